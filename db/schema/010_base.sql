@@ -1,0 +1,41 @@
+-- Schemas of the ERP, the one-row DUAL table, the movable server clock and the
+-- per-session identity that keeps hand-over and scratch rows private.
+
+CREATE SCHEMA valto;
+CREATE SCHEMA valto_private;   -- base tables behind per-session views; never granted
+CREATE SCHEMA valto_pec;
+CREATE SCHEMA valto_fin;
+CREATE SCHEMA valto_mat;
+CREATE SCHEMA valto_ven;
+CREATE SCHEMA valto_fis;
+CREATE SCHEMA valto_ger;
+CREATE SCHEMA valto_rh;
+CREATE SCHEMA valto_pcp;
+CREATE SCHEMA valto_nfe;
+CREATE SCHEMA valto_acad;
+
+CREATE TABLE valto.dual (dummy varchar(1) NOT NULL DEFAULT 'X');
+INSERT INTO valto.dual VALUES ('X');
+CREATE VIEW public.dual AS SELECT dummy FROM valto.dual;
+
+-- The server clock. Tests move it by changing offset_seconds.
+CREATE TABLE valto_private.server_clock (offset_seconds numeric NOT NULL DEFAULT 0);
+INSERT INTO valto_private.server_clock VALUES (0);
+
+CREATE FUNCTION public.sysdate() RETURNS timestamp(0)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT date_trunc('second', statement_timestamp()::timestamp
+         + make_interval(secs => (SELECT offset_seconds FROM valto_private.server_clock LIMIT 1)::double precision))::timestamp(0)
+$$;
+
+-- Identity of the calling session: backend pid plus its start time, which no
+-- other session can take over.
+CREATE FUNCTION valto.session_id() RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT pg_backend_pid()::text || '@' || extract(epoch FROM backend_start)::text
+    FROM pg_stat_activity WHERE pid = pg_backend_pid()
+$$;
+
+-- The application user as the original database reported it (upper case).
+CREATE FUNCTION valto.usuario() RETURNS text
+LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;

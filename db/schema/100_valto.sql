@@ -1,0 +1,87 @@
+-- Schema VALTO: session hand-over, global settings, scratch key list, audit log,
+-- session context package.
+
+-- Session hand-over rows. Each session sees and deletes only its own rows.
+CREATE TABLE valto_private.valto_session (
+  sid      text NOT NULL DEFAULT valto.session_id(),
+  name     varchar(100) NOT NULL,
+  n_value  numeric,
+  c_value  varchar(4000)
+);
+CREATE INDEX ON valto_private.valto_session (sid);
+CREATE VIEW valto.valto_session WITH (security_barrier) AS
+  SELECT name, n_value, c_value FROM valto_private.valto_session
+   WHERE sid = (SELECT valto.session_id())
+  WITH CASCADED CHECK OPTION;
+
+-- Scratch key list for IN clauses, private to the session that fills it.
+CREATE TABLE valto_private.clausula_in (
+  sid       text NOT NULL DEFAULT valto.session_id(),
+  chave     integer NOT NULL,
+  numero    numeric,
+  data      timestamp(0),
+  caracter  varchar(4000)
+);
+CREATE INDEX ON valto_private.clausula_in (sid, chave);
+CREATE VIEW valto.clausula_in WITH (security_barrier) AS
+  SELECT chave, numero, data, caracter FROM valto_private.clausula_in
+   WHERE sid = (SELECT valto.session_id())
+  WITH CASCADED CHECK OPTION;
+
+-- Single-row global settings.
+CREATE TABLE valto.config_valto (
+  ativa_log_auditoria  numeric(1) DEFAULT 1,
+  nome_sistema         varchar(60) DEFAULT 'VALTO'
+);
+
+CREATE TABLE valto.log_valto (
+  usuario     varchar(60),
+  data        timestamp(0),
+  form        varchar(200),
+  action      varchar(200),
+  observacao  varchar(4000)
+);
+
+-- Session context (VALTO.PKG_VALTO): the current company lives in the session.
+CREATE FUNCTION valto.pkg_valto__get_empresa() RETURNS numeric
+LANGUAGE sql STABLE AS $$ SELECT nullif(current_setting('valto.empresa', true), '')::numeric $$;
+
+CREATE FUNCTION valto.pkg_valto__set_empresa(p_empresa numeric) RETURNS void
+LANGUAGE sql AS $$ SELECT set_config('valto.empresa', coalesce(p_empresa::text, ''), false); $$;
+
+-- National-language settings of a session the module connects by itself.
+CREATE FUNCTION valto.set_nls_parameters() RETURNS void
+LANGUAGE sql AS $$ SELECT set_config('DateStyle', 'ISO, DMY', false); $$;
+
+-- Audit row written with its own error handling: a failure never reaches the caller.
+CREATE FUNCTION valto.grava_log_auditoria(p_form text, p_action text, p_log text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO valto.log_valto (usuario, data, form, action, observacao)
+  VALUES (valto.usuario(), sysdate(), p_form, p_action, p_log);
+EXCEPTION WHEN OTHERS THEN
+  NULL;
+END
+$$;
+
+-- Role password of the installation, kept as a salted SHA-256 hash. The module
+-- proves it before taking on the role valto_user on a connection of its own.
+CREATE TABLE valto_private.role_senha (
+  role_name  text PRIMARY KEY,
+  salt       text NOT NULL,
+  hash       text NOT NULL
+);
+
+CREATE FUNCTION valto.habilita_role_valto_user(p_senha text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE r record;
+BEGIN
+  SELECT salt, hash INTO r FROM valto_private.role_senha WHERE role_name = 'valto_user';
+  IF NOT FOUND THEN
+    RETURN; -- no role password configured for this installation
+  END IF;
+  IF p_senha IS NULL OR encode(sha256(convert_to(r.salt || p_senha, 'UTF8')), 'hex') <> r.hash THEN
+    RAISE EXCEPTION 'Senha inválida ou ausente para a role VALTO_USER';
+  END IF;
+END
+$$;

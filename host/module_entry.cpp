@@ -1,0 +1,1 @@
+// The shared library holds the host entry points of valto_host.

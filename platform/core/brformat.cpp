@@ -1,0 +1,37 @@
+#include "brformat.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace valto::br {
+
+QString formatNumber(double v, int decimals, bool thousands) {
+    if (!std::isfinite(v)) return QString();
+    return Decimal::fromDouble(v).toBr(decimals, thousands);
+}
+
+QString formatDecimal(const Decimal &v, int decimals, bool thousands) {
+    return v.toBr(decimals, thousands);
+}
+
+QString formatDate(const QDate &d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QString formatDateTime(const QDateTime &dt) {
+    return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+std::optional<QDate> parseDate(const QString &text) {
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3) return std::nullopt;
+    bool ok1, ok2, ok3;
+    int d = parts[0].toInt(&ok1), m = parts[1].toInt(&ok2), y = parts[2].toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3) return std::nullopt;
+    if (parts[2].size() <= 2) y += (y < 50 ? 2000 : 1900);
+    QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+} // namespace valto::br

@@ -1,0 +1,19 @@
+#pragma once
+// Brazilian number and date forms, independent of the machine's locale.
+
+#include "decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace valto::br {
+
+QString formatNumber(double v, int decimals, bool thousands = true);
+QString formatDecimal(const Decimal &v, int decimals, bool thousands = true);
+QString formatDate(const QDate &d);              // dd/mm/yyyy
+QString formatDateTime(const QDateTime &dt);     // dd/mm/yyyy hh:mm:ss
+std::optional<QDate> parseDate(const QString &text); // dd/mm/yyyy (or dd/mm/yy)
+
+} // namespace valto::br

@@ -1,0 +1,189 @@
+#include "decimal.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace valto {
+namespace {
+
+using i128 = __int128;
+
+std::int64_t pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// Divides num by den (den > 0) rounding as asked.
+i128 divRound(i128 num, i128 den, Rounding r) {
+    i128 q = num / den;
+    i128 rem = num % den;
+    if (rem == 0 || r == Rounding::TowardZero) return q;
+    i128 twice = (rem < 0 ? -rem : rem) * 2;
+    bool away;
+    if (twice > den) away = true;
+    else if (twice < den) away = false;
+    else away = (r == Rounding::HalfAwayFromZero) || (q % 2 != 0);
+    if (away) q += (num < 0) ? -1 : 1;
+    return q;
+}
+
+std::int64_t checked(i128 v) {
+    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error("Valor numérico fora da faixa");
+    return std::int64_t(v);
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::parse(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (s.empty()) return std::nullopt;
+    bool neg = false;
+    if (s.front() == '-' || s.front() == '+') { neg = s.front() == '-'; s.remove_prefix(1); }
+    i128 intPart = 0, frac = 0;
+    int fracDigits = 0;
+    bool seenDigit = false, seenPoint = false;
+    int exponent = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            seenDigit = true;
+            if (!seenPoint) {
+                intPart = intPart * 10 + (c - '0');
+                if (intPart > i128(INT64_MAX)) return std::nullopt;
+            } else if (fracDigits < 30) {
+                frac = frac * 10 + (c - '0');
+                ++fracDigits;
+            }
+        } else if ((c == '.' || c == ',') && !seenPoint) {
+            seenPoint = true;
+        } else if ((c == 'e' || c == 'E') && seenDigit) {
+            auto rest = s.substr(i + 1);
+            if (rest.empty()) return std::nullopt;
+            int sign = 1; size_t j = 0;
+            if (rest[0] == '-' || rest[0] == '+') { sign = rest[0] == '-' ? -1 : 1; j = 1; }
+            if (j >= rest.size()) return std::nullopt;
+            for (; j < rest.size(); ++j) {
+                if (rest[j] < '0' || rest[j] > '9') return std::nullopt;
+                exponent = exponent * 10 + (rest[j] - '0');
+                if (exponent > 40) return std::nullopt;
+            }
+            exponent *= sign;
+            break;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!seenDigit) return std::nullopt;
+    // value = (intPart * 10^fracDigits + frac) * 10^(exponent - fracDigits)
+    i128 mant = intPart;
+    for (int k = 0; k < fracDigits; ++k) mant *= 10;
+    mant += frac;
+    int shift = exponent - fracDigits + kScale; // power of ten to apply to mant
+    i128 units;
+    if (shift >= 0) {
+        units = mant;
+        for (int k = 0; k < shift; ++k) { units *= 10; if (units > i128(INT64_MAX)) return std::nullopt; }
+    } else {
+        if (-shift > 36) units = 0;
+        else {
+            i128 den = 1;
+            for (int k = 0; k < -shift; ++k) den *= 10;
+            units = divRound(mant, den, Rounding::HalfEven);
+        }
+    }
+    if (units > i128(INT64_MAX)) return std::nullopt;
+    return fromUnits(std::int64_t(neg ? -units : units));
+}
+
+std::optional<Decimal> Decimal::parse(const QString &text) {
+    QByteArray b = text.toLatin1();
+    return parse(std::string_view(b.constData(), size_t(b.size())));
+}
+
+std::optional<Decimal> Decimal::parseBr(const QString &text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('.'));
+    return parse(t);
+}
+
+Decimal Decimal::fromDouble(double v) {
+    if (!std::isfinite(v)) throw std::overflow_error("Valor numérico inválido");
+    // Go through the shortest decimal text so 0.1 becomes exactly 0.1000.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    auto d = parse(std::string_view(buf));
+    if (!d) throw std::overflow_error("Valor numérico fora da faixa");
+    return *d;
+}
+
+std::int64_t Decimal::toInt64(Rounding r) const {
+    return std::int64_t(divRound(units_, kOne, r));
+}
+
+Decimal Decimal::rounded(int places, Rounding r) const {
+    if (places >= kScale) return *this;
+    if (places < -14) return Decimal();
+    i128 den = pow10(kScale - places > 18 ? 18 : kScale - places);
+    if (kScale - places > 18) den = i128(pow10(18)) * pow10(kScale - places - 18);
+    i128 q = divRound(units_, den, r);
+    return fromUnits(checked(q * den));
+}
+
+Decimal Decimal::operator*(Decimal o) const {
+    i128 p = i128(units_) * i128(o.units_);
+    return fromUnits(checked(divRound(p, kOne, Rounding::HalfEven)));
+}
+
+Decimal Decimal::operator/(Decimal o) const {
+    if (o.units_ == 0) throw std::domain_error("Divisão por zero");
+    i128 num = i128(units_) * kOne;
+    i128 den = o.units_;
+    if (den < 0) { num = -num; den = -den; }
+    return fromUnits(checked(divRound(num, den, Rounding::HalfEven)));
+}
+
+QString Decimal::toFixed(int decimals) const {
+    Decimal r = rounded(decimals < 0 ? 0 : decimals, Rounding::HalfEven);
+    std::int64_t u = r.units_;
+    bool neg = u < 0;
+    unsigned long long a = neg ? 0ULL - (unsigned long long)u : (unsigned long long)u;
+    unsigned long long ip = a / kOne, fp = a % kOne;
+    QString s = QString::number(ip);
+    if (decimals > 0) {
+        QString f = QString::number(fp).rightJustified(kScale, QLatin1Char('0'));
+        if (decimals < kScale) f.truncate(decimals);
+        else f += QString(decimals - kScale, QLatin1Char('0'));
+        s += QLatin1Char('.') + f;
+    }
+    if (neg && a != 0) s.prepend(QLatin1Char('-'));
+    return s;
+}
+
+QString Decimal::toString() const {
+    QString s = toFixed(kScale);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    return s;
+}
+
+QString Decimal::toBr(int decimals, bool thousands) const {
+    QString s = toFixed(decimals);
+    bool neg = s.startsWith(QLatin1Char('-'));
+    if (neg) s.remove(0, 1);
+    int dot = s.indexOf(QLatin1Char('.'));
+    QString ip = dot < 0 ? s : s.left(dot);
+    QString fp = dot < 0 ? QString() : s.mid(dot + 1);
+    if (thousands) {
+        for (int i = ip.size() - 3; i > 0; i -= 3) ip.insert(i, QLatin1Char('.'));
+    }
+    QString out = ip;
+    if (!fp.isEmpty()) out += QLatin1Char(',') + fp;
+    if (neg) out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+} // namespace valto

@@ -1,0 +1,244 @@
+#include "database.h"
+
+#include "query.h"
+#include "sqltext.h"
+#include "values.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace valto::db {
+namespace {
+
+QHash<QString, Database *> &registry() {
+    static QHash<QString, Database *> r;
+    return r;
+}
+
+QString diag(PGresult *res, int field) {
+    const char *v = res ? PQresultErrorField(res, field) : nullptr;
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+} // namespace
+
+void throwResultError(PGconn *conn, PGresult *res) {
+    QString primary = diag(res, PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty()) {
+        primary = QString::fromUtf8(res ? PQresultErrorMessage(res) : (conn ? PQerrorMessage(conn) : "")).trimmed();
+        if (primary.isEmpty() && conn) primary = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        if (primary.isEmpty()) primary = QStringLiteral("Erro de banco de dados");
+    }
+    DbError err(primary, diag(res, PG_DIAG_SQLSTATE), diag(res, PG_DIAG_MESSAGE_DETAIL), diag(res, PG_DIAG_MESSAGE_HINT));
+    if (res) PQclear(res);
+    throw err;
+}
+
+int Result::columnIndex(const QString &name) const {
+    const int n = columnCount();
+    for (int c = 0; c < n; ++c)
+        if (columnName(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+QVariant Result::value(int r, int c) const {
+    if (!res_ || r >= rowCount() || c >= columnCount()) return {};
+    if (PQgetisnull(res_.get(), r, c)) return {};
+    return valueFromText(PQgetvalue(res_.get(), r, c), PQgetlength(res_.get(), r, c),
+                         fieldTypeOfOid(PQftype(res_.get(), c)));
+}
+
+QVariant Result::value(int r, const QString &column) const {
+    int c = columnIndex(column);
+    return c < 0 ? QVariant() : value(r, c);
+}
+
+long Result::affectedRows() const {
+    const char *t = res_ ? PQcmdTuples(res_.get()) : nullptr;
+    return (t && *t) ? std::atol(t) : 0;
+}
+
+Database::Database(QString name) : name_(std::move(name)) {
+    if (!registry().contains(name_.toUpper())) registry().insert(name_.toUpper(), this);
+}
+
+Database::~Database() {
+    for (Query *q : std::vector<Query *>(datasets_)) q->detachDatabase();
+    datasets_.clear();
+    cursors_.clear();
+    if (owned_ && conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    auto it = registry().find(name_.toUpper());
+    if (it != registry().end() && it.value() == this) registry().erase(it);
+}
+
+Database *Database::byName(const QString &name) { return registry().value(name.toUpper(), nullptr); }
+
+void Database::setHandle(PGconn *conn) {
+    if (conn_ == conn) return;
+    detach();
+    conn_ = conn;
+    owned_ = false;
+}
+
+void Database::detach() {
+    if (!conn_) return;
+    if (!cursors_.empty()) finishCursors();
+    if (owned_) PQfinish(conn_);
+    conn_ = nullptr;
+    owned_ = false;
+    implicitTxn_ = false;
+}
+
+void Database::open(const ConnectionSettings &settings) {
+    detach();
+    std::vector<QByteArray> keys, vals;
+    for (const auto &[k, v] : settings) {
+        if (v.isEmpty()) continue;
+        keys.push_back(k.toUtf8());
+        vals.push_back(v.toUtf8());
+    }
+    std::vector<const char *> kp, vp;
+    for (size_t i = 0; i < keys.size(); ++i) { kp.push_back(keys[i].constData()); vp.push_back(vals[i].constData()); }
+    kp.push_back(nullptr);
+    vp.push_back(nullptr);
+    PGconn *c = PQconnectdbParams(kp.data(), vp.data(), 0);
+    if (PQstatus(c) != CONNECTION_OK) {
+        QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
+        PQfinish(c);
+        throw DbError(msg, QStringLiteral("08001"));
+    }
+    conn_ = c;
+    owned_ = true;
+}
+
+void Database::close() {
+    closeDatasets();
+    detach();
+}
+
+QString Database::paramValue(const QString &name) const {
+    for (const QString &line : params_) {
+        int eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+void Database::ensureConnected() const {
+    if (!conn_) throw DbError(QStringLiteral("Banco de dados '%1' não está conectado").arg(name_), QStringLiteral("08003"));
+}
+
+Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values) {
+    ensureConnected();
+    std::vector<const char *> vp;
+    std::vector<int> lens;
+    vp.reserve(values.size());
+    lens.reserve(values.size());
+    for (const auto &v : values) {
+        vp.push_back(v ? v->constData() : nullptr);
+        lens.push_back(v ? int(v->size()) : 0);
+    }
+    PGresult *res = PQexecParams(conn_, sql.constData(), int(values.size()), nullptr, vp.data(), lens.data(), nullptr, 0);
+    ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) throwResultError(conn_, res);
+    return Result(res);
+}
+
+Result Database::runSimple(const char *sql) {
+    ensureConnected();
+    PGresult *res = PQexec(conn_, sql);
+    ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwResultError(conn_, res);
+    return Result(res);
+}
+
+Result Database::exec(const QString &sql, const Params &params) {
+    ensureConnected();
+    finishCursors();
+    TranslatedSql t = translateParams(sql);
+    std::vector<std::optional<QByteArray>> values;
+    values.reserve(size_t(t.paramNames.size()));
+    for (const QString &n : t.paramNames) {
+        const Param *p = params.find(n);
+        if (!p) throw Error(QStringLiteral("Parâmetro '%1' sem valor").arg(n));
+        values.push_back(textForBinding(p->value()));
+    }
+    return run(t.text.toUtf8(), values);
+}
+
+QVariant Database::scalar(const QString &sql, const Params &params) {
+    Result r = exec(sql, params);
+    if (r.rowCount() == 0 || r.columnCount() == 0) return {};
+    return r.value(0, 0);
+}
+
+bool Database::inTransaction() const {
+    if (!conn_ || implicitTxn_) return false;
+    PGTransactionStatusType st = PQtransactionStatus(conn_);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Database::startTransaction() {
+    ensureConnected();
+    finishCursors();
+    if (inTransaction()) throw DbError(QStringLiteral("Já existe uma transação ativa"), QStringLiteral("25001"));
+    runSimple("BEGIN");
+}
+
+void Database::commit() {
+    ensureConnected();
+    finishCursors();
+    runSimple("COMMIT");
+}
+
+void Database::rollback() {
+    ensureConnected();
+    // Cursors die with the transaction; read what they still hold first when possible.
+    if (PQtransactionStatus(conn_) != PQTRANS_INERROR) finishCursors();
+    else for (Query *q : std::vector<Query *>(cursors_)) q->abandonCursor();
+    runSimple("ROLLBACK");
+}
+
+void Database::beginImplicitIfIdle() {
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        runSimple("BEGIN");
+        implicitTxn_ = true;
+    }
+}
+
+void Database::endImplicit() {
+    if (!implicitTxn_ || !cursors_.empty()) return;
+    implicitTxn_ = false;
+    if (!conn_) return;
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) runSimple("ROLLBACK");
+    else runSimple("COMMIT");
+}
+
+void Database::registerDataset(Query *q) {
+    if (std::find(datasets_.begin(), datasets_.end(), q) == datasets_.end()) datasets_.push_back(q);
+}
+
+void Database::unregisterDataset(Query *q) {
+    datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), q), datasets_.end());
+    cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), q), cursors_.end());
+}
+
+void Database::closeDatasets() {
+    for (Query *q : std::vector<Query *>(datasets_)) q->close();
+}
+
+void Database::cursorOpened(Query *q) { cursors_.push_back(q); }
+
+void Database::cursorClosed(Query *q) {
+    cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), q), cursors_.end());
+    if (cursors_.empty()) endImplicit();
+}
+
+void Database::finishCursors() {
+    while (!cursors_.empty()) cursors_.back()->fetchAll();
+}
+
+QByteArray Database::newCursorName() { return "valto_c" + QByteArray::number(++cursorSeq_); }
+
+} // namespace valto::db

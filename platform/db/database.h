@@ -1,0 +1,133 @@
+#pragma once
+// The database object every dataset runs on: a libpq connection that is either
+// adopted from the host (released, never closed) or opened and owned here, with
+// explicit transactions over the connection's autocommit mode.
+
+#include "params.h"
+#include "platform/core/errors.h"
+
+#include <QString>
+#include <QStringList>
+#include <libpq-fe.h>
+#include <memory>
+#include <vector>
+
+namespace valto::db {
+
+class Query;
+
+class DbError : public Error {
+public:
+    DbError(const QString &message, QString sqlState = {}, QString detail = {}, QString hint = {})
+        : Error(message), sqlState_(std::move(sqlState)), detail_(std::move(detail)), hint_(std::move(hint)) {}
+    const QString &sqlState() const { return sqlState_; }
+    const QString &detail() const { return detail_; }
+    const QString &hint() const { return hint_; }
+    // Raised by a stored routine (RAISE EXCEPTION) rather than by the engine.
+    bool isBusinessError() const { return sqlState_ == QLatin1String("P0001"); }
+
+private:
+    QString sqlState_, detail_, hint_;
+};
+
+// A finished statement's result; cheap to copy, frees the PGresult with the last copy.
+class Result {
+public:
+    Result() = default;
+    explicit Result(PGresult *r) : res_(r, &PQclear) {}
+
+    PGresult *get() const { return res_.get(); }
+    int rowCount() const { return res_ ? PQntuples(res_.get()) : 0; }
+    int columnCount() const { return res_ ? PQnfields(res_.get()) : 0; }
+    QString columnName(int c) const { return QString::fromUtf8(PQfname(res_.get(), c)); }
+    int columnIndex(const QString &name) const; // case-insensitive, -1 when absent
+    bool isNull(int r, int c) const { return PQgetisnull(res_.get(), r, c) != 0; }
+    QVariant value(int r, int c) const;
+    QVariant value(int r, const QString &column) const;
+    long affectedRows() const;
+
+private:
+    std::shared_ptr<PGresult> res_;
+};
+
+// Keyword/value connection settings; values never become part of a built string.
+using ConnectionSettings = std::vector<std::pair<QString, QString>>;
+
+class Database {
+public:
+    explicit Database(QString name = QStringLiteral("Data_Base"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &databaseName() const { return name_; }
+
+    // Adopts a connection opened by someone else; it is let go, not closed.
+    void setHandle(PGconn *conn);
+    // Lets an adopted connection go, or closes an owned one.
+    void detach();
+    // Opens a connection of our own with keyword/value settings.
+    void open(const ConnectionSettings &settings);
+    void close(); // closes datasets, then detaches
+    PGconn *handle() const { return conn_; }
+    bool connected() const { return conn_ != nullptr; }
+    bool ownsConnection() const { return owned_; }
+
+    // The connection parameters (NAME=value lines) the host handed over.
+    QStringList &params() { return params_; }
+    const QStringList &params() const { return params_; }
+    QString paramValue(const QString &name) const;
+
+    // Statements: ":name" markers are bound from params, never spliced.
+    Result exec(const QString &sql, const Params &params = {});
+    Result exec(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> params) {
+        return exec(sql, Params(params));
+    }
+    // A single value (first column of the first row), or an invalid variant.
+    QVariant scalar(const QString &sql, const Params &params = {});
+
+    // Transactions. Outside one, each statement commits by itself.
+    bool inTransaction() const;
+    void startTransaction();
+    void commit();
+    void rollback();
+
+    // Datasets register so they can be closed with the connection and so
+    // open server cursors are finished before another statement runs.
+    void registerDataset(Query *q);
+    void unregisterDataset(Query *q);
+    void closeDatasets();
+    void cursorOpened(Query *q);
+    void cursorClosed(Query *q);
+    // Reads every pending cursor to its end; other statements need the connection.
+    void finishCursors();
+    QByteArray newCursorName();
+
+    // Low level: runs a statement without finishing cursors (for datasets).
+    Result run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values);
+    Result runSimple(const char *sql);
+
+    // Named databases (datasets name theirs, as the original's did).
+    static Database *byName(const QString &name);
+    static Database *defaultDatabase() { return byName(QStringLiteral("Data_Base")); }
+
+private:
+    void ensureConnected() const;
+    void beginImplicitIfIdle();
+    void endImplicit();
+    friend class Query;
+
+    QString name_;
+    PGconn *conn_ = nullptr;
+    bool owned_ = false;
+    bool implicitTxn_ = false;
+    QStringList params_;
+    std::vector<Query *> datasets_;
+    std::vector<Query *> cursors_;
+    unsigned cursorSeq_ = 0;
+};
+
+// Raises DbError from a failed result (or connection failure).
+[[noreturn]] void throwResultError(PGconn *conn, PGresult *res);
+
+} // namespace valto::db

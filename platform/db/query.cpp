@@ -1,0 +1,834 @@
+#include "query.h"
+
+#include "platform/core/brformat.h"
+#include "sqltext.h"
+#include "transaction.h"
+
+#include <algorithm>
+
+namespace valto::db {
+
+namespace {
+
+bool returnsRows(const QString &kw) {
+    return kw == QLatin1String("SELECT") || kw == QLatin1String("WITH") || kw == QLatin1String("VALUES") ||
+           kw == QLatin1String("TABLE");
+}
+
+QString formatNumber(double v, const QString &fmt) {
+    // "#,##0.00" style: thousands when a comma appears, decimals after the point.
+    int dot = fmt.indexOf(QLatin1Char('.'));
+    int decimals = dot < 0 ? 0 : int(fmt.size() - dot - 1);
+    bool thousands = fmt.contains(QLatin1Char(','));
+    return br::formatNumber(v, decimals, thousands);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Field
+
+const QString &Field::fieldName() const { return q_->defs_[size_t(index_)].name; }
+FieldType Field::dataType() const { return q_->defs_[size_t(index_)].type; }
+FieldDef &Field::def() const { return q_->defs_[size_t(index_)]; }
+QString Field::displayLabel() const {
+    const FieldDef &d = def();
+    return d.displayLabel.isEmpty() ? d.name : d.displayLabel;
+}
+
+QVariant Field::value() const {
+    if (q_->cur_ < 0) return {};
+    return q_->valueAt(q_->cur_, index_);
+}
+
+QVariant Field::oldValue() const {
+    if (q_->cur_ < 0) return {};
+    return q_->oldValueAt(q_->cur_, index_);
+}
+
+void Field::setValue(const QVariant &v) const { q_->setFieldValue(index_, v); }
+bool Field::isNull() const { return isNullValue(value()); }
+QString Field::asString() const { return variantToString(value()); }
+qlonglong Field::asInteger() const { return variantToInt(value()); }
+double Field::asFloat() const { return variantToDouble(value()); }
+Decimal Field::asDecimal() const { return variantToDecimal(value()).value_or(Decimal()); }
+QDateTime Field::asDateTime() const { return variantToDateTime(value()); }
+bool Field::asBoolean() const {
+    QVariant v = value();
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        QString s = v.toString().toUpper();
+        return s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("S") || s == QLatin1String("1");
+    }
+    return variantToInt(v) != 0;
+}
+
+QString Field::displayText() const {
+    QVariant v = value();
+    if (isNullValue(v)) return QString();
+    const FieldDef &d = def();
+    switch (d.type) {
+    case FieldType::Decimal: case FieldType::Float: case FieldType::Integer:
+        if (!d.displayFormat.isEmpty()) return formatNumber(variantToDouble(v), d.displayFormat);
+        return variantToString(v);
+    case FieldType::DateTime: case FieldType::Date: {
+        QDateTime dt = variantToDateTime(v);
+        if (!d.displayFormat.isEmpty()) {
+            QString f = d.displayFormat;
+            f.replace(QLatin1String("mm/"), QLatin1String("MM/")).replace(QLatin1String("nn"), QLatin1String("mm"));
+            return dt.toString(f);
+        }
+        return variantToString(v);
+    }
+    default: return variantToString(v);
+    }
+}
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(QObject *parent) : QObject(parent) {}
+Query::Query(Database *db, QObject *parent) : QObject(parent) { setDatabase(db); }
+
+Query::~Query() {
+    try { close(); } catch (...) {}
+    if (db_) db_->unregisterDataset(this);
+}
+
+void Query::setDatabase(Database *db) {
+    if (db_ == db) return;
+    if (active()) close();
+    if (db_) db_->unregisterDataset(this);
+    db_ = db;
+    if (db_) {
+        databaseName_ = db_->databaseName();
+        db_->registerDataset(this);
+    }
+}
+
+Database *Query::database() const {
+    return db_ ? db_ : Database::byName(databaseName_);
+}
+
+Database &Query::db() const {
+    Database *d = database();
+    if (!d) throw Error(QStringLiteral("Banco de dados '%1' não encontrado").arg(databaseName_));
+    if (!db_) const_cast<Query *>(this)->setDatabase(d);
+    return *d;
+}
+
+void Query::detachDatabase() {
+    cursorOpen_ = false;
+    pages_.clear();
+    rows_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    state_ = DataSetState::Inactive;
+    db_ = nullptr;
+}
+
+Params &Query::params() {
+    const QString text = sqlText();
+    if (text != paramsFor_) {
+        params_.reconcile(paramNamesOf(text));
+        paramsFor_ = text;
+    }
+    return params_;
+}
+
+void Query::requireActive() const {
+    if (state_ == DataSetState::Inactive) throw Error(QStringLiteral("Operação não permitida em um conjunto de dados fechado"));
+}
+
+void Query::requireEditing() const {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw Error(QStringLiteral("O conjunto de dados não está em modo de edição ou inclusão"));
+}
+
+void Query::setState(DataSetState s) {
+    if (state_ == s) return;
+    state_ = s;
+    if (!controlsDisabled()) emit stateChanged();
+}
+
+void Query::notify(void (Query::*sig)(int), int row) {
+    if (!controlsDisabled()) emit(this->*sig)(row);
+}
+
+void Query::open() {
+    if (active()) return;
+    if (beforeOpen) beforeOpen(*this);
+    Database &d = db();
+    const QString text = sqlText();
+    Params &ps = params();
+    TranslatedSql t = translateParams(text);
+    std::vector<std::optional<QByteArray>> values;
+    values.reserve(size_t(t.paramNames.size()));
+    for (const QString &n : t.paramNames) values.push_back(textForBinding(ps.byName(n).value()));
+
+    d.finishCursors();
+    pages_.clear();
+    rows_.clear();
+    deleted_.clear();
+    nextPage_ = packetRecords_;
+    if (returnsRows(firstKeyword(text))) {
+        d.beginImplicitIfIdle();
+        cursorName_ = d.newCursorName();
+        try {
+            d.run("DECLARE " + cursorName_ + " NO SCROLL CURSOR FOR " + t.text.toUtf8(), values);
+        } catch (...) {
+            if (d.cursors_.empty()) d.endImplicit();
+            throw;
+        }
+        cursorOpen_ = true;
+        d.cursorOpened(this);
+        try {
+            fetchPage(packetRecords_);
+        } catch (...) {
+            abandonCursor();
+            throw;
+        }
+    } else {
+        Result r = d.run(t.text.toUtf8(), values);
+        adoptColumns(r);
+        pages_.push_back(r);
+        for (int i = 0; i < r.rowCount(); ++i) rows_.push_back(Row{0, i, nullptr, nullptr, UpdateStatus::Unmodified, nextRowId_++, 0});
+    }
+    if (defs_.empty() && !pages_.empty()) adoptColumns(pages_.front());
+    state_ = DataSetState::Browse;
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    modified_ = false;
+    if (!controlsDisabled()) { emit reset(); emit stateChanged(); }
+    if (afterOpen) afterOpen(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Query::adoptColumns(const Result &r) {
+    defs_.clear();
+    pageColumn_.clear();
+    PGresult *res = r.get();
+    const int n = r.columnCount();
+    for (int c = 0; c < n; ++c) {
+        FieldDef d;
+        d.name = QString::fromUtf8(PQfname(res, c));
+        auto it = setups_.find(d.name.toUpper());
+        if (it != setups_.end()) d = it->second;
+        d.name = QString::fromUtf8(PQfname(res, c));
+        d.oid = PQftype(res, c);
+        d.type = fieldTypeOfOid(d.oid);
+        d.calculated = false;
+        defs_.push_back(d);
+        pageColumn_.push_back(c);
+    }
+    for (const auto &[name, type] : calcFields_) {
+        FieldDef d;
+        auto it = setups_.find(name.toUpper());
+        if (it != setups_.end()) d = it->second;
+        d.name = name;
+        d.type = type;
+        d.calculated = true;
+        d.readOnly = false;
+        defs_.push_back(d);
+        pageColumn_.push_back(-1);
+    }
+}
+
+bool Query::fetchPage(int n) {
+    if (!cursorOpen_) return false;
+    Database &d = db();
+    QByteArray sql = n > 0 ? "FETCH FORWARD " + QByteArray::number(n) + " FROM " + cursorName_
+                           : "FETCH ALL FROM " + cursorName_;
+    Result r = d.runSimple(sql.constData());
+    if (pages_.empty()) adoptColumns(r);
+    const int got = r.rowCount();
+    const int first = int(rows_.size());
+    if (got > 0) {
+        const int page = int(pages_.size());
+        pages_.push_back(r);
+        rows_.reserve(rows_.size() + size_t(got));
+        for (int i = 0; i < got; ++i) rows_.push_back(Row{page, i, nullptr, nullptr, UpdateStatus::Unmodified, nextRowId_++, 0});
+    } else if (pages_.empty()) {
+        pages_.push_back(r); // keeps the column descriptions
+    }
+    if (n <= 0 || got < n) closeCursor();
+    if (got > 0 && state_ != DataSetState::Inactive && !controlsDisabled()) emit rowsFetched(first, first + got - 1);
+    return got > 0;
+}
+
+bool Query::fetchMore() {
+    if (!cursorOpen_) return false;
+    int n = nextPage_;
+    nextPage_ = std::min(nextPage_ * 2, 65536);
+    bool any = fetchPage(n);
+    if (any && eof_ && cur_ >= 0 && cur_ < int(rows_.size()) - 1) eof_ = false;
+    return any;
+}
+
+void Query::fetchAll() {
+    if (!cursorOpen_) return;
+    fetchPage(0);
+}
+
+void Query::closeCursor() {
+    if (!cursorOpen_) return;
+    cursorOpen_ = false;
+    Database *d = database();
+    if (d && d->connected() && PQtransactionStatus(d->handle()) != PQTRANS_INERROR) {
+        try { d->runSimple(("CLOSE " + cursorName_).constData()); } catch (...) {}
+    }
+    if (d) d->cursorClosed(this);
+}
+
+void Query::abandonCursor() {
+    if (!cursorOpen_) return;
+    cursorOpen_ = false;
+    if (Database *d = database()) {
+        d->cursors_.erase(std::remove(d->cursors_.begin(), d->cursors_.end(), this), d->cursors_.end());
+        if (d->cursors_.empty()) {
+            try { d->endImplicit(); } catch (...) {}
+        }
+    }
+}
+
+void Query::close() {
+    if (state_ == DataSetState::Inactive) {
+        if (cursorOpen_) closeCursor();
+        return;
+    }
+    if (beforeClose) beforeClose(*this);
+    if (cursorOpen_) closeCursor();
+    pages_.clear();
+    rows_.clear();
+    deleted_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    modified_ = false;
+    state_ = DataSetState::Inactive;
+    if (!controlsDisabled()) { emit reset(); emit stateChanged(); }
+    if (afterClose) afterClose(*this);
+}
+
+void Query::refresh() {
+    checkBrowseMode();
+    const int pos = cur_;
+    disableControls();
+    try {
+        close();
+        open();
+        if (pos > 0) setRecNo(pos);
+    } catch (...) {
+        enableControls();
+        throw;
+    }
+    enableControls();
+}
+
+long Query::execSql() {
+    Database &d = db();
+    rowsAffected_ = d.exec(sqlText(), params()).affectedRows();
+    return rowsAffected_;
+}
+
+// ---------------------------------------------------------------- values
+
+QVariant Query::rowValue(const Row &r, int col) const {
+    if (r.current) return (*r.current)[size_t(col)];
+    if (r.base) return (*r.base)[size_t(col)];
+    const int pc = pageColumn_[size_t(col)];
+    if (pc < 0 || r.page < 0) return {};
+    PGresult *res = pages_[size_t(r.page)].get();
+    if (PQgetisnull(res, r.index, pc)) return {};
+    return valueFromText(PQgetvalue(res, r.index, pc), PQgetlength(res, r.index, pc), defs_[size_t(col)].type);
+}
+
+QVariant Query::rowOldValue(const Row &r, int col) const {
+    if (r.status == UpdateStatus::Inserted) return {};
+    if (r.base) return (*r.base)[size_t(col)];
+    const int pc = pageColumn_[size_t(col)];
+    if (pc < 0 || r.page < 0) return {};
+    PGresult *res = pages_[size_t(r.page)].get();
+    if (PQgetisnull(res, r.index, pc)) return {};
+    return valueFromText(PQgetvalue(res, r.index, pc), PQgetlength(res, r.index, pc), defs_[size_t(col)].type);
+}
+
+std::vector<QVariant> Query::rowValues(const Row &r) const {
+    std::vector<QVariant> v(defs_.size());
+    for (size_t c = 0; c < defs_.size(); ++c) v[c] = rowValue(r, int(c));
+    return v;
+}
+
+QVariant Query::valueAt(int row, int col) const {
+    if (col < 0 || col >= int(defs_.size()) || row < 0 || row >= int(rows_.size())) return {};
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && row == cur_) return buffer_[size_t(col)];
+    const Row &r = rows_[size_t(row)];
+    if (!r.current && pageColumn_[size_t(col)] < 0 && onCalcFields) {
+        // calculated fields of an untouched row: compute on the fly
+        auto self = const_cast<Query *>(this);
+        std::vector<QVariant> values = rowValues(r);
+        const_cast<Row &>(r).current = std::make_shared<std::vector<QVariant>>(std::move(values));
+        int saved = self->cur_;
+        self->cur_ = row;
+        self->runCalc(*r.current);
+        self->cur_ = saved;
+        return (*r.current)[size_t(col)];
+    }
+    return rowValue(r, col);
+}
+
+QVariant Query::oldValueAt(int row, int col) const {
+    if (col < 0 || col >= int(defs_.size()) || row < 0 || row >= int(rows_.size())) return {};
+    return rowOldValue(rows_[size_t(row)], col);
+}
+
+void Query::runCalc(std::vector<QVariant> &values) {
+    if (!onCalcFields || calcFields_.empty()) return;
+    // onCalcFields writes through setFieldValue into the buffer given
+    std::swap(buffer_, values);
+    auto saved = state_;
+    state_ = DataSetState::Edit;
+    try { onCalcFields(*this); } catch (...) { state_ = saved; std::swap(buffer_, values); throw; }
+    state_ = saved;
+    std::swap(buffer_, values);
+}
+
+void Query::setFieldValue(int col, const QVariant &v) {
+    requireEditing();
+    if (col < 0 || col >= int(defs_.size())) throw Error(QStringLiteral("Campo inexistente"));
+    QVariant nv = v;
+    if (nv.typeId() == QMetaType::QString && nv.toString().isEmpty()) nv = QVariant();
+    if (valuesEqual(buffer_[size_t(col)], nv) && buffer_[size_t(col)].typeId() == nv.typeId()) return;
+    buffer_[size_t(col)] = nv;
+    if (!defs_[size_t(col)].calculated) modified_ = true;
+    if (onFieldChange && !defs_[size_t(col)].calculated) onFieldChange(*this, Field(this, col));
+    if (!defs_[size_t(col)].calculated && !calcFields_.empty() && onCalcFields) onCalcFields(*this);
+    notify(&Query::rowChanged, cur_);
+}
+
+int Query::fieldIndex(const QString &name) const {
+    for (size_t i = 0; i < defs_.size(); ++i)
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+Field Query::findField(const QString &name) {
+    int i = fieldIndex(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+Field Query::fieldByName(const QString &name) {
+    int i = fieldIndex(name);
+    if (i < 0) throw Error(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), name));
+    return Field(this, i);
+}
+
+QStringList Query::fieldNames() const {
+    QStringList out;
+    for (const auto &d : defs_) out << d.name;
+    return out;
+}
+
+FieldDef &Query::fieldSetup(const QString &name) {
+    FieldDef &d = setups_[name.toUpper()];
+    if (d.name.isEmpty()) d.name = name;
+    int i = fieldIndex(name);
+    if (i >= 0) {
+        // keep the live definition in step
+        FieldDef &live = defs_[size_t(i)];
+        live.displayLabel = d.displayLabel.isEmpty() ? live.displayLabel : d.displayLabel;
+        return live;
+    }
+    return d;
+}
+
+void Query::addCalculatedField(const QString &name, FieldType type) {
+    calcFields_.emplace_back(name, type);
+}
+
+// ---------------------------------------------------------------- navigation
+
+int Query::recordCount() {
+    if (!active()) return 0;
+    fetchAll();
+    return int(rows_.size());
+}
+
+bool Query::isEmpty() {
+    if (!active()) return true;
+    return rows_.empty() && (!cursorOpen_ || !fetchMore());
+}
+
+void Query::scrolled(int oldRow) {
+    if (oldRow == cur_) return;
+    notify(&Query::currentChanged, cur_);
+    if (afterScroll) afterScroll(*this);
+}
+
+void Query::moveTo(int row) {
+    checkBrowseMode();
+    const int old = cur_;
+    cur_ = row;
+    scrolled(old);
+}
+
+void Query::setRecNo(int row) {
+    requireActive();
+    while (row >= int(rows_.size()) && cursorOpen_) fetchMore();
+    if (rows_.empty()) return;
+    row = std::clamp(row, 0, int(rows_.size()) - 1);
+    bof_ = eof_ = false;
+    moveTo(row);
+}
+
+void Query::first() {
+    requireActive();
+    checkBrowseMode();
+    bof_ = true;
+    eof_ = rows_.empty() && !(cursorOpen_ && fetchMore());
+    if (!rows_.empty()) moveTo(0);
+}
+
+void Query::last() {
+    requireActive();
+    checkBrowseMode();
+    fetchAll();
+    eof_ = true;
+    bof_ = rows_.empty();
+    if (!rows_.empty()) moveTo(int(rows_.size()) - 1);
+}
+
+void Query::next() {
+    requireActive();
+    checkBrowseMode();
+    if (cur_ + 1 >= int(rows_.size()) && cursorOpen_) fetchMore();
+    if (cur_ + 1 < int(rows_.size())) {
+        bof_ = false;
+        eof_ = false;
+        moveTo(cur_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior() {
+    requireActive();
+    checkBrowseMode();
+    if (cur_ > 0) {
+        eof_ = false;
+        bof_ = false;
+        moveTo(cur_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::moveBy(int n) {
+    if (n > 0) while (n-- > 0 && !eof_) next();
+    else while (n++ < 0 && !bof_) prior();
+}
+
+bool Query::locate(const QString &fieldNames, const QVariantList &values, bool caseInsensitive, bool partialKey) {
+    requireActive();
+    checkBrowseMode();
+    const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    std::vector<int> cols;
+    for (const QString &n : names) cols.push_back(fieldByName(n.trimmed()).index());
+    auto matches = [&](int row) {
+        for (size_t k = 0; k < cols.size(); ++k) {
+            QVariant have = valueAt(row, cols[k]);
+            QVariant want = k < size_t(values.size()) ? values[int(k)] : QVariant();
+            if (want.typeId() == QMetaType::QString && (caseInsensitive || partialKey)) {
+                QString h = variantToString(have), w = want.toString();
+                Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if (partialKey ? !h.startsWith(w, cs) : h.compare(w, cs) != 0) return false;
+            } else if (!valuesEqual(have, want)) {
+                // numbers may come as text or other numeric kinds
+                auto a = variantToDecimal(have), b = variantToDecimal(want);
+                if (!(a && b && *a == *b)) return false;
+            }
+        }
+        return true;
+    };
+    for (int row = 0;; ++row) {
+        if (row >= int(rows_.size())) {
+            if (!cursorOpen_ || !fetchMore()) break;
+        }
+        if (matches(row)) {
+            bof_ = eof_ = false;
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+quint64 Query::bookmark() const { return cur_ < 0 ? 0 : rows_[size_t(cur_)].id; }
+
+bool Query::gotoBookmark(quint64 bm) {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == bm) {
+            bof_ = eof_ = false;
+            moveTo(int(i));
+            return true;
+        }
+    return false;
+}
+
+// ---------------------------------------------------------------- editing
+
+void Query::checkBrowseMode() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) post();
+}
+
+void Query::edit() {
+    requireActive();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (rows_.empty()) { insert(); return; }
+    if (permissionCheck) permissionCheck(*this, DataAction::Edit);
+    if (beforeEdit) beforeEdit(*this);
+    buffer_ = rowValues(rows_[size_t(cur_)]);
+    modified_ = false;
+    setState(DataSetState::Edit);
+    if (afterEdit) afterEdit(*this);
+}
+
+void Query::insert() {
+    requireActive();
+    checkBrowseMode();
+    if (permissionCheck) permissionCheck(*this, DataAction::Insert);
+    if (beforeInsert) beforeInsert(*this);
+    const int at = cur_ < 0 ? 0 : cur_;
+    Row r;
+    r.status = UpdateStatus::Inserted;
+    r.id = nextRowId_++;
+    r.current = std::make_shared<std::vector<QVariant>>(defs_.size());
+    rows_.insert(rows_.begin() + at, r);
+    insertedAt_ = at;
+    cur_ = at;
+    buffer_.assign(defs_.size(), QVariant());
+    modified_ = false;
+    bof_ = eof_ = false;
+    setState(DataSetState::Insert);
+    notify(&Query::rowInserted, at);
+    notify(&Query::currentChanged, at);
+    try {
+        if (onNewRecord) onNewRecord(*this);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    if (afterInsert) afterInsert(*this);
+}
+
+void Query::append() {
+    requireActive();
+    checkBrowseMode();
+    fetchAll();
+    cur_ = int(rows_.size());
+    if (permissionCheck) permissionCheck(*this, DataAction::Insert);
+    if (beforeInsert) beforeInsert(*this);
+    Row r;
+    r.status = UpdateStatus::Inserted;
+    r.id = nextRowId_++;
+    r.current = std::make_shared<std::vector<QVariant>>(defs_.size());
+    rows_.push_back(r);
+    insertedAt_ = cur_;
+    buffer_.assign(defs_.size(), QVariant());
+    modified_ = false;
+    bof_ = eof_ = false;
+    setState(DataSetState::Insert);
+    notify(&Query::rowInserted, cur_);
+    notify(&Query::currentChanged, cur_);
+    try {
+        if (onNewRecord) onNewRecord(*this);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    if (afterInsert) afterInsert(*this);
+}
+
+void Query::post() {
+    requireEditing();
+    if (beforePost) beforePost(*this);
+    Row &r = rows_[size_t(cur_)];
+    const bool inserting = state_ == DataSetState::Insert;
+    if (!inserting && !modified_) {
+        setState(DataSetState::Browse);
+        if (afterPost) afterPost(*this);
+        return;
+    }
+    if (!calcFields_.empty() && onCalcFields) onCalcFields(*this);
+    if (!cachedUpdates_) {
+        // write at once; a failure leaves the row in edit with its values
+        Row probe = r;
+        probe.current = std::make_shared<std::vector<QVariant>>(buffer_);
+        applyRow(probe, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
+        // the written values become the row as read
+        r.base = probe.current;
+        r.current.reset();
+        r.status = UpdateStatus::Unmodified;
+    } else {
+        r.current = std::make_shared<std::vector<QVariant>>(buffer_);
+        if (!inserting && r.status == UpdateStatus::Unmodified) r.status = UpdateStatus::Modified;
+        r.changeSeq = ++changeSeq_;
+    }
+    insertedAt_ = -1;
+    modified_ = false;
+    setState(DataSetState::Browse);
+    notify(&Query::rowChanged, cur_);
+    if (afterPost) afterPost(*this);
+}
+
+void Query::cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (beforeCancel) beforeCancel(*this);
+    const bool inserting = state_ == DataSetState::Insert;
+    buffer_.clear();
+    modified_ = false;
+    state_ = DataSetState::Browse;
+    if (inserting && cur_ >= 0 && cur_ < int(rows_.size())) {
+        const int at = cur_;
+        rows_.erase(rows_.begin() + at);
+        if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
+        notify(&Query::rowRemoved, at);
+        if (rows_.empty()) eof_ = bof_ = true;
+    } else {
+        notify(&Query::rowChanged, cur_);
+    }
+    if (!controlsDisabled()) emit stateChanged();
+    insertedAt_ = -1;
+    if (afterCancel) afterCancel(*this);
+}
+
+void Query::deleteRecord() {
+    requireActive();
+    if (state_ == DataSetState::Insert) { cancel(); return; }
+    if (state_ == DataSetState::Edit) cancel();
+    if (rows_.empty() || cur_ < 0) throw Error(QStringLiteral("Não há registro para excluir"));
+    if (permissionCheck) permissionCheck(*this, DataAction::Delete);
+    if (beforeDelete) beforeDelete(*this);
+    Row &r = rows_[size_t(cur_)];
+    if (!cachedUpdates_) {
+        applyRow(r, UpdateStatus::Deleted);
+    } else if (r.status != UpdateStatus::Inserted) {
+        Row gone = r;
+        gone.status = UpdateStatus::Deleted;
+        gone.changeSeq = ++changeSeq_;
+        deleted_.push_back(gone);
+    }
+    const int at = cur_;
+    rows_.erase(rows_.begin() + at);
+    if (cur_ >= int(rows_.size())) cur_ = int(rows_.size()) - 1;
+    if (rows_.empty()) eof_ = bof_ = true;
+    notify(&Query::rowRemoved, at);
+    notify(&Query::currentChanged, cur_);
+    if (afterDelete) afterDelete(*this);
+    if (afterScroll) afterScroll(*this);
+}
+
+// ---------------------------------------------------------------- cached updates
+
+bool Query::updatesPending() const {
+    if (!deleted_.empty()) return true;
+    for (const Row &r : rows_)
+        if (r.status != UpdateStatus::Unmodified) return true;
+    return state_ == DataSetState::Edit || state_ == DataSetState::Insert;
+}
+
+UpdateStatus Query::updateStatus() const {
+    if (cur_ < 0 || cur_ >= int(rows_.size())) return UpdateStatus::Unmodified;
+    return rows_[size_t(cur_)].status;
+}
+
+void Query::applyRow(const Row &r, UpdateStatus kind) {
+    if (!updateObject_)
+        throw Error(QStringLiteral("Não é possível gravar: o conjunto de dados '%1' é somente leitura").arg(objectName()));
+    const QStringList &lines = kind == UpdateStatus::Modified ? updateObject_->modifySql
+                             : kind == UpdateStatus::Inserted ? updateObject_->insertSql
+                                                              : updateObject_->deleteSql;
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (isOnlyComments(text)) return;
+    TranslatedSql t = translateParams(text);
+    std::vector<std::optional<QByteArray>> values;
+    for (const QString &n : t.paramNames) {
+        QVariant v;
+        int col = fieldIndex(n);
+        if (col >= 0) {
+            v = rowValue(r, col);
+        } else if (n.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive) && (col = fieldIndex(n.mid(4))) >= 0) {
+            v = rowOldValue(r, col);
+        } else {
+            throw Error(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), n));
+        }
+        values.push_back(textForBinding(v));
+    }
+    Database &d = db();
+    d.finishCursors();
+    Result res = d.run(t.text.toUtf8(), values);
+    const QString kw = firstKeyword(text);
+    if ((kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE")) && res.affectedRows() == 0)
+        throw Error(QStringLiteral("Registro alterado ou excluído por outro usuário. Atualize a consulta e tente novamente."));
+}
+
+void Query::applyUpdates() {
+    requireActive();
+    checkBrowseMode();
+    std::vector<const Row *> changes;
+    for (const Row &r : deleted_) changes.push_back(&r);
+    for (const Row &r : rows_)
+        if (r.status != UpdateStatus::Unmodified) changes.push_back(&r);
+    if (changes.empty()) return;
+    std::stable_sort(changes.begin(), changes.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
+    Transaction tx(db());
+    for (const Row *r : changes) applyRow(*r, r->status);
+    tx.commit();
+}
+
+void Query::commitUpdates() {
+    deleted_.clear();
+    for (Row &r : rows_) {
+        if (r.status == UpdateStatus::Unmodified) continue;
+        // values as written become the values as read
+        if (r.current) r.base = std::move(r.current);
+        r.current.reset();
+        r.status = UpdateStatus::Unmodified;
+        r.changeSeq = 0;
+    }
+}
+
+void Query::cancelUpdates() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    std::vector<Row> kept;
+    for (Row &r : rows_) {
+        if (r.status == UpdateStatus::Inserted) continue;
+        if (r.status == UpdateStatus::Modified) {
+            r.current.reset();
+            r.status = UpdateStatus::Unmodified;
+        }
+        kept.push_back(std::move(r));
+    }
+    for (Row &r : deleted_) {
+        r.status = UpdateStatus::Unmodified;
+        r.current.reset();
+        kept.push_back(std::move(r));
+    }
+    deleted_.clear();
+    std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
+    rows_ = std::move(kept);
+    cur_ = rows_.empty() ? -1 : std::min(std::max(cur_, 0), int(rows_.size()) - 1);
+    eof_ = bof_ = rows_.empty();
+    if (!controlsDisabled()) emit reset();
+}
+
+void Query::disableControls() { ++disableCount_; }
+
+void Query::enableControls() {
+    if (disableCount_ > 0 && --disableCount_ == 0) {
+        emit reset();
+        emit currentChanged(cur_);
+        emit stateChanged();
+    }
+}
+
+} // namespace valto::db

@@ -1,0 +1,285 @@
+#pragma once
+// The SQL dataset: a query held as lines with bound :params, fetched in pages
+// through a server cursor, edited row by row, and written back either at once
+// or through cached updates applied by an UpdateSql object.
+
+#include "database.h"
+#include "params.h"
+#include "values.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace valto::db {
+
+enum class DataSetState { Inactive, Browse, Edit, Insert };
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+enum class DataAction { Insert, Edit, Delete };
+
+// The three statements that write a cached row back. ":FIELD" is the row's
+// value, ":OLD_FIELD" the value as read. A statement made only of a comment
+// does nothing.
+struct UpdateSql {
+    QStringList modifySql;
+    QStringList insertSql;
+    QStringList deleteSql;
+};
+
+// Presentation and behaviour of one field, kept across reopenings.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Unknown;
+    unsigned oid = 0;
+    QString displayLabel;
+    QString displayFormat;   // e.g. "#,##0.00", "dd/mm/yyyy"
+    int displayWidth = 0;
+    bool visible = true;
+    bool readOnly = false;
+    bool required = false;
+    bool calculated = false;
+};
+
+class Query;
+
+// A handle on one column of a query; cheap to copy.
+class Field {
+public:
+    Field() = default;
+    Field(Query *q, int index) : q_(q), index_(index) {}
+
+    bool isValid() const { return q_ != nullptr && index_ >= 0; }
+    int index() const { return index_; }
+    const QString &fieldName() const;
+    FieldType dataType() const;
+    FieldDef &def() const;
+    QString displayLabel() const;
+
+    QVariant value() const;
+    QVariant oldValue() const;
+    void setValue(const QVariant &v) const;
+    bool isNull() const;
+    void clear() const { setValue(QVariant()); }
+
+    QString asString() const;
+    qlonglong asInteger() const;
+    double asFloat() const;
+    Decimal asDecimal() const;
+    QDateTime asDateTime() const;
+    QDate asDate() const { return asDateTime().date(); }
+    bool asBoolean() const;
+    void setAsString(const QString &v) const { setValue(v); }
+    void setAsInteger(qlonglong v) const { setValue(v); }
+    void setAsFloat(double v) const { setValue(v); }
+    void setAsDecimal(const Decimal &v) const { setValue(QVariant::fromValue(v)); }
+    void setAsDateTime(const QDateTime &v) const { setValue(v); }
+    void setAsDate(const QDate &v) const { setValue(v); }
+
+    // Text for a grid cell: Brazilian numbers and dates, display format applied.
+    QString displayText() const;
+
+private:
+    Query *q_ = nullptr;
+    int index_ = -1;
+};
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+    Query(Database *db, QObject *parent = nullptr);
+    ~Query() override;
+
+    using Hook = std::function<void(Query &)>;
+
+    // Database, by object or by name ("Data_Base" unless set).
+    void setDatabase(Database *db);
+    void setDatabaseName(const QString &name) { databaseName_ = name; }
+    Database *database() const;
+
+    // SQL text as lines; changing it closes nothing by itself but takes effect
+    // at the next open. Parameter values survive a rewrite, by name.
+    QStringList &sql() { return sql_; }
+    const QStringList &sql() const { return sql_; }
+    void setSql(const QStringList &lines) { sql_ = lines; }
+    void setSql(const QString &text) { sql_ = text.split(QLatin1Char('\n')); }
+    QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
+
+    Params &params();
+    Param &paramByName(const QString &name) { return params().byName(name); }
+
+    // Opening and closing
+    void open();
+    void close();
+    void reopen() { close(); open(); }
+    // Closes and opens again, keeping the current position when possible.
+    void refresh();
+    bool active() const { return state_ != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    // Runs a statement that returns no rows; returns the affected row count.
+    long execSql();
+    long rowsAffected() const { return rowsAffected_; }
+
+    DataSetState state() const { return state_; }
+
+    // Rows fetched from the server per page (the first page; later ones grow).
+    void setPacketRecords(int n) { packetRecords_ = n < 1 ? 1 : n; }
+    bool fetchMore();          // one more page; false when nothing was left
+    void fetchAll();
+    bool allFetched() const { return !cursorOpen_; }
+    int loadedRowCount() const { return int(rows_.size()); }
+
+    // Navigation
+    int recordCount();
+    bool isEmpty();
+    int recNo() const { return cur_; }       // 0-based, -1 when empty
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int n);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool locate(const QString &fieldNames, const QVariantList &values, bool caseInsensitive = false,
+                bool partialKey = false);
+    bool locate(const QString &fieldName, const QVariant &value) { return locate(fieldName, QVariantList{value}); }
+    quint64 bookmark() const;
+    bool gotoBookmark(quint64 bm);
+
+    // Fields
+    int fieldCount() const { return int(defs_.size()); }
+    Field field(int i) { return Field(this, i); }
+    Field fieldByName(const QString &name);   // throws when absent
+    Field findField(const QString &name);     // invalid handle when absent
+    int fieldIndex(const QString &name) const;
+    QStringList fieldNames() const;
+    // Settings for a field by name, applied whenever the query opens.
+    FieldDef &fieldSetup(const QString &name);
+    FieldDef &fieldDef(int i) { return defs_[size_t(i)]; }
+    const FieldDef &fieldDef(int i) const { return defs_[size_t(i)]; }
+    // A field computed by onCalcFields, added to every opening.
+    void addCalculatedField(const QString &name, FieldType type);
+
+    QVariant valueAt(int row, int col) const;
+    QVariant oldValueAt(int row, int col) const;
+    void setFieldValue(int col, const QVariant &v);
+
+    // Editing
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    bool modified() const { return modified_; }
+    // Posts a pending edit (the original did so before scrolling).
+    void checkBrowseMode();
+
+    // Cached updates
+    void setCachedUpdates(bool on) { cachedUpdates_ = on; }
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setUpdateObject(UpdateSql *u) { updateObject_ = u; }
+    UpdateSql *updateObject() const { return updateObject_; }
+    bool updatesPending() const;
+    UpdateStatus updateStatus() const;
+    void applyUpdates();
+    void commitUpdates();
+    void cancelUpdates();
+
+    // Permission check the framework installs: throws to refuse an action.
+    std::function<void(Query &, DataAction)> permissionCheck;
+
+    // Events, as the forms set them.
+    Hook beforeOpen, afterOpen, beforeClose, afterClose;
+    Hook beforeInsert, afterInsert, onNewRecord;
+    Hook beforeEdit, afterEdit;
+    Hook beforePost, afterPost;
+    Hook beforeCancel, afterCancel;
+    Hook beforeDelete, afterDelete;
+    Hook afterScroll;
+    Hook onCalcFields;
+    std::function<void(Query &, const Field &)> onFieldChange;
+
+    // Silences change signals while a routine walks the rows.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+signals:
+    void reset();                          // opened, closed, reloaded
+    void rowsFetched(int first, int last); // appended from the server
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    friend class Database;
+    friend class Field;
+
+    struct Row {
+        int page = -1;
+        int index = 0;
+        std::shared_ptr<std::vector<QVariant>> current; // set once edited or inserted
+        std::shared_ptr<std::vector<QVariant>> base;    // values as written, once applied
+        UpdateStatus status = UpdateStatus::Unmodified;
+        quint64 id = 0;
+        quint64 changeSeq = 0;
+    };
+
+    Database &db() const;
+    void detachDatabase();
+    void abandonCursor();
+    void closeCursor();
+    bool fetchPage(int n); // n <= 0: all
+    void adoptColumns(const Result &r);
+    QVariant rowValue(const Row &r, int col) const;
+    QVariant rowOldValue(const Row &r, int col) const;
+    void setState(DataSetState s);
+    void scrolled(int oldRow);
+    void runCalc(std::vector<QVariant> &values);
+    void applyRow(const Row &r, UpdateStatus kind);
+    void requireActive() const;
+    void requireEditing() const;
+    void notify(void (Query::*sig)(int), int row);
+    std::vector<QVariant> rowValues(const Row &r) const;
+    void moveTo(int row);
+
+    Database *db_ = nullptr;
+    QString databaseName_ = QStringLiteral("Data_Base");
+    QStringList sql_;
+    Params params_;
+    QString paramsFor_;          // SQL text the params were reconciled with
+    DataSetState state_ = DataSetState::Inactive;
+    std::vector<Result> pages_;
+    std::vector<FieldDef> defs_;
+    std::map<QString, FieldDef> setups_;     // by upper-case name
+    std::vector<std::pair<QString, FieldType>> calcFields_;
+    std::vector<int> pageColumn_;            // result column of each field (-1 calculated)
+    std::vector<Row> rows_;
+    std::vector<Row> deleted_;
+    std::vector<QVariant> buffer_;           // values of the row being edited
+    int cur_ = -1;
+    bool eof_ = true, bof_ = true;
+    bool modified_ = false;
+    bool cachedUpdates_ = false;
+    UpdateSql *updateObject_ = nullptr;
+    bool cursorOpen_ = false;
+    QByteArray cursorName_;
+    int packetRecords_ = 256;
+    int nextPage_ = 256;
+    long rowsAffected_ = 0;
+    quint64 nextRowId_ = 1;
+    quint64 changeSeq_ = 0;
+    int disableCount_ = 0;
+    int insertedAt_ = -1;
+};
+
+} // namespace valto::db
