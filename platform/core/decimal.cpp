@@ -187,3 +187,16 @@ QString Decimal::toBr(int decimals, bool thousands) const {
 }
 
 } // namespace valto
+
+namespace {
+// QVariant::toDouble(), toLongLong(), toString() work on a Decimal value too.
+const bool g_convertersRegistered = [] {
+    QMetaType::registerConverter<valto::Decimal, double>(&valto::Decimal::toDouble);
+    QMetaType::registerConverter<valto::Decimal, qlonglong>(
+        [](const valto::Decimal &d) { return qlonglong(d.toInt64(valto::Rounding::HalfAwayFromZero)); });
+    QMetaType::registerConverter<valto::Decimal, int>(
+        [](const valto::Decimal &d) { return int(d.toInt64(valto::Rounding::HalfAwayFromZero)); });
+    QMetaType::registerConverter<valto::Decimal, QString>(&valto::Decimal::toString);
+    return true;
+}();
+} // namespace

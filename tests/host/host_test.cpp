@@ -1,11 +1,14 @@
 // The module as the host sees it: loaded with dlopen, synchronized with a real
 // connection, windows opened through its exports.
 #include "framework/language.h"
+#include "host/datamodule.h"
 #include "host/module.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -145,4 +148,41 @@ TEST_F(HostTest, LibExitLeavesTheHostConnectionUsable) {
     EXPECT_EQ(test::scalar(conn.get(), "select 40 + 2"), "42");
     mod.dbSync(nullptr, conn.get(), nullptr); // the module can be synchronized again
     EXPECT_EQ(host::moduleState(), host::ModuleState::Synchronized);
+}
+
+TEST(GridTexts, TranslationFileUsesItsSecondLanguage) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[ENU]\ncxSFilterBoxCaption=Filter\n[PTB]\ncxSFilterBoxCaption=Filtro\n[ESP]\ncxSFilterBoxCaption=Filtro ES\n");
+    f.close();
+    auto &loc = ui::GridLocalizer::instance();
+    ASSERT_TRUE(loc.load(file));
+    EXPECT_EQ(loc.languageName(), QStringLiteral("PTB"));
+    EXPECT_EQ(loc.text(QStringLiteral("cxSFilterBoxCaption"), QStringLiteral("x")), QStringLiteral("Filtro"));
+    EXPECT_EQ(loc.text(QStringLiteral("outro"), QStringLiteral("padrão")), QStringLiteral("padrão"));
+    EXPECT_FALSE(loc.load(dir.filePath(QStringLiteral("nada.ini"))));
+    EXPECT_EQ(loc.text(QStringLiteral("cxSFilterBoxCaption"), QStringLiteral("x")), QStringLiteral("x"));
+}
+
+TEST(DataModule, OwnConnectionProvesTheRolePasswordFromTheSettings) {
+    test::TestDatabase tdb;
+    tdb.admin("INSERT INTO valto_private.role_senha VALUES ('valto_user', 'sal', "
+              "encode(sha256(convert_to('sal' || 'Senha-Da-Role', 'UTF8')), 'hex'))");
+    qputenv("PGHOST", QByteArray::fromStdString(test::socketDir()));
+    qputenv("PGPORT", "5432");
+    host::TDataModule_Library dm;
+    dm.Database1.params() = {QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name()),
+                             QStringLiteral("USER NAME=comprador"), QStringLiteral("PASSWORD=comprador-senha"),
+                             QStringLiteral("DEFAULT COMPANY=2")};
+    qputenv("VALTO_ROLE_PASSWORD", "senha-da-role");
+    EXPECT_THROW(dm.ConnectOwn(), db::DbError); // passwords are case-sensitive
+    qputenv("VALTO_ROLE_PASSWORD", "Senha-Da-Role");
+    dm.ConnectOwn();
+    EXPECT_EQ(dm.Database1.scalar(QStringLiteral("select current_user")).toString(), QStringLiteral("valto_user"));
+    EXPECT_EQ(dm.Database1.scalar(QStringLiteral("select valto.pkg_valto__get_empresa()")).toInt(), 2);
+    qunsetenv("VALTO_ROLE_PASSWORD");
+    qunsetenv("PGHOST");
+    qunsetenv("PGPORT");
 }
