@@ -595,9 +595,19 @@ void Query::edit() {
 void Query::insert() {
     requireActive();
     checkBrowseMode();
+    insertRow(cur_ < 0 ? 0 : cur_);
+}
+
+void Query::append() {
+    requireActive();
+    checkBrowseMode();
+    fetchAll();
+    insertRow(int(rows_.size()));
+}
+
+void Query::insertRow(int at) {
     if (permissionCheck) permissionCheck(*this, DataAction::Insert);
     if (beforeInsert) beforeInsert(*this);
-    const int at = cur_ < 0 ? 0 : cur_;
     Row r;
     r.status = UpdateStatus::Inserted;
     r.id = nextRowId_++;
@@ -611,34 +621,6 @@ void Query::insert() {
     setState(DataSetState::Insert);
     notify(&Query::rowInserted, at);
     notify(&Query::currentChanged, at);
-    try {
-        if (onNewRecord) onNewRecord(*this);
-    } catch (...) {
-        cancel();
-        throw;
-    }
-    if (afterInsert) afterInsert(*this);
-}
-
-void Query::append() {
-    requireActive();
-    checkBrowseMode();
-    fetchAll();
-    cur_ = int(rows_.size());
-    if (permissionCheck) permissionCheck(*this, DataAction::Insert);
-    if (beforeInsert) beforeInsert(*this);
-    Row r;
-    r.status = UpdateStatus::Inserted;
-    r.id = nextRowId_++;
-    r.current = std::make_shared<std::vector<QVariant>>(defs_.size());
-    rows_.push_back(r);
-    insertedAt_ = cur_;
-    buffer_.assign(defs_.size(), QVariant());
-    modified_ = false;
-    bof_ = eof_ = false;
-    setState(DataSetState::Insert);
-    notify(&Query::rowInserted, cur_);
-    notify(&Query::currentChanged, cur_);
     try {
         if (onNewRecord) onNewRecord(*this);
     } catch (...) {

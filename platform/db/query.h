@@ -251,6 +251,7 @@ private:
     void notify(void (Query::*sig)(int), int row);
     std::vector<QVariant> rowValues(const Row &r) const;
     void moveTo(int row);
+    void insertRow(int at);
 
     Database *db_ = nullptr;
     QString databaseName_ = QStringLiteral("Data_Base");

@@ -83,12 +83,14 @@ TranslatedSql translateParams(const QString &sql) {
 
 QStringList paramNamesOf(const QString &sql) { return translateParams(sql).paramNames; }
 
-bool isOnlyComments(const QString &sql) {
+// Index of the first character that is not a blank, a comment or (when asked)
+// an opening parenthesis.
+static int skipBlanksAndComments(const QString &sql, bool parentheses) {
     const int n = sql.size();
     int i = 0;
     while (i < n) {
         QChar c = sql[i];
-        if (c.isSpace()) { ++i; continue; }
+        if (c.isSpace() || (parentheses && c == QLatin1Char('('))) { ++i; continue; }
         if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
             while (i < n && sql[i] != QLatin1Char('\n')) ++i;
             continue;
@@ -98,31 +100,18 @@ bool isOnlyComments(const QString &sql) {
             i = j < 0 ? n : j + 2;
             continue;
         }
-        return false;
+        break;
     }
-    return true;
+    return i;
 }
 
+bool isOnlyComments(const QString &sql) { return skipBlanksAndComments(sql, false) >= sql.size(); }
+
 QString firstKeyword(const QString &sql) {
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        QChar c = sql[i];
-        if (c.isSpace() || c == QLatin1Char('(')) { ++i; continue; }
-        if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            while (i < n && sql[i] != QLatin1Char('\n')) ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            int j = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = j < 0 ? n : j + 2;
-            continue;
-        }
-        int j = i;
-        while (j < n && isIdentChar(sql[j])) ++j;
-        return sql.mid(i, j - i).toUpper();
-    }
-    return QString();
+    int i = skipBlanksAndComments(sql, true);
+    int j = i;
+    while (j < sql.size() && isIdentChar(sql[j])) ++j;
+    return sql.mid(i, j - i).toUpper();
 }
 
 } // namespace valto::db
