@@ -153,12 +153,47 @@ void Query::notify(void (Query::*sig)(int), int row) {
     if (!controlsDisabled()) emit(this->*sig)(row);
 }
 
+void Query::setMasterSource(Query *master) {
+    for (auto &c : masterLinks_) QObject::disconnect(c);
+    master_ = master;
+    if (!master) return;
+    masterLinks_[0] = connect(master, &Query::currentChanged, this, [this](int) { followMaster(); });
+    masterLinks_[1] = connect(master, &Query::reset, this, [this] { followMaster(); });
+    masterLinks_[2] = connect(master, &Query::stateChanged, this, [this] {
+        if (master_ && master_->state() == DataSetState::Browse) followMaster();
+    });
+}
+
+void Query::followMaster() {
+    if (!active() || !master_) return;
+    if (!master_->active()) {
+        close();
+        return;
+    }
+    // Only a change of the linked values reopens the detail.
+    bool changed = false;
+    for (Param &p : params()) {
+        Field f = master_->findField(p.name());
+        if (f.isValid() && !valuesEqual(p.value(), f.value())) changed = true;
+    }
+    if (changed) {
+        close();
+        open();
+    }
+}
+
 void Query::open() {
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
     Database &d = db();
     const QString text = sqlText();
     Params &ps = params();
+    if (master_ && master_->active()) {
+        for (Param &p : ps) {
+            Field f = master_->findField(p.name());
+            if (f.isValid()) p.setValue(f.value());
+        }
+    }
     TranslatedSql t = translateParams(text);
     std::vector<std::optional<QByteArray>> values;
     values.reserve(size_t(t.paramNames.size()));

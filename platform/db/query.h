@@ -8,6 +8,7 @@
 #include "values.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <deque>
@@ -112,6 +113,11 @@ public:
 
     Params &params();
     Param &paramByName(const QString &name) { return params().byName(name); }
+
+    // A detail query: parameters named after fields of the master take the
+    // master's current values, and an open detail follows the master's row.
+    void setMasterSource(Query *master);
+    Query *masterSource() const { return master_; }
 
     // Opening and closing
     void open();
@@ -253,7 +259,11 @@ private:
     void moveTo(int row);
     void insertRow(int at);
 
+    void followMaster();
+
     Database *db_ = nullptr;
+    QPointer<Query> master_;
+    QMetaObject::Connection masterLinks_[3];
     QString databaseName_ = QStringLiteral("Data_Base");
     QStringList sql_;
     Params params_;

@@ -260,3 +260,24 @@ TEST_F(QueryTest, AdoptedConnectionIsLetGoNotClosed) {
     EXPECT_EQ(PQstatus(host.get()), CONNECTION_OK);
     EXPECT_EQ(test::scalar(host.get(), "select 2"), "2");
 }
+
+TEST_F(QueryTest, DetailFollowsTheMastersCurrentRow) {
+    tdb.admin("CREATE TABLE public.parte (id integer, item_id integer, descr text);"
+              "INSERT INTO public.parte VALUES (1, 1, 'a'), (2, 1, 'b'), (3, 2, 'c');"
+              "GRANT ALL ON public.parte TO valto_user;");
+    Query master(&database);
+    master.setSql(QStringLiteral("select id item_id, nome from item where id <= 3 order by id"));
+    Query detail(&database);
+    detail.setSql(QStringLiteral("select descr from parte where item_id = :item_id order by id"));
+    detail.setMasterSource(&master);
+    master.open();
+    detail.open();
+    EXPECT_EQ(detail.recordCount(), 2);
+    master.next();
+    EXPECT_EQ(detail.recordCount(), 1);
+    EXPECT_EQ(detail.fieldByName(QStringLiteral("descr")).asString(), QStringLiteral("c"));
+    master.next();
+    EXPECT_TRUE(detail.isEmpty());
+    master.close();
+    EXPECT_FALSE(detail.active());
+}
