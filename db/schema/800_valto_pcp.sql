@@ -1,0 +1,10 @@
+-- Schema VALTO_PCP: production lines of the plants.
+CREATE TABLE valto_pcp.linha_producao (
+  id_linha_producao           numeric(10) PRIMARY KEY,
+  codigo_empresa              numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  descricao                   varchar(60) NOT NULL,
+  ativa                       numeric(1) DEFAULT 1,
+  tipo_processo               varchar(1) DEFAULT 'M',
+  pesagem_item_recebimento    numeric(1) DEFAULT 0,
+  utiliza_integ_api_tarnwick  numeric(1) DEFAULT 0
+);

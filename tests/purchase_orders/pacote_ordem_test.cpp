@@ -1,0 +1,102 @@
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace valto;
+
+namespace {
+
+class PacoteOrdemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("INSERT INTO valto_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz'), (2, 'Filial');"
+                  "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (1, 1);");
+        database.open(tdb.settings());
+    }
+
+    QString situacao() {
+        return database.scalar(QStringLiteral("SELECT situacao FROM valto_pec.ordem_compra_gado "
+                                              "WHERE id_ordem_compra_gado = 1")).toString();
+    }
+    void chama(const char *rotina, const char *extra = "") {
+        database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__") + QString::fromLatin1(rotina) +
+                          QStringLiteral("(:id") + QString::fromLatin1(extra) + QStringLiteral(")"),
+                      {{QStringLiteral("id"), 1}, {QStringLiteral("empresa"), 1}});
+    }
+
+    test::TestDatabase tdb;
+    db::Database database{QStringLiteral("PacoteOrdemDb")};
+};
+
+} // namespace
+
+TEST_F(PacoteOrdemTest, NovaOrdemNasceCompraDeGadoPendente) {
+    auto r = database.exec(QStringLiteral(
+        "SELECT tipo_registro, situacao, valor_icms, peso_morto, pesar_balanca, codigo_indice, tipo_frete, tipo_abate,"
+        "       valor_total, funrural_livre, cabeca, negociacao_mercado_futuro, valor_base_macho,"
+        "       valto_pec.pkg_ordem_compra_gado__descricao_situacao(situacao)"
+        "  FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1"));
+    const char *esperado[] = {"C", "PE", "1", "1", "1", "1", "C", "P", "0", "0", "0", "0", "0", "Pendente"};
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(db::variantToString(r.value(0, c)), QString::fromLatin1(esperado[c])) << r.columnName(c).toStdString();
+    EXPECT_EQ(db::variantToInt(database.scalar(QStringLiteral("SELECT nextval('valto_pec.sq_ordem_compra_gado')"))), 1);
+}
+
+TEST_F(PacoteOrdemTest, TransicoesDaSituacao) {
+    struct Passo {
+        const char *rotina;
+        const char *extra;
+        const char *depois; // nullptr: the routine refuses and nothing changes
+    };
+    const Passo passos[] = {
+        {"desfazer_fechar", "", nullptr},
+        {"aprovar", "", nullptr},
+        {"fechar", "", "FE"},
+        {"fechar", "", nullptr},
+        {"desfazer_fechar", "", "PE"},
+        {"fechar", "", "FE"},
+        {"aprovar", "", "AP"},
+        {"cancelar", "", "CA"},
+        {"cancelar", "", nullptr},
+        {"desfazer_cancelar", "", "AP"},   // back where it was cancelled from
+        {"desfazer_aprovar", "", "FE"},
+        {"aprovar", "", "AP"},
+        {"calcular", ", :empresa", "AC"},
+        {"calcular", ", :empresa", nullptr},
+        {"cancelar", "", nullptr},
+        {"desfazer_calcular", "", "AP"},
+        {"desfazer_cancelar", "", nullptr},
+    };
+    QString atual = QStringLiteral("PE");
+    for (const Passo &p : passos) {
+        SCOPED_TRACE(std::string(p.rotina) + " from " + atual.toStdString());
+        if (p.depois) {
+            chama(p.rotina, p.extra);
+            atual = QString::fromLatin1(p.depois);
+        } else {
+            try {
+                chama(p.rotina, p.extra);
+                ADD_FAILURE() << "accepted";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(e.isBusinessError()) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(situacao(), atual);
+    }
+    // approving stamps the date and the user; undoing clears them
+    auto r = database.exec(QStringLiteral("SELECT usuario_aprovacao, data_aprovacao IS NOT NULL "
+                                          "FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1"));
+    EXPECT_EQ(r.value(0, 0).toString(), QStringLiteral("COMPRADOR"));
+    EXPECT_TRUE(r.value(0, 1).toBool());
+    chama("desfazer_aprovar");
+    r = database.exec(QStringLiteral("SELECT usuario_aprovacao, data_aprovacao FROM valto_pec.ordem_compra_gado "
+                                     "WHERE id_ordem_compra_gado = 1"));
+    EXPECT_TRUE(r.isNull(0, 0));
+    EXPECT_TRUE(r.isNull(0, 1));
+
+    // calculating for another company is refused
+    EXPECT_THROW(database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__calcular(1, 2)")), db::DbError);
+    EXPECT_THROW(database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__fechar(42)")), db::DbError);
+}
