@@ -7,8 +7,8 @@ namespace valto::checkdigits {
 
 namespace {
 
-// Keeps the characters of `numero` that are not punctuation of the mask;
-// nullopt-like empty result when anything else turns up.
+// The number without the mask's punctuation, letters in upper case; false
+// when anything but digits, letters and that punctuation turns up.
 bool stripMask(const QString &numero, const QString &punctuation, std::string &out) {
     out.clear();
     for (QChar c : numero) {
