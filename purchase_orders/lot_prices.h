@@ -192,8 +192,8 @@ ReleituraValorNegociado releituraValorNegociado(const std::optional<qint64> &esp
                                                 const std::optional<qint64> &especie_pauta_anterior,
                                                 const std::optional<qint64> &especie_pauta);
 
-// Takes the order item's price as the line's negotiated price and works out
-// the calculated price; a line whose invoice species changed and that has
+// Takes the price of the order's item of that species (when the order has
+// one) as the line's negotiated price and works out the calculated price; a line whose invoice species changed and that has
 // no adjusted price yet takes the calculated one.
 void aplicaValorNegociado(LoteAbatePreco &linha, Decimal valor_arroba, ReleituraValorNegociado releitura);
 

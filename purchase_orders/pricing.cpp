@@ -20,6 +20,13 @@ bool aVista(const QString &forma) { return forma == QLatin1String("VI"); }
 
 } // namespace
 
+RegraPrecoItem regraPrecoItem(const ParametroOrdemCompraGado &p) {
+    if (p.validar_cota_oc == 1) return RegraPrecoItem::Cota;
+    if (p.validar_cota_oc == 2)
+        return p.informar_preco_tabela_oc == 1 ? RegraPrecoItem::PrecosNegociados : RegraPrecoItem::TabelaPreco;
+    return RegraPrecoItem::Nenhuma;
+}
+
 QString descricaoSituacao(const QString &situacao, int validar_cota_oc) {
     if (validar_cota_oc != 2 || situacao == situacao_item::Ok || situacao == situacao_item::Liberado ||
         situacao == situacao_item::AgLiberacao) {

@@ -34,6 +34,15 @@ inline const QString DentroMargem = QStringLiteral("DM");
 inline const QString AcimaMargem = QStringLiteral("AM");
 } // namespace situacao_item
 
+// Which rule prices an item being saved.
+enum class RegraPrecoItem {
+    Nenhuma,          // the situation is left as it is
+    Cota,             // the day's purchase quota
+    TabelaPreco,      // the order's price table
+    PrecosNegociados, // the order's negotiated prices; the unit price is not typed
+};
+RegraPrecoItem regraPrecoItem(const ParametroOrdemCompraGado &p);
+
 // DESCRICAO_SITUACAO of a code. Outside the price-table rule only the quota
 // codes are meaningful: "Ok", "Liberado", and "Ag. Liberação" for anything else.
 QString descricaoSituacao(const QString &situacao, int validar_cota_oc);

@@ -92,6 +92,19 @@ TEST(ItemSituacao, PriceTableBaseAndMargin) {
         EXPECT_EQ(situacaoPrecoTabela(D(c.valor), D("300"), D("10")), c.esperado) << c.valor;
 }
 
+TEST(ItemSituacao, RuleBySettings) {
+    struct Case { int cota, tabela; RegraPrecoItem regra; } cases[] = {
+        {0, 1, RegraPrecoItem::Nenhuma}, {1, 1, RegraPrecoItem::Cota}, {2, 0, RegraPrecoItem::TabelaPreco},
+        {2, 1, RegraPrecoItem::PrecosNegociados}, {3, 0, RegraPrecoItem::Nenhuma},
+    };
+    for (const auto &c : cases) {
+        ParametroOrdemCompraGado p;
+        p.validar_cota_oc = c.cota;
+        p.informar_preco_tabela_oc = c.tabela;
+        EXPECT_EQ(regraPrecoItem(p), c.regra) << c.cota << " " << c.tabela;
+    }
+}
+
 TEST(ItemSituacao, Descriptions) {
     struct Case { QString codigo; int validar; const char *texto; } cases[] = {
         {"O", 1, "Ok"}, {"L", 0, "Liberado"}, {"A", 1, "Ag. Liberação"}, {"PO", 1, "Ag. Liberação"},
