@@ -14,8 +14,6 @@
 namespace valto::integrations {
 namespace {
 
-const QString kApi = QStringLiteral("TarnwickWebhooks");
-
 QString jsonText(const ordered_json &v) {
     if (v.is_string()) return QString::fromStdString(v.get<std::string>());
     if (v.is_null()) return {};

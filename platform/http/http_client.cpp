@@ -152,16 +152,13 @@ Response send(const Request &req) {
         }
     }
 
-    std::unique_ptr<curl_slist, ListDeleter> list;
-    auto add = [&list](const QByteArray &line) {
-        curl_slist *l = curl_slist_append(list.get(), line.constData());
-        if (l) {
-            (void)list.release();
-            list.reset(l);
-        }
-    };
-    for (const auto &[name, value] : req.headers) add(name + ": " + value);
-    add("Expect:"); // no 100-continue round trip
+    curl_slist *lines = nullptr;
+    for (const auto &[name, value] : req.headers) {
+        const QByteArray line = name + ": " + value;
+        if (curl_slist *l = curl_slist_append(lines, line.constData())) lines = l;
+    }
+    if (curl_slist *l = curl_slist_append(lines, "Expect:")) lines = l; // no 100-continue round trip
+    std::unique_ptr<curl_slist, ListDeleter> list(lines);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
 
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
