@@ -172,7 +172,9 @@ TEST_F(WebhookConnTest, RepliesAreJudgedAndLoggedByTheirStatusAndMembers) {
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.back().retorno, c.lastRetorno);
         EXPECT_EQ(rows.back().mensagem, c.lastMensagem);
-        if (c.situacoes.size() == 2) EXPECT_EQ(rows.front().retorno, R"({"status":"ERRO","message":"x"})");
+        if (c.situacoes.size() == 2) {
+            EXPECT_EQ(rows.front().retorno, R"({"status":"ERRO","message":"x"})");
+        }
     }
 }
 
@@ -206,7 +208,7 @@ TEST_F(WebhookConnTest, RefusedConnectionIsLoggedAsServerOfflineAndRaised) {
 TEST_F(WebhookConnTest, SilentReceiverTimesOutWithAClearMessage) {
     ScopedSetting timeout("VALTO_HTTP_TIMEOUT", "0.3");
     configureFake();
-    fake.on("POST", kRoute, FakeReply{200, R"({"status":"OK","message":"ok"})", "application/json", {}, 60000});
+    fake.on("POST", kRoute, FakeReply(200, R"({"status":"OK","message":"ok"})").delay(60000));
     try {
         post();
         FAIL() << "no error";

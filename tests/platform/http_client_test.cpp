@@ -21,7 +21,7 @@ http::Request request(const std::string &url, const QByteArray &method = "GET") 
 
 TEST(HttpClient, SendsMethodHeadersBodyAndPreemptiveBasicAuth) {
     FakeHttp fake;
-    fake.on("PUT", "/api/doc", FakeReply{201, R"({"ok":1})", "application/json", {{"X-Reply", "sim"}}});
+    fake.on("PUT", "/api/doc", FakeReply(201, R"({"ok":1})").header("X-Reply", "sim"));
     http::Request r = request(fake.url("/api/doc"), "PUT");
     r.headers = {{"Content-Type", "application/json"}, {"X-Extra", "1"}};
     r.body = R"({"a":"ção"})";
@@ -47,7 +47,7 @@ TEST(HttpClient, SendsMethodHeadersBodyAndPreemptiveBasicAuth) {
 TEST(HttpClient, ErrorStatusesAreAnswersNotFailures) {
     FakeHttp fake;
     fake.on("DELETE", "/x", FakeReply{500, "falha"});
-    fake.on("GET", "/x", FakeReply{302, "", "text/plain", {{"Location", "http://127.0.0.1:1/elsewhere"}}});
+    fake.on("GET", "/x", FakeReply(302, "", "text/plain").header("Location", "http://127.0.0.1:1/elsewhere"));
     http::Request del = request(fake.url("/x"), "DELETE");
     del.body = "{}";
     const http::Response r1 = http::send(del);
@@ -80,7 +80,7 @@ TEST(HttpClient, RefusedConnectionIsAClearFailureWithoutCredentials) {
 
 TEST(HttpClient, TotalTimeOutEndsACallToASilentServer) {
     FakeHttp fake;
-    fake.on("POST", "/lento", FakeReply{200, "{}", "application/json", {}, 60000});
+    fake.on("POST", "/lento", FakeReply(200, "{}").delay(60000));
     http::Request r = request(fake.url("/lento"), "POST");
     r.body = "{}";
     r.totalTimeoutMs = 300;

@@ -18,7 +18,7 @@
 // later request. A request with no route gets 404 and an empty body.
 // on(method, path, handler) answers with a function of the request instead.
 //
-// Reply::delayMs holds the answer back (for time-outs); destroying the fake
+// FakeReply::delay(ms) holds the answer back (for time-outs); destroying the fake
 // cuts a pending delay short, so tests never wait for it.
 //
 // FakeHttp(FakeHttp::Tls) serves https with a self-signed certificate for
@@ -33,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace valto::test {
@@ -49,9 +50,22 @@ struct FakeRequest {
 };
 
 struct FakeReply {
-    int status = 200;
+    FakeReply(int status = 200, std::string body = {},
+              std::string contentType = "application/json; charset=utf-8")
+        : status(status), body(std::move(body)), contentType(std::move(contentType)) {}
+    // FakeReply(200, "{}").header("X-Id", "7").delay(5000)
+    FakeReply &header(std::string name, std::string value) {
+        headers.emplace_back(std::move(name), std::move(value));
+        return *this;
+    }
+    FakeReply &delay(int ms) {
+        delayMs = ms;
+        return *this;
+    }
+
+    int status;
     std::string body;
-    std::string contentType = "application/json; charset=utf-8";
+    std::string contentType;
     std::vector<std::pair<std::string, std::string>> headers;
     int delayMs = 0;
 };
