@@ -7,9 +7,80 @@ CREATE TABLE valto_mat.integracao_api (
   senha              varchar(200),
   dominio            varchar(200)
 );
+-- stored_procedure is the resource's path on the interface.
 CREATE TABLE valto_mat.integracao_recurso (
   id_integracao_recurso  numeric(10) PRIMARY KEY,
   id_integracao_api      numeric(10) NOT NULL REFERENCES valto_mat.integracao_api,
   nome_recurso           varchar(100) NOT NULL,
-  recurso                varchar(500)
+  stored_procedure       varchar(500),
+  ponteiro_integracao    varchar(40),
+  ultima_mensagem        varchar(200),
+  frequencia             numeric(10),
+  id_job                 numeric(10),
+  resolve_automatico     numeric(1) DEFAULT 0
 );
+
+-- One row per call of a registered interface. resolve_integracao 1 = pending;
+-- id_resolve_integracao = the later row that took the pending state over.
+CREATE SEQUENCE valto_mat.sq_integracao_log;
+CREATE TABLE valto_mat.integracao_log (
+  id_integracao_log            numeric(12) PRIMARY KEY,
+  id_integracao_recurso        numeric(10) NOT NULL REFERENCES valto_mat.integracao_recurso,
+  timestamp_log                timestamp(0) NOT NULL,
+  identificador                varchar(100),
+  chave                        varchar(100),
+  chave_caracter               varchar(100),
+  situacao                     varchar(100),
+  json_envio                   text,
+  json_retorno                 text,
+  mensagem_retorno             text,
+  resolve_integracao           numeric(1) DEFAULT 0,
+  id_resolve_integracao        numeric(12),
+  id_tarnwickapi_contingencia  numeric(10)
+);
+CREATE INDEX integracao_log_pendente ON valto_mat.integracao_log
+  (id_integracao_recurso, identificador, chave) WHERE resolve_integracao = 1;
+
+-- VALTO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG: the log row of the back-end and
+-- supplier-monitoring clients, written in the caller's transaction. Failures
+-- ('Falha na Execução', 'Offline') stay pending until a later call for the same
+-- resource, label and key supersedes them.
+CREATE FUNCTION valto_mat.pkg_integracao_log__inserir_log(
+  p_id_integracao_recurso numeric, p_identificador text, p_chave text, p_situacao text,
+  p_jsonenvio text, p_jsonretorno text, p_mensagemretorno text,
+  p_resolve_pendencia integer DEFAULT 0, p_id_tarnwickapi_contingencia numeric DEFAULT 0)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_id numeric := nextval('valto_mat.sq_integracao_log');
+BEGIN
+  UPDATE valto_mat.integracao_log
+     SET resolve_integracao = 0, id_resolve_integracao = v_id
+   WHERE id_integracao_recurso = p_id_integracao_recurso
+     AND identificador IS NOT DISTINCT FROM p_identificador
+     AND chave IS NOT DISTINCT FROM p_chave
+     AND resolve_integracao = 1;
+  INSERT INTO valto_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log, identificador,
+         chave, situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao, id_tarnwickapi_contingencia)
+  VALUES (v_id, p_id_integracao_recurso, sysdate(), p_identificador, p_chave, p_situacao, p_jsonenvio,
+          p_jsonretorno, p_mensagemretorno,
+          CASE WHEN p_situacao IN ('Falha na Execução', 'Offline') THEN 1 ELSE 0 END,
+          NULLIF(p_id_tarnwickapi_contingencia, 0));
+END
+$$;
+
+-- VALTO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG_ECOTRACE: the traceability client's
+-- log row, in the caller's transaction; p_datahora is the workstation's time as
+-- "dd/mm/yyyy  hh:mm:ss".
+CREATE FUNCTION valto_mat.pkg_integracao_log__inserir_log_ecotrace(
+  p_id_integracao_recurso numeric, p_chave text, p_datahora text, p_identificador text, p_situacao text,
+  p_json_envio text, p_json_retorno text, p_mensagem_retorno text)
+RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO valto_mat.integracao_log (id_integracao_log, id_integracao_recurso, timestamp_log, identificador,
+         chave, situacao, json_envio, json_retorno, mensagem_retorno, resolve_integracao)
+  VALUES (nextval('valto_mat.sq_integracao_log'), p_id_integracao_recurso,
+          COALESCE(to_timestamp(NULLIF(regexp_replace(btrim(p_datahora), '\s+', ' ', 'g'), ''),
+                               'DD/MM/YYYY HH24:MI:SS')::timestamp(0), sysdate()),
+          p_identificador, p_chave, p_situacao, p_json_envio, p_json_retorno, p_mensagem_retorno, 0);
+END
+$$;
