@@ -30,8 +30,15 @@ CREATE VIEW valto.clausula_in WITH (security_barrier) AS
 
 -- Single-row global settings.
 CREATE TABLE valto.config_valto (
-  ativa_log_auditoria  numeric(1) DEFAULT 1,
-  nome_sistema         varchar(60) DEFAULT 'VALTO'
+  ativa_log_auditoria            numeric(1) DEFAULT 1,
+  nome_sistema                   varchar(60) DEFAULT 'VALTO',
+  gera_faturamento_ordem_compra  numeric(1) DEFAULT 0,
+  utiliza_ordem_recebimento      numeric(1) DEFAULT 0,
+  moeda_nacional                 numeric(6),   -- VALTO_FIN.INDICE of the currencies offered on orders
+  moeda_estrangeira1             numeric(6),
+  moeda_estrangeira2             numeric(6),
+  empenho_a_vista                varchar(30),  -- budget items of cash and term instalments
+  empenho_a_prazo                varchar(30)
 );
 
 CREATE TABLE valto.log_valto (

@@ -1,7 +1,9 @@
 -- Schema VALTO_PEC: cattle purchase. Company parameters, approvers, slaughter
 -- destinations, farms, ranchers, purchase orders with their approval history,
 -- modification rows, receivings with their signature checks, slaughter lots,
--- and the state routines of the purchase-order package.
+-- and the state routines of the purchase-order package; then the order's
+-- parties, items, payment terms, the daily purchase ceiling, settlements and
+-- the slaughter lots' price lines with the routines that generate them.
 
 -- Purchase settings per company.
 CREATE TABLE valto_pec.parametros (
@@ -17,7 +19,12 @@ CREATE TABLE valto_pec.parametros (
   digita_funrural_ordem_compra    numeric(1) DEFAULT 0,
   funrural_pessoa_fisica          numeric,
   descricao_funrural              varchar(60),
-  utiliza_aliquota_desconto       numeric(1) DEFAULT 0
+  utiliza_aliquota_desconto       numeric(1) DEFAULT 0,
+  funrural_pessoa_juridica        numeric,
+  empenho_transferencia           varchar(30),            -- budget item of a transfer purchase
+  validar_especie_negociada_oc    numeric(1) DEFAULT 0,
+  utiliza_motivo_reclassificacao  numeric(1) DEFAULT 0,
+  imprimir_etiqueta_couro_p1      numeric(1) DEFAULT 0
 );
 
 -- Price-control and workflow switches of the purchase orders, per company.
@@ -64,7 +71,9 @@ CREATE TABLE valto_pec.destino_abate (
   tipo_destino                  varchar(1) DEFAULT 'P',
   ativo                         numeric(1) DEFAULT 1,
   rastreado                     numeric(1) DEFAULT 0,
-  exige_conferencia_assinatura  numeric(1)   -- 1: needs a receiving with accepted documentation
+  exige_conferencia_assinatura  numeric(1),  -- 1: needs a receiving with accepted documentation
+  acrescimo_habilitacao         numeric DEFAULT 0,   -- surcharge on lot prices of this destination
+  tp_acrescimo_habilitacao      varchar(1) DEFAULT 'P'  -- 'V' value, otherwise percent
 );
 CREATE SEQUENCE valto_pec.sq_destino_abate START 100;
 
@@ -74,7 +83,11 @@ CREATE TABLE valto_pec.pecuarista (
   id_entidade       numeric(12) NOT NULL UNIQUE REFERENCES valto_ven.entidade,
   destaca_funrural  numeric(1) DEFAULT 0,
   possui_cnpj       numeric(1) DEFAULT 0,
-  habilitado_ue     numeric(1) DEFAULT 0
+  habilitado_ue     numeric(1) DEFAULT 0,
+  tipo_pessoa               varchar(1) DEFAULT 'F',   -- 'F' person, 'J' company
+  previdencia_contribuicao  varchar(1),               -- 'I' individual contributor, 'S' special insured
+  incidencia_funrural       varchar(1),               -- 'R' company rate (null read as 'R'), 'F' own rate
+  aliquota_funrural         numeric
 );
 CREATE SEQUENCE valto_pec.sq_pecuarista START 1000;
 
@@ -90,7 +103,13 @@ CREATE TABLE valto_pec.propriedade_rural (
   latitude              varchar(30),
   longitude             varchar(30),
   roteiro               varchar(4000),
-  habilitado_ue         numeric(1) DEFAULT 0
+  habilitado_ue         numeric(1) DEFAULT 0,
+  endereco              varchar(120),
+  numero                varchar(10),
+  telefone              varchar(20),
+  distancia_asfalto     numeric DEFAULT 0,
+  distancia_terra       numeric DEFAULT 0,
+  aliquota_funrural     numeric
 );
 CREATE SEQUENCE valto_pec.sq_propriedade_rural START 1000;
 
@@ -204,7 +223,8 @@ CREATE TABLE valto_pec.modifica_oc (
   id_ordem_compra_gado  numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   data                  timestamp(0) DEFAULT sysdate(),
   usuario               varchar(60) DEFAULT valto.usuario(),
-  data_aprovacao        timestamp(0)
+  data_aprovacao        timestamp(0),
+  usuario_aprovacao     varchar(60)
 );
 CREATE TABLE valto_pec.modifica_oc_item (
   id_modifica_oc        numeric(12) NOT NULL REFERENCES valto_pec.modifica_oc,
@@ -232,7 +252,9 @@ CREATE TABLE valto_pec.recebimento_gado (
   id_ordem_compra_gado            numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   data_recebimento                timestamp(0),
   quantidade                      numeric(8),
-  id_recebimento_gado_assinatura  numeric(12) REFERENCES valto_pec.recebimento_gado_assinatura
+  id_recebimento_gado_assinatura  numeric(12) REFERENCES valto_pec.recebimento_gado_assinatura,
+  id_entidade                     numeric(12) REFERENCES valto_ven.entidade,   -- owner of the cattle received
+  id_propriedade_rural            numeric(12) REFERENCES valto_pec.propriedade_rural
 );
 CREATE INDEX ON valto_pec.recebimento_gado (id_ordem_compra_gado);
 CREATE SEQUENCE valto_pec.sq_recebimento_gado START 1000;
@@ -259,7 +281,11 @@ CREATE TABLE valto_pec.lote_abate (
   data_liberacao_fat       timestamp(0),
   data_liberacao_fat_wf    timestamp(0),
   observacoes_acerto       varchar(4000),
-  habilitado_ue            numeric(1) DEFAULT 0
+  habilitado_ue            numeric(1) DEFAULT 0,
+  data_inicio              timestamp(0),   -- slaughter of the lot started / ended
+  data_fim                 timestamp(0),
+  data_encerramento        timestamp(0),   -- lot closed at slaughter
+  usuario_encerramento     varchar(60)
 );
 CREATE INDEX ON valto_pec.lote_abate (codigo_empresa, data_abate);
 CREATE INDEX ON valto_pec.lote_abate (id_ordem_compra_gado);
@@ -385,5 +411,742 @@ BEGIN
   END IF;
   UPDATE valto_pec.ordem_compra_gado SET situacao = coalesce(situacao_anterior, 'RE'), situacao_anterior = NULL
    WHERE id_ordem_compra_gado = p_id;
+END
+$$;
+
+-- Parties of the order header -----------------------------------------------------
+
+-- Signature cards of the ranchers; the newest one counts.
+CREATE SEQUENCE valto_pec.sq_pecuarista_assinatura START 1000;
+CREATE TABLE valto_pec.pecuarista_assinatura (
+  id_pecuarista_assinatura   numeric(12) PRIMARY KEY,
+  id_pecuarista              numeric(12) NOT NULL REFERENCES valto_pec.pecuarista,
+  data_inclusao              timestamp(0) NOT NULL DEFAULT sysdate(),
+  data_vigencia              timestamp(0),   -- filled when the card expired
+  cartao_assinatura_nome     varchar(260),
+  cartao_assinatura_arquivo  bytea
+);
+CREATE INDEX ON valto_pec.pecuarista_assinatura (id_pecuarista, data_inclusao);
+
+-- Block ('B') and unblock ('D') history of the farms; the newest row tells the state.
+CREATE SEQUENCE valto_pec.sq_historico_bloqueio_propriedade START 1000;
+CREATE TABLE valto_pec.historico_bloqueio_propriedade (
+  id_historico_bloqueio_propriedade  numeric(12) PRIMARY KEY,
+  id_propriedade_rural               numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
+  data                               timestamp(0) NOT NULL DEFAULT sysdate(),
+  tipo                               varchar(1) NOT NULL CHECK (tipo IN ('B', 'D')),
+  motivo                             varchar(4000),
+  situacao_aprovacao                 varchar(1),   -- 'A' approved
+  usuario                            varchar(60) DEFAULT valto.usuario()
+);
+CREATE INDEX ON valto_pec.historico_bloqueio_propriedade (id_propriedade_rural, data);
+
+-- Road distances from a farm to each plant: 'A' asphalt, 'T' earth.
+CREATE TABLE valto_pec.propriedade_rural_distancia (
+  id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
+  codigo_empresa        numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  tipo_estrada          varchar(1) NOT NULL CHECK (tipo_estrada IN ('A', 'T')),
+  distancia             numeric NOT NULL DEFAULT 0,
+  PRIMARY KEY (id_propriedade_rural, codigo_empresa, tipo_estrada)
+);
+
+-- VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC.DISTANCIA_PROPRIEDADE_RURAL: kilometres of
+-- one road type from the farm to the company's plant, 0 when not registered.
+CREATE FUNCTION valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(
+  p_id_propriedade_rural numeric, p_codigo_empresa numeric, p_tipo text) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT d.distancia FROM valto_pec.propriedade_rural_distancia d
+                    WHERE d.id_propriedade_rural = p_id_propriedade_rural
+                      AND d.codigo_empresa = p_codigo_empresa
+                      AND d.tipo_estrada = upper(p_tipo)), 0)
+$$;
+
+-- Cattle species, breeds and the reference purchase price ("pauta") per state.
+CREATE TABLE valto_pec.especie_gado (
+  id_especie_gado  numeric(6) PRIMARY KEY,
+  descricao        varchar(60) NOT NULL,
+  sexo             varchar(1),
+  ativo            numeric(1) DEFAULT 1
+);
+CREATE TABLE valto_pec.raca (
+  id_raca      numeric(6) PRIMARY KEY,
+  codigo_raca  varchar(10) NOT NULL UNIQUE,
+  descricao    varchar(60) NOT NULL
+);
+CREATE SEQUENCE valto_pec.sq_pauta_compra_gado START 1000;
+CREATE TABLE valto_pec.pauta_compra_gado (
+  id_pauta_compra_gado  numeric(12) PRIMARY KEY,
+  uf                    varchar(2) NOT NULL REFERENCES valto_mat.estado,
+  id_especie_gado       numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  valor                 numeric NOT NULL,
+  desconto_icms         numeric DEFAULT 0,   -- ICMS base reduction, percent (0: none)
+  UNIQUE (uf, id_especie_gado)
+);
+
+-- Commission types of the livestock advisors: 'P' percent ('E' per species,
+-- 'G' one rate) or 'F' a value typed on the order.
+CREATE TABLE valto_pec.tipo_comissao (
+  id_tipo_comissao             numeric(6) PRIMARY KEY,
+  descricao                    varchar(60) NOT NULL,
+  metodo_calculo               varchar(1) NOT NULL CHECK (metodo_calculo IN ('P', 'F')),
+  tipo_valor_percentual        varchar(1) CHECK (tipo_valor_percentual IN ('E', 'G')),
+  alterar_aliquota_negociacao  numeric(1) DEFAULT 0,
+  aliquota_comissao            numeric
+);
+CREATE TABLE valto_pec.tipo_comissao_especie (
+  id_tipo_comissao   numeric(6) NOT NULL REFERENCES valto_pec.tipo_comissao,
+  id_especie_gado    numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  aliquota_comissao  numeric NOT NULL,
+  PRIMARY KEY (id_tipo_comissao, id_especie_gado)
+);
+CREATE TABLE valto_pec.assessor_pecuario (
+  id_assessor_pecuario  numeric(12) PRIMARY KEY,
+  id_entidade           numeric(12) NOT NULL UNIQUE REFERENCES valto_ven.entidade,
+  id_tipo_comissao      numeric(6) REFERENCES valto_pec.tipo_comissao
+);
+
+-- Weighing and pricing classes ---------------------------------------------------
+
+-- Weight classes of a company per species, with the class discount: 'P' percent
+-- or 'V' a value in the national currency.
+CREATE TABLE valto_pec.classificacao_pesagem (
+  id_classificacao_pesagem  numeric(10) PRIMARY KEY,
+  codigo_empresa            numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  descricao                 varchar(60) NOT NULL,
+  peso_inicial              numeric,   -- carcass kg, inclusive
+  peso_final                numeric,
+  desconto                  numeric DEFAULT 0,
+  tipo_desconto             varchar(1) DEFAULT 'P' CHECK (tipo_desconto IN ('P', 'V')),
+  ativo                     numeric(1) DEFAULT 1
+);
+CREATE INDEX ON valto_pec.classificacao_pesagem (codigo_empresa, id_especie_gado);
+
+-- VALTO_PEC.PKG_CLASSIFICACAO_PESAGEM.VALOR_DESCONTO_POR_INDICE: a value discount of
+-- the class in the given currency (a percent discount is returned as it is).
+CREATE FUNCTION valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(
+  p_id_classificacao_pesagem numeric, p_codigo_indice numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN c.tipo_desconto = 'V'
+              THEN round(coalesce(c.desconto, 0)
+                         / coalesce((SELECT nullif(i.cotacao, 0) FROM valto_fin.indice i
+                                      WHERE i.codigo_indice = p_codigo_indice), 1), 2)
+              ELSE c.desconto END
+    FROM valto_pec.classificacao_pesagem c
+   WHERE c.id_classificacao_pesagem = p_id_classificacao_pesagem
+$$;
+
+CREATE TABLE valto_pec.tipificacao_gado (
+  id_tipificacao_gado  numeric(6) PRIMARY KEY,
+  descricao            varchar(60) NOT NULL,
+  desconto             numeric DEFAULT 0,   -- percent
+  tipificacao_normal   numeric(1) DEFAULT 1
+);
+CREATE TABLE valto_pec.qualidade_carcaca (
+  id_qualidade_carcaca  numeric(6) PRIMARY KEY,
+  descricao             varchar(60) NOT NULL
+);
+CREATE TABLE valto_pec.idade (
+  faixa_idade  numeric(4) PRIMARY KEY,
+  descricao    varchar(60) NOT NULL
+);
+CREATE TABLE valto_pec.linha_abate (
+  id_linha_abate  numeric(6) PRIMARY KEY,
+  descricao       varchar(60) NOT NULL
+);
+CREATE TABLE valto_pec.motivo_reclassificacao (
+  id_motivo_reclassificacao  numeric(6) PRIMARY KEY,
+  descricao                  varchar(100) NOT NULL
+);
+
+-- Items of the orders -------------------------------------------------------------
+
+CREATE SEQUENCE valto_pec.sq_item_ordem_compra_gado START 1000;
+CREATE TABLE valto_pec.item_ordem_compra_gado (
+  id_item_ordem_compra_gado  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado       numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_especie_gado            numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  quantidade                 numeric(8),
+  peso_medio                 numeric(15,4),   -- per head, in the company's purchase unit
+  valor_pauta                numeric(15,2),
+  valor_arroba               numeric(15,4),   -- price per purchase unit
+  forma_pagamento            varchar(2) DEFAULT 'VI' CHECK (forma_pagamento IN ('VI', 'PR')),
+  id_raca                    numeric(6) REFERENCES valto_pec.raca,
+  situacao                   varchar(2) DEFAULT 'O' CHECK (situacao IN ('O', 'L', 'A', 'PO', 'DM', 'AM')),
+  aliquota_comissao          numeric(7,2),
+  observacao                 varchar(4000),
+  justificativa              varchar(4000),
+  usuario_criacao            varchar(60),
+  data_criacao               timestamp(0),
+  de_classificacao           numeric(10) REFERENCES valto_pec.classificacao_pesagem,
+  para_classificacao         numeric(10) REFERENCES valto_pec.classificacao_pesagem,
+  quantidade_tolerancia      numeric(8),
+  modificado                 numeric(1) DEFAULT 0
+);
+CREATE INDEX ON valto_pec.item_ordem_compra_gado (id_ordem_compra_gado);
+
+-- Daily purchase quotas of a company: cash and term price per species and state.
+CREATE SEQUENCE valto_pec.sq_cota_compra_gado START 1000;
+CREATE TABLE valto_pec.cota_compra_gado (
+  id_cota_compra_gado  numeric(12) PRIMARY KEY,
+  codigo_empresa       numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  data                 timestamp(0) NOT NULL
+);
+CREATE INDEX ON valto_pec.cota_compra_gado (codigo_empresa, data);
+CREATE TABLE valto_pec.item_cota_compra_gado (
+  id_item_cota_compra_gado  numeric(12) PRIMARY KEY,
+  id_cota_compra_gado       numeric(12) NOT NULL REFERENCES valto_pec.cota_compra_gado,
+  id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  uf                        varchar(2) NOT NULL REFERENCES valto_mat.estado,
+  preco_avista              numeric DEFAULT 0,
+  preco_aprazo              numeric DEFAULT 0
+);
+-- Price releases above the quota for an order's species and payment form.
+CREATE SEQUENCE valto_pec.sq_liberacao_cota START 1000;
+CREATE TABLE valto_pec.liberacao_cota (
+  chave                  numeric(12) PRIMARY KEY,
+  codigo_empresa         numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  id_ordem_compra_gado   numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_especie_gado        numeric(6) REFERENCES valto_pec.especie_gado,
+  forma_pagamento        varchar(2),
+  data_vencimento        timestamp(0),
+  valor_arroba_liberado  numeric,
+  id_lote_abate_preco    numeric(12),
+  usuario                varchar(60) DEFAULT valto.usuario(),
+  data                   timestamp(0) DEFAULT sysdate()
+);
+CREATE INDEX ON valto_pec.liberacao_cota (id_ordem_compra_gado);
+
+-- Purchase price tables ("originação") and the prices negotiated per order.
+CREATE TABLE valto_pec.preco_originacao (
+  id_preco_originacao       numeric(12) PRIMARY KEY,
+  codigo_empresa            numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  descricao                 varchar(100) NOT NULL,
+  data_inicio               timestamp(0),
+  data_fim                  timestamp(0),
+  utiliza_preco_dias_prazo  numeric(1) DEFAULT 0
+);
+CREATE TABLE valto_pec.preco_originacao_item (
+  id_preco_originacao_item  numeric(12) PRIMARY KEY,
+  id_preco_originacao       numeric(12) NOT NULL REFERENCES valto_pec.preco_originacao,
+  id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  valor_base                numeric NOT NULL,
+  valor_margem_negociacao   numeric DEFAULT 0,
+  UNIQUE (id_preco_originacao, id_especie_gado)
+);
+CREATE SEQUENCE valto_pec.sq_preco_originacao_item_oc START 1000;
+CREATE TABLE valto_pec.preco_originacao_item_oc (
+  id_preco_originacao_item_oc  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado         numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_preco_originacao          numeric(12) REFERENCES valto_pec.preco_originacao,
+  id_especie_gado              numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
+  valor_tabela                 numeric,
+  valor_margem_negociacao      numeric DEFAULT 0,
+  valor_negociado              numeric
+);
+CREATE INDEX ON valto_pec.preco_originacao_item_oc (id_ordem_compra_gado);
+
+-- Payment terms and the daily purchase ceiling ------------------------------------
+
+-- Payment and title-kind codes stay without foreign keys: the editor writes 0
+-- for a code that does not exist.
+CREATE SEQUENCE valto_pec.sq_forma_pagamento_compra START 1000;
+CREATE TABLE valto_pec.forma_pagamento_ordem_compra (
+  id_forma_pagamen_ordem_compra  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado           numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  codigo_forma_pagamento         numeric(6),
+  porcentagem                    numeric,
+  data                           timestamp(0),
+  sequencial_especie_titulo      numeric(6),
+  forma_pagamento                varchar(2),
+  valor_parcela                  numeric DEFAULT 0,
+  caixa_disponivel               numeric DEFAULT 0
+);
+CREATE INDEX ON valto_pec.forma_pagamento_ordem_compra (id_ordem_compra_gado);
+
+-- Cash a company may commit to cattle purchases due on each day, and what is left.
+CREATE TABLE valto_pec.alcada_compra_diaria (
+  codigo_empresa    numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  data              timestamp(0) NOT NULL,   -- the day, at midnight
+  valor_alcada      numeric NOT NULL DEFAULT 0,
+  caixa_disponivel  numeric NOT NULL DEFAULT 0,
+  PRIMARY KEY (codigo_empresa, data)
+);
+
+-- VALTO_PEC.PKG_ALCADA_COMPRA_DIARIA.REPROCESSA_SALDO_PELA_OC: recomputes the cash left
+-- on every day of the order's company. An instalment uses the ceiling of its due
+-- day once its order has left "PE" and unless the order is cancelled or all its
+-- lots are cancelled for billing.
+CREATE FUNCTION valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(
+  p_codigo_empresa numeric, p_id_ordem_compra_gado numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado
+                  WHERE id_ordem_compra_gado = p_id_ordem_compra_gado AND codigo_empresa = p_codigo_empresa) THEN
+    RAISE EXCEPTION 'Ordem de Compra % não pertence à empresa %!', p_id_ordem_compra_gado, p_codigo_empresa;
+  END IF;
+  UPDATE valto_pec.alcada_compra_diaria a
+     SET caixa_disponivel = a.valor_alcada - coalesce((
+           SELECT sum(coalesce(f.valor_parcela, 0))
+             FROM valto_pec.forma_pagamento_ordem_compra f
+             JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = f.id_ordem_compra_gado
+            WHERE o.codigo_empresa = a.codigo_empresa
+              AND date_trunc('day', f.data) = a.data
+              AND o.situacao NOT IN ('PE', 'CA')
+              AND (NOT EXISTS (SELECT 1 FROM valto_pec.lote_abate l
+                                WHERE l.id_ordem_compra_gado = o.id_ordem_compra_gado)
+                   OR EXISTS (SELECT 1 FROM valto_pec.lote_abate l
+                               WHERE l.id_ordem_compra_gado = o.id_ordem_compra_gado
+                                 AND coalesce(l.situacao, 'A') <> 'C'))), 0)
+   WHERE a.codigo_empresa = p_codigo_empresa;
+END
+$$;
+
+-- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.GERA_APROV_MODIFICACAO_OC: approves the modification
+-- under way on the order (the first approval stamp stays).
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__gera_aprov_modificacao_oc(p_id numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE v_modifica numeric;
+BEGIN
+  SELECT id_modifica_oc INTO v_modifica FROM valto_pec.ordem_compra_gado
+   WHERE id_ordem_compra_gado = p_id FOR UPDATE;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Ordem de Compra % não encontrada!', p_id;
+  END IF;
+  IF v_modifica IS NULL THEN
+    RAISE EXCEPTION 'A Ordem de Compra % não possui modificação a aprovar!', p_id;
+  END IF;
+  UPDATE valto_pec.modifica_oc
+     SET data_aprovacao = sysdate(), usuario_aprovacao = valto.usuario()
+   WHERE id_modifica_oc = v_modifica AND data_aprovacao IS NULL;
+END
+$$;
+
+-- Settlements and invoices ---------------------------------------------------------
+
+CREATE SEQUENCE valto_pec.sq_acerto START 1000;
+CREATE TABLE valto_pec.acerto (
+  id_acerto             numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado  numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  codigo_empresa        numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  data_acerto           timestamp(0) DEFAULT sysdate(),
+  encerrado             numeric(1) DEFAULT 0,
+  cancelado             numeric(1) DEFAULT 0,
+  valor_despesas        numeric DEFAULT 0,
+  valor_funrural        numeric DEFAULT 0,
+  valor_adiantamento    numeric DEFAULT 0
+);
+CREATE INDEX ON valto_pec.acerto (id_ordem_compra_gado);
+CREATE TABLE valto_pec.acerto_lote (
+  id_acerto      numeric(12) NOT NULL REFERENCES valto_pec.acerto,
+  id_lote_abate  numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
+  PRIMARY KEY (id_acerto, id_lote_abate)
+);
+CREATE INDEX ON valto_pec.acerto_lote (id_lote_abate);
+CREATE TABLE valto_pec.acerto_nota_fiscal (
+  id_acerto        numeric(12) NOT NULL REFERENCES valto_pec.acerto,
+  id_nota_entrada  numeric(12) NOT NULL REFERENCES valto_mat.nota_entrada,
+  tipo_nota        varchar(1),   -- 'C' complementary
+  PRIMARY KEY (id_acerto, id_nota_entrada)
+);
+
+-- ICMS collection slips paid for an order, with the entry invoice they belong to.
+CREATE SEQUENCE valto_pec.sq_ordem_compra_guia_rec_icms START 1000;
+CREATE TABLE valto_pec.ordem_compra_guia_rec_icms (
+  id_ordem_compra_guia_rec_icms  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado           numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_nota_entrada                numeric(12) REFERENCES valto_mat.nota_entrada,
+  numero_guia                    varchar(60),
+  data_pagamento                 timestamp(0),
+  valor_guia                     numeric
+);
+CREATE INDEX ON valto_pec.ordem_compra_guia_rec_icms (id_ordem_compra_gado);
+
+-- Received cattle, corrals and carcass weighings of the lots ------------------------
+
+CREATE SEQUENCE valto_pec.sq_item_recebimento_gado START 1000;
+CREATE TABLE valto_pec.item_recebimento_gado (
+  id_item_recebimento_gado  numeric(12) PRIMARY KEY,
+  id_recebimento_gado       numeric(12) NOT NULL REFERENCES valto_pec.recebimento_gado,
+  id_especie_gado           numeric(6) REFERENCES valto_pec.especie_gado,
+  quantidade                numeric(8)
+);
+CREATE INDEX ON valto_pec.item_recebimento_gado (id_recebimento_gado);
+
+-- Heads of a received item put in a corral of a lot.
+CREATE SEQUENCE valto_pec.sq_lote_abate_curral START 1000;
+CREATE TABLE valto_pec.lote_abate_curral (
+  id_lote_abate_curral      numeric(12) PRIMARY KEY,
+  id_lote_abate             numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
+  id_item_recebimento_gado  numeric(12) REFERENCES valto_pec.item_recebimento_gado,
+  curral                    varchar(20),
+  quantidade                numeric(8)
+);
+CREATE INDEX ON valto_pec.lote_abate_curral (id_lote_abate);
+
+-- One row per slaughtered head: two half carcasses in kg.
+CREATE SEQUENCE valto_pec.sq_carcaca_pesagem START 1000;
+CREATE TABLE valto_pec.carcaca_pesagem (
+  id_carcaca_pesagem        numeric(12) PRIMARY KEY,
+  id_lote_abate             numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
+  sequencia                 numeric(6),
+  id_classificacao_pesagem  numeric(10) REFERENCES valto_pec.classificacao_pesagem,
+  id_tipificacao_gado       numeric(6) REFERENCES valto_pec.tipificacao_gado,
+  id_especie_gado           numeric(6) REFERENCES valto_pec.especie_gado,
+  id_qualidade_carcaca      numeric(6) REFERENCES valto_pec.qualidade_carcaca,
+  faixa_idade               numeric(4) REFERENCES valto_pec.idade,
+  peso1                     numeric(10,3),
+  peso2                     numeric(10,3),
+  origem                    varchar(1),   -- 'M' generated
+  modificado                numeric(1) DEFAULT 0,
+  liberado_entrada          numeric(1) DEFAULT 0,
+  graxaria                  numeric(1) DEFAULT 0   -- 1: sent to the rendering plant
+);
+CREATE INDEX ON valto_pec.carcaca_pesagem (id_lote_abate);
+
+-- Slaughter-lot prices -------------------------------------------------------------
+
+-- One price line per weight class, typing, quality, species and age band of a
+-- lot, by weight type ('V' live, 'M' carcass).
+CREATE SEQUENCE valto_pec.sq_lote_abate_preco START 1000;
+CREATE TABLE valto_pec.lote_abate_preco (
+  id_lote_abate_preco             numeric(12) PRIMARY KEY,
+  id_lote_abate                   numeric(12) NOT NULL REFERENCES valto_pec.lote_abate ON DELETE CASCADE,
+  tipo_peso                       varchar(1) NOT NULL CHECK (tipo_peso IN ('V', 'M')),
+  id_classificacao_pesagem        numeric(10) NOT NULL REFERENCES valto_pec.classificacao_pesagem,
+  id_tipificacao_gado             numeric(6) REFERENCES valto_pec.tipificacao_gado,
+  id_qualidade_carcaca            numeric(6) REFERENCES valto_pec.qualidade_carcaca,
+  faixa_idade                     numeric(4) REFERENCES valto_pec.idade,
+  id_linha_abate                  numeric(6) REFERENCES valto_pec.linha_abate,
+  id_destino_abate                numeric(10) REFERENCES valto_pec.destino_abate,
+  quantidade                      numeric(8,1) DEFAULT 0,
+  quantidade_acerto               numeric(8,1),
+  peso                            numeric(15,3) DEFAULT 0,
+  peso_liquido                    numeric(15,3) DEFAULT 0,
+  desconto_peso                   numeric(15,3) DEFAULT 0,   -- kg
+  desconto                        numeric DEFAULT 0,         -- percent
+  percentual_aproveitamento       numeric DEFAULT 100,
+  valor_unitario                  numeric DEFAULT 0,
+  valor_unitario_original         numeric DEFAULT 0,
+  id_especie_gado_nota            numeric(6) REFERENCES valto_pec.especie_gado,
+  especie_pauta                   numeric(6) REFERENCES valto_pec.especie_gado,
+  valor_desconto_funrural         numeric DEFAULT 0,
+  rastreado                       numeric(1) DEFAULT 0,
+  id_lote_abate_preco_condenacao  numeric(12),
+  justificativa_alteracao_valor   varchar(4000),
+  situacao_aprovacao              varchar(1),
+  id_motivo_reclassificacao       numeric(6) REFERENCES valto_pec.motivo_reclassificacao,
+  tipo_bonus                      varchar(1),   -- 'V' value, otherwise percent
+  valor_bonus                     numeric DEFAULT 0,
+  tipo_valor                      varchar(1),   -- of the contract bonus or discount
+  valor_bonus_desconto            numeric DEFAULT 0
+);
+CREATE INDEX ON valto_pec.lote_abate_preco (id_lote_abate);
+
+-- Unit prices released above the quota for a price line.
+CREATE TABLE valto_pec.lote_abate_preco_liberado (
+  id_lote_abate_preco  numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate_preco ON DELETE CASCADE,
+  preco_liberado       numeric NOT NULL,
+  usuario              varchar(60) DEFAULT valto.usuario(),
+  data                 timestamp(0) DEFAULT sysdate()
+);
+
+-- Bonus programme: loyalty bonus of a rancher and the bonuses earned by a lot (percent).
+CREATE TABLE valto_pec.bonus_pecuarista (
+  id_entidade       numeric(12) NOT NULL REFERENCES valto_ven.entidade,
+  codigo_empresa    numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  bonus_fidelidade  numeric DEFAULT 0,
+  PRIMARY KEY (id_entidade, codigo_empresa)
+);
+CREATE TABLE valto_pec.bonus_pecuarista_lote (
+  id_lote_abate     numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate,
+  bonus_ue          numeric DEFAULT 0,
+  bonus_peso        numeric DEFAULT 0,
+  bonus_acabamento  numeric DEFAULT 0,
+  bonus_idade       numeric DEFAULT 0
+);
+
+-- VALTO_PEC.PKG_LOTE_ABATE ---------------------------------------------------------
+
+-- Corrals of the lot, in order.
+CREATE FUNCTION valto_pec.pkg_lote_abate__currais(p_id_lote_abate numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT string_agg(DISTINCT c.curral, ', ' ORDER BY c.curral)
+    FROM valto_pec.lote_abate_curral c
+   WHERE c.id_lote_abate = p_id_lote_abate AND c.curral IS NOT NULL
+$$;
+
+-- Owners of the cattle received into the lot's corrals.
+CREATE FUNCTION valto_pec.pkg_lote_abate__nome_pecuarista_lote(p_id_lote_abate numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT string_agg(DISTINCT e.nome, ' / ' ORDER BY e.nome)
+    FROM valto_pec.lote_abate_curral c
+    JOIN valto_pec.item_recebimento_gado i ON i.id_item_recebimento_gado = c.id_item_recebimento_gado
+    JOIN valto_pec.recebimento_gado r ON r.id_recebimento_gado = i.id_recebimento_gado
+    JOIN valto_ven.entidade e ON e.id_entidade = r.id_entidade
+   WHERE c.id_lote_abate = p_id_lote_abate
+$$;
+
+-- The order's rancher.
+CREATE FUNCTION valto_pec.pkg_lote_abate__nome_pecuarista(p_id_ordem_compra_gado numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT e.nome::text
+    FROM valto_pec.ordem_compra_gado o
+    JOIN valto_ven.entidade e ON e.id_entidade = o.id_entidade_proprietario
+   WHERE o.id_ordem_compra_gado = p_id_ordem_compra_gado
+$$;
+
+-- Farms of the cattle received into the lot's corrals.
+CREATE FUNCTION valto_pec.pkg_lote_abate__propriedade_rural_lote(p_id_lote_abate numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT string_agg(DISTINCT p.descricao, ' / ' ORDER BY p.descricao)
+    FROM valto_pec.lote_abate_curral c
+    JOIN valto_pec.item_recebimento_gado i ON i.id_item_recebimento_gado = c.id_item_recebimento_gado
+    JOIN valto_pec.recebimento_gado r ON r.id_recebimento_gado = i.id_recebimento_gado
+    JOIN valto_pec.propriedade_rural p ON p.id_propriedade_rural = r.id_propriedade_rural
+   WHERE c.id_lote_abate = p_id_lote_abate
+$$;
+
+-- The order's farm.
+CREATE FUNCTION valto_pec.pkg_lote_abate__propriedade_rural(p_id_ordem_compra_gado numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT p.descricao::text
+    FROM valto_pec.ordem_compra_gado o
+    JOIN valto_pec.propriedade_rural p ON p.id_propriedade_rural = o.id_propriedade_rural
+   WHERE o.id_ordem_compra_gado = p_id_ordem_compra_gado
+$$;
+
+-- Heads of the lot sent to the rendering plant.
+CREATE FUNCTION valto_pec.pkg_lote_abate__quantidade_graxaria(p_id_lote_abate numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT count(*)::numeric FROM valto_pec.carcaca_pesagem
+   WHERE id_lote_abate = p_id_lote_abate AND graxaria = 1
+$$;
+
+-- VALTO_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO: names of the species of a lot (those
+-- received into its corrals, else those of its price lines) or, without a lot or
+-- when the lot has neither, of the order's items (one item when given).
+CREATE FUNCTION valto_pec.pkg_especie_gado__especie_gado(
+  p_id_ordem_compra_gado numeric, p_id_item_ordem_compra_gado numeric, p_id_lote_abate numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(
+    (SELECT string_agg(DISTINCT e.descricao, ', ' ORDER BY e.descricao)
+       FROM valto_pec.lote_abate_curral c
+       JOIN valto_pec.item_recebimento_gado i ON i.id_item_recebimento_gado = c.id_item_recebimento_gado
+       JOIN valto_pec.especie_gado e ON e.id_especie_gado = i.id_especie_gado
+      WHERE c.id_lote_abate = p_id_lote_abate),
+    (SELECT string_agg(DISTINCT e.descricao, ', ' ORDER BY e.descricao)
+       FROM valto_pec.lote_abate_preco lp
+       JOIN valto_pec.classificacao_pesagem cp ON cp.id_classificacao_pesagem = lp.id_classificacao_pesagem
+       JOIN valto_pec.especie_gado e ON e.id_especie_gado = cp.id_especie_gado
+      WHERE lp.id_lote_abate = p_id_lote_abate AND lp.quantidade > 0),
+    (SELECT string_agg(DISTINCT e.descricao, ', ' ORDER BY e.descricao)
+       FROM valto_pec.item_ordem_compra_gado i
+       JOIN valto_pec.especie_gado e ON e.id_especie_gado = i.id_especie_gado
+      WHERE i.id_ordem_compra_gado = p_id_ordem_compra_gado
+        AND (p_id_item_ordem_compra_gado IS NULL OR i.id_item_ordem_compra_gado = p_id_item_ordem_compra_gado)))
+$$;
+
+-- VALTO_PEC.PKG_LOTE_ABATE_PRECO ---------------------------------------------------
+
+-- The package variable G_GERAR_REGISTROS lives in the session: the editor raises it
+-- while an order is open and lowers it when it closes.
+CREATE FUNCTION valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(p_valor numeric) RETURNS void
+LANGUAGE sql AS $$
+  SELECT set_config('valto_pec.g_gerar_registros', coalesce(p_valor, 0)::text, false);
+$$;
+CREATE FUNCTION valto_pec.pkg_lote_abate_preco__g_gerar_registros() RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(nullif(current_setting('valto_pec.g_gerar_registros', true), '')::numeric, 0)::integer
+$$;
+
+-- Weight class of a company's species for a carcass weight in kg: the active class
+-- whose range holds the weight, else the species' first active class.
+CREATE FUNCTION valto_pec.pkg_lote_abate_preco__classe_pesagem(
+  p_codigo_empresa numeric, p_id_especie_gado numeric, p_peso_kg numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT c.id_classificacao_pesagem
+    FROM valto_pec.classificacao_pesagem c
+   WHERE c.codigo_empresa = p_codigo_empresa AND c.id_especie_gado = p_id_especie_gado
+     AND coalesce(c.ativo, 1) = 1
+   ORDER BY CASE WHEN p_peso_kg >= coalesce(c.peso_inicial, 0)
+                  AND p_peso_kg <= coalesce(c.peso_final, p_peso_kg) THEN 0 ELSE 1 END,
+            c.id_classificacao_pesagem
+   LIMIT 1
+$$;
+
+-- Generates the price lines of a lot. Carcass ('M') lines come from the lot's
+-- carcass weighings; without weighings a dead-weight lot is priced from the
+-- order's items (heads allocated to the lot's corrals, else the item's heads not
+-- yet priced in the order's other lots, at the item's average weight). Live-weight
+-- lots always get 'V' lines from the items, and 'M' lines once weighed.
+-- A line that exists again keeps what was typed on it (unit price, discounts,
+-- usable percentage, invoice and price-list species, justification); lines
+-- that no longer have heads are removed.
+CREATE FUNCTION valto_pec.pkg_lote_abate_preco__gera_registros(p_id_lote_abate numeric, p_peso_morto numeric)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_lote        record;
+  v_peso_morto  numeric;
+  v_fator       numeric;
+  v_pesado      boolean;
+  v_alocado     boolean;
+  v_tipo        text;
+  v_mantidas    numeric[];
+  v_id          numeric;
+  r             record;
+  e             record;
+BEGIN
+  SELECT l.id_lote_abate, l.id_ordem_compra_gado, l.rastreado, l.data_liberacao_fat, l.data_liberacao_fat_wf,
+         coalesce(l.id_destino_abate, o.id_destino_abate) AS id_destino_abate,
+         o.codigo_empresa, o.peso_morto, o.situacao
+    INTO v_lote
+    FROM valto_pec.lote_abate l
+    JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado
+   WHERE l.id_lote_abate = p_id_lote_abate
+     FOR UPDATE OF l;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Lote de Abate % não encontrado!', p_id_lote_abate;
+  END IF;
+  IF coalesce(v_lote.data_liberacao_fat, v_lote.data_liberacao_fat_wf) IS NOT NULL THEN
+    RAISE EXCEPTION 'Atenção! Não é possivel alterar as informações pois o lote ja foi liberado para o Faturamento. Por favor, verifique.';
+  END IF;
+  IF EXISTS (SELECT 1 FROM valto_pec.acerto a JOIN valto_pec.acerto_lote al ON al.id_acerto = a.id_acerto
+              WHERE al.id_lote_abate = p_id_lote_abate AND a.encerrado = 1 AND a.cancelado = 0) THEN
+    RAISE EXCEPTION '%', 'Operação não Permitida!' || chr(13) || chr(10) || 'Ordem de Compra Faturada!';
+  END IF;
+
+  v_peso_morto := coalesce(p_peso_morto, v_lote.peso_morto, 1);
+  SELECT CASE WHEN coalesce(p.unidade_compra, 'A') = 'A' THEN 15 ELSE 1 END INTO v_fator
+    FROM valto_fis.empresa emp
+    LEFT JOIN valto_pec.parametro_ordem_compra_gado p ON p.codigo_empresa = emp.codigo_empresa
+   WHERE emp.codigo_empresa = v_lote.codigo_empresa;
+  v_fator := coalesce(v_fator, 15);
+  v_pesado := EXISTS (SELECT 1 FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = p_id_lote_abate);
+  v_alocado := EXISTS (SELECT 1 FROM valto_pec.lote_abate_curral WHERE id_lote_abate = p_id_lote_abate);
+
+  FOREACH v_tipo IN ARRAY ARRAY['V', 'M'] LOOP
+    CONTINUE WHEN v_tipo = 'V' AND v_peso_morto = 1;
+    CONTINUE WHEN v_tipo = 'M' AND v_peso_morto <> 1 AND NOT v_pesado;
+    v_mantidas := ARRAY[]::numeric[];
+
+    FOR r IN
+      -- from the carcass weighings
+      SELECT coalesce(c.id_classificacao_pesagem,
+                      valto_pec.pkg_lote_abate_preco__classe_pesagem(v_lote.codigo_empresa, c.id_especie_gado,
+                                                                    coalesce(c.peso1, 0) + coalesce(c.peso2, 0)))
+               AS id_classificacao_pesagem,
+             c.id_tipificacao_gado, c.id_qualidade_carcaca, c.faixa_idade,
+             count(*)::numeric AS quantidade,
+             sum(coalesce(c.peso1, 0) + coalesce(c.peso2, 0)) AS peso
+        FROM valto_pec.carcaca_pesagem c
+       WHERE c.id_lote_abate = p_id_lote_abate AND v_tipo = 'M' AND v_pesado
+       GROUP BY 1, 2, 3, 4
+      UNION ALL
+      -- from the order's items
+      SELECT valto_pec.pkg_lote_abate_preco__classe_pesagem(v_lote.codigo_empresa, i.id_especie_gado,
+                                                           coalesce(i.peso_medio, 0) * v_fator),
+             NULL, NULL, NULL, q.cabecas, q.cabecas * coalesce(i.peso_medio, 0) * v_fator
+        FROM valto_pec.item_ordem_compra_gado i
+        CROSS JOIN LATERAL (
+          SELECT CASE WHEN v_alocado THEN
+                   coalesce((SELECT sum(c.quantidade)
+                               FROM valto_pec.lote_abate_curral c
+                               JOIN valto_pec.item_recebimento_gado ir
+                                 ON ir.id_item_recebimento_gado = c.id_item_recebimento_gado
+                              WHERE c.id_lote_abate = p_id_lote_abate
+                                AND ir.id_especie_gado = i.id_especie_gado), 0)
+                 ELSE
+                   greatest(coalesce(i.quantidade, 0) - coalesce((
+                     SELECT sum(lp.quantidade)
+                       FROM valto_pec.lote_abate_preco lp
+                       JOIN valto_pec.lote_abate l2 ON l2.id_lote_abate = lp.id_lote_abate
+                       JOIN valto_pec.classificacao_pesagem cp ON cp.id_classificacao_pesagem = lp.id_classificacao_pesagem
+                      WHERE l2.id_ordem_compra_gado = i.id_ordem_compra_gado
+                        AND l2.id_lote_abate <> p_id_lote_abate
+                        AND lp.tipo_peso = v_tipo
+                        AND cp.id_especie_gado = i.id_especie_gado), 0), 0)
+                 END AS cabecas) q
+       WHERE i.id_ordem_compra_gado = v_lote.id_ordem_compra_gado
+         AND NOT (v_tipo = 'M' AND v_pesado)
+    LOOP
+      CONTINUE WHEN r.id_classificacao_pesagem IS NULL OR coalesce(r.quantidade, 0) <= 0;
+
+      SELECT lp.* INTO e
+        FROM valto_pec.lote_abate_preco lp
+       WHERE lp.id_lote_abate = p_id_lote_abate AND lp.tipo_peso = v_tipo
+         AND lp.id_classificacao_pesagem = r.id_classificacao_pesagem
+         AND lp.id_tipificacao_gado IS NOT DISTINCT FROM r.id_tipificacao_gado
+         AND lp.id_qualidade_carcaca IS NOT DISTINCT FROM r.id_qualidade_carcaca
+         AND lp.faixa_idade IS NOT DISTINCT FROM r.faixa_idade
+         AND lp.id_lote_abate_preco <> ALL (v_mantidas)
+       ORDER BY lp.id_lote_abate_preco
+       LIMIT 1;
+
+      IF FOUND THEN
+        v_id := e.id_lote_abate_preco;
+        UPDATE valto_pec.lote_abate_preco lp
+           SET quantidade = r.quantidade,
+               quantidade_acerto = least(coalesce(lp.quantidade_acerto, r.quantidade), r.quantidade),
+               peso = r.peso,
+               peso_liquido = round((r.peso - coalesce(lp.desconto_peso, 0) - r.peso * coalesce(lp.desconto, 0) / 100)
+                                    * coalesce(lp.percentual_aproveitamento, 100) / 100, 3),
+               valor_unitario_original = coalesce(pr.valor_arroba, lp.valor_unitario_original),
+               valor_unitario = CASE WHEN coalesce(lp.valor_unitario, 0) = 0
+                                     THEN coalesce(pr.valor_arroba, 0) ELSE lp.valor_unitario END
+          FROM (SELECT max(i.valor_arroba) AS valor_arroba
+                  FROM valto_pec.item_ordem_compra_gado i
+                  JOIN valto_pec.classificacao_pesagem cp ON cp.id_especie_gado = i.id_especie_gado
+                 WHERE i.id_ordem_compra_gado = v_lote.id_ordem_compra_gado
+                   AND cp.id_classificacao_pesagem = r.id_classificacao_pesagem) pr
+         WHERE lp.id_lote_abate_preco = v_id;
+      ELSE
+        v_id := nextval('valto_pec.sq_lote_abate_preco');
+        INSERT INTO valto_pec.lote_abate_preco (id_lote_abate_preco, id_lote_abate, tipo_peso, id_classificacao_pesagem,
+          id_tipificacao_gado, id_qualidade_carcaca, faixa_idade, id_destino_abate, quantidade, quantidade_acerto,
+          peso, peso_liquido, desconto_peso, desconto, percentual_aproveitamento, valor_unitario,
+          valor_unitario_original, id_especie_gado_nota, especie_pauta, valor_desconto_funrural, rastreado)
+        SELECT v_id, p_id_lote_abate, v_tipo, r.id_classificacao_pesagem, r.id_tipificacao_gado,
+               r.id_qualidade_carcaca, r.faixa_idade, v_lote.id_destino_abate, r.quantidade, r.quantidade,
+               r.peso, round(r.peso, 3), 0, 0, 100, coalesce(pr.valor_arroba, 0), coalesce(pr.valor_arroba, 0),
+               cp.id_especie_gado, cp.id_especie_gado, 0, coalesce(v_lote.rastreado, 0)
+          FROM valto_pec.classificacao_pesagem cp
+          LEFT JOIN LATERAL (SELECT max(i.valor_arroba) AS valor_arroba
+                               FROM valto_pec.item_ordem_compra_gado i
+                              WHERE i.id_ordem_compra_gado = v_lote.id_ordem_compra_gado
+                                AND i.id_especie_gado = cp.id_especie_gado) pr ON true
+         WHERE cp.id_classificacao_pesagem = r.id_classificacao_pesagem;
+      END IF;
+      v_mantidas := v_mantidas || v_id;
+    END LOOP;
+
+    DELETE FROM valto_pec.lote_abate_preco
+     WHERE id_lote_abate = p_id_lote_abate AND tipo_peso = v_tipo
+       AND id_lote_abate_preco <> ALL (v_mantidas);
+  END LOOP;
+END
+$$;
+
+-- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.GERAR_LOTE_ABATE_PRECO_LOTE: the lot's prices by the
+-- order's weight type.
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__gerar_lote_abate_preco_lote(p_id_lote_abate numeric) RETURNS void
+LANGUAGE sql AS $$
+  SELECT valto_pec.pkg_lote_abate_preco__gera_registros(p_id_lote_abate, NULL);
+$$;
+
+-- VALTO_PEC.PKG_LOTE_ABATE_CURRAL.ATUALIZA_LOTE_ABATE_PRECO: the lot's prices after a
+-- change of its corrals, by the weight type given; the lot must belong to the
+-- production line given (null: any).
+CREATE FUNCTION valto_pec.pkg_lote_abate_curral__atualiza_lote_abate_preco(
+  p_id_lote_abate numeric, p_peso_morto numeric, p_id_linha_producao numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF p_id_linha_producao IS NOT NULL AND EXISTS (
+       SELECT 1 FROM valto_pec.lote_abate
+        WHERE id_lote_abate = p_id_lote_abate AND id_linha_producao IS DISTINCT FROM p_id_linha_producao) THEN
+    RAISE EXCEPTION 'O Lote de Abate % não pertence à linha de produção %!', p_id_lote_abate, p_id_linha_producao;
+  END IF;
+  PERFORM valto_pec.pkg_lote_abate_preco__gera_registros(p_id_lote_abate, p_peso_morto);
 END
 $$;
