@@ -203,6 +203,23 @@ TEST_F(NumEditTest, OutOfRangeHandlerReplacesTheBeep) {
     EXPECT_TRUE(edit->hasFocus());
 }
 
+TEST_F(NumEditTest, TwoControlsOutOfRangeDoNotFightOverTheFocus) {
+    auto *second = new TNumEdit(&window);
+    window.layout()->addWidget(second);
+    second->show();
+    for (TNumEdit *e : {edit, second}) {
+        e->setMinValue(1);
+        e->setMaxValue(10);
+        e->setValue(50);
+    }
+    focusEdit();
+    QSignalSpy firstBeeps(edit, &TNumEdit::beeped), secondBeeps(second, &TNumEdit::beeped);
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(firstBeeps.count(), 1);
+    EXPECT_EQ(secondBeeps.count(), 0);
+}
+
 TEST_F(NumEditTest, FormattedTextUsesBrazilianSeparators) {
     struct Case {
         const char *value;
