@@ -72,8 +72,9 @@ TEST_F(LoginTest, OnlyTheSessionUsersOwnPasswordConfirms) {
         SCOPED_TRACE(std::string(c.user) + " / " + c.password);
         EXPECT_EQ(confirmaLogin(login, QString::fromUtf8(c.user), QString::fromUtf8(c.password)), c.ok);
         EXPECT_EQ(login.connected(), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(login.scalar(QStringLiteral("select session_user")).toString(), QStringLiteral("comprador"));
+        }
     }
     login.close();
 }

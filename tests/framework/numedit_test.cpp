@@ -90,7 +90,7 @@ TEST_F(NumEditTest, TypingFollowsTheKeyRules) {
         QSignalSpy beeps(edit, &TNumEdit::beeped);
         type(c.keys);
         EXPECT_EQ(edit->text(), c.text);
-        if (c.caretAfter >= 0) EXPECT_EQ(edit->cursorPosition(), c.caretAfter);
+        if (c.caretAfter >= 0) { EXPECT_EQ(edit->cursorPosition(), c.caretAfter); }
         EXPECT_EQ(beeps.count(), c.beeps);
         other->setFocus();
     }
