@@ -39,3 +39,10 @@ $$;
 -- The application user as the original database reported it (upper case).
 CREATE FUNCTION valto.usuario() RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT upper(session_user::text) $$;
+
+-- The dictionary's user list as the original database showed it: login roles,
+-- names in upper case, the role's oid as the user id.
+CREATE VIEW public.all_users AS
+  SELECT upper(rolname::text)::varchar(128) AS username, oid::integer AS user_id
+    FROM pg_catalog.pg_roles WHERE rolcanlogin;
+GRANT SELECT ON public.all_users TO valto_user;
