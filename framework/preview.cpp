@@ -15,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,6 +139,9 @@ void TF_Preview::showEvent(QShowEvent *e) {
     AdrockComboBox1->setCurrentIndex(0);
     QDialog::showEvent(e);
     NumEdit1->setFocus(Qt::OtherFocusReason);
+    // The page box normally takes the focus at once; a window shown without
+    // being activated still gets its report.
+    QTimer::singleShot(0, this, guarded([this] { generate(); }));
 }
 
 void TF_Preview::generate() {
@@ -213,6 +217,13 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event) {
         switch (event->type()) {
         case QEvent::FocusIn: guard([this] { generate(); }); break;
         case QEvent::FocusOut: guard([this] { gotoTypedPage(); }); break;
+        case QEvent::ShortcutOverride: {
+            // The window's menu keys win over the box's own editing keys (Ctrl+Z).
+            QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+            for (QAction *a : PopupMenu1->actions())
+                if (a->shortcut() == key) return true;
+            break;
+        }
         case QEvent::KeyPress: {
             bool handled = false;
             guard([&] { handled = pageBoxKey(static_cast<QKeyEvent *>(event)); });

@@ -8,10 +8,6 @@ namespace valto::ui {
 
 ReportView::ReportView(QWidget *parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::NoFocus);
-    QPalette pal = viewport()->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
-    viewport()->setPalette(pal);
-    viewport()->setAutoFillBackground(true);
 }
 
 void ReportView::setDocument(const report::Document *doc) {
@@ -90,8 +86,9 @@ void ReportView::resizeEvent(QResizeEvent *e) {
 }
 
 void ReportView::paintEvent(QPaintEvent *) {
-    if (!doc_ || page_ < 1) return;
     QPainter p(viewport());
+    p.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
+    if (!doc_ || page_ < 1) return;
     const QSize page = pageSizePx();
     const int extra = std::max(0, viewport()->width() - page.width() - 2 * kSpace) / 2;
     const QPoint origin(kSpace + extra - horizontalScrollBar()->value(), kSpace - verticalScrollBar()->value());
