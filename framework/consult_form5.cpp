@@ -8,7 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QToolBar>
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,9 +17,11 @@ namespace valto::ui {
 TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *buttons = new QHBoxLayout(ToolBar1);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->addStretch();
     B_Localiza = addToolButton("B_Localiza", QStringLiteral("&Localizar"), QStringLiteral("Localiza um registro"));
     b_detalhe = addToolButton("b_detalhe", QStringLiteral("&Detalhes"), QStringLiteral("Exibir detalhes do item selecionado"));
     b_imprime = addToolButton("b_imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir os dados da consulta"));
@@ -48,7 +50,8 @@ QToolButton *TF_Consult_Form5::addToolButton(const char *name, const QString &te
     b->setObjectName(QLatin1String(name));
     b->setText(text);
     b->setToolTip(hint);
-    ToolBar1->addWidget(b);
+    b->setAutoRaise(true);
+    static_cast<QBoxLayout *>(ToolBar1->layout())->insertWidget(ToolBar1->layout()->count() - 1, b);
     return b;
 }
 

@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QMenu;
-class QToolBar;
 class QToolButton;
 
 namespace valto::db { class Query; }
@@ -17,7 +16,7 @@ class TF_Consult_Form5 : public QDialog {
 public:
     explicit TF_Consult_Form5(QWidget *parent = nullptr);
 
-    QToolBar *ToolBar1;
+    QWidget *ToolBar1;
     QToolButton *B_Localiza, *b_detalhe, *b_imprime, *b_grafico, *B_Sair;
     QMenu *PopupMenu3;
 

@@ -15,7 +15,7 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QToolBar>
+#include <QHBoxLayout>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,12 +24,13 @@ namespace valto::ui {
 
 namespace {
 
-QToolButton *barButton(QToolBar *bar, const char *name, const QString &text, const QString &hint) {
+QToolButton *barButton(QWidget *bar, const char *name, const QString &text, const QString &hint) {
     auto *b = new QToolButton(bar);
     b->setObjectName(QLatin1String(name));
     b->setText(text);
     b->setToolTip(hint);
-    bar->addWidget(b);
+    b->setAutoRaise(true);
+    static_cast<QBoxLayout *>(bar->layout())->insertWidget(bar->layout()->count() - 1, b);
     return b;
 }
 
@@ -68,16 +69,18 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new QWidget(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *buttons = new QHBoxLayout(ToolBar1);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    buttons->addStretch();
     B_Visualiza = barButton(ToolBar1, "B_Visualiza", QStringLiteral("&Visualiza"), QStringLiteral("Exibir o relatório em vídeo"));
     B_Imprime = barButton(ToolBar1, "B_Imprime", QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"));
     B_Exportar = barButton(ToolBar1, "B_Exportar", QStringLiteral("E&xportar"), QStringLiteral("Exportar"));
     B_Envia = barButton(ToolBar1, "B_Envia", QStringLiteral("&Envia"), QStringLiteral("Enviar E-mail"));
     B_Sair = barButton(ToolBar1, "B_Sair", QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"));
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == B_Exportar || ToolBar1->widgetForAction(a) == B_Envia) a->setVisible(false);
+    B_Exportar->setVisible(false);
+    B_Envia->setVisible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(ToolBar1);

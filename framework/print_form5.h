@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <functional>
 
-class QToolBar;
 class QToolButton;
 
 namespace valto::db { class Query; }
@@ -20,7 +19,7 @@ class TF_Print_Form5 : public QDialog {
 public:
     explicit TF_Print_Form5(QWidget *parent = nullptr);
 
-    QToolBar *ToolBar1;
+    QWidget *ToolBar1;
     QToolButton *B_Visualiza, *B_Imprime, *B_Exportar, *B_Envia, *B_Sair;
 
     // True while a guarded click (preview or print) runs.
