@@ -361,23 +361,26 @@ private:
             Item it; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
             add(it, v);
         }
-        double height = b.height;
+        double growth = 0;
+        for (const Growth &g : growths) growth = std::max(growth, g.by);
+        double height = b.height + growth;
         for (size_t i = 0; i < b.elements.size(); ++i) {
             double shift = 0;
             for (const Growth &g : growths)
                 if (b.elements[i].rect.top() >= g.bottom - 1e-6) shift = std::max(shift, g.by);
             for (size_t k = 0; k < perElement[i].size(); ++k) {
                 Item &it = perElement[i][k];
-                if (shift > 0 && it.kind != Item::Bars) it.rect.translate(0, shift);
+                if (b.elements[i].stretch && (it.kind == Item::Line || it.kind == Item::Rect))
+                    it.rect.setBottom(it.rect.bottom() + growth);
+                else if (shift > 0 && it.kind != Item::Bars)
+                    it.rect.translate(0, shift);
                 for (QRectF &bar : it.bars) bar.translate(0, shift);
                 height = std::max(height, it.rect.bottom());
                 out.items.push_back(std::move(it));
                 out.vars.push_back(perVars[i][k]);
             }
         }
-        double growth = 0;
-        for (const Growth &g : growths) growth = std::max(growth, g.by);
-        out.height = std::max(height, b.height + growth);
+        out.height = height;
         return out;
     }
 
@@ -445,7 +448,7 @@ private:
         c.page_ = doc_.pageCount();
         putBody(render(b, c, x0));
         for (const SubReport &sub : b.subReports) {
-            if (!sub.report) continue;
+            if (!sub.report || (sub.when && !sub.when(c))) continue;
             Report &child = *sub.report;
             if (child.data && !sub.links.empty()) {
                 child.data->close();
@@ -479,6 +482,16 @@ private:
         if (q) {
             if (!q->active()) q->open();
             q->fetchAll();
+            // The walk leaves the caller's row current and its controls quiet.
+            struct Position {
+                db::Query *q;
+                int row;
+                Position(db::Query *query) : q(query), row(query->recNo()) { q->disableControls(); }
+                ~Position() {
+                    try { if (row >= 0 && row < q->recordCount()) q->setRecNo(row); } catch (...) {}
+                    q->enableControls();
+                }
+            } keep(q);
             const int n = q->recordCount();
             std::vector<int> groupCols;
             for (const Group &g : r.groups) groupCols.push_back(q->fieldByName(g.field).index());

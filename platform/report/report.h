@@ -50,6 +50,7 @@ struct Element {
     QImage image;
     BarcodeType barcode = BarcodeType::Code128;
     bool showBarcodeText = false;
+    bool stretch = false;  // lines and frames: their bottom follows the band when a memo grows it
     std::function<QString(Context &)> compute;  // Computed: the text
     std::function<bool(Context &)> visibleWhen;
 
@@ -66,6 +67,7 @@ struct Element {
     Element &filled(const QColor &c) { fill = c; return *this; }
     Element &pen(double mm) { penMm = mm; return *this; }
     Element &withText() { showBarcodeText = true; return *this; }
+    Element &stretches() { stretch = true; return *this; }
     Element &when(std::function<bool(Context &)> f) { visibleWhen = std::move(f); return *this; }
 };
 
@@ -86,6 +88,7 @@ struct SubReport {
     std::shared_ptr<Report> report;
     // Child query parameter := master field, set before the child runs for a master row.
     std::vector<std::pair<QString, QString>> links;
+    std::function<bool(Context &)> when;   // runs for the master row only when this holds
 };
 
 struct Band {

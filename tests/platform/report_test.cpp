@@ -159,6 +159,7 @@ TEST_F(ReportTest, GrowingMemoPushesLaterBandsDownAndBreaksPages) {
     r.detail.add(field(QRectF(0, 0, 80, 6), QStringLiteral("DESCRICAO")));
     r.detail.add(memo(QRectF(80, 0, 60, 6), QStringLiteral("OBSERVACAO")));
     r.detail.add(hline(0, 190, 6));
+    r.detail.add(vline(78, 0, 6)).stretches();
 
     // A short text keeps the band at its height.
     Document small = r.layout();
@@ -195,6 +196,26 @@ TEST_F(ReportTest, GrowingMemoPushesLaterBandsDownAndBreaksPages) {
         if (t.contains(QStringLiteral("palavra900"))) lastWord = y;
     ASSERT_GE(lastWord, 0);
     EXPECT_GT(topOf(d, last, QStringLiteral("Novilha precoce")), lastWord);
+
+    // A medium text: the row's rule moves below it and the column line follows it.
+    tdb.admin("UPDATE public.compra SET observacao = '" + words.mid(0, 40).join(QLatin1Char(' ')).toStdString() + "' WHERE id = 3");
+    q->close();
+    Document mid = r.layout();
+    ASSERT_EQ(mid.pageCount(), 1);
+    const double rowTop = topOf(mid, 0, QStringLiteral("Vaca de descarte à vista"));
+    const double nextTop = topOf(mid, 0, QStringLiteral("Novilha precoce"));
+    EXPECT_GT(nextTop - rowTop, 12.0);
+    int rules = 0, columns = 0;
+    for (const Item &it : mid.pages[0].items) {
+        if (it.kind != Item::Line) continue;
+        if (it.rect.height() == 0 && std::abs(it.rect.top() - nextTop) < 1e-6) ++rules;
+        if (it.rect.width() == 0 && std::abs(it.rect.top() - rowTop) < 1e-6) {
+            ++columns;
+            EXPECT_NEAR(it.rect.bottom(), nextTop, 1e-6);
+        }
+    }
+    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(columns, 1);
 }
 
 TEST_F(ReportTest, SubReportListsTheRowsLinkedToEachMasterRow) {
@@ -211,7 +232,8 @@ TEST_F(ReportTest, SubReportListsTheRowsLinkedToEachMasterRow) {
 
     Report r = purchases();
     r.groups.clear();
-    r.detail.subReports.push_back({child, {{QStringLiteral("id_compra"), QStringLiteral("ID")}}});
+    r.detail.subReports.push_back({child, {{QStringLiteral("id_compra"), QStringLiteral("ID")}},
+                                   [](Context &c) { return c.text(QStringLiteral("DESCRICAO")) != QStringLiteral("Boi magro"); }});
     const QStringList t = r.layout().pageTexts(0);
     auto at = [&](const char *s) { return int(t.indexOf(QString::fromUtf8(s))); };
     EXPECT_LT(at("Boi gordo nelore"), at("Lote 11: 4 cab."));
@@ -219,7 +241,9 @@ TEST_F(ReportTest, SubReportListsTheRowsLinkedToEachMasterRow) {
     EXPECT_EQ(t[at("Lote 12: 6 cab.") + 1], QStringLiteral("10"));
     EXPECT_LT(at("Lote 12: 6 cab."), at("Boi magro"));
     EXPECT_LT(at("Vaca de descarte à vista"), at("Lote 31: 1 cab."));
-    EXPECT_EQ(t.count(QStringLiteral("0")), 2); // the rows without lots print their empty total
+    // A row without lots prints the empty total; the row the condition skips prints nothing.
+    EXPECT_EQ(t.count(QStringLiteral("0")), 1);
+    EXPECT_EQ(t[at("Boi magro") + 3], QStringLiteral("Vaca de descarte à vista"));
 }
 
 TEST_F(ReportTest, BarCodesAndImagesBecomeDrawnItems) {
