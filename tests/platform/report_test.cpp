@@ -124,7 +124,10 @@ TEST_F(ReportTest, PdfCarriesTitleBrazilianNumbersDatesAccentsAndPages) {
 
 TEST_F(ReportTest, GroupFootersAndSummarySumTheirOwnRows) {
     Report r = purchases();
+    q->open();
+    q->setRecNo(2);
     Document d = r.layout();
+    EXPECT_EQ(q->recNo(), 2); // the caller's row stays current
     const QStringList t = d.pageTexts(0);
     // Each footer follows its own rows and shows their sum and count.
     const int boi = int(t.indexOf(QStringLiteral("Total Boi")));
