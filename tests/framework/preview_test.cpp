@@ -186,7 +186,9 @@ TEST_F(PreviewTest, PageBoxKeysScrollAndTurnPages) {
 TEST_F(PreviewTest, EscClosesFromAnyControl) {
     TF_Preview v;
     QTimer::singleShot(0, &v, [&] {
-        QTest::qWaitFor([&] { return v.Executed(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return v.Executed(); }, 5000));
+        v.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&v));
         v.AdrockComboBox1->setFocus();
         QTest::keyClick(v.AdrockComboBox1, Qt::Key_Escape);
     });
