@@ -1,0 +1,61 @@
+#pragma once
+// The laid-out report: pages of positioned items in millimetres. It is made
+// once and then drawn as it is on the screen, a printer or a PDF file.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+#include <vector>
+
+class QPainter;
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace valto::report {
+
+struct Item {
+    enum Kind { Text, Line, Rect, Image, Bars };
+    Kind kind = Text;
+    QRectF rect;                 // mm from the paper's top-left corner; a line runs from topLeft to bottomRight
+    QString text;                // one line, already broken
+    QFont font;                  // point size as printed
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    QColor color = Qt::black;
+    QColor fill;                 // rectangles: invalid for none
+    double penMm = 0.2;          // lines and frames; 0 draws no frame
+    QImage image;
+    std::vector<QRectF> bars;    // bar codes: filled rectangles in mm
+};
+
+struct Page {
+    std::vector<Item> items;
+};
+
+class Document {
+public:
+    QString title;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSizeF paperMm{210.0, 297.0};  // as oriented
+    std::vector<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    QPageLayout pageLayout() const;
+
+    // Every text of a page, in drawing order (what a reader of the page sees).
+    QStringList pageTexts(int page) const;
+
+    // Draws one page with its top-left corner at the painter's origin,
+    // pxPerMm device pixels to the millimetre.
+    void renderPage(int page, QPainter &p, double pxPerMm) const;
+
+    // Pages first..last (1-based, inclusive) on an open paged device.
+    void print(QPagedPaintDevice &device, int first = 1, int last = -1) const;
+    // Writes the whole document as PDF; throws valto::Error when the file
+    // cannot be written. The file is replaced whole or left as it was.
+    void writePdf(const QString &path) const;
+};
+
+} // namespace valto::report

@@ -1,0 +1,543 @@
+#include "report.h"
+
+#include "barcode.h"
+#include "platform/core/brformat.h"
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <algorithm>
+#include <set>
+
+namespace valto::report {
+
+namespace {
+
+Element make(Element::Kind k, const QRectF &r) {
+    Element e;
+    e.kind = k;
+    e.rect = r;
+    return e;
+}
+
+// Text is measured on a fixed 1200 dpi device so the layout does not depend on
+// the screen it happens to run on.
+constexpr double kMeasureDpi = 1200.0;
+constexpr double kPxPerMm = kMeasureDpi / 25.4;
+
+const QImage &measureDevice() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
+        return i;
+    }();
+    return img;
+}
+
+QFont fontOf(const Element &e) {
+    QFont f(e.family);
+    f.setPointSizeF(e.pointSize);
+    f.setBold(e.bold);
+    f.setItalic(e.italic);
+    return f;
+}
+
+// Breaks text into lines no wider than `width` mm; a word wider than the
+// line is cut between characters.
+QStringList wrap(const QString &text, const QFont &font, double width) {
+    QFontMetricsF fm(font, &measureDevice());
+    const double maxPx = width * kPxPerMm;
+    QStringList lines;
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &para : normalized.split(QLatin1Char('\n'))) {
+        QString line;
+        const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) { lines << QString(); continue; }
+        for (QString word : words) {
+            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (fm.horizontalAdvance(candidate) <= maxPx) { line = candidate; continue; }
+            if (!line.isEmpty()) { lines << line; line.clear(); }
+            while (fm.horizontalAdvance(word) > maxPx && word.size() > 1) {
+                int n = word.size() - 1;
+                while (n > 1 && fm.horizontalAdvance(word.left(n)) > maxPx) --n;
+                lines << word.left(n);
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+double lineHeightMm(const QFont &font) {
+    return QFontMetricsF(font, &measureDevice()).lineSpacing() / kPxPerMm;
+}
+
+QString formatValue(const QVariant &v, const Element &e, db::Query *q, const QString &fieldName) {
+    if (db::isNullValue(v)) return QString();
+    switch (e.format) {
+    case Format::Number: {
+        auto d = db::variantToDecimal(v);
+        return d ? d->toBr(e.decimals) : db::variantToString(v);
+    }
+    case Format::Integer: return QString::number(db::variantToInt(v));
+    case Format::Date: return br::formatDate(db::variantToDateTime(v).date());
+    case Format::DateTime: return br::formatDateTime(db::variantToDateTime(v));
+    case Format::Text: return v.toString();
+    case Format::Auto: break;
+    }
+    if (q) {
+        db::Field f = q->findField(fieldName);
+        if (f.isValid()) return f.displayText();
+    }
+    return db::variantToString(v);
+}
+
+} // namespace
+
+Element text(const QRectF &mm, const QString &words) { Element e = make(Element::Text, mm); e.text = words; return e; }
+Element field(const QRectF &mm, const QString &name) { Element e = make(Element::Field, mm); e.field = name; return e; }
+Element sum(const QRectF &mm, const QString &name) {
+    Element e = make(Element::Sum, mm);
+    e.field = name;
+    e.format = Format::Number;
+    e.align = Qt::AlignRight | Qt::AlignVCenter;
+    return e;
+}
+Element count(const QRectF &mm) { Element e = make(Element::Count, mm); e.align = Qt::AlignRight | Qt::AlignVCenter; return e; }
+Element computed(const QRectF &mm, std::function<QString(Context &)> f) {
+    Element e = make(Element::Computed, mm);
+    e.compute = std::move(f);
+    return e;
+}
+Element memo(const QRectF &mm, const QString &name) {
+    Element e = make(Element::Memo, mm);
+    e.field = name;
+    e.align = Qt::AlignLeft | Qt::AlignTop;
+    return e;
+}
+Element memoText(const QRectF &mm, const QString &words) {
+    Element e = make(Element::Memo, mm);
+    e.text = words;
+    e.align = Qt::AlignLeft | Qt::AlignTop;
+    return e;
+}
+Element hline(double x1, double x2, double y) { return make(Element::Line, QRectF(QPointF(x1, y), QPointF(x2, y))); }
+Element vline(double x, double y1, double y2) { return make(Element::Line, QRectF(QPointF(x, y1), QPointF(x, y2))); }
+Element rect(const QRectF &mm) { return make(Element::Rect, mm); }
+Element image(const QRectF &mm, const QImage &img) { Element e = make(Element::Image, mm); e.image = img; return e; }
+Element barcode(const QRectF &mm, const QString &name, BarcodeType type) {
+    Element e = make(Element::Barcode, mm);
+    e.field = name;
+    e.barcode = type;
+    return e;
+}
+
+double Report::pageWidthMm() const {
+    QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+    return orientation == QPageLayout::Landscape ? a4.height() : a4.width();
+}
+
+// ---------------------------------------------------------------- Context
+
+db::Query *Context::query(const QString &pipeline) const {
+    if (pipeline.isEmpty()) return report_->data;
+    return report_->pipelines.value(pipeline.toUpper(), nullptr);
+}
+
+QVariant Context::value(const QString &name) const {
+    db::Query *q = report_->data;
+    QString f = name;
+    int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && report_->pipelines.contains(name.left(dot).toUpper())) {
+        q = report_->pipelines.value(name.left(dot).toUpper());
+        f = name.mid(dot + 1);
+    }
+    if (!q || !q->active() || q->isEmpty()) return QVariant();
+    return q->fieldByName(f).value();
+}
+
+QString Context::text(const QString &name) const {
+    db::Query *q = report_->data;
+    QString f = name;
+    int dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0 && report_->pipelines.contains(name.left(dot).toUpper())) {
+        q = report_->pipelines.value(name.left(dot).toUpper());
+        f = name.mid(dot + 1);
+    }
+    if (!q || !q->active() || q->isEmpty()) return QString();
+    return q->fieldByName(f).displayText();
+}
+
+Decimal Context::sum(const QString &name) const {
+    if (!sums_) return Decimal();
+    const auto &m = (*sums_)[size_t(level_ + 1)];
+    auto it = m.find(name.toUpper());
+    return it == m.end() ? Decimal() : it->second;
+}
+
+int Context::count() const { return counts_ ? (*counts_)[size_t(level_ + 1)] : 0; }
+
+// ---------------------------------------------------------------- Engine
+
+class Engine {
+public:
+    explicit Engine(Report &root) : root_(root) {}
+
+    Document run() {
+        doc_.title = root_.title;
+        doc_.orientation = root_.orientation;
+        QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
+        doc_.paperMm = root_.orientation == QPageLayout::Landscape ? a4.transposed() : a4;
+        now_ = root_.printTime.isValid() ? root_.printTime : QDateTime::currentDateTime();
+        footerTop_ = doc_.paperMm.height() - root_.marginBottom - root_.pageFooter.height;
+        startPage();
+        runReport(root_, root_.marginLeft);
+        finishPage();
+        const QString total = QString::number(doc_.pageCount());
+        for (auto [page, index] : pageVars_) {
+            QString &t = doc_.pages[size_t(page)].items[size_t(index)].text;
+            t.replace(QLatin1String("{pages}"), total).replace(QLatin1String("{page}"), QString::number(page + 1));
+        }
+        return std::move(doc_);
+    }
+
+private:
+    struct State {
+        Report *report;
+        std::vector<std::map<QString, Decimal>> sums;  // [0] report, [g + 1] group g
+        std::vector<int> counts;
+    };
+
+    struct Laid {
+        std::vector<Item> items;
+        std::vector<bool> vars;   // item text carries page variables
+        double height = 0;
+    };
+
+    Context context(State &s, int level) {
+        Context c;
+        c.report_ = s.report;
+        c.level_ = level;
+        c.page_ = doc_.pageCount();
+        c.sums_ = &s.sums;
+        c.counts_ = &s.counts;
+        return c;
+    }
+
+    void startPage() {
+        doc_.pages.emplace_back();
+        y_ = root_.marginTop;
+        State s{&root_, std::vector<std::map<QString, Decimal>>(root_.groups.size() + 1),
+                std::vector<int>(root_.groups.size() + 1, 0)};
+        if (!root_.pageHeader.empty()) {
+            Context c = context(rootState_ ? *rootState_ : s, -1);
+            if (printable(root_.pageHeader, c)) putWhole(render(root_.pageHeader, c, root_.marginLeft));
+        }
+        fresh_ = true;
+        bodyTop_ = y_;
+    }
+
+    void finishPage() {
+        if (root_.pageFooter.empty()) return;
+        State s{&root_, std::vector<std::map<QString, Decimal>>(root_.groups.size() + 1),
+                std::vector<int>(root_.groups.size() + 1, 0)};
+        Context c = context(rootState_ ? *rootState_ : s, -1);
+        if (!printable(root_.pageFooter, c)) return;
+        y_ = footerTop_;
+        putWhole(render(root_.pageFooter, c, root_.marginLeft));
+    }
+
+    void newPage() {
+        finishPage();
+        startPage();
+    }
+
+    static bool printable(const Band &b, Context &c) {
+        if (b.empty()) return false;
+        if (b.beforePrint) b.beforePrint(c);
+        return !b.printWhen || b.printWhen(c);
+    }
+
+    QString elementText(const Element &e, Context &c, bool &vars) {
+        switch (e.kind) {
+        case Element::Text: {
+            vars = e.text.contains(QLatin1Char('{'));
+            QString t = e.text;
+            t.replace(QLatin1String("{date}"), br::formatDate(now_.date()))
+                .replace(QLatin1String("{time}"), now_.time().toString(QStringLiteral("HH:mm:ss")));
+            return t;
+        }
+        case Element::Field:
+        case Element::Memo:
+        case Element::Barcode: {
+            if (e.field.isEmpty()) return e.text;
+            QString f = e.field;
+            db::Query *q = c.query();
+            int dot = f.indexOf(QLatin1Char('.'));
+            if (dot > 0 && c.query(f.left(dot))) { q = c.query(f.left(dot)); f = f.mid(dot + 1); }
+            return formatValue(c.value(e.field), e, q, f);
+        }
+        case Element::Sum: {
+            Decimal d = c.sum(e.field);
+            if (e.format == Format::Integer) return QString::number(d.toInt64(Rounding::HalfAwayFromZero));
+            return d.toBr(e.decimals);
+        }
+        case Element::Count: return QString::number(c.count());
+        case Element::Computed: return e.compute ? e.compute(c) : QString();
+        default: return QString();
+        }
+    }
+
+    // The band's items with y relative to the band's top; memos grow and
+    // push down what lies below them.
+    Laid render(const Band &b, Context &c, double x0) {
+        Laid out;
+        struct Growth { double bottom; double by; };
+        std::vector<Growth> growths;
+        std::vector<std::vector<Item>> perElement(b.elements.size());
+        std::vector<std::vector<bool>> perVars(b.elements.size());
+        for (size_t i = 0; i < b.elements.size(); ++i) {
+            const Element &e = b.elements[i];
+            if (e.visibleWhen && !e.visibleWhen(c)) continue;
+            QRectF r = e.rect.translated(x0, 0);
+            auto &items = perElement[i];
+            auto &vars = perVars[i];
+            auto add = [&](Item it, bool v = false) { items.push_back(std::move(it)); vars.push_back(v); };
+            if (e.kind == Element::Line) {
+                Item it; it.kind = Item::Line; it.rect = r; it.penMm = e.penMm; it.color = e.color;
+                add(it);
+                continue;
+            }
+            if (e.kind == Element::Rect || e.frame || e.fill.isValid()) {
+                Item it; it.kind = Item::Rect; it.rect = r; it.penMm = (e.kind == Element::Rect || e.frame) ? e.penMm : 0;
+                it.fill = e.fill; it.color = e.color;
+                add(it);
+                if (e.kind == Element::Rect) continue;
+            }
+            if (e.kind == Element::Image) {
+                if (e.image.isNull()) continue;
+                Item it; it.kind = Item::Image; it.image = e.image;
+                QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                it.rect = QRectF(r.topLeft(), sz);
+                add(it);
+                continue;
+            }
+            bool v = false;
+            QString t = elementText(e, c, v);
+            if (e.kind == Element::Barcode) {
+                if (t.isEmpty()) continue;
+                QRectF area = r;
+                QFont f = fontOf(e);
+                if (e.showBarcodeText) area.setHeight(std::max(1.0, r.height() - lineHeightMm(f)));
+                Item bars; bars.kind = Item::Bars; bars.color = e.color; bars.bars = barcodeBars(e.barcode, t, area);
+                add(bars);
+                if (e.showBarcodeText) {
+                    Item it; it.kind = Item::Text; it.font = f; it.text = t; it.align = Qt::AlignHCenter | Qt::AlignBottom;
+                    it.rect = QRectF(r.left(), area.bottom(), r.width(), r.bottom() - area.bottom());
+                    add(it);
+                }
+                continue;
+            }
+            QFont f = fontOf(e);
+            if (e.kind == Element::Memo) {
+                const double lh = lineHeightMm(f);
+                QStringList lines = wrap(t, f, r.width());
+                while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+                for (int k = 0; k < lines.size(); ++k) {
+                    Item it; it.kind = Item::Text; it.font = f; it.text = lines[k]; it.color = e.color;
+                    it.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                    it.rect = QRectF(r.left(), r.top() + k * lh, r.width(), lh);
+                    add(it);
+                }
+                double need = lines.size() * lh;
+                if (need > r.height()) growths.push_back({e.rect.bottom(), need - r.height()});
+                continue;
+            }
+            Item it; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
+            add(it, v);
+        }
+        double growth = 0;
+        for (const Growth &g : growths) growth = std::max(growth, g.by);
+        double height = b.height + growth;
+        for (size_t i = 0; i < b.elements.size(); ++i) {
+            double shift = 0;
+            for (const Growth &g : growths)
+                if (b.elements[i].rect.top() >= g.bottom - 1e-6) shift = std::max(shift, g.by);
+            for (size_t k = 0; k < perElement[i].size(); ++k) {
+                Item &it = perElement[i][k];
+                if (b.elements[i].stretch && (it.kind == Item::Line || it.kind == Item::Rect))
+                    it.rect.setBottom(it.rect.bottom() + growth);
+                else if (shift > 0 && it.kind != Item::Bars)
+                    it.rect.translate(0, shift);
+                for (QRectF &bar : it.bars) bar.translate(0, shift);
+                height = std::max(height, it.rect.bottom());
+                out.items.push_back(std::move(it));
+                out.vars.push_back(perVars[i][k]);
+            }
+        }
+        out.height = height;
+        return out;
+    }
+
+    void place(Item it, bool vars, double dy) {
+        it.rect.translate(0, dy);
+        for (QRectF &bar : it.bars) bar.translate(0, dy);
+        auto &items = doc_.pages.back().items;
+        if (vars) pageVars_.push_back({doc_.pageCount() - 1, int(items.size())});
+        items.push_back(std::move(it));
+    }
+
+    // Page header and footer: placed as they are, never split.
+    void putWhole(const Laid &l) {
+        for (size_t i = 0; i < l.items.size(); ++i) place(l.items[i], l.vars[i], y_);
+        y_ += l.height;
+    }
+
+    // A body band: on the current page when it fits, else on the next; a band
+    // taller than a whole page continues over as many pages as it needs, cut
+    // between its lines.
+    void putBody(const Laid &l) {
+        // A band that would fit on an empty page moves there whole; a taller
+        // one starts here and continues.
+        if (y_ + l.height > footerTop_ + 1e-6 && !fresh_ && l.height <= footerTop_ - bodyTop_ + 1e-6) newPage();
+        double offset = 0;
+        std::vector<size_t> left(l.items.size());
+        for (size_t i = 0; i < left.size(); ++i) left[i] = i;
+        while (true) {
+            const double room = footerTop_ - y_;
+            if (l.height - offset <= room + 1e-6 || left.empty()) {
+                for (size_t i : left) place(l.items[i], l.vars[i], y_ - offset);
+                y_ += l.height - offset;
+                break;
+            }
+            const double cut = offset + room;
+            std::vector<size_t> next;
+            for (size_t i : left) {
+                const Item &it = l.items[i];
+                bool splitsOff = it.kind == Item::Text ? it.rect.bottom() > cut + 1e-6 : it.rect.top() >= cut - 1e-6;
+                if (splitsOff) next.push_back(i);
+                else place(it, l.vars[i], y_ - offset);
+            }
+            double nextOffset = cut;
+            if (!next.empty()) {
+                nextOffset = l.items[next.front()].rect.top();
+                for (size_t i : next) nextOffset = std::min(nextOffset, l.items[i].rect.top());
+            }
+            if (next.size() == left.size() && fresh_ && nextOffset <= offset + 1e-6) {
+                // Nothing fits even on an empty page: print it as it is.
+                for (size_t i : next) place(l.items[i], l.vars[i], y_ - offset);
+                y_ += l.height - offset;
+                break;
+            }
+            left = std::move(next);
+            offset = std::max(offset, nextOffset);
+            newPage();
+        }
+        fresh_ = false;
+    }
+
+    void band(const Band &b, State &s, int level, double x0) {
+        Context c = context(s, level);
+        if (!printable(b, c)) return;
+        if (b.newPageBefore && !fresh_) newPage();
+        c.page_ = doc_.pageCount();
+        putBody(render(b, c, x0));
+        for (const SubReport &sub : b.subReports) {
+            if (!sub.report || (sub.when && !sub.when(c))) continue;
+            Report &child = *sub.report;
+            if (child.data && !sub.links.empty()) {
+                child.data->close();
+                for (const auto &[param, masterField] : sub.links) child.data->paramByName(param).setValue(c.value(masterField));
+                child.data->open();
+            }
+            runReport(child, x0);
+        }
+    }
+
+    static std::set<QString> summedFields(const Report &r) {
+        std::set<QString> out;
+        auto scan = [&](const Band &b) {
+            for (const Element &e : b.elements)
+                if (e.kind == Element::Sum) out.insert(e.field.toUpper());
+        };
+        scan(r.titleBand); scan(r.pageHeader); scan(r.detail); scan(r.summary); scan(r.pageFooter);
+        for (const Group &g : r.groups) { scan(g.header); scan(g.footer); }
+        return out;
+    }
+
+    void runReport(Report &r, double x0) {
+        const size_t groups = r.groups.size();
+        State s{&r, std::vector<std::map<QString, Decimal>>(groups + 1), std::vector<int>(groups + 1, 0)};
+        State *outer = rootState_;
+        if (&r == &root_) rootState_ = &s;
+        const std::set<QString> summed = summedFields(r);
+
+        band(r.titleBand, s, -1, x0);
+        db::Query *q = r.data;
+        if (q) {
+            if (!q->active()) q->open();
+            q->fetchAll();
+            // The walk leaves the caller's row current and its controls quiet.
+            struct Position {
+                db::Query *q;
+                int row;
+                Position(db::Query *query) : q(query), row(query->recNo()) { q->disableControls(); }
+                ~Position() {
+                    try { if (row >= 0 && row < q->recordCount()) q->setRecNo(row); } catch (...) {}
+                    q->enableControls();
+                }
+            } keep(q);
+            const int n = q->recordCount();
+            std::vector<int> groupCols;
+            for (const Group &g : r.groups) groupCols.push_back(q->fieldByName(g.field).index());
+            auto changedLevel = [&](int a, int b) {
+                for (size_t g = 0; g < groups; ++g)
+                    if (!db::valuesEqual(q->valueAt(a, groupCols[g]), q->valueAt(b, groupCols[g]))) return int(g);
+                return int(groups);
+            };
+            for (int i = 0; i < n; ++i) {
+                q->setRecNo(i);
+                const int from = i == 0 ? 0 : changedLevel(i - 1, i);
+                for (size_t g = size_t(from); g < groups; ++g) {
+                    s.sums[g + 1].clear();
+                    s.counts[g + 1] = 0;
+                    if (r.groups[g].newPage && i > 0 && !fresh_) newPage();
+                    band(r.groups[g].header, s, int(g), x0);
+                }
+                for (const QString &f : summed) {
+                    db::Field fld = q->findField(f);
+                    if (!fld.isValid() || fld.isNull()) continue;
+                    Decimal v = fld.asDecimal();
+                    for (auto &m : s.sums) m[f] += v;
+                }
+                for (int &cnt : s.counts) ++cnt;
+                band(r.detail, s, int(groups) - 1, x0);
+                const int to = i == n - 1 ? 0 : changedLevel(i, i + 1);
+                for (int g = int(groups) - 1; g >= to; --g) band(r.groups[size_t(g)].footer, s, g, x0);
+            }
+        }
+        band(r.summary, s, -1, x0);
+        if (&r == &root_) rootState_ = outer;
+    }
+
+    Report &root_;
+    Document doc_;
+    QDateTime now_;
+    double y_ = 0;
+    double footerTop_ = 0;
+    bool fresh_ = true;
+    double bodyTop_ = 0;
+    State *rootState_ = nullptr;
+    std::vector<std::pair<int, int>> pageVars_;
+};
+
+Document Report::layout() {
+    return Engine(*this).run();
+}
+
+} // namespace valto::report

@@ -1,0 +1,292 @@
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+#include "platform/report/barcode.h"
+#include "platform/report/report.h"
+#include "support/testdb.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::report;
+
+namespace {
+
+QString run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfText(const QString &path) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+
+// Lines of the text items of a page, top to bottom.
+std::vector<std::pair<double, QString>> lines(const Document &d, int page) {
+    std::vector<std::pair<double, QString>> out;
+    for (const Item &it : d.pages[size_t(page)].items)
+        if (it.kind == Item::Text) out.emplace_back(it.rect.top(), it.text);
+    return out;
+}
+
+double topOf(const Document &d, int page, const QString &text) {
+    for (auto &[y, t] : lines(d, page))
+        if (t == text) return y;
+    return -1;
+}
+
+int pageWith(const Document &d, const QString &text) {
+    for (int p = 0; p < d.pageCount(); ++p)
+        if (d.pageTexts(p).contains(text)) return p;
+    return -1;
+}
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("CREATE TABLE public.compra (id integer PRIMARY KEY, especie varchar(20), descricao varchar(60),"
+                  " valor numeric(14,2), quantidade integer, data_compra date, observacao text);"
+                  "INSERT INTO public.compra VALUES"
+                  " (1, 'Boi', 'Boi gordo nelore', 1234.56, 10, date '2026-03-05', null),"
+                  " (2, 'Boi', 'Boi magro', 100.00, 3, date '2026-03-06', null),"
+                  " (3, 'Vaca', 'Vaca de descarte à vista', 0.44, 1, date '2026-03-07', 'Observação'),"
+                  " (4, 'Vaca', 'Novilha precoce', 2000000.10, 7, date '2026-12-31', null);"
+                  "CREATE TABLE public.lote (id_compra integer, lote integer, cabecas integer);"
+                  "INSERT INTO public.lote VALUES (1, 11, 4), (1, 12, 6), (3, 31, 1);"
+                  "GRANT ALL ON public.compra, public.lote TO valto_user;");
+        database.open(tdb.settings());
+        q = std::make_unique<db::Query>(&database);
+        q->sql() << QStringLiteral("select * from compra order by especie, id");
+    }
+
+    // Purchases grouped by species with sums per group and in the summary.
+    Report purchases() {
+        Report r;
+        r.title = QStringLiteral("Relatório de Compras");
+        r.printTime = QDateTime(QDate(2026, 4, 1), QTime(8, 30));
+        r.data = q.get();
+        r.pageHeader.height = 12;
+        r.pageHeader.add(text(QRectF(0, 0, 190, 8), QStringLiteral("Relatório de Compras"))).size(14).setBold().center();
+        r.pageHeader.add(hline(0, 190, 10));
+        Group g;
+        g.field = QStringLiteral("ESPECIE");
+        g.header.height = 6;
+        g.header.add(field(QRectF(0, 0, 60, 6), QStringLiteral("ESPECIE"))).setBold();
+        g.footer.height = 6;
+        g.footer.add(computed(QRectF(0, 0, 80, 6), [](Context &c) { return QStringLiteral("Total ") + c.text(QStringLiteral("ESPECIE")); }));
+        g.footer.add(sum(QRectF(120, 0, 40, 6), QStringLiteral("VALOR")));
+        g.footer.add(count(QRectF(160, 0, 20, 6)));
+        r.groups.push_back(g);
+        r.detail.height = 6;
+        r.detail.add(field(QRectF(0, 0, 80, 6), QStringLiteral("DESCRICAO")));
+        r.detail.add(field(QRectF(80, 0, 30, 6), QStringLiteral("DATA_COMPRA"))).date();
+        r.detail.add(field(QRectF(120, 0, 40, 6), QStringLiteral("VALOR"))).number(2).right();
+        r.summary.height = 8;
+        r.summary.add(text(QRectF(0, 0, 80, 8), QStringLiteral("Total geral")));
+        r.summary.add(sum(QRectF(120, 0, 40, 8), QStringLiteral("VALOR")));
+        r.pageFooter.height = 6;
+        r.pageFooter.add(text(QRectF(0, 0, 100, 6), QStringLiteral("Emissão: {date} {time}")));
+        r.pageFooter.add(text(QRectF(130, 0, 60, 6), QStringLiteral("Página {page} de {pages}"))).right();
+        return r;
+    }
+
+    test::TestDatabase tdb;
+    db::Database database{QStringLiteral("ReportTestDb")};
+    std::unique_ptr<db::Query> q;
+};
+
+} // namespace
+
+TEST_F(ReportTest, PdfCarriesTitleBrazilianNumbersDatesAccentsAndPages) {
+    Report r = purchases();
+    Document d = r.layout();
+    ASSERT_EQ(d.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("compras.pdf"));
+    d.writePdf(pdf);
+    const QString t = pdfText(pdf);
+    for (const char *want : {"Relatório de Compras", "1.234,56", "2.000.000,10", "0,44", "05/03/2026", "31/12/2026",
+                             "Vaca de descarte à vista", "Emissão: 01/04/2026 08:30:00", "Página 1 de 1"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
+
+    // The same document turned sideways.
+    r.orientation = QPageLayout::Landscape;
+    Document wide = r.layout();
+    EXPECT_DOUBLE_EQ(wide.paperMm.width(), 297.0);
+    wide.writePdf(pdf);
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
+}
+
+TEST_F(ReportTest, GroupFootersAndSummarySumTheirOwnRows) {
+    Report r = purchases();
+    q->open();
+    q->setRecNo(2);
+    Document d = r.layout();
+    EXPECT_EQ(q->recNo(), 2); // the caller's row stays current
+    const QStringList t = d.pageTexts(0);
+    // Each footer follows its own rows and shows their sum and count.
+    const int boi = int(t.indexOf(QStringLiteral("Total Boi")));
+    const int vaca = int(t.indexOf(QStringLiteral("Total Vaca")));
+    ASSERT_GE(boi, 0);
+    ASSERT_GT(vaca, boi);
+    EXPECT_EQ(t[boi + 1], QStringLiteral("1.334,56"));
+    EXPECT_EQ(t[boi + 2], QStringLiteral("2"));
+    EXPECT_EQ(t[vaca + 1], QStringLiteral("2.000.000,54"));
+    EXPECT_EQ(t[vaca + 2], QStringLiteral("2"));
+    EXPECT_LT(t.indexOf(QStringLiteral("Boi magro")), boi);
+    EXPECT_GT(t.indexOf(QStringLiteral("Novilha precoce")), boi);
+    const int total = int(t.indexOf(QStringLiteral("Total geral")));
+    EXPECT_EQ(t[total + 1], QStringLiteral("2.001.335,10"));
+    // The footer is the last thing on the page, at the bottom margin.
+    EXPECT_NEAR(topOf(d, 0, QStringLiteral("Página 1 de 1")), 297.0 - 10 - 6, 1e-6);
+
+    // An empty query prints title bands and a zero total, never a group.
+    q->close();
+    q->setSql(QStringLiteral("select * from compra where false"));
+    Document empty = r.layout();
+    ASSERT_EQ(empty.pageCount(), 1);
+    EXPECT_FALSE(empty.pageTexts(0).contains(QStringLiteral("Total Boi")));
+    EXPECT_TRUE(empty.pageTexts(0).contains(QStringLiteral("0,00")));
+}
+
+TEST_F(ReportTest, GrowingMemoPushesLaterBandsDownAndBreaksPages) {
+    Report r = purchases();
+    r.groups.clear();
+    r.detail.elements.clear();
+    r.detail.height = 6;
+    r.detail.add(field(QRectF(0, 0, 80, 6), QStringLiteral("DESCRICAO")));
+    r.detail.add(memo(QRectF(80, 0, 60, 6), QStringLiteral("OBSERVACAO")));
+    r.detail.add(hline(0, 190, 6));
+    r.detail.add(vline(78, 0, 6)).stretches();
+
+    // A short text keeps the band at its height.
+    Document small = r.layout();
+    const double y1 = topOf(small, 0, QStringLiteral("Boi gordo nelore"));
+    EXPECT_NEAR(topOf(small, 0, QStringLiteral("Boi magro")) - y1, 6.0, 1e-6);
+
+    // A long one on the third row pushes the fourth down and onto later pages.
+    QStringList words;
+    for (int i = 1; i <= 900; ++i) words << QStringLiteral("palavra%1").arg(i);
+    tdb.admin("UPDATE public.compra SET observacao = '" + words.join(QLatin1Char(' ')).toStdString() + "' WHERE id = 3");
+    q->close();
+    Document d = r.layout();
+    ASSERT_GE(d.pageCount(), 2);
+    EXPECT_EQ(pageWith(d, QStringLiteral("Vaca de descarte à vista")), 0);
+    const int last = pageWith(d, QStringLiteral("Novilha precoce"));
+    EXPECT_EQ(last, d.pageCount() - 1);
+    EXPECT_GT(last, 0);
+    // Every word is printed once, in order, and no line crosses into the footer.
+    QStringList printed;
+    for (int p = 0; p < d.pageCount(); ++p) {
+        for (auto &[y, t] : lines(d, p)) {
+            if (t.startsWith(QStringLiteral("palavra"))) {
+                printed += t.split(QLatin1Char(' '));
+                EXPECT_LE(y, 297.0 - 10 - 6);
+            }
+        }
+        EXPECT_TRUE(d.pageTexts(p).contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(d.pageCount())));
+        EXPECT_TRUE(d.pageTexts(p).contains(QStringLiteral("Relatório de Compras")));
+    }
+    EXPECT_EQ(printed, words);
+    // The next row starts below the memo's last line.
+    double lastWord = -1;
+    for (auto &[y, t] : lines(d, last))
+        if (t.contains(QStringLiteral("palavra900"))) lastWord = y;
+    ASSERT_GE(lastWord, 0);
+    EXPECT_GT(topOf(d, last, QStringLiteral("Novilha precoce")), lastWord);
+
+    // A medium text: the row's rule moves below it and the column line follows it.
+    tdb.admin("UPDATE public.compra SET observacao = '" + words.mid(0, 40).join(QLatin1Char(' ')).toStdString() + "' WHERE id = 3");
+    q->close();
+    Document mid = r.layout();
+    ASSERT_EQ(mid.pageCount(), 1);
+    const double rowTop = topOf(mid, 0, QStringLiteral("Vaca de descarte à vista"));
+    const double nextTop = topOf(mid, 0, QStringLiteral("Novilha precoce"));
+    EXPECT_GT(nextTop - rowTop, 12.0);
+    int rules = 0, columns = 0;
+    for (const Item &it : mid.pages[0].items) {
+        if (it.kind != Item::Line) continue;
+        if (it.rect.height() == 0 && std::abs(it.rect.top() - nextTop) < 1e-6) ++rules;
+        if (it.rect.width() == 0 && std::abs(it.rect.top() - rowTop) < 1e-6) {
+            ++columns;
+            EXPECT_NEAR(it.rect.bottom(), nextTop, 1e-6);
+        }
+    }
+    EXPECT_EQ(rules, 1);
+    EXPECT_EQ(columns, 1);
+}
+
+TEST_F(ReportTest, SubReportListsTheRowsLinkedToEachMasterRow) {
+    db::Query lotes(&database);
+    lotes.sql() << QStringLiteral("select lote, cabecas from lote where id_compra = :id_compra order by lote");
+    auto child = std::make_shared<Report>();
+    child->data = &lotes;
+    child->detail.height = 5;
+    child->detail.add(computed(QRectF(10, 0, 60, 5), [](Context &c) {
+        return QStringLiteral("Lote %1: %2 cab.").arg(c.text(QStringLiteral("LOTE")), c.text(QStringLiteral("CABECAS")));
+    }));
+    child->summary.height = 5;
+    child->summary.add(sum(QRectF(10, 0, 40, 5), QStringLiteral("CABECAS"))).integer();
+
+    Report r = purchases();
+    r.groups.clear();
+    r.detail.subReports.push_back({child, {{QStringLiteral("id_compra"), QStringLiteral("ID")}},
+                                   [](Context &c) { return c.text(QStringLiteral("DESCRICAO")) != QStringLiteral("Boi magro"); }});
+    const QStringList t = r.layout().pageTexts(0);
+    auto at = [&](const char *s) { return int(t.indexOf(QString::fromUtf8(s))); };
+    EXPECT_LT(at("Boi gordo nelore"), at("Lote 11: 4 cab."));
+    EXPECT_EQ(at("Lote 11: 4 cab.") + 1, at("Lote 12: 6 cab."));
+    EXPECT_EQ(t[at("Lote 12: 6 cab.") + 1], QStringLiteral("10"));
+    EXPECT_LT(at("Lote 12: 6 cab."), at("Boi magro"));
+    EXPECT_LT(at("Vaca de descarte à vista"), at("Lote 31: 1 cab."));
+    // A row without lots prints the empty total; the row the condition skips prints nothing.
+    EXPECT_EQ(t.count(QStringLiteral("0")), 1);
+    EXPECT_EQ(t[at("Boi magro") + 3], QStringLiteral("Vaca de descarte à vista"));
+}
+
+TEST_F(ReportTest, BarCodesAndImagesBecomeDrawnItems) {
+    struct Case { BarcodeType type; const char *data; bool ok; };
+    for (const Case &c : {Case{BarcodeType::Code128, "OC-000123", true},
+                          Case{BarcodeType::Interleaved2of5, "23793381286000000000300000000401", true},
+                          Case{BarcodeType::Interleaved2of5, "12A4", false}}) {
+        if (!c.ok) {
+            EXPECT_THROW(barcodeBars(c.type, QString::fromLatin1(c.data), QRectF(0, 0, 100, 12)), Error) << c.data;
+            continue;
+        }
+        auto bars = barcodeBars(c.type, QString::fromLatin1(c.data), QRectF(10, 20, 100, 12));
+        ASSERT_GT(bars.size(), 10u) << c.data;
+        for (const QRectF &b : bars) {
+            EXPECT_GE(b.left(), 10 - 1e-6);
+            EXPECT_LE(b.right(), 110 + 1e-6);
+            EXPECT_NEAR(b.top(), 20, 1e-3);
+        }
+    }
+
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    Report r;
+    r.titleBand.height = 40;
+    r.titleBand.add(image(QRectF(0, 0, 30, 30), logo));
+    r.titleBand.add(barcode(QRectF(40, 0, 80, 15), QString(), BarcodeType::Code128)).text = QStringLiteral("12345");
+    r.titleBand.elements.back().withText();
+    Document d = r.layout();
+    std::vector<Item::Kind> kinds;
+    for (const Item &it : d.pages[0].items) kinds.push_back(it.kind);
+    EXPECT_EQ(kinds, (std::vector<Item::Kind>{Item::Image, Item::Bars, Item::Text}));
+    EXPECT_EQ(d.pages[0].items[0].rect, QRectF(10, 10, 30, 15)); // kept its proportions
+    EXPECT_EQ(d.pages[0].items[2].text, QStringLiteral("12345"));
+
+    // The page draws its logo where the model says.
+    QImage out(210, 297, QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    d.renderPage(0, p, 1.0);
+    p.end();
+    EXPECT_EQ(out.pixelColor(20, 15), QColor(Qt::red));
+    EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white));
+}
