@@ -27,6 +27,12 @@ void DatasetModel::rebuild() {
     rows_ = query_->loadedRowCount();
 }
 
+void DatasetModel::refresh() {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+}
+
 void DatasetModel::onRowsFetched(int first, int last) {
     if (!query_) return;
     // rows fetched while nothing was shown (or out of step): start over

@@ -41,6 +41,8 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+    // Reads the fields' visibility and labels again.
+    void refresh();
     // Sets a value of a row through the dataset (edit, set, post).
     void setValueAt(int row, int field, const QVariant &value);
 
