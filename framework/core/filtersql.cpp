@@ -5,8 +5,10 @@
 
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
+#include <optional>
 
 namespace valto::filter {
 
@@ -200,6 +202,22 @@ WrappedFilter buildWrappedFilter(const QString &sqlMainTable, const Criterion &c
                                                     : QStringLiteral(" where ") + condition + QStringLiteral(" and 1 = 0")) + order;
     out.resultStatement = base + (condition.isEmpty() ? QString() : QStringLiteral(" where ") + condition) + order;
     return out;
+}
+
+bool statementOpens(db::Database &database, const QStringList &sql, const db::Params &values, QString *error) {
+    std::optional<db::Transaction> savepoint;
+    if (database.inTransaction()) savepoint.emplace(database);
+    db::Query probe(&database);
+    probe.setSql(sql);
+    for (const db::Param &p : values) probe.params().set(p.name(), p.value());
+    try {
+        probe.open();
+        probe.close();
+    } catch (const Error &e) {
+        if (error) *error = e.message();
+        return false;
+    }
+    return true;
 }
 
 bool applyFilterResult(db::Query &q, const QString &statement, const db::Params &values) {

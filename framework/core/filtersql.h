@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace valto::db { class Query; }
+namespace valto::db { class Query; class Database; }
 
 namespace valto::filter {
 
@@ -106,6 +106,11 @@ struct WrappedFilter {
 WrappedFilter buildWrappedFilter(const QString &sqlMainTable, const Criterion &criterion, const QString &condicaoExtra,
                                  const QStringList &sortEntries, const std::vector<FieldInfo> &fields,
                                  const db::Params &taken);
+
+// Whether the statement opens with those values (nothing is kept). A failure
+// inside the caller's transaction is contained in a savepoint.
+bool statementOpens(db::Database &database, const QStringList &sql, const db::Params &values,
+                    QString *error = nullptr);
 
 // Sets the query to statement with its values and reopens it, when the
 // statement (ignoring letter case) or any of its bound values differ from the
