@@ -150,7 +150,8 @@ QVariant PesquisaPorPalavra::run(const QString &sql, int resultField, int defaul
     ResultField = resultField;
     style_ = style;
     WordSearch = style == pgWordSearch;
-    Query->setSql(QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), kMarkerWhere, kMarkerOrderBy});
+    // the sub-select needs a name of its own
+    Query->setSql(QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") X"), kMarkerWhere, kMarkerOrderBy});
     CloseOnExit closer{Query};
     Query->open();
     if (!orderField.trimmed().isEmpty()) {
