@@ -263,7 +263,7 @@ void TF_FiltroGlobal::remove() {
 
 bool TF_FiltroGlobal::ExecutaOK() {
     filter::WrappedFilter w =
-        filter::buildWrappedFilter(SQL_MAINTABLE, criterio_, CONDICAO_EXTRA, OrderSelect(), fields_, ParametersValues);
+        filter::buildWrappedFilter(SQL_MAINTABLE, criterio_, CONDICAO_EXTRA, OrderSelect(), fields_);
     db::Params all = ParametersValues;
     for (const db::Param &p : w.values) all.set(p.name(), p.value());
     QString error;

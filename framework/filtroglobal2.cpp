@@ -171,7 +171,7 @@ void TF_FiltroGlobal2::AplicaFiltro(db::Query &MTable, const QStringList &sqlCop
     OK = false;
     filter::CriteriaFilter f;
     try {
-        f = filter::buildCriteriaFilter(sqlCopy, criterios(), filter::fieldsOf(MTable), ParametersValues);
+        f = filter::buildCriteriaFilter(sqlCopy, criterios(), filter::fieldsOf(MTable));
     } catch (const filter::InvalidDate &e) {
         messageBox(e.message(), QString(), Icon::Critical, Ok);
         return;

@@ -35,6 +35,12 @@ QDate parseDate(const QString &text, const QString &message) {
     return d;
 }
 
+db::Params paramsOf(const QString &sql) {
+    db::Params out;
+    for (const QString &n : db::paramNamesOf(sql)) out.add(n);
+    return out;
+}
+
 QString freeParamName(const QString &prefix, int n, const db::Params &taken) {
     QString p = prefix;
     while (true) {
@@ -59,7 +65,7 @@ QStringList CriteriaFilter::testLines() const {
 }
 
 CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<CriterionRow> &rows,
-                                   const std::vector<FieldInfo> &fields, const db::Params &taken) {
+                                   const std::vector<FieldInfo> &fields) {
     CriteriaFilter out;
     out.lines = sql;
     const int where = search::lastLineWith(out.lines, kMarkerWhere, true);
@@ -69,6 +75,8 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         out.lines.erase(out.lines.begin() + order, out.lines.end());
     }
     if (where >= 0 && where < out.lines.size()) out.lines.erase(out.lines.begin() + where, out.lines.end());
+    // the earlier criteria are gone; only the statement's own names are taken
+    const db::Params taken = paramsOf((out.lines + out.orderPart).join(QLatin1Char('\n')));
 
     int n = 0;
     auto bind = [&](const QVariant &v) {
@@ -186,11 +194,13 @@ QString sortList(const QStringList &entries, const std::vector<FieldInfo> &field
 }
 
 WrappedFilter buildWrappedFilter(const QString &sqlMainTable, const Criterion &criterion, const QString &condicaoExtra,
-                                 const QStringList &sortEntries, const std::vector<FieldInfo> &fields,
-                                 const db::Params &taken) {
+                                 const QStringList &sortEntries, const std::vector<FieldInfo> &fields) {
     WrappedFilter out;
-    const QString crit = criterion.sqlText(QStringLiteral("FILTRO_"), out.values, taken).trimmed();
-    const QString extra = condicaoExtra.trimmed();
+    const db::Params taken = paramsOf(sqlMainTable);
+    QString crit = criterion.sqlText(QStringLiteral("FILTRO_"), out.values, taken);
+    if (crit.trimmed().isEmpty()) crit.clear();
+    QString extra = condicaoExtra;
+    if (extra.trimmed().isEmpty()) extra.clear();
     QString condition;
     if (!crit.isEmpty() && !extra.isEmpty()) condition = QLatin1Char('(') + crit + QStringLiteral(") AND (") + extra + QLatin1Char(')');
     else if (!crit.isEmpty()) condition = QLatin1Char('(') + crit + QLatin1Char(')');
@@ -223,9 +233,11 @@ bool statementOpens(db::Database &database, const QStringList &sql, const db::Pa
 bool applyFilterResult(db::Query &q, const QString &statement, const db::Params &values) {
     bool differs = q.sqlText().compare(statement, Qt::CaseInsensitive) != 0;
     if (!differs) {
-        for (const db::Param &p : values) {
-            const db::Param *have = q.params().find(p.name());
-            if (!have || have->value().typeId() != p.value().typeId() || !db::valuesEqual(have->value(), p.value())) {
+        for (const QString &name : db::paramNamesOf(statement)) {
+            const db::Param *want = values.find(name);
+            const db::Param *have = q.params().find(name);
+            const QVariant a = want ? want->value() : QVariant(), b = have ? have->value() : QVariant();
+            if (a.typeId() != b.typeId() || !db::valuesEqual(a, b)) {
                 differs = true;
                 break;
             }

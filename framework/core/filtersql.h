@@ -32,6 +32,8 @@ public:
 // Reads a "dd/mm/yyyy" date; throws InvalidDate with message when it cannot.
 QDate parseDate(const QString &text, const QString &message);
 
+// The parameters a statement uses, without values (names to keep clear of).
+db::Params paramsOf(const QString &sql);
 // A parameter name starting with prefix that the statement does not use yet.
 QString freeParamName(const QString &prefix, int n, const db::Params &taken);
 
@@ -61,9 +63,9 @@ struct CriteriaFilter {
 
 // Rewrites sql with the rows as bound conditions after "/* Clausula WHERE */".
 // Throws InvalidDate for an unreadable date and Error for a column that is not
-// one of fields. taken: the statement's own parameters (names to avoid).
+// one of fields.
 CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<CriterionRow> &rows,
-                                   const std::vector<FieldInfo> &fields, const db::Params &taken);
+                                   const std::vector<FieldInfo> &fields);
 
 // ---- criterion of the older dialog, built piece by piece by its buttons
 
@@ -104,8 +106,7 @@ struct WrappedFilter {
     db::Params values;
 };
 WrappedFilter buildWrappedFilter(const QString &sqlMainTable, const Criterion &criterion, const QString &condicaoExtra,
-                                 const QStringList &sortEntries, const std::vector<FieldInfo> &fields,
-                                 const db::Params &taken);
+                                 const QStringList &sortEntries, const std::vector<FieldInfo> &fields);
 
 // Whether the statement opens with those values (nothing is kept). A failure
 // inside the caller's transaction is contained in a savepoint.

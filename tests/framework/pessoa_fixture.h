@@ -14,6 +14,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Readable failures for Qt texts.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace valto::test {
 
 class PessoaTest : public ::testing::Test {
