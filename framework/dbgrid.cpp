@@ -21,9 +21,11 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
 
 void DbGrid::setDataset(db::Query *query) {
     QAbstractItemModel *old = model();
+    QItemSelectionModel *oldSelection = selectionModel();
     model_ = query ? new DatasetModel(query, this) : nullptr;
     if (model_) model_->setEditable(!readOnly_);
     setModel(model_);
+    if (oldSelection) oldSelection->deleteLater();
     if (old && old->parent() == this) old->deleteLater();
     if (!model_) return;
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);

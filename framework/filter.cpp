@@ -58,6 +58,25 @@ void TFilter5::keyPressEvent(QKeyEvent *e) {
     focusNextChild();
 }
 
+void TFilter5::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    // memos take Enter themselves, so it is caught before they see it
+    if (memoKeepsEnter_) return;
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) w->installEventFilter(this);
+}
+
+bool TFilter5::eventFilter(QObject *o, QEvent *e) {
+    if (!memoKeepsEnter_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
 TFilter::TFilter(QWidget *parent) : TFilter5(parent) {
     setObjectName(QStringLiteral("Filter"));
     setWindowTitle(QStringLiteral("Filter"));

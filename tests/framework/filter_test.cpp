@@ -6,6 +6,10 @@
 #include "pessoa_fixture.h"
 
 #include <QCheckBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -243,4 +247,43 @@ TEST_F(FilterTest, OlderFilterRejectsABadCriterionAndKeepsTheDialogOpen) {
         dlg.B_Cancela->click();
     });
     EXPECT_EQ(dlg.Filtro(list, false), list.sqlText());
+}
+
+TEST_F(FilterTest, AFailedTestInsideTheCallersTransactionLeavesItUsable) {
+    database.startTransaction();
+    database.exec(QStringLiteral("update pessoa set nome = 'Alterado' where id = 1"));
+    TF_FiltroGlobal2 dlg;
+    addCriterio(dlg, {QStringLiteral("E"), QStringLiteral("valor"), QStringLiteral("IGUAL"), QStringLiteral("x"), {}});
+    {
+        test::ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Erro no Critério de Seleção!"));
+        filtra(dlg);
+    }
+    EXPECT_EQ(database.scalar(QStringLiteral("select nome from pessoa where id = 1")).toString(), QStringLiteral("Alterado"));
+    database.commit();
+    EXPECT_EQ(tdb.adminScalar("select nome from pessoa where id = 1"), "Alterado");
+}
+
+TEST_F(FilterTest, EnterMovesToTheNextField) {
+    for (bool frame5 : {true, false}) {
+        std::unique_ptr<TFilter5> dlg(frame5 ? new TFilter5 : new TFilter);
+        auto *a = new QLineEdit(dlg.get());
+        auto *memo = new QPlainTextEdit(dlg.get());
+        auto *b = new QLineEdit(dlg.get());
+        dlg->layout()->addWidget(a);
+        dlg->layout()->addWidget(memo);
+        dlg->layout()->addWidget(b);
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Return);
+        EXPECT_TRUE(memo->hasFocus()) << frame5;
+        QTest::keyClick(memo, Qt::Key_Return);
+        // the older frame leaves Enter to the memo
+        EXPECT_EQ(b->hasFocus(), frame5);
+        EXPECT_EQ(memo->toPlainText(), frame5 ? QString() : QStringLiteral("\n"));
+        EXPECT_EQ(dlg->windowTitle(), frame5 ? QStringLiteral("Filter5") : QStringLiteral("Filter"));
+        dlg->B_OK->click();
+        EXPECT_FALSE(dlg->isVisible());
+    }
 }
