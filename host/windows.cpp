@@ -1,6 +1,9 @@
 #include "windows.h"
 
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
+#include "framework/pesquisaglobal5report.h"
+#include "module.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,8 +31,24 @@ QDialog *createAlteraEscalaAbate() {
     return placeholder(QStringLiteral("F_AlteraEscalaAbate"), QStringLiteral("Escala de Abate"));
 }
 
-void createGlobalWindows() {}
-void freeGlobalWindows() {}
+void createGlobalWindows() {
+    ui::F_PesquisaGlobal = new ui::TF_PesquisaGlobal;
+    ui::F_PesquisaGlobal2 = new ui::TF_PesquisaGlobal2;
+    ui::F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5;
+    ui::F_PesquisaGlobal5Report = new ui::TF_PesquisaGlobal5Report;
+    adoptWindow(ui::F_PesquisaGlobal5Report); // lives until the module unloads
+}
+
+void freeGlobalWindows() {
+    auto release = [](auto &ref) {
+        auto *w = ref.data();
+        ref = nullptr;
+        delete w;
+    };
+    release(ui::F_PesquisaGlobal);
+    release(ui::F_PesquisaGlobal2);
+    release(ui::F_PesquisaGlobal5);
+}
 void installErrorWindow() { ui::setErrorHandler(nullptr); }
 
 } // namespace valto::host

@@ -62,8 +62,10 @@ bool Field::asBoolean() const {
     return variantToInt(v) != 0;
 }
 
-QString Field::displayText() const {
-    QVariant v = value();
+QString Field::displayText() const { return displayText(q_->cur_); }
+
+QString Field::displayText(int row) const {
+    QVariant v = row < 0 ? QVariant() : q_->valueAt(row, index_);
     if (isNullValue(v)) return QString();
     const FieldDef &d = def();
     switch (d.type) {

@@ -83,6 +83,8 @@ public:
 
     // Text for a grid cell: Brazilian numbers and dates, display format applied.
     QString displayText() const;
+    // The same for another row (grids draw every row, not only the current one).
+    QString displayText(int row) const;
 
 private:
     Query *q_ = nullptr;

@@ -1,0 +1,183 @@
+#include "datasetmodel.h"
+
+#include "guard.h"
+
+namespace valto::ui {
+
+DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), query_(query) {
+    connect(query, &db::Query::reset, this, [this] {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+    });
+    connect(query, &db::Query::rowsFetched, this, &DatasetModel::onRowsFetched);
+    connect(query, &db::Query::rowInserted, this, &DatasetModel::onRowInserted);
+    connect(query, &db::Query::rowRemoved, this, &DatasetModel::onRowRemoved);
+    connect(query, &db::Query::rowChanged, this, &DatasetModel::onRowChanged);
+    connect(query, &db::Query::currentChanged, this, &DatasetModel::currentRowChanged);
+    rebuild();
+}
+
+void DatasetModel::rebuild() {
+    columns_.clear();
+    rows_ = 0;
+    if (!query_ || !query_->active()) return;
+    for (int i = 0; i < query_->fieldCount(); ++i)
+        if (query_->fieldDef(i).visible) columns_.push_back(i);
+    rows_ = query_->loadedRowCount();
+}
+
+void DatasetModel::refresh() {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+}
+
+void DatasetModel::onRowsFetched(int first, int last) {
+    if (!query_) return;
+    // rows fetched while nothing was shown (or out of step): start over
+    if (first != rows_ || last < first) {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        return;
+    }
+    beginInsertRows(QModelIndex(), first, last);
+    rows_ = last + 1;
+    endInsertRows();
+}
+
+void DatasetModel::onRowInserted(int row) {
+    if (row < 0 || row > rows_) {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        return;
+    }
+    beginInsertRows(QModelIndex(), row, row);
+    ++rows_;
+    endInsertRows();
+}
+
+void DatasetModel::onRowRemoved(int row) {
+    if (row < 0 || row >= rows_) {
+        beginResetModel();
+        rebuild();
+        endResetModel();
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    --rows_;
+    endRemoveRows();
+}
+
+void DatasetModel::onRowChanged(int row) {
+    if (row < 0 || row >= rows_ || columns_.empty()) return;
+    emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+}
+
+int DatasetModel::fieldOfColumn(int column) const {
+    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)] : -1;
+}
+
+int DatasetModel::columnOfField(int field) const {
+    for (size_t c = 0; c < columns_.size(); ++c)
+        if (columns_[c] == field) return int(c);
+    return -1;
+}
+
+int DatasetModel::columnOfField(const QString &name) const {
+    return query_ ? columnOfField(query_->fieldIndex(name)) : -1;
+}
+
+void DatasetModel::setCheckField(const QString &name, const QVariant &checkedValue, const QVariant &uncheckedValue) {
+    checkField_ = name;
+    checkedValue_ = checkedValue;
+    uncheckedValue_ = uncheckedValue;
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : rows_; }
+int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const {
+    if (!query_ || !index.isValid() || index.row() >= rows_ || !query_->active()) return {};
+    const int f = fieldOfColumn(index.column());
+    if (f < 0) return {};
+    const bool isCheck = !checkField_.isEmpty() && query_->fieldDef(f).name.compare(checkField_, Qt::CaseInsensitive) == 0;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (isCheck) return {};
+        return query_->field(f).displayText(index.row());
+    case Qt::EditRole:
+        return query_->valueAt(index.row(), f);
+    case Qt::CheckStateRole:
+        if (!isCheck) return {};
+        return db::valuesEqual(query_->valueAt(index.row(), f), checkedValue_) ||
+                       db::variantToString(query_->valueAt(index.row(), f)) == checkedValue_.toString()
+                   ? Qt::Checked
+                   : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        switch (query_->fieldDef(f).type) {
+        case db::FieldType::Integer: case db::FieldType::Float: case db::FieldType::Decimal:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    default:
+        if (rowStyle) return rowStyle(index.row(), role);
+        return {};
+    }
+}
+
+void DatasetModel::setValueAt(int row, int field, const QVariant &value) {
+    query_->setRecNo(row);
+    query_->edit();
+    try {
+        query_->field(field).setValue(value);
+        query_->post();
+    } catch (...) {
+        query_->cancel();
+        throw;
+    }
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!query_ || !index.isValid()) return false;
+    const int f = fieldOfColumn(index.column());
+    if (f < 0) return false;
+    QVariant v = value;
+    if (role == Qt::CheckStateRole) {
+        v = Qt::CheckState(value.toInt()) == Qt::Checked ? checkedValue_ : uncheckedValue_;
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
+    return guard([&] { setValueAt(index.row(), f, v); });
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !query_) return QAbstractTableModel::headerData(section, orientation, role);
+    const int f = fieldOfColumn(section);
+    if (f < 0) return {};
+    return query_->field(f).displayLabel();
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    if (!query_ || !index.isValid()) return fl;
+    const int f = fieldOfColumn(index.column());
+    if (f < 0) return fl;
+    const bool isCheck = !checkField_.isEmpty() && query_->fieldDef(f).name.compare(checkField_, Qt::CaseInsensitive) == 0;
+    if (isCheck) return fl | Qt::ItemIsUserCheckable;
+    if (editable_ && !query_->fieldDef(f).readOnly && (!cellEditable || cellEditable(index.row(), f))) fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
+    return !parent.isValid() && query_ && query_->active() && !query_->allFetched();
+}
+
+void DatasetModel::fetchMore(const QModelIndex &parent) {
+    if (parent.isValid() || !query_) return;
+    guard([&] { query_->fetchMore(); });
+}
+
+} // namespace valto::ui

@@ -1,0 +1,67 @@
+#pragma once
+// A table model over a dataset: one column per visible field, rows fetched
+// from the server page by page as the view scrolls.
+
+#include "platform/db/query.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+namespace valto::ui {
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(db::Query *query, QObject *parent = nullptr);
+
+    db::Query *query() const { return query_; }
+    // The field shown in a column, or -1.
+    int fieldOfColumn(int column) const;
+    int columnOfField(int field) const;
+    int columnOfField(const QString &name) const;
+
+    // Cells may be edited (the row is edited and posted in the dataset).
+    void setEditable(bool on) { editable_ = on; }
+    bool editable() const { return editable_; }
+    // Per cell: may this cell be edited now (on top of setEditable).
+    std::function<bool(int row, int field)> cellEditable;
+    // A field shown as a check box, checked when its value is checkedValue.
+    void setCheckField(const QString &name, const QVariant &checkedValue, const QVariant &uncheckedValue);
+    // Extra roles per row (colours of the search dialogs).
+    std::function<QVariant(int row, int role)> rowStyle;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    // Reads the fields' visibility and labels again.
+    void refresh();
+    // Sets a value of a row through the dataset (edit, set, post).
+    void setValueAt(int row, int field, const QVariant &value);
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void rebuild();
+    void onRowsFetched(int first, int last);
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
+    void onRowChanged(int row);
+
+    QPointer<db::Query> query_;
+    std::vector<int> columns_; // field index of each column
+    int rows_ = 0;
+    bool editable_ = false;
+    QString checkField_;
+    QVariant checkedValue_, uncheckedValue_;
+};
+
+} // namespace valto::ui

@@ -1,0 +1,76 @@
+#include "dbgrid.h"
+
+#include "guard.h"
+
+#include <QHeaderView>
+
+namespace valto::ui {
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        db::Field f = columnField(section);
+        if (f.isValid()) emit titleClicked(section, f.fieldName());
+    });
+}
+
+void DbGrid::setDataset(db::Query *query) {
+    QAbstractItemModel *old = model();
+    QItemSelectionModel *oldSelection = selectionModel();
+    model_ = query ? new DatasetModel(query, this) : nullptr;
+    if (model_) model_->setEditable(!readOnly_);
+    setModel(model_);
+    if (oldSelection) oldSelection->deleteLater();
+    if (old && old->parent() == this) old->deleteLater();
+    if (!model_) return;
+    connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (dataset() && dataset()->active()) followDataset(dataset()->recNo());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &cur, const QModelIndex &) { followView(cur); });
+    if (query->active()) followDataset(query->recNo());
+}
+
+void DbGrid::setReadOnly(bool on) {
+    readOnly_ = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (model_) model_->setEditable(!on);
+}
+
+db::Field DbGrid::columnField(int column) const {
+    if (!model_ || !model_->query()) return {};
+    const int f = model_->fieldOfColumn(column);
+    return f < 0 ? db::Field() : model_->query()->field(f);
+}
+
+int DbGrid::columnOfField(const QString &name) const { return model_ ? model_->columnOfField(name) : -1; }
+
+void DbGrid::followDataset(int row) {
+    if (syncing_ || !model_ || row < 0 || row >= model_->rowCount()) return;
+    syncing_ = true;
+    QModelIndex cur = currentIndex();
+    const int col = cur.isValid() ? cur.column() : 0;
+    if (model_->columnCount() > 0 && (!cur.isValid() || cur.row() != row)) {
+        QModelIndex idx = model_->index(row, col);
+        selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(idx);
+    }
+    syncing_ = false;
+}
+
+void DbGrid::followView(const QModelIndex &current) {
+    if (syncing_ || !current.isValid() || !dataset() || !dataset()->active()) return;
+    if (dataset()->recNo() == current.row()) return;
+    syncing_ = true;
+    guard([&] { dataset()->setRecNo(current.row()); });
+    syncing_ = false;
+}
+
+} // namespace valto::ui

@@ -1,0 +1,40 @@
+#pragma once
+// A data grid: a table view over a dataset whose current row follows the
+// view's current row and the other way round.
+
+#include "datasetmodel.h"
+
+#include <QTableView>
+
+namespace valto::ui {
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void setDataset(db::Query *query);
+    db::Query *dataset() const { return model_ ? model_->query() : nullptr; }
+    DatasetModel *datasetModel() const { return model_; }
+    void setReadOnly(bool on);
+    bool readOnly() const { return readOnly_; }
+
+    // The field shown in a view column, or an invalid handle.
+    db::Field columnField(int column) const;
+    // The view column of a field (-1 when not shown).
+    int columnOfField(const QString &name) const;
+
+signals:
+    // A click on a column title.
+    void titleClicked(int column, const QString &fieldName);
+
+private:
+    void followDataset(int row);
+    void followView(const QModelIndex &current);
+
+    DatasetModel *model_ = nullptr;
+    bool readOnly_ = false;
+    bool syncing_ = false;
+};
+
+} // namespace valto::ui

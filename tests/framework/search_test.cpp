@@ -1,0 +1,221 @@
+#include "framework/core/searchsql.h"
+#include "framework/core/sqlmarkers.h"
+#include "framework/pesquisaglobal.h"
+#include "framework/pesquisaglobal5report.h"
+#include "pessoa_fixture.h"
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace valto;
+using namespace valto::ui;
+
+namespace {
+
+class SearchTest : public test::PessoaTest {};
+
+int whereLines(const QStringList &sql) {
+    const int w = sql.indexOf(kMarkerWhere), o = sql.indexOf(kMarkerOrderBy);
+    int n = 0;
+    for (int i = w + 1; i < o; ++i)
+        if (sql[i].startsWith(QLatin1String("WHERE "))) ++n;
+    return o - w - 1 == n ? n : -1;
+}
+
+} // namespace
+
+TEST(SearchSql, PredicadoBindsTheTrimmedValue) {
+    struct Case { const char *op; const char *sql; const char *value; };
+    const Case cases[] = {{"Contendo", "LIKE :P", "%a'b%"}, {"Iniciado", "LIKE :P", "a'b%"},
+                          {"Finalizado", "LIKE :P", "%a'b"}, {"<=", "<= :P", "a'b"},
+                          {"; drop table x", "= :P", "a'b"}};
+    for (const Case &c : cases) {
+        search::Predicate p = search::predicado(QString::fromUtf8(c.op), QStringLiteral("  a'b "), QStringLiteral("P"));
+        EXPECT_EQ(p.sql, QString::fromUtf8(c.sql)) << c.op;
+        EXPECT_EQ(p.value.toString(), QString::fromUtf8(c.value)) << c.op;
+    }
+}
+
+TEST(SearchSql, MarkersKeepOneConditionAndOneSort) {
+    QStringList sql{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 a"), QStringLiteral(")"), kMarkerWhere,
+                    kMarkerOrderBy};
+    search::replaceSearchCondition(sql, QStringLiteral("WHERE x = :a"));
+    search::replaceSearchCondition(sql, QStringLiteral("WHERE y = :a"));
+    search::setOrderBy(sql, QStringLiteral("Có\"digo"));
+    search::setOrderBy(sql, QStringLiteral("a"));
+    EXPECT_EQ(sql.mid(3), (QStringList{kMarkerWhere, QStringLiteral("WHERE y = :a"), kMarkerOrderBy,
+                                       QStringLiteral("ORDER BY \"a\"")}));
+    // A marker on the first line does not count; without a marker one is added.
+    QStringList plain{kMarkerOrderBy + QStringLiteral(" select 1")};
+    replaceAfterMarker(plain, kMarkerOrderBy, {QStringLiteral("ORDER BY 1")});
+    EXPECT_EQ(plain.size(), 3);
+    EXPECT_EQ(search::quoteIdent(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+}
+
+TEST_F(SearchTest, SingleMatchWithQuoteAndPercentIsAcceptedAtOnce) {
+    TF_PesquisaGlobal5 dlg;
+    whenModal([&](QWidget *) {
+        EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("nome"));
+        EXPECT_EQ(dlg.ComboBox2->currentText(), QStringLiteral("="));
+        EXPECT_FALSE(dlg.B_Localiza()->isEnabled());
+        dlg.Word_Search->setText(QStringLiteral("  o'brien 10% off "));
+        EXPECT_TRUE(dlg.B_Localiza()->isEnabled());
+        dlg.B_Localiza()->click(); // one row: the dialog accepts by itself
+    });
+    const QVariant v = dlg.Open(QStringLiteral("select id, nome from pessoa"), 1, 2, 4, pgWordSearch);
+    EXPECT_EQ(v.toInt(), 150);
+    EXPECT_FALSE(dlg.Query->active());
+}
+
+TEST_F(SearchTest, RepeatedSearchesKeepOneConditionAndCancelReturnsNull) {
+    TF_PesquisaGlobal5 dlg;
+    whenModal([&](QWidget *) {
+        dlg.ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+        dlg.Word_Search->setText(QStringLiteral("'brien 10"));
+        dlg.Pesquisa();
+        EXPECT_TRUE(dlg.isVisible()); // two rows: the user chooses
+        EXPECT_EQ(dlg.Query->recordCount(), 2);
+        EXPECT_EQ(dlg.Query->recNo(), 0);
+        EXPECT_EQ(whereLines(dlg.Query->sql()), 1);
+        dlg.ComboBox2->setCurrentText(QStringLiteral("Iniciado"));
+        dlg.Word_Search->setText(QStringLiteral("pessoa 2"));
+        dlg.Pesquisa();
+        EXPECT_EQ(whereLines(dlg.Query->sql()), 1);
+        EXPECT_EQ(dlg.Query->recordCount(), 100);
+        // sorted by the clicked title, the condition staying
+        emit dlg.DBGrid1->titleClicked(0, QStringLiteral("id"));
+        EXPECT_EQ(whereLines(dlg.Query->sql()), 1);
+        EXPECT_EQ(dlg.Query->sql().last(), QStringLiteral("ORDER BY \"id\""));
+        EXPECT_EQ(dlg.Query->fieldByName(QStringLiteral("id")).asInteger(), 200);
+        dlg.B_Cancela->click();
+    });
+    // The order column is matched to the statement's own column names.
+    const QVariant v = dlg.Open(QStringLiteral("select id, nome from pessoa"), 1, 2, 3, pgWordSearch, QStringLiteral("NOME"));
+    EXPECT_FALSE(v.isValid());
+}
+
+TEST_F(SearchTest, SecondDialogLeavesTheChoiceToTheUserAndHidesRowid) {
+    TF_PesquisaGlobal2 dlg;
+    whenModal([&](QWidget *) {
+        // ROWID: hidden in the grid and absent from the columns, though counted by the default
+        EXPECT_EQ(dlg.DBGrid1->datasetModel()->columnCount(), 2);
+        EXPECT_EQ(dlg.ComboBox1->count(), 2);
+        EXPECT_EQ(dlg.ComboBox1->findText(QStringLiteral("rowid"), Qt::MatchFixedString), -1);
+        EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("nome"));
+        EXPECT_EQ(dlg.ComboBox2->currentText(), QStringLiteral("Finalizado"));
+        dlg.RadioIdentico->setChecked(true);
+        dlg.Word_Search->setText(QStringLiteral("abc"));
+        dlg.B_Pesquisa()->click();
+        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_EQ(dlg.Query->recordCount(), 1); // "Maria abc", not "Joana abcd"
+        dlg.B_OK->click();
+    });
+    const QVariant v = dlg.Open(QStringLiteral("select id as rowid, nome, valor from pessoa"), 1, 2, 3, pgWordSearch);
+    EXPECT_EQ(v.toInt(), 302);
+}
+
+TEST_F(SearchTest, AStatementThatFailsRaisesAndShowsNothing) {
+    TF_PesquisaGlobal5 dlg;
+    EXPECT_THROW(dlg.Open(QStringLiteral("select nada from pessoa"), 1, 1, 1, pgSingle), db::DbError);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(SearchTest, OldestDialogSortsAfterTheMarkerAndToggles) {
+    TF_PesquisaGlobal dlg;
+    // A statement whose own text holds "where" in a sub-select and a column name.
+    dlg.Query->setSql(QStringList{
+        QStringLiteral("select p.id, p.nome, (select count(*) from pessoa q where q.id < p.id) as nowhere"),
+        QStringLiteral("  from pessoa p where upper(p.nome) like :WordSearch and p.id <= 20")});
+    dlg.WordSearch = true;
+    dlg.ResultField = 2;
+    whenModal([&](QWidget *) {
+        EXPECT_EQ(dlg.Query->recordCount(), 20);
+        dlg.Word_Search->setText(QStringLiteral(" 01"));
+        dlg.RadioFinalizado->setChecked(true);
+        dlg.B_Pesquisa->click();
+        EXPECT_EQ(dlg.Query->recordCount(), 1); // "Pessoa 001"
+        dlg.RadioConteudo->setChecked(true);
+        dlg.Word_Search->setText(QStringLiteral("pessoa"));
+        dlg.Pesquisa();
+        dlg.CliqueTitulo(QStringLiteral("nowhere"));
+        EXPECT_EQ(dlg.Query->fieldByName(QStringLiteral("nowhere")).asInteger(), 0);
+        dlg.CliqueTitulo(QStringLiteral("nowhere")); // the second click turns the order round
+        EXPECT_EQ(dlg.Query->fieldByName(QStringLiteral("nowhere")).asInteger(), 19);
+        EXPECT_EQ(dlg.Query->recordCount(), 20);
+        EXPECT_EQ(dlg.Query->sql().last(), QStringLiteral("ORDER BY \"nowhere\" DESC /* ORDER DESC */"));
+        {
+            // a sort the statement cannot take: message and the statement as it was
+            test::ScriptedDialogs dialogs;
+            dialogs.expect(QStringLiteral("Erro no filtro!"));
+            dlg.CliqueTitulo(QStringLiteral("sem coluna"));
+        }
+        EXPECT_EQ(dlg.Query->sql().last(), QStringLiteral("ORDER BY \"nowhere\" DESC /* ORDER DESC */"));
+        EXPECT_TRUE(dlg.Query->active());
+        dlg.OK1->trigger();
+    });
+    const QVariant v = dlg.Open();
+    EXPECT_EQ(v.toString(), QStringLiteral("Pessoa 020"));
+    EXPECT_EQ(dlg.GetResults(1).toInt(), 20);
+    EXPECT_EQ(dlg.GetResults(3).toInt(), 19);
+}
+
+TEST_F(SearchTest, ReportSearchReturnsMarkedRowsAndFiltersActiveOnes) {
+    TF_PesquisaGlobal5Report dlg;
+    dlg.parametrosPesquisa.Sql = QStringLiteral("select 0 as sel, id, nome, ativo from pessoa where id between 5 and 30");
+    dlg.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    whenModal([&](QWidget *) {
+        EXPECT_TRUE(dlg.pnlAtivo->isVisible()); // "ATIVO" in the statement
+        EXPECT_TRUE(dlg.pnlMultiplasSelecao->isVisible());
+        EXPECT_EQ(dlg.ComboBox1->count(), 2); // neither the mark nor the flag
+        EXPECT_EQ(dlg.ComboBox1->currentText(), QStringLiteral("nome"));
+        EXPECT_EQ(dlg.Query->recordCount(), 23); // active rows only (10, 20, 30 are not)
+        dlg.chkInativos->click(); // both: every row
+        EXPECT_EQ(dlg.Query->recordCount(), 26);
+        dlg.chkAtivos->click(); // inactive ones only
+        EXPECT_EQ(dlg.Query->recordCount(), 3);
+        dlg.chkInativos->setChecked(false);
+        {
+            test::ScriptedDialogs dialogs;
+            dialogs.expect(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+            dlg.Pesquisa();
+        }
+        dlg.chkAtivos->setChecked(true);
+        dlg.Pesquisa();
+        dlg.MarcaTodos(1);
+        dlg.DBGrid1->datasetModel()->setValueAt(0, 0, 0);
+        dlg.MarcaTodos(-1); // only row 0 is marked now
+        dlg.DBGrid1->datasetModel()->setData(dlg.DBGrid1->datasetModel()->index(2, 0), Qt::Checked, Qt::CheckStateRole);
+        dlg.B_OK->click();
+    });
+    const std::optional<QStringList> out = dlg.Open();
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, (QStringList{QStringLiteral("5"), QStringLiteral("7")}));
+    // the parameters return to their defaults after every use
+    EXPECT_FALSE(dlg.parametrosPesquisa.utilizaMultiplasSelecao);
+    EXPECT_TRUE(dlg.parametrosPesquisa.Sql.isEmpty());
+    EXPECT_EQ(dlg.parametrosPesquisa.DefaultField.toInt(), 2);
+}
+
+TEST_F(SearchTest, ReportSearchWithOneRowReturnsItWithoutAsking) {
+    TF_PesquisaGlobal5Report dlg;
+    dlg.parametrosPesquisa.Sql = QStringLiteral("select 0 as sel, id, nome from pessoa where id = 7");
+    dlg.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    const std::optional<QStringList> out = dlg.Open(); // no modal loop runs
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(*out, QStringList{QStringLiteral("7")});
+
+    dlg.parametrosPesquisa.Sql = QStringLiteral("select id, nome from pessoa where id < 4");
+    dlg.parametrosPesquisa.ResultField = 2;
+    whenModal([&](QWidget *) {
+        EXPECT_FALSE(dlg.pnlAtivo->isVisible());
+        dlg.DBGrid1->setCurrentIndex(dlg.DBGrid1->datasetModel()->index(1, 0));
+        dlg.B_OK->click();
+    });
+    EXPECT_EQ(dlg.Open().value_or(QStringList()), QStringList{QStringLiteral("Pessoa 002")});
+    whenModal([&](QWidget *) { dlg.B_Cancela->click(); });
+    dlg.parametrosPesquisa.Sql = QStringLiteral("select id, nome from pessoa where id < 4");
+    EXPECT_FALSE(dlg.Open().has_value());
+}
