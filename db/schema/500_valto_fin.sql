@@ -37,17 +37,21 @@ LANGUAGE sql STABLE AS $$
   SELECT cifra::text FROM valto_fin.indice WHERE codigo_indice = p_codigo_indice
 $$;
 
--- Cities and postal codes.
+-- Cities (CODIGO is the ERP's city code, kept equal to ID_CIDADE by the postal-code
+-- lookup) and the local register of postal codes ("00000-000").
+CREATE SEQUENCE valto_fin.sq_cidade;
 CREATE TABLE valto_fin.cidade (
-  id_cidade  numeric(8) PRIMARY KEY,
-  nome       varchar(80) NOT NULL,
-  uf         varchar(2) REFERENCES valto_mat.estado
+  id_cidade              numeric(8) PRIMARY KEY,
+  codigo                 numeric(8),
+  descricao              varchar(80) NOT NULL,
+  uf                     varchar(2) REFERENCES valto_mat.estado,
+  codigo_municipio_ibge  numeric(7)
 );
 CREATE TABLE valto_fin.cep (
-  cep         varchar(9) PRIMARY KEY,
-  logradouro  varchar(120),
-  bairro      varchar(60),
-  id_cidade   numeric(8) REFERENCES valto_fin.cidade
+  cep            varchar(9) PRIMARY KEY,
+  logradouro     varchar(120),
+  bairro         varchar(100),
+  codigo_cidade  numeric(8) REFERENCES valto_fin.cidade
 );
 
 -- Kinds of payable title.
