@@ -1,16 +1,19 @@
 #include "framework/core/session.h"
+#include "framework/guard.h"
 #include "framework/login.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
+#include "purchase_orders/workflow/justificativas.h"
 #include "support/fake_http.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -187,7 +190,9 @@ TEST_F(AcoesOrdemTest, WebhookQueFalhaDesfazAAprovacao) {
         AcoesOrdemCompra a = acoes();
         ScriptedDialogs dialogs;
         dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
-        const QString m = mensagemDe([&] { a.Aprovar(id); });
+        dialogs.expect(kErroWebhook); // what the error window shows
+        EXPECT_FALSE(ui::guard([&] { a.Aprovar(id); }));
+        const QString m = dialogs.shown().back().text;
         EXPECT_TRUE(m.startsWith(kErroWebhook)) << m.toStdString();
         EXPECT_TRUE(m.contains(QString::fromUtf8(c.motivo))) << m.toStdString();
         EXPECT_FALSE(database.inTransaction());
@@ -320,10 +325,25 @@ TEST_F(AcoesOrdemTest, FechamentoComPrecoAcimaDaTabela) {
         EXPECT_EQ(situacao(1003), "PE");
         EXPECT_EQ(col(1003, "data_fechamento"), "<null>");
     }
-    AcoesOrdemCompra a = acoes();
-    a.justificativaPreco = [] { return std::optional<QString>(QStringLiteral("Lote premiado ")); };
+    // the real dialog: "C&ancelar" gives the closing up even with a text typed
+    AcoesOrdemCompra a(Tela::Lista, true);
     ScriptedDialogs dialogs;
-    dialogs.expect(QStringLiteral("Deseja fechar a ordem selecionada?"), ui::Yes);
+    for (bool confirma : {false, true}) {
+        dialogs.expect(QStringLiteral("Deseja fechar a ordem selecionada?"), ui::Yes);
+        QTimer::singleShot(0, [confirma] {
+            auto *dlg = qobject_cast<TF_OrdemCompraJustificativaPreco *>(QApplication::activeModalWidget());
+            if (!dlg) {
+                ADD_FAILURE() << "justification dialog not shown";
+                return;
+            }
+            dlg->MemoJustificativa->setPlainText(QStringLiteral("Lote premiado "));
+            (confirma ? dlg->B_Sair : dlg->bCancelar)->click();
+        });
+        if (!confirma) {
+            EXPECT_THROW(a.Fechar(1003), Abort);
+            EXPECT_EQ(situacao(1003), "PE");
+        }
+    }
     EXPECT_EQ(a.Fechar(1003).situacao, QStringLiteral("FE"));
     EXPECT_EQ(situacao(1003), "FE");
     EXPECT_EQ(col(1003, "justificativa_acima_tabela"), "Lote premiado ");
