@@ -78,6 +78,22 @@ std::optional<RecusaMudanca> recusaMudancaDataAbate(const EntradasMudancaDataAba
     if (!e.temParametros)
         return RecusaMudanca{QStringLiteral("Não existe parametros de Compra de Gado configurado para a empresa ") +
                              QString::number(e.codigoEmpresa) + QLatin1Char('.')};
+    if ((e.rastreado || e.utilizaRastreabilidade) && e.siglaDestino.trimmed().isEmpty())
+        return RecusaMudanca{QStringLiteral("Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", "
+                                            "portanto é obrigatório informar a procedência para todas as compras "
+                                            "efetuadas, mesmo não sendo animais Rastreados!")};
+    if (e.habilitadoUe && e.siglaDestino.trimmed().isEmpty())
+        return RecusaMudanca{QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação "
+                                            "para União Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA "
+                                            "neste caso.")};
+    if (e.idAssessor != 0 && !e.assessorAtivo)
+        return RecusaMudanca{QStringLiteral("Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. "
+                                            "Verificar o Cadastro de Entidades! "),
+                             CaixaRecusa::Erro};
+    if (e.codigoPecuarista != 0 && !e.pecuaristaAtivo)
+        return RecusaMudanca{QStringLiteral("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o "
+                                            "Cadastro de Entidades! "),
+                             CaixaRecusa::Erro};
     if (e.idPropriedadeReceb == e.idPropriedade)
         return RecusaMudanca{QStringLiteral("Atenção! A Propriedade Rural do Recebimento não pode ser igual a da "
                                             "Negociação. Por favor verifique!"),

@@ -56,6 +56,13 @@ struct EntradasMudancaDataAbate {
     qlonglong codigoEmpresa = 0;
     bool temParametroOrdemCompra = true;
     bool temParametros = true;
+    bool rastreado = false;               // the order's RASTREADO
+    bool utilizaRastreabilidade = false;  // CONFIG_VALTO.UTILIZA_RASTREABILIDADE
+    QString siglaDestino;                 // code of the slaughter destination, empty when none
+    bool habilitadoUe = false;            // the rancher exports to the European Union
+    qlonglong idAssessor = 0;
+    bool assessorAtivo = true;
+    bool pecuaristaAtivo = true;
 };
 
 // How a refusal is shown: a warning box, the warning box captioned "Atenção",

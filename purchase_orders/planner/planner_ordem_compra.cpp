@@ -66,9 +66,19 @@ SELECT o.situacao,
        pc.codigo_empresa IS NOT NULL AS tem_parametro_oc,
        coalesce(pc.valida_cadast_ambiental_rural, 0) = 1 AS valida_cadast_ambiental_rural,
        coalesce(pc.informar_comprador_oc, 0) = 1 AS informar_comprador_oc,
+       coalesce(o.rastreado, 0) = 1 AS rastreado,
+       coalesce((SELECT c.utiliza_rastreabilidade FROM valto.config_valto c LIMIT 1), 0) = 1 AS utiliza_rastreabilidade,
+       d.sigla,
+       coalesce(pe.habilitado_ue, 0) = 1 AS habilitado_ue,
+       coalesce(o.id_entidade_acessor, 0)::bigint AS id_assessor,
+       coalesce(ea.ativa, 0) = 1 AS assessor_ativo,
+       coalesce(ep.ativa, 0) = 1 AS pecuarista_ativo,
        sysdate()::date AS data_servidor
   FROM valto_pec.ordem_compra_gado o
   LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario
+  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor
+  LEFT JOIN valto_pec.pecuarista pe ON pe.id_entidade = o.id_entidade_proprietario
+  LEFT JOIN valto_pec.destino_abate d ON d.id_destino_abate = o.id_destino_abate
   LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural
   LEFT JOIN valto_pec.parametros pa ON pa.codigo_empresa = :empresa
   LEFT JOIN valto_pec.parametro_ordem_compra_gado pc ON pc.codigo_empresa = :empresa
@@ -208,6 +218,13 @@ EntradasMudancaDataAbate PlannerOrdemCompra::leEntradas(qlonglong idOrdem, const
     e.temParametroOrdemCompra = v("tem_parametro_oc").toBool();
     e.validaCadastroAmbiental = v("valida_cadast_ambiental_rural").toBool();
     e.informarComprador = v("informar_comprador_oc").toBool();
+    e.rastreado = v("rastreado").toBool();
+    e.utilizaRastreabilidade = v("utiliza_rastreabilidade").toBool();
+    e.siglaDestino = v("sigla").toString();
+    e.habilitadoUe = v("habilitado_ue").toBool();
+    e.idAssessor = v("id_assessor").toLongLong();
+    e.assessorAtivo = v("assessor_ativo").toBool();
+    e.pecuaristaAtivo = v("pecuarista_ativo").toBool();
     e.dataServidor = v("data_servidor").toDate();
     return e;
 }

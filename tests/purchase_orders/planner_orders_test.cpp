@@ -121,6 +121,31 @@ TEST(PlannerOrdensRegras, RecusasDaMudancaDeData) {
          QStringLiteral("Não existe parametros de Ordem de Compra de Gado configurado para a empresa 7.")},
         {"sem parâmetros", [](auto &e) { e.temParametros = false; }, kHoje,
          QStringLiteral("Não existe parametros de Compra de Gado configurado para a empresa 7.")},
+        {"rastreado sem procedência", [](auto &e) { e.rastreado = true; }, kHoje,
+         QStringLiteral("Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", portanto é obrigatório "
+                        "informar a procedência para todas as compras efetuadas, mesmo não sendo animais Rastreados!")},
+        {"rastreabilidade na instalação",
+         [](auto &e) {
+             e.utilizaRastreabilidade = true;
+             e.siglaDestino = QStringLiteral("MI");
+         },
+         kHoje, {}},
+        {"habilitado UE sem procedência", [](auto &e) { e.habilitadoUe = true; }, kHoje,
+         QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação para União "
+                        "Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA neste caso.")},
+        {"assessor inativo",
+         [](auto &e) {
+             e.idAssessor = 201;
+             e.assessorAtivo = false;
+         },
+         kHoje,
+         QStringLiteral("Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro de "
+                        "Entidades! "),
+         CaixaRecusa::Erro},
+        {"sem assessor", [](auto &e) { e.assessorAtivo = false; }, kHoje, {}},
+        {"pecuarista inativo", [](auto &e) { e.pecuaristaAtivo = false; }, kHoje,
+         QStringLiteral("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+         CaixaRecusa::Erro},
         {"recebimento na mesma propriedade", [](auto &e) { e.idPropriedadeReceb = 1001; }, kHoje,
          QStringLiteral("Atenção! A Propriedade Rural do Recebimento não pode ser igual a da Negociação. Por favor "
                         "verifique!"),
@@ -301,9 +326,22 @@ TEST_F(PlannerOrdensTest, MudancaRecusadaNaoGravaEMostraAMensagem) {
          QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade rural não possui o "
                         "Comprador Informado."),
          QString(), ui::Icon::Warning},
+        {"pecuarista exporta para a UE e a ordem não tem procedência",
+         "UPDATE valto_pec.ordem_compra_gado SET id_destino_abate = NULL WHERE id_ordem_compra_gado = 1001", "", 1001,
+         {2026, 12, 20},
+         QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação para União "
+                        "Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA neste caso."),
+         QString(), ui::Icon::Warning},
+        {"assessor inativado", "UPDATE valto_ven.entidade SET ativa = 0 WHERE id_entidade = 201", "", 1001,
+         {2026, 12, 20},
+         QStringLiteral("Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. Verificar o Cadastro de "
+                        "Entidades! "),
+         QString(), ui::Icon::Critical},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.oque);
+        tdb.admin("UPDATE valto_ven.entidade SET ativa = 1 WHERE id_entidade = 201");
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_destino_abate = 1 WHERE id_ordem_compra_gado = 1001");
         tdb.admin("UPDATE valto_pec.parametros SET dias_limite_abate = 30");
         tdb.admin("UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_lote_abate = 3");
         tdb.admin("UPDATE valto_pec.ordem_compra_gado SET codigo_funcionario = 1 WHERE id_ordem_compra_gado = 1001");
