@@ -122,6 +122,10 @@ PlannerOrdemCompra::PlannerOrdemCompra(ui::TPlanner *planner, db::Database &data
             }));
 }
 
+PlannerOrdemCompra::~PlannerOrdemCompra() {
+    if (planner_) planner_->setMoveCheck({}); // the check points at this binding
+}
+
 const OrdemNoPlanner *PlannerOrdemCompra::ordem(qlonglong idOrdem) const {
     for (const auto &o : ordens_)
         if (o.idOrdem == idOrdem) return &o;

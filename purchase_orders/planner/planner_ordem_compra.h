@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
@@ -31,6 +32,7 @@ class PlannerOrdemCompra : public QObject {
     Q_OBJECT
 public:
     PlannerOrdemCompra(ui::TPlanner *planner, db::Database &database, QObject *parent = nullptr);
+    ~PlannerOrdemCompra() override;
 
     // Shows the orders of the company's line (0: every line) whose slaughter
     // date falls in the period around `dataBase`, and puts the base date first.
@@ -54,7 +56,7 @@ private:
     void carrega();
     EntradasMudancaDataAbate leEntradas(qlonglong idOrdem, const QString &situacaoLida);
 
-    ui::TPlanner *planner_;
+    QPointer<ui::TPlanner> planner_;
     db::Database &db_;
     qlonglong empresa_ = 0;
     qlonglong linha_ = 0;
