@@ -151,6 +151,9 @@ INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_em
   (6, 2004, 2, 4, '2026-12-01', 1, 1, 88, 'F', 1, 'M', 2, '2026-11-30 18:00:00', 'VALTO'),
   (7, 2005, 2, 4, '2026-12-07', 1, 1, 100, 'F', 0, 'M', 1, '2026-12-06 18:00:00', 'VALTO');
 
+-- Slaughter dates may move up to a month around the server date.
+UPDATE valto_pec.parametros SET dias_limite_abate = 30;
+
 -- Keys of new rows continue after the demo rows.
 DO $$
 BEGIN

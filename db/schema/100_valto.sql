@@ -38,7 +38,8 @@ CREATE TABLE valto.config_valto (
   moeda_estrangeira1             numeric(6),
   moeda_estrangeira2             numeric(6),
   empenho_a_vista                varchar(30),  -- budget items of cash and term instalments
-  empenho_a_prazo                varchar(30)
+  empenho_a_prazo                varchar(30),
+  utiliza_rastreabilidade        numeric(1) DEFAULT 0   -- 1: every purchase names its slaughter destination
 );
 
 CREATE TABLE valto.log_valto (

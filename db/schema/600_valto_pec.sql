@@ -24,7 +24,8 @@ CREATE TABLE valto_pec.parametros (
   empenho_transferencia           varchar(30),            -- budget item of a transfer purchase
   validar_especie_negociada_oc    numeric(1) DEFAULT 0,
   utiliza_motivo_reclassificacao  numeric(1) DEFAULT 0,
-  imprimir_etiqueta_couro_p1      numeric(1) DEFAULT 0
+  imprimir_etiqueta_couro_p1      numeric(1) DEFAULT 0,
+  dias_limite_abate               numeric(4)              -- slaughter dates allowed: server date +/- these days
 );
 
 -- Price-control and workflow switches of the purchase orders, per company.
