@@ -1,0 +1,76 @@
+#include "pecuarista.h"
+
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+
+namespace valto::propriedades {
+
+qlonglong codigoPecuarista(const QString &texto) {
+    bool ok = false;
+    const qlonglong codigo = texto.trimmed().toLongLong(&ok);
+    if (!ok) throw Error(QStringLiteral("O código do Pecuarista deve ser um número! "));
+    return codigo;
+}
+
+bool verificaPecuaristaAoSair(const QString &texto) {
+    return !texto.isEmpty() && texto != QLatin1String("0");
+}
+
+std::optional<Pecuarista> entidadePorCodigo(db::Database &database, qlonglong codigo) {
+    db::Result r = database.exec(
+        QStringLiteral("SELECT id_entidade, codigo_entidade, nome FROM valto_ven.entidade"
+                       " WHERE codigo_entidade = :entidade"),
+        {{QStringLiteral("entidade"), codigo}});
+    if (r.rowCount() == 0) return std::nullopt;
+    return Pecuarista{db::variantToInt(r.value(0, 0)), db::variantToInt(r.value(0, 1)),
+                      db::variantToString(r.value(0, 2))};
+}
+
+QVariant entidadeDaLista(const std::optional<Pecuarista> &pecuarista) {
+    return pecuarista ? QVariant(pecuarista->idEntidade) : QVariant();
+}
+
+QString descricaoTipoPecuarista(db::Database &database) {
+    return db::variantToString(database.scalar(
+        QStringLiteral("SELECT descricao FROM valto_ven.tipo_entidade WHERE codigo_tipo_entidade = 5")));
+}
+
+std::optional<Recusa> recusaPecuarista(db::Database &database, qlonglong idEntidade) {
+    const QVariant relacionado = database.scalar(
+        QStringLiteral("SELECT count(*) FROM valto_ven.relacionamento_entidade r"
+                       " JOIN valto_ven.tipo_entidade t ON t.id_tipo_entidade = r.id_tipo_entidade"
+                       " WHERE r.id_entidade = :entidade AND t.codigo_tipo_entidade = 5"),
+        {{QStringLiteral("entidade"), idEntidade}});
+    if (db::variantToInt(relacionado) == 0)
+        return Recusa{QStringLiteral("O Código selecionado não é um pecuarista valido! "), {}, Aviso::Informacao,
+                      Foco::Nenhum};
+    const QVariant ativa = database.scalar(
+        QStringLiteral("SELECT ativa FROM valto_ven.entidade WHERE id_entidade = :entidade"),
+        {{QStringLiteral("entidade"), idEntidade}});
+    if (db::isNullValue(ativa) || db::variantToInt(ativa) == 0)
+        return Recusa{QStringLiteral("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o "
+                                     "Cadastro de Entidades! "),
+                      {}, Aviso::Erro, Foco::Nenhum};
+    return std::nullopt;
+}
+
+int consultaCepLocal(db::Database &database, const QString &cep, DadosCep &dados) {
+    db::Result r = database.exec(
+        QStringLiteral("SELECT c.id_cidade, c.codigo_municipio_ibge, cep.cep, cep.logradouro, c.uf, c.descricao,"
+                       " cep.bairro"
+                       " FROM valto_fin.cep cep JOIN valto_fin.cidade c ON c.id_cidade = cep.codigo_cidade"
+                       " WHERE cep.cep = :cep"),
+        {{QStringLiteral("cep"), cep}});
+    if (r.rowCount() == 0) return -1;
+    dados.idCidade = db::variantToInt(r.value(0, 0));
+    dados.codigoMunicipio = r.isNull(0, 1) ? QString() : QString::number(db::variantToInt(r.value(0, 1)));
+    dados.cep = db::variantToString(r.value(0, 2));
+    dados.endereco = db::variantToString(r.value(0, 3));
+    dados.uf = db::variantToString(r.value(0, 4));
+    dados.municipio = db::variantToString(r.value(0, 5));
+    dados.bairro = db::variantToString(r.value(0, 6));
+    return 0;
+}
+
+} // namespace valto::propriedades
