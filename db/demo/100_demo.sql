@@ -1,7 +1,7 @@
 -- Demo company: two plants of one meat packer, a few ranchers and settings.
 INSERT INTO valto.config_valto (ativa_log_auditoria, nome_sistema) VALUES (0, 'VALTO');
 
-INSERT INTO valto_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj, uf) VALUES
+INSERT INTO valto_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, uf) VALUES
   (1, 'Frigorífico Serra do Boi S.A.', 'Serra do Boi - Matriz', '12.345.678/0001-95', 'MS'),
   (2, 'Frigorífico Serra do Boi S.A. - Filial Araguaia', 'Serra do Boi - Araguaia', '12.345.678/0002-76', 'MT');
 

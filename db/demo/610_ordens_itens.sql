@@ -35,9 +35,10 @@ INSERT INTO valto_rh.funcionario (codigo_funcionario, nome, username, id_entidad
 -- States, cities and postal codes of the farms.
 INSERT INTO valto_mat.estado (uf, nome, aliquota_icms) VALUES
   ('MS', 'Mato Grosso do Sul', 12), ('MT', 'Mato Grosso', 7), ('GO', 'Goiás', 12), ('SP', 'São Paulo', NULL);
-INSERT INTO valto_fin.cidade (id_cidade, descricao, uf) VALUES
-  (5008305, 'Três Lagoas', 'MS'), (5003702, 'Dourados', 'MS'), (5002704, 'Corumbá', 'MS'),
-  (5103403, 'Cuiabá', 'MT'), (5007901, 'Ribas do Rio Pardo', 'MS');
+INSERT INTO valto_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge) VALUES
+  (5008305, 5008305, 'Três Lagoas', 'MS', 5008305), (5003702, 5003702, 'Dourados', 'MS', 5003702),
+  (5002704, 5002704, 'Corumbá', 'MS', 5002704), (5103403, 5103403, 'Cuiabá', 'MT', 5103403),
+  (5007901, 5007901, 'Ribas do Rio Pardo', 'MS', 5007901);
 INSERT INTO valto_fin.cep (cep, logradouro, bairro, codigo_cidade) VALUES
   ('79600-000', NULL, NULL, 5008305), ('79800-000', NULL, NULL, 5003702), ('79400-000', NULL, NULL, 5002704),
   ('78200-000', NULL, NULL, 5103403), ('79620-000', NULL, NULL, 5007901);

@@ -12,8 +12,7 @@ INSERT INTO valto_ven.relacionamento_entidade (id_entidade, id_tipo_entidade) VA
 INSERT INTO valto_pec.pecuarista (id_pecuarista, id_entidade, destaca_funrural, possui_cnpj, habilitado_ue, tipo_pessoa)
   VALUES (5, 105, 1, 1, 0, 'F');
 
--- Cities are keyed by their IBGE code in this company.
-UPDATE valto_fin.cidade SET codigo = id_cidade, codigo_municipio_ibge = id_cidade;
+-- Cities of Pará and postal codes with their streets.
 INSERT INTO valto_mat.estado (uf, nome, aliquota_icms) VALUES ('PA', 'Pará', 12);
 INSERT INTO valto_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge) VALUES
   (1504208, 1504208, 'Marabá', 'PA', 1504208),

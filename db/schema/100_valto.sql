@@ -61,6 +61,25 @@ LANGUAGE sql STABLE AS $$ SELECT nullif(current_setting('valto.empresa', true), 
 CREATE FUNCTION valto.pkg_valto__set_empresa(p_empresa numeric) RETURNS void
 LANGUAGE sql AS $$ SELECT set_config('valto.empresa', coalesce(p_empresa::text, ''), false); $$;
 
+-- VALTO.SO_NUMERO: the digits of a text (NULL when it has none).
+CREATE FUNCTION valto.so_numero(p_texto text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(regexp_replace(p_texto, '[^0-9]', '', 'g'), '') $$;
+
+-- SYS_CONTEXT('USERENV', ...) as far as the server knows it. Over a local
+-- socket there is no address, so both hosts read "localhost"; the client's
+-- operating-system user is unknown to the server (NULL).
+CREATE FUNCTION valto.sys_context(p_namespace text, p_parametro text) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN upper(p_namespace) = 'USERENV' THEN
+    CASE upper(p_parametro)
+      WHEN 'DB_NAME' THEN current_database()::text
+      WHEN 'SERVER_HOST' THEN coalesce(host(inet_server_addr()), 'localhost')
+      WHEN 'HOST' THEN coalesce(host(inet_client_addr()), 'localhost')
+      WHEN 'SESSION_USER' THEN upper(session_user::text)
+    END
+  END
+$$;
+
 -- National-language settings of a session the module connects by itself.
 CREATE FUNCTION valto.set_nls_parameters() RETURNS void
 LANGUAGE sql AS $$ SELECT set_config('DateStyle', 'ISO, DMY', false); $$;

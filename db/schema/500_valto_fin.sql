@@ -37,25 +37,21 @@ LANGUAGE sql STABLE AS $$
   SELECT cifra::text FROM valto_fin.indice WHERE codigo_indice = p_codigo_indice
 $$;
 
--- Cities and postal codes. A city's CODIGO equals its ID_CIDADE; a postal code
--- points at the city's ID_CIDADE. NOME and CEP.ID_CIDADE are the older names
--- of DESCRICAO and CODIGO_CIDADE, kept readable.
-CREATE SEQUENCE valto_fin.sq_cidade START 9000000;
+-- Cities (CODIGO is the ERP's city code, kept equal to ID_CIDADE by the postal-code
+-- lookup) and the local register of postal codes ("00000-000").
+CREATE SEQUENCE valto_fin.sq_cidade;
 CREATE TABLE valto_fin.cidade (
   id_cidade              numeric(8) PRIMARY KEY,
   codigo                 numeric(8),
   descricao              varchar(80) NOT NULL,
   uf                     varchar(2) REFERENCES valto_mat.estado,
-  codigo_municipio_ibge  numeric(8),
-  nome                   varchar(80) GENERATED ALWAYS AS (descricao) STORED
+  codigo_municipio_ibge  numeric(7)
 );
-CREATE INDEX ON valto_fin.cidade (uf, descricao);
 CREATE TABLE valto_fin.cep (
-  cep            varchar(9) PRIMARY KEY,   -- "99999-999"
+  cep            varchar(9) PRIMARY KEY,
   logradouro     varchar(120),
-  bairro         varchar(60),
-  codigo_cidade  numeric(8) REFERENCES valto_fin.cidade,
-  id_cidade      numeric(8) GENERATED ALWAYS AS (codigo_cidade) STORED
+  bairro         varchar(100),
+  codigo_cidade  numeric(8) REFERENCES valto_fin.cidade
 );
 
 -- Kinds of payable title.

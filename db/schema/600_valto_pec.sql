@@ -408,12 +408,25 @@ BEGIN
 END
 $$;
 
+-- Whether the session's user approves the orders of the order's company (exact name).
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__confere_aprovador(p_id numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado o
+                   JOIN valto_pec.permissao_aprovacao a ON a.codigo_empresa = o.codigo_empresa
+                  WHERE o.id_ordem_compra_gado = p_id AND trim(a.usuario) = valto.usuario()) THEN
+    RAISE EXCEPTION 'Usuário sem permissão para esta operação!';
+  END IF;
+END
+$$;
+
 CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__aprovar(p_id numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'FE' THEN
     RAISE EXCEPTION 'Somente uma Ordem de Compra fechada pode ser aprovada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_aprovador(p_id);
   UPDATE valto_pec.ordem_compra_gado
      SET situacao = 'AP', data_aprovacao = sysdate(), usuario_aprovacao = valto.usuario()
    WHERE id_ordem_compra_gado = p_id;
@@ -426,6 +439,7 @@ BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'AP' THEN
     RAISE EXCEPTION 'Esta Ordem de Compra não está aprovada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_aprovador(p_id);
   UPDATE valto_pec.ordem_compra_gado
      SET situacao = 'FE', data_aprovacao = NULL, usuario_aprovacao = NULL
    WHERE id_ordem_compra_gado = p_id;
@@ -512,7 +526,8 @@ CREATE TABLE valto_pec.especie_gado (
   id_especie_gado  numeric(6) PRIMARY KEY,
   descricao        varchar(60) NOT NULL,
   sexo             varchar(1),
-  ativo            numeric(1) DEFAULT 1
+  ativo            numeric(1) DEFAULT 1,
+  codigo_material_recebimento  numeric(10)   -- the product received for the species
 );
 CREATE TABLE valto_pec.raca (
   id_raca      numeric(6) PRIMARY KEY,
@@ -1194,5 +1209,63 @@ BEGIN
     RAISE EXCEPTION 'O Lote de Abate % não pertence à linha de produção %!', p_id_lote_abate, p_id_linha_producao;
   END IF;
   PERFORM valto_pec.pkg_lote_abate_preco__gera_registros(p_id_lote_abate, p_peso_morto);
+END
+$$;
+
+-- State actions: what stops them and the modification of an approved order -------
+
+-- Transport plans of an order; a finished one keeps the order from being reopened.
+CREATE SEQUENCE valto_pec.sq_transporte_animal START 1000;
+CREATE TABLE valto_pec.transporte_animal (
+  id_transporte_animal  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado  numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  data_planejamento     timestamp(0),
+  data_encerramento     timestamp(0)   -- the plan was finished
+);
+CREATE INDEX ON valto_pec.transporte_animal (id_ordem_compra_gado);
+
+-- Producer invoices of an order; one keeps the order from being cancelled.
+CREATE SEQUENCE valto_pec.sq_nota_fiscal_produtor START 1000;
+CREATE TABLE valto_pec.nota_fiscal_produtor (
+  id_nota_fiscal_produtor  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado     numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  numero_nota              varchar(20),
+  data_emissao             timestamp(0),
+  valor_total              numeric
+);
+CREATE INDEX ON valto_pec.nota_fiscal_produtor (id_ordem_compra_gado);
+
+-- Supplier-monitoring requests of a farm, for an order or for the farm alone.
+CREATE SEQUENCE IF NOT EXISTS valto_pec.sq_ordem_compra_monitoramento START 1000;
+CREATE TABLE IF NOT EXISTS valto_pec.ordem_compra_monitoramento (
+  id_ordem_compra_monitoramento  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado           numeric(12) REFERENCES valto_pec.ordem_compra_gado,
+  id_propriedade_rural           numeric(12) REFERENCES valto_pec.propriedade_rural,
+  id_monitoramento               numeric(12),    -- the service's request id
+  situacao_solicitacao           numeric(1) DEFAULT 0,
+  numero_monitoramento           varchar(60),
+  parecer                        numeric(1) DEFAULT 0,
+  detalhes                       varchar(4000),
+  data                           timestamp(0) DEFAULT sysdate(),
+  usuario                        varchar(60) DEFAULT valto.usuario()
+);
+CREATE INDEX IF NOT EXISTS ordem_compra_monitoramento_ordem_idx
+  ON valto_pec.ordem_compra_monitoramento (id_ordem_compra_gado);
+
+-- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.GERA_LOG_MODIFICAO_OC: opens a modification of an
+-- approved or received order and gives the order its id.
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__gera_log_modificao_oc(p_id numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  s text;
+  v_modifica numeric;
+BEGIN
+  s := valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id);
+  IF s NOT IN ('AP', 'RE') THEN
+    RAISE EXCEPTION 'Somente uma Ordem de Compra aprovada ou recebida pode ser modificada!';
+  END IF;
+  v_modifica := nextval('valto_pec.sq_modifica_oc');
+  INSERT INTO valto_pec.modifica_oc (id_modifica_oc, id_ordem_compra_gado) VALUES (v_modifica, p_id);
+  UPDATE valto_pec.ordem_compra_gado SET id_modifica_oc = v_modifica WHERE id_ordem_compra_gado = p_id;
 END
 $$;

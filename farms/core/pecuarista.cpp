@@ -55,22 +55,4 @@ std::optional<Recusa> recusaPecuarista(db::Database &database, qlonglong idEntid
     return std::nullopt;
 }
 
-int consultaCepLocal(db::Database &database, const QString &cep, DadosCep &dados) {
-    db::Result r = database.exec(
-        QStringLiteral("SELECT c.id_cidade, c.codigo_municipio_ibge, cep.cep, cep.logradouro, c.uf, c.descricao,"
-                       " cep.bairro"
-                       " FROM valto_fin.cep cep JOIN valto_fin.cidade c ON c.id_cidade = cep.codigo_cidade"
-                       " WHERE cep.cep = :cep"),
-        {{QStringLiteral("cep"), cep}});
-    if (r.rowCount() == 0) return -1;
-    dados.idCidade = db::variantToInt(r.value(0, 0));
-    dados.codigoMunicipio = r.isNull(0, 1) ? QString() : QString::number(db::variantToInt(r.value(0, 1)));
-    dados.cep = db::variantToString(r.value(0, 2));
-    dados.endereco = db::variantToString(r.value(0, 3));
-    dados.uf = db::variantToString(r.value(0, 4));
-    dados.municipio = db::variantToString(r.value(0, 5));
-    dados.bairro = db::variantToString(r.value(0, 6));
-    return 0;
-}
-
 } // namespace valto::propriedades

@@ -1,6 +1,5 @@
 #pragma once
-// Choosing the rancher whose farms the list shows, and the postal codes of the
-// local register the farm editor looks up.
+// Choosing the rancher whose farms the list shows.
 
 #include "validacao_propriedade.h"
 
@@ -38,21 +37,5 @@ QString descricaoTipoPecuarista(db::Database &database);
 // Why the entity may not have farms here: not a rancher (information) or an
 // inactive entity (error). Nothing when it may.
 std::optional<Recusa> recusaPecuarista(db::Database &database, qlonglong idEntidade);
-
-// The postal-code dialog's result record as the local register fills it.
-struct DadosCep {
-    qlonglong idCidade = 0;
-    QString codigoMunicipio;
-    QString cep;
-    QString endereco;
-    QString uf;
-    QString municipio;
-    QString bairro;
-};
-
-// Looks the code up in the local register (its city by ID_CIDADE): 0 and the
-// record filled when found, -1 otherwise. The same answer decides the field
-// exit's "CEP Inválido!!" and the editor's closing check.
-int consultaCepLocal(db::Database &database, const QString &cep, DadosCep &dados);
 
 } // namespace valto::propriedades

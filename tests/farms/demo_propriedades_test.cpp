@@ -62,10 +62,6 @@ TEST_F(DemoPropriedades, PropriedadesAntigasGanhamOsPadroes) {
                               " destino_animal_morto || silos || pecuaria_leite"
                               " FROM valto_pec.propriedade_rural WHERE id_propriedade_rural = 1004"),
               "CIMC00");
-    // Cities keep their older column names readable.
-    EXPECT_EQ(tdb.adminScalar("SELECT c.nome || '/' || cep.id_cidade FROM valto_fin.cep"
-                              " JOIN valto_fin.cidade c USING (id_cidade) WHERE cep.cep = '79620-000'"),
-              "Ribas do Rio Pardo/5007901");
     EXPECT_EQ(tdb.adminScalar("SELECT valto_mat.cnpj('45.723.174/0002-00') || valto_mat.cnpj('456.123.789-55') ||"
                               " valto_mat.cnpj('99.999.999/9999-99') || valto_mat.cnpj('45.723.174/0002-01') ||"
                               " coalesce(valto_mat.cnpj(NULL), '?')"),

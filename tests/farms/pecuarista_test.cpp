@@ -69,31 +69,3 @@ TEST_F(PecuaristaTest, SoPecuaristaAtivo) {
     EXPECT_EQ(inativo->aviso, Aviso::Erro);
     EXPECT_TRUE(recusaPecuarista(database, 999999));
 }
-
-TEST_F(PecuaristaTest, CepDoCadastroLocal) {
-    DadosCep d;
-    ASSERT_EQ(consultaCepLocal(database, QStringLiteral("79601-001"), d), 0);
-    EXPECT_EQ(d.idCidade, 5008305);
-    EXPECT_EQ(d.codigoMunicipio, QStringLiteral("5008305"));
-    EXPECT_EQ(d.cep, QStringLiteral("79601-001"));
-    EXPECT_EQ(d.endereco, QStringLiteral("AVENIDA CAPITAO OLINTO MANCINI"));
-    EXPECT_EQ(d.bairro, QStringLiteral("CENTRO"));
-    EXPECT_EQ(d.municipio, QStringLiteral("Três Lagoas"));
-    EXPECT_EQ(d.uf, QStringLiteral("MS"));
-
-    DadosCep semRua;
-    ASSERT_EQ(consultaCepLocal(database, QStringLiteral("68500-000"), semRua), 0);
-    EXPECT_TRUE(semRua.endereco.isEmpty());
-    EXPECT_EQ(semRua.uf, QStringLiteral("PA"));
-
-    // A city whose CODIGO differs from its key is still found through the key.
-    tdb.admin("INSERT INTO valto_fin.cidade (id_cidade, codigo, descricao, uf) VALUES (9000001, 77, 'Aquidauana', 'MS');"
-              "INSERT INTO valto_fin.cep (cep, codigo_cidade) VALUES ('79200-000', 9000001);");
-    DadosCep outra;
-    EXPECT_EQ(consultaCepLocal(database, QStringLiteral("79200-000"), outra), 0);
-    EXPECT_EQ(outra.municipio, QStringLiteral("Aquidauana"));
-
-    DadosCep nada;
-    EXPECT_EQ(consultaCepLocal(database, QStringLiteral("00000-000"), nada), -1);
-    EXPECT_EQ(consultaCepLocal(database, QString(), nada), -1);
-}

@@ -139,8 +139,8 @@ TEST_F(EditorDbTest, DemoTemOrdensComItensPrazosLotesEPrecos) {
         QStringLiteral("30/11/2026"));
     // the farm's state comes through its postal code
     EXPECT_EQ(txt(QStringLiteral(
-        "SELECT ci.nome || '/' || es.uf || ':' || es.aliquota_icms FROM valto_pec.propriedade_rural p"
-        "  LEFT JOIN valto_fin.cep c ON c.cep = p.cep LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.id_cidade"
+        "SELECT ci.descricao || '/' || es.uf || ':' || es.aliquota_icms FROM valto_pec.propriedade_rural p"
+        "  LEFT JOIN valto_fin.cep c ON c.cep = p.cep LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade"
         "  LEFT JOIN valto_mat.estado es ON es.uf = ci.uf WHERE p.id_propriedade_rural = 1001")),
         QStringLiteral("Três Lagoas/MS:12"));
     // the three configured currencies

@@ -12,7 +12,8 @@ class PacoteOrdemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tdb.admin("INSERT INTO valto_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz'), (2, 'Filial');"
-                  "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (1, 1);");
+                  "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (1, 1);"
+                  "INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (1, 'COMPRADOR');");
         database.open(tdb.settings());
     }
 
@@ -95,6 +96,21 @@ TEST_F(PacoteOrdemTest, TransicoesDaSituacao) {
                                      "WHERE id_ordem_compra_gado = 1"));
     EXPECT_TRUE(r.isNull(0, 0));
     EXPECT_TRUE(r.isNull(0, 1));
+
+    // only an approver of the order's company, by exact name, approves or undoes
+    tdb.admin("UPDATE valto_pec.permissao_aprovacao SET usuario = 'COMPRADOR2';"
+              "INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (2, 'COMPRADOR'),"
+              " (1, 'comprador');");
+    for (const char *rotina : {"desfazer_aprovar", "aprovar"}) {
+        tdb.admin(rotina[0] == 'a' ? "UPDATE valto_pec.ordem_compra_gado SET situacao = 'FE'"
+                                   : "UPDATE valto_pec.ordem_compra_gado SET situacao = 'AP'");
+        try {
+            chama(rotina);
+            ADD_FAILURE() << rotina << " accepted";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Usuário sem permissão para esta operação!")) << rotina;
+        }
+    }
 
     // calculating for another company is refused
     EXPECT_THROW(database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__calcular(1, 2)")), db::DbError);
