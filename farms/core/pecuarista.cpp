@@ -17,18 +17,32 @@ bool verificaPecuaristaAoSair(const QString &texto) {
     return !texto.isEmpty() && texto != QLatin1String("0");
 }
 
+namespace {
+
+bool temTipoPecuarista(db::Database &database, qlonglong idEntidade) {
+    return db::variantToInt(database.scalar(
+               QStringLiteral("SELECT count(*) FROM valto_ven.relacionamento_entidade r"
+                              " JOIN valto_ven.tipo_entidade t ON t.id_tipo_entidade = r.id_tipo_entidade"
+                              " WHERE r.id_entidade = :entidade AND t.codigo_tipo_entidade = 5"),
+               {{QStringLiteral("entidade"), idEntidade}})) > 0;
+}
+
+} // namespace
+
 std::optional<Pecuarista> entidadePorCodigo(db::Database &database, qlonglong codigo) {
     db::Result r = database.exec(
         QStringLiteral("SELECT id_entidade, codigo_entidade, nome FROM valto_ven.entidade"
                        " WHERE codigo_entidade = :entidade"),
         {{QStringLiteral("entidade"), codigo}});
     if (r.rowCount() == 0) return std::nullopt;
-    return Pecuarista{db::variantToInt(r.value(0, 0)), db::variantToInt(r.value(0, 1)),
-                      db::variantToString(r.value(0, 2))};
+    Pecuarista p{db::variantToInt(r.value(0, 0)), db::variantToInt(r.value(0, 1)),
+                 db::variantToString(r.value(0, 2)), false};
+    p.pecuarista = temTipoPecuarista(database, p.idEntidade);
+    return p;
 }
 
 QVariant entidadeDaLista(const std::optional<Pecuarista> &pecuarista) {
-    return pecuarista ? QVariant(pecuarista->idEntidade) : QVariant();
+    return pecuarista && pecuarista->pecuarista ? QVariant(pecuarista->idEntidade) : QVariant();
 }
 
 QString descricaoTipoPecuarista(db::Database &database) {
@@ -37,12 +51,7 @@ QString descricaoTipoPecuarista(db::Database &database) {
 }
 
 std::optional<Recusa> recusaPecuarista(db::Database &database, qlonglong idEntidade) {
-    const QVariant relacionado = database.scalar(
-        QStringLiteral("SELECT count(*) FROM valto_ven.relacionamento_entidade r"
-                       " JOIN valto_ven.tipo_entidade t ON t.id_tipo_entidade = r.id_tipo_entidade"
-                       " WHERE r.id_entidade = :entidade AND t.codigo_tipo_entidade = 5"),
-        {{QStringLiteral("entidade"), idEntidade}});
-    if (db::variantToInt(relacionado) == 0)
+    if (!temTipoPecuarista(database, idEntidade))
         return Recusa{QStringLiteral("O Código selecionado não é um pecuarista valido! "), {}, Aviso::Informacao,
                       Foco::Nenhum};
     const QVariant ativa = database.scalar(

@@ -17,6 +17,7 @@ struct Pecuarista {
     qlonglong idEntidade = 0;
     qlonglong codigo = 0;
     QString nome;
+    bool pecuarista = false;   // holds the rancher entity type
 };
 
 // The typed rancher code as a number; anything else is refused with a message.
@@ -28,7 +29,8 @@ bool verificaPecuaristaAoSair(const QString &texto);
 // The entity with that code (CODIGO_ENTIDADE), whatever its types.
 std::optional<Pecuarista> entidadePorCodigo(db::Database &database, qlonglong codigo);
 
-// The list's :ENTIDADE: the entity's id, or null (no farm) when no entity matched.
+// The list's :ENTIDADE: the rancher's id, or null (no farm) when the code
+// matched no entity or one that is not a rancher.
 QVariant entidadeDaLista(const std::optional<Pecuarista> &pecuarista);
 
 // DESCRICAO of the rancher entity type (code 5), the caption of the code field.

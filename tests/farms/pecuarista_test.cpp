@@ -40,6 +40,7 @@ TEST_F(PecuaristaTest, EntidadeDoCodigoEFiltroDaLista) {
     const auto p = entidadePorCodigo(database, 105);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->idEntidade, 105);
+    EXPECT_TRUE(p->pecuarista);
     EXPECT_EQ(p->nome, QStringLiteral("Luiz Fernando Tavares"));
     EXPECT_EQ(entidadeDaLista(p).toLongLong(), 105);
 
@@ -52,6 +53,14 @@ TEST_F(PecuaristaTest, EntidadeDoCodigoEFiltroDaLista) {
                   QStringLiteral("SELECT count(*) FROM valto_pec.propriedade_rural WHERE id_entidade = :entidade"),
                   {{QStringLiteral("entidade"), filtro}})),
               0);
+    // ... and neither does an entity that is not a rancher.
+    tdb.admin("INSERT INTO valto_pec.propriedade_rural (id_propriedade_rural, id_entidade, descricao)"
+              " VALUES (5001, 203, 'CHACARA DO FRIGORIFICO')");
+    const auto cliente = entidadePorCodigo(database, 203);
+    ASSERT_TRUE(cliente);
+    EXPECT_FALSE(cliente->pecuarista);
+    EXPECT_TRUE(db::isNullValue(entidadeDaLista(cliente)));
+    EXPECT_TRUE(entidadePorCodigo(database, 104)->pecuarista);   // inactive, still a rancher
     EXPECT_EQ(descricaoTipoPecuarista(database), QStringLiteral("Proprietario"));
 }
 
