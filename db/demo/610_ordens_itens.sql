@@ -108,7 +108,7 @@ INSERT INTO valto_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_
 
 -- Blocks: Rio Verde blocked awaiting approval, Santa Rita blocked with an approved
 -- block, Três Lagoas blocked once and released.
-INSERT INTO valto_pec.historico_bloqueio_propriedade (id_historico_bloqueio_propriedade, id_propriedade_rural, data,
+INSERT INTO valto_pec.historico_bloqueio_propriedade (sequencial_historico_bloqueio, id_propriedade_rural, data,
   tipo, motivo, situacao_aprovacao, usuario) VALUES
   (1, 1004, '2026-11-20 15:00:00', 'B', 'Embargo ambiental do IBAMA sobre a área de pastagem.', NULL, 'VALTO'),
   (2, 1002, '2026-12-01 09:00:00', 'B', 'Pendência de GTA de compra anterior.', 'A', 'COMPRADOR'),
@@ -338,7 +338,7 @@ BEGIN
   PERFORM setval('valto_pec.sq_item_ordem_compra_gado', 1000);
   PERFORM setval('valto_pec.sq_forma_pagamento_compra', 1000);
   PERFORM setval('valto_pec.sq_pecuarista_assinatura', 1000);
-  PERFORM setval('valto_pec.sq_historico_bloqueio_propriedade', 1000);
+  PERFORM setval('valto_pec.sq_hist_bloqueio_propriedade', 1000);
   PERFORM setval('valto_pec.sq_item_recebimento_gado', 1000);
   PERFORM setval('valto_pec.sq_lote_abate_curral', 1000);
   PERFORM setval('valto_pec.sq_carcaca_pesagem', greatest(1000, (SELECT max(id_carcaca_pesagem) FROM valto_pec.carcaca_pesagem)::bigint));

@@ -39,7 +39,12 @@ CREATE TABLE valto.config_valto (
   moeda_estrangeira2             numeric(6),
   empenho_a_vista                varchar(30),  -- budget items of cash and term instalments
   empenho_a_prazo                varchar(30),
-  utiliza_rastreabilidade        numeric(1) DEFAULT 0   -- 1: every purchase names its slaughter destination
+  utiliza_rastreabilidade        numeric(1) DEFAULT 0,  -- 1: every purchase names its slaughter destination
+  codigo_pais_empresa            numeric(4) DEFAULT 55,   -- 55 Brazil: state registrations are checked
+  utiliza_webservice_cep         numeric(1) DEFAULT 0,    -- 1: postal codes from the service, else the local register
+  nomenclatura_insc_produtor     varchar(60),             -- caption of the producer registration abroad
+  mascara_cnpj                   varchar(30) DEFAULT '99.999.999/9999-99;1;_',
+  validar_cnpj_cpf               numeric(1) DEFAULT 0     -- 1: company numbers of farms are checked
 );
 
 CREATE TABLE valto.log_valto (

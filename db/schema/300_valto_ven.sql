@@ -5,7 +5,8 @@ CREATE TABLE valto_ven.entidade (
   nome                     varchar(120),
   cpf_cnpj                 varchar(18),
   ativa                    numeric(1) DEFAULT 1,
-  ignorar_consulta_sefaz   numeric(1) DEFAULT 0
+  ignorar_consulta_sefaz   numeric(1) DEFAULT 0,
+  tipo_entidade            varchar(1) CHECK (tipo_entidade IN ('F', 'J'))   -- natural person, company
 );
 CREATE SEQUENCE valto_ven.sq_entidade START 1000;
 

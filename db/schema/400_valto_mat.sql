@@ -118,3 +118,45 @@ CREATE TABLE valto_mat.tributacao_entrada (
   tipo_tributacao     numeric(2) NOT NULL DEFAULT 1,
   imposto_creditado   numeric DEFAULT 0
 );
+
+-- VALTO_MAT.CNPJ: 'S' when the number (mask characters ignored) is a CNPJ of 14
+-- digits or a CPF of 11 digits with right check digits, else 'N'.
+CREATE FUNCTION valto_mat.cnpj(p_numero text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  d    text := regexp_replace(coalesce(p_numero, ''), '[.\-/ ]', '', 'g');
+  n    int;
+  soma int;
+  dv   int;
+  k    int;
+  pesos int[];
+BEGIN
+  IF d !~ '^[0-9]+$' THEN RETURN 'N'; END IF;
+  n := length(d);
+  IF n = 11 THEN
+    IF d ~ '^(.)\1*$' THEN RETURN 'N'; END IF;
+    FOR k IN 9..10 LOOP
+      soma := 0;
+      FOR i IN 1..k LOOP
+        soma := soma + substr(d, i, 1)::int * (k + 2 - i);
+      END LOOP;
+      dv := (soma * 10) % 11 % 10;
+      IF dv <> substr(d, k + 1, 1)::int THEN RETURN 'N'; END IF;
+    END LOOP;
+    RETURN 'S';
+  ELSIF n = 14 THEN
+    IF d ~ '^(.)\1*$' THEN RETURN 'N'; END IF;
+    FOR k IN 12..13 LOOP
+      pesos := CASE k WHEN 12 THEN ARRAY[5,4,3,2,9,8,7,6,5,4,3,2]
+                      ELSE ARRAY[6,5,4,3,2,9,8,7,6,5,4,3,2] END;
+      soma := 0;
+      FOR i IN 1..k LOOP
+        soma := soma + substr(d, i, 1)::int * pesos[i];
+      END LOOP;
+      dv := CASE WHEN soma % 11 < 2 THEN 0 ELSE 11 - soma % 11 END;
+      IF dv <> substr(d, k + 1, 1)::int THEN RETURN 'N'; END IF;
+    END LOOP;
+    RETURN 'S';
+  END IF;
+  RETURN 'N';
+END $$;

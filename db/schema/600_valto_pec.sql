@@ -92,26 +92,71 @@ CREATE TABLE valto_pec.pecuarista (
 );
 CREATE SEQUENCE valto_pec.sq_pecuarista START 1000;
 
--- Farms of the ranchers.
+-- Farms of the ranchers. Yes/no columns are 0/1; the address is limited to 60
+-- characters by the editor only, so older rows keep longer ones.
 CREATE TABLE valto_pec.propriedade_rural (
-  id_propriedade_rural  numeric(12) PRIMARY KEY,
-  id_entidade           numeric(12) NOT NULL REFERENCES valto_ven.entidade,
-  descricao             varchar(100) NOT NULL,
-  inscricao_produtor    varchar(30),
-  cep                   varchar(9),
-  numero_car            varchar(60),
-  cnpj_propriedade      varchar(18),
-  latitude              varchar(30),
-  longitude             varchar(30),
-  roteiro               varchar(4000),
-  habilitado_ue         numeric(1) DEFAULT 0,
-  endereco              varchar(120),
-  numero                varchar(10),
-  telefone              varchar(20),
-  distancia_asfalto     numeric DEFAULT 0,
-  distancia_terra       numeric DEFAULT 0,
-  aliquota_funrural     numeric
+  id_propriedade_rural       numeric(12) PRIMARY KEY,
+  id_entidade                numeric(12) NOT NULL REFERENCES valto_ven.entidade,
+  descricao                  varchar(100) NOT NULL,
+  inscricao_produtor         varchar(30),   -- state or producer registration; 'ISENTO' when exempt
+  cep                        varchar(9),
+  numero_car                 varchar(60),
+  cnpj_propriedade           varchar(18),
+  latitude                   varchar(30),
+  longitude                  varchar(30),
+  roteiro                    varchar(4000),
+  habilitado_ue              numeric(1) DEFAULT 0,
+  endereco                   varchar(120),
+  numero                     varchar(10),
+  telefone                   varchar(20),
+  distancia_asfalto          numeric DEFAULT 0,
+  distancia_terra            numeric DEFAULT 0,
+  aliquota_funrural          numeric,
+  bairro                     varchar(60),
+  observacao                 varchar(4000),
+  nirf                       varchar(30),
+  incra                      varchar(30),
+  ccir                       varchar(30),
+  numero_matricula           varchar(30),
+  numero_titulo              varchar(30),
+  numero_inscricao_fundepec  varchar(30),
+  numero_adepara             varchar(30),
+  caepf                      varchar(30),
+  area_propriedade           numeric(15,3),
+  tipo_estabelecimento       varchar(1) DEFAULT 'C' CHECK (tipo_estabelecimento IN ('C', 'O')),   -- breeding, feedlot
+  municipio_proximo          varchar(60),
+  acesso_propriedade         varchar(250),
+  classificacao_produtor     varchar(30),
+  -- infrastructure
+  curral_apartacao           numeric(1) DEFAULT 0,
+  embarcadouro               numeric(1) DEFAULT 0,
+  conchos                    numeric(1) DEFAULT 0,
+  insumos                    numeric(1) DEFAULT 0,
+  silos                      numeric(1) DEFAULT 0,
+  maquinas_equipamento       numeric(1) DEFAULT 0,
+  dejetos                    numeric(1) DEFAULT 0,
+  suinocultura               numeric(1) DEFAULT 0,
+  brete_contentacao          numeric(1) DEFAULT 0,
+  instalacao_confinamento    numeric(1) DEFAULT 0,
+  balanca                    numeric(1) DEFAULT 0,
+  farmacia_veterinaria       numeric(1) DEFAULT 0,
+  fabrica_racao              numeric(1) DEFAULT 0,
+  escritorio                 numeric(1) DEFAULT 0,
+  coletores_lixo             numeric(1) DEFAULT 0,
+  avicultura                 numeric(1) DEFAULT 0,
+  -- kinds of cattle raising
+  pecuaria_cria              numeric(1) DEFAULT 0,
+  pecuaria_recria            numeric(1) DEFAULT 0,
+  pecuaria_engorda           numeric(1) DEFAULT 0,
+  pecuaria_leite             numeric(1) DEFAULT 0,
+  criacao_alimentacao        varchar(1) DEFAULT 'I' CHECK (criacao_alimentacao IN ('I', 'S', 'E')),
+  pastagem                   varchar(1024),
+  tipos_aguada               varchar(1024),
+  tipos_rocada               varchar(1) DEFAULT 'M' CHECK (tipos_rocada IN ('M', 'E', 'H', 'O')),
+  destino_animal_morto       varchar(1) DEFAULT 'C' CHECK (destino_animal_morto IN ('C', 'E', 'O')),
+  destino_morto_outros       varchar(500)
 );
+CREATE INDEX ON valto_pec.propriedade_rural (id_entidade);
 CREATE SEQUENCE valto_pec.sq_propriedade_rural START 1000;
 
 -- Cattle purchase orders. The list shows TIPO_REGISTRO 'C' only and never
@@ -443,16 +488,17 @@ CREATE TABLE valto_pec.pecuarista_assinatura (
 );
 CREATE INDEX ON valto_pec.pecuarista_assinatura (id_pecuarista, data_inclusao);
 
--- Block ('B') and unblock ('D') history of the farms; the newest row tells the state.
-CREATE SEQUENCE valto_pec.sq_historico_bloqueio_propriedade START 1000;
+-- Block ('B') and unblock ('D') history of the farms. The newest row (latest
+-- DATA, then the highest key) tells the state; DATA is the server's time.
+CREATE SEQUENCE valto_pec.sq_hist_bloqueio_propriedade START 1000;
 CREATE TABLE valto_pec.historico_bloqueio_propriedade (
-  id_historico_bloqueio_propriedade  numeric(12) PRIMARY KEY,
-  id_propriedade_rural               numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
-  data                               timestamp(0) NOT NULL DEFAULT sysdate(),
-  tipo                               varchar(1) NOT NULL CHECK (tipo IN ('B', 'D')),
-  motivo                             varchar(4000),
-  situacao_aprovacao                 varchar(1),   -- 'A' approved
-  usuario                            varchar(60) DEFAULT valto.usuario()
+  sequencial_historico_bloqueio  numeric(12) PRIMARY KEY,
+  id_propriedade_rural           numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
+  data                           timestamp(0) NOT NULL DEFAULT sysdate(),
+  tipo                           varchar(1) NOT NULL CHECK (tipo IN ('B', 'D')),
+  motivo                         varchar(4000),
+  situacao_aprovacao             varchar(1),   -- 'A' approved
+  usuario                        varchar(60) DEFAULT trim(valto.usuario())
 );
 CREATE INDEX ON valto_pec.historico_bloqueio_propriedade (id_propriedade_rural, data);
 

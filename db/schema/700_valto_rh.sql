@@ -10,6 +10,7 @@ CREATE TABLE valto_rh.funcionario (
   cancelar_ordem_compra_gado   numeric(1) DEFAULT 0,
   altera_tab_desconto_gado     numeric(1) DEFAULT 0,
   permite_alterar_precos_lote  numeric(1) DEFAULT 0,
-  permissao_ordem_compra_gado  numeric(1) DEFAULT 1
+  permissao_ordem_compra_gado  numeric(1) DEFAULT 1,
+  permite_bloquear_propriedade numeric(1) DEFAULT 0
 );
 CREATE INDEX ON valto_rh.funcionario (username);
