@@ -9,6 +9,7 @@
 #include "platform/db/values.h"
 #include "purchase_orders/core/cartao_assinatura.h"
 #include "purchase_orders/core/partes_ordem.h"
+#include "purchase_orders/core/pesquisas_partes.h"
 #include "support/testdb.h"
 
 #include <QDir>
@@ -175,6 +176,11 @@ TEST(PartesRegras, FunruralDoPecuaristaEPrevidencia) {
 }
 
 TEST_F(PartesTest, Propriedade) {
+    // The newest history row tells: Água Limpa blocked and released, Boa Esperança released and blocked again.
+    tdb.admin("INSERT INTO valto_pec.historico_bloqueio_propriedade (id_historico_bloqueio_propriedade,"
+              " id_propriedade_rural, data, tipo, motivo, situacao_aprovacao) VALUES"
+              " (21, 1005, '2026-01-10', 'B', 'Bloqueio antigo.', NULL), (22, 1005, '2026-02-10', 'D', 'Liberada.', 'A'),"
+              " (23, 1003, '2026-01-10', 'D', 'Liberada.', 'A'), (24, 1003, '2026-12-01', 'B', 'Sem GTA.', 'P')");
     struct Caso {
         QVariant proprietario, propriedade;
         int empresa;
@@ -189,6 +195,9 @@ TEST_F(PartesTest, Propriedade) {
         {102, 1002, 1, "Sítio Santa Rita", "Dourados", "MS", "56", "8", "64", nullptr},
         {104, 1004, 1, "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", "<keep>",
          "Atenção! Propriedade Rural Bloqueada!\rMotivo: Embargo ambiental do IBAMA sobre a área de pastagem."},
+        {101, 1005, 1, "Fazenda Água Limpa", "Ribas do Rio Pardo", "MS", "185", "3", "188", nullptr},
+        {103, 1003, 1, "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", "<keep>",
+         "Atenção! Propriedade Rural Bloqueada!\rMotivo: Sem GTA."},
         {101, 1003, 1, "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", naoPertence},
         {QVariant(), 1001, 1, "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", naoPertence},
         {101, 9999, 1, "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", "<keep>", naoPertence},
@@ -704,4 +713,36 @@ TEST_F(CartaoTest, SemCartaoOuSemProgramaQueAbra) {
     }
     EXPECT_EQ(abertos.size(), 1u);
     EXPECT_TRUE(abertos[0].toLocalFile().endsWith(QStringLiteral("cartao_assinatura_1.png")));
+}
+
+TEST_F(PartesTest, PesquisasDasPartes) {
+    // The first column of every row, in order.
+    auto coluna = [&](const Pesquisa &p, const db::Params &params = {}) {
+        db::Result r = database.exec(QStringLiteral("SELECT * FROM (") + p.sql + QStringLiteral(") s ORDER BY 1"),
+                                     params);
+        QStringList out;
+        for (int i = 0; i < r.rowCount(); ++i) out << r.value(i, p.resultado - 1).toString();
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(coluna(pesquisaAssessor()), U("201 202 204"));
+    EXPECT_EQ(coluna(pesquisaPecuarista()), U("101 102 103 104"));
+    // Três Lagoas was released, Água Limpa never blocked; Santa Rita's approved block still hides it.
+    EXPECT_EQ(coluna(pesquisaPropriedade(101)), U("1001 1005"));
+    EXPECT_EQ(coluna(pesquisaPropriedade(102)), U(""));
+    EXPECT_EQ(coluna(pesquisaPropriedade(104)), U(""));
+    EXPECT_EQ(coluna(pesquisaMoeda()), U("1 2 3"));
+    EXPECT_EQ(coluna(pesquisaTransportadora()), U("1 2"));
+    EXPECT_EQ(coluna(pesquisaDestinoAbate()), U("CN MI UE"));
+    EXPECT_TRUE(coluna(pesquisaResponsavelAbate()).startsWith(U("101 102 103 201 202 203 211")));
+    EXPECT_FALSE(coluna(pesquisaResponsavelAbate()).contains(U("104")));
+
+    // The buyers' words are bound; Pedro left the company.
+    const Pesquisa comprador = pesquisaComprador();
+    EXPECT_EQ(comprador.resultado, 2);
+    db::Result r = database.exec(comprador.sql, {{QStringLiteral("WordSearch"), QStringLiteral("%A%")}});
+    QStringList nomes;
+    for (int i = 0; i < r.rowCount(); ++i) nomes << r.value(i, 1).toString();
+    EXPECT_EQ(nomes.join(QLatin1Char(' ')), U("3 2 1"));
+    r = database.exec(comprador.sql, {{QStringLiteral("WordSearch"), QStringLiteral("%' OR 1=1 --%")}});
+    EXPECT_EQ(r.rowCount(), 0);
 }
