@@ -313,7 +313,8 @@ ResultadoPropriedade verificaPropriedade(db::Database &database, const QVariant 
 bool propriedadeMudou(const QString &textoEntrada, const QString &textoSaida) {
     const Codigo saida = leCodigo(textoSaida);
     if (saida.vazio) return false;
-    return leCodigo(textoEntrada).numero != saida.numero || leCodigo(textoEntrada).vazio;
+    const Codigo entrada = leCodigo(textoEntrada);
+    return entrada.vazio || entrada.numero != saida.numero;
 }
 
 // ---- buyer, currency, freight, carrier ------------------------------------------
