@@ -470,7 +470,9 @@ TEST(PartesRegras, AliquotaFunrural) {
         const std::optional<Decimal> a = aliquotaFunrural(caso);
         SCOPED_TRACE(std::to_string(c.destaca) + c.tipoPessoa + "/" + c.incidencia + (c.isento ? " isento" : ""));
         ASSERT_EQ(a.has_value(), c.aliquota.has_value());
-        if (a) EXPECT_EQ(*a, dec(*c.aliquota));
+        if (a) {
+            EXPECT_EQ(*a, dec(*c.aliquota));
+        }
     }
 }
 
@@ -494,7 +496,9 @@ TEST_F(PartesTest, FunruralLidoDoPecuaristaEDaEmpresa) {
         const std::optional<CasoFunrural> caso = leCasoFunrural(database, c.entidade, c.empresa, c.isento);
         const std::optional<Decimal> a = caso ? aliquotaFunrural(*caso) : std::nullopt;
         ASSERT_EQ(a.has_value(), c.aliquota.has_value());
-        if (a) EXPECT_EQ(*a, dec(*c.aliquota));
+        if (a) {
+            EXPECT_EQ(*a, dec(*c.aliquota));
+        }
     }
     tdb.admin("UPDATE valto_pec.pecuarista SET destaca_funrural = 1 WHERE id_entidade = 101");
     EXPECT_EQ(aliquotaFunrural(*leCasoFunrural(database, 101, 1, false)), dec("2.05"));
@@ -613,7 +617,9 @@ TEST(PartesRegras, TipoDoCartaoPeloConteudo) {
     for (const auto &[conteudo, tipo] : casos) {
         const std::optional<QString> t = tipoCartao(conteudo);
         EXPECT_EQ(t.has_value(), tipo != nullptr) << conteudo.toHex().toStdString();
-        if (t && tipo) EXPECT_EQ(*t, QString::fromLatin1(tipo));
+        if (t && tipo) {
+            EXPECT_EQ(*t, QString::fromLatin1(tipo));
+        }
     }
 }
 
