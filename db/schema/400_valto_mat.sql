@@ -160,3 +160,20 @@ BEGIN
   END IF;
   RETURN 'N';
 END $$;
+
+-- Warehouses. TERCEIROS = 2 keeps stock of another owner, the related entity;
+-- a warehouse in use has at least one address.
+CREATE TABLE valto_mat.almoxarifado (
+  id_almoxarifado          numeric(10) PRIMARY KEY,
+  descricao                varchar(60) NOT NULL,
+  terceiros                numeric(1) DEFAULT 0,
+  id_entidade_relacionada  numeric(12) REFERENCES valto_ven.entidade,
+  ativo                    numeric(1) DEFAULT 1
+);
+CREATE VIEW valto_mat.v_almoxarifado AS
+  SELECT id_almoxarifado, descricao, terceiros, id_entidade_relacionada, ativo FROM valto_mat.almoxarifado;
+CREATE TABLE valto_mat.endereco_almoxarifado (
+  id_endereco_almoxarifado  numeric(10) PRIMARY KEY,
+  id_almoxarifado           numeric(10) NOT NULL REFERENCES valto_mat.almoxarifado,
+  descricao                 varchar(60)
+);
