@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "framework/errorwindow.h"
 #include "framework/guard.h"
 
 #include <QLabel>
@@ -28,8 +29,24 @@ QDialog *createAlteraEscalaAbate() {
     return placeholder(QStringLiteral("F_AlteraEscalaAbate"), QStringLiteral("Escala de Abate"));
 }
 
-void createGlobalWindows() {}
-void freeGlobalWindows() {}
-void installErrorWindow() { ui::setErrorHandler(nullptr); }
+void createGlobalWindows() {
+    ui::F_Erro = new ui::TF_Erro;
+}
+
+void freeGlobalWindows() {
+    delete ui::F_Erro.data();
+}
+
+void installErrorWindow() {
+    ui::setErrorHandler([](std::exception_ptr e) {
+        // an error raised while the window is already up gets a window of its own
+        if (ui::F_Erro && !ui::F_Erro->isVisible()) {
+            ui::F_Erro->Translate(e);
+        } else {
+            ui::TF_Erro window;
+            window.Translate(e);
+        }
+    });
+}
 
 } // namespace valto::host
