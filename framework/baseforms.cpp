@@ -64,8 +64,7 @@ bool EnterKeyNavigator::handle(QWidget *focused) {
     }
     // the next control in tab order that can take the focus
     for (QWidget *n = focused->nextInFocusChain(); n && n != focused; n = n->nextInFocusChain()) {
-        if (n->window() == window_ && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(window_) &&
-            !n->focusProxy()) {
+        if (n->window() == window_ && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(window_)) {
             n->setFocus(Qt::TabFocusReason);
             break;
         }

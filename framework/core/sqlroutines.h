@@ -20,8 +20,8 @@ void SubstituiTextoSQL(db::Query &query, const QString &procura, const QString &
 
 // Switches named optional blocks on or off. Active: "/*N(I)*/ ... /*N(F)*/"
 // with live ":param"s. Inactive: "/*N(R) ... N(R)*/" with "::param"s, so the
-// data layer does not take them for parameters. Blocks already in the asked
-// form stay as they are.
+// data layer does not take them for parameters (a cast inside a block is
+// written "::::" there). Blocks already in the asked form stay as they are.
 QString AtivaBlocoSQLTexto(const QString &sql, const QStringList &blocos, bool ativa);
 void AtivaBlocoSQL(db::Query &query, const QStringList &blocos, bool ativa);
 

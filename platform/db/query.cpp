@@ -89,6 +89,8 @@ Query::Query(QObject *parent) : QObject(parent) {}
 Query::Query(Database *db, QObject *parent) : QObject(parent) { setDatabase(db); }
 
 Query::~Query() {
+    // no signals from a dataset going away: its owner may be half destroyed
+    ++disableCount_;
     try { close(); } catch (...) {}
     if (db_) db_->unregisterDataset(this);
 }
@@ -624,9 +626,10 @@ void Query::append() {
     requireActive();
     checkBrowseMode();
     fetchAll();
-    cur_ = int(rows_.size());
+    // a refused or aborted append leaves the dataset on its row
     if (permissionCheck) permissionCheck(*this, DataAction::Insert);
     if (beforeInsert) beforeInsert(*this);
+    cur_ = int(rows_.size());
     Row r;
     r.status = UpdateStatus::Inserted;
     r.id = nextRowId_++;
