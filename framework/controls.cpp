@@ -117,6 +117,7 @@ QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString 
     b->setText(caption);
     b->setToolTip(hint);
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus); // tool-bar buttons never take the focus from the fields
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setProperty("tag", int(controls.size()));
     b->resize(std::max(60, b->sizeHint().width()), std::max(28, toolBar->height() - 2));

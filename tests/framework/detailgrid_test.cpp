@@ -386,3 +386,28 @@ TEST_F(DetailTest, TitleClicksKeepOneOrderByAndEnterWrapsGridColumns) {
     });
     w.ConsultaRegistro(q);
 }
+
+TEST_F(DetailTest, LookupBoxWritesTheKeyAndMovesItsList) {
+    db::Query tipos(&database);
+    tipos.sql() << QStringLiteral("select * from (values ('B', 'Boi'), ('V', 'Vaca'), ('N', 'Novilha')) t(codigo, descricao)");
+    tipos.open();
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+    DBLookupComboBox bound, unbound;
+    bound.setListSource(&tipos, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+    bound.bind(&q, QStringLiteral("TIPO"));
+    EXPECT_EQ(bound.count(), 3);
+    EXPECT_EQ(bound.currentText(), QStringLiteral("Vaca"));
+    QTest::keyClick(&bound, Qt::Key_Down);
+    EXPECT_EQ(q.state(), db::DataSetState::Edit);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TIPO")).asString(), QStringLiteral("N"));
+    EXPECT_EQ(tipos.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Novilha"));
+    q.cancel();
+    EXPECT_EQ(bound.currentText(), QStringLiteral("Vaca")); // follows the field back
+
+    unbound.setListSource(&tipos, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+    unbound.setKeyValue(QStringLiteral("B"));
+    EXPECT_EQ(tipos.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("B"));
+    QTest::keyClick(&unbound, Qt::Key_Down);
+    EXPECT_EQ(unbound.keyValue().toString(), QStringLiteral("V"));
+    EXPECT_EQ(tipos.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("V"));
+}
