@@ -84,7 +84,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(ToolBar1);
-    new EnterMovesFocus(this);
+    new EnterKeyNavigator(this, true);
 
     QCoreApplication::processEvents();
     connect(B_Visualiza, &QToolButton::clicked, this, [this] { guardedClick([this] { B_VisualizaClick(); }); });
