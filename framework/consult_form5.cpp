@@ -1,12 +1,9 @@
 #include "consult_form5.h"
 
 #include "controls.h"
-#include "core/sqlmarkers.h"
+#include "dbgrid.h"
 #include "guard.h"
-#include "platform/core/errors.h"
-#include "platform/db/query.h"
 
-#include <QApplication>
 #include <QToolButton>
 
 namespace valto::ui {
@@ -34,20 +31,7 @@ void TF_Consult_Form5::B_LocalizaClick() {
 }
 
 void TF_Consult_Form5::CliqueTitulo(db::Query &query, const QString &fieldName) {
-    const int index = query.fieldIndex(fieldName);
-    if (index < 0) throw Error(QStringLiteral("Campo \"%1\" não pertence à consulta.").arg(fieldName));
-    const QString name = query.fieldDef(index).name;
-
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        query.close();
-        setOrderBy(query.sql(), name);
-        query.open();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    sortByField(query, fieldName);
 }
 
 } // namespace valto::ui

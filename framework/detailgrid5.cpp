@@ -290,19 +290,7 @@ void TF_DetailGrid5::ExecutaOnExit() {
 }
 
 void TF_DetailGrid5::CliqueTitulo(db::Query &dataSet, const QString &fieldName) {
-    if (fieldName.isEmpty()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        QStringList lines = dataSet.sql();
-        setOrderBy(lines, fieldName);
-        dataSet.close();
-        dataSet.setSql(lines);
-        dataSet.open();
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    if (!fieldName.isEmpty()) sortByField(dataSet, fieldName);
 }
 
 void TF_DetailGrid5::CliqueTitulo(QAbstractItemView *grid, int column) {

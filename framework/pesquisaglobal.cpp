@@ -60,8 +60,6 @@ struct CloseOnExit {
 
 } // namespace
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 // ---------------------------------------------------------------- word search
 
@@ -215,10 +213,7 @@ void PesquisaPorPalavra::Pesquisa() {
 }
 
 void PesquisaPorPalavra::CliqueTitulo(const QString &fieldName) {
-    WaitCursor wait;
-    Query->close();
-    setOrderBy(Query->sql(), fieldName, QString(), WhereMarker::Never);
-    Query->open();
+    sortByField(*Query, fieldName, WhereMarker::Never);
 }
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)

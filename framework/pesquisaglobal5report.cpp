@@ -138,12 +138,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : QDialog(pa
         accept();
     });
     connect(DBGrid1, &DbGrid::titleClicked, this, [this](int, const QString &name) {
-        guard([&] {
-            WaitCursor wait;
-            Query->close();
-            setOrderBy(Query->sql(), name, QString(), WhereMarker::Never);
-            Query->open();
-        });
+        guard([&] { sortByField(*Query, name, WhereMarker::Never); });
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "enter_key.h"
+#include "waitcursor.h"
 #include "guard.h"
 #include "preview.h"
 #include "relatorio_exportar.h"
@@ -33,11 +34,6 @@ QToolButton *barButton(QWidget *bar, const char *name, const QString &text, cons
     static_cast<QBoxLayout *>(bar->layout())->insertWidget(bar->layout()->count() - 1, b);
     return b;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool confirmOverwrite(const QString &caminho) {
     if (!QFileInfo::exists(caminho)) return true;
