@@ -87,19 +87,26 @@ void popupOnRightClick(QDialog *d, QMenu *menu) {
     });
 }
 
+// The close button, its Esc menu item and Enter-to-next-field of both
+// single-dialog bases.
+template <typename Form>
+EnterKeyNavigator *buildSingleDialog(Form *d, const QString &sairHint, const QString &sairCaption, bool memoKeepsEnter) {
+    d->setWindowFlags(d->windowFlags() | Qt::WindowMinimizeButtonHint);
+    d->setSizeGripEnabled(true);
+    d->B_Sair = addToolButton(d->ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), sairHint);
+    d->PopupMenu3 = new QMenu(d);
+    d->PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    d->Sair1 = sairAction(d, d->PopupMenu3, sairCaption);
+    popupOnRightClick(d, d->PopupMenu3);
+    QObject::connect(d->B_Sair, &QToolButton::clicked, d, guarded([d](auto &&...) { d->B_SairClick(); }));
+    QObject::connect(d->Sair1, &QAction::triggered, d, guarded([d](auto &&...) { d->Sair1Click(); }));
+    return new EnterKeyNavigator(d, memoKeepsEnter);
+}
+
 } // namespace
 
 TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent, true) {
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    setSizeGripEnabled(true);
-    B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = sairAction(this, PopupMenu3, QStringLiteral("&Sair"));
-    popupOnRightClick(this, PopupMenu3);
-    connect(B_Sair, &QToolButton::clicked, this, guarded([this](auto &&...) { B_SairClick(); }));
-    connect(Sair1, &QAction::triggered, this, guarded([this](auto &&...) { Sair1Click(); }));
-    navigator_ = new EnterKeyNavigator(this, true);
+    navigator_ = buildSingleDialog(this, QStringLiteral("Fechar a tela"), QStringLiteral("&Sair"), true);
     FormCreate();
 }
 
@@ -114,16 +121,7 @@ TF_Global_Form::TF_Global_Form(QWidget *parent) : TF_Global_Form5(parent, false)
 void TF_Global_Form::B_SairClick() { close(); }
 
 TF_Single_Form::TF_Single_Form(QWidget *parent) : TF_Global_Form(parent) {
-    setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
-    setSizeGripEnabled(true);
-    B_Sair = addToolButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Cerra la pantalla"));
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    Sair1 = sairAction(this, PopupMenu3, QStringLiteral("&Salir"));
-    popupOnRightClick(this, PopupMenu3);
-    connect(B_Sair, &QToolButton::clicked, this, guarded([this](auto &&...) { B_SairClick(); }));
-    connect(Sair1, &QAction::triggered, this, guarded([this](auto &&...) { Sair1Click(); }));
-    navigator_ = new EnterKeyNavigator(this, false);
+    navigator_ = buildSingleDialog(this, QStringLiteral("Cerra la pantalla"), QStringLiteral("&Salir"), false);
     FormCreate();
 }
 
