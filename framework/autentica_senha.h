@@ -2,15 +2,14 @@
 // Asks for the password of the buyer's e-mail account before an order is
 // e-mailed. It checks nothing: the caller reads what was typed.
 
-#include <QDialog>
+#include "baseforms.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
 namespace valto::ui {
 
-class TF_AutenticaSenha : public QDialog {
+class TF_AutenticaSenha : public TF_Single_Form5 {
     Q_OBJECT
 public:
     explicit TF_AutenticaSenha(QWidget *parent = nullptr);
@@ -18,16 +17,15 @@ public:
     QLineEdit *edtEmail;
     QLineEdit *edtSenha;
     QCheckBox *cbGravaSenha;
-    QPushButton *B_Confirma;
-    QPushButton *B_Sair;
+    QToolButton *B_Confirma;
 
     bool Autenticou = false;
 
     void B_ConfirmaClick();
-    void B_SairClick();
+    void B_SairClick() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void FormShow() override;
     void reject() override;
 };
 

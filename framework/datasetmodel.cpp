@@ -15,6 +15,13 @@ DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableMo
     connect(query, &db::Query::rowRemoved, this, &DatasetModel::onRowRemoved);
     connect(query, &db::Query::rowChanged, this, &DatasetModel::onRowChanged);
     connect(query, &db::Query::currentChanged, this, &DatasetModel::currentRowChanged);
+    // a dataset going away sends nothing else
+    connect(query, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        columns_.clear();
+        rows_ = 0;
+        endResetModel();
+    });
     rebuild();
 }
 
@@ -129,6 +136,12 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
 }
 
 void DatasetModel::setValueAt(int row, int field, const QVariant &value) {
+    // a row the window is already editing or inserting stays open for its save
+    const db::DataSetState st = query_->state();
+    if ((st == db::DataSetState::Edit || st == db::DataSetState::Insert) && query_->recNo() == row) {
+        query_->field(field).setValue(value);
+        return;
+    }
     query_->setRecNo(row);
     query_->edit();
     try {

@@ -43,7 +43,8 @@ public:
 
     // Reads the fields' visibility and labels again.
     void refresh();
-    // Sets a value of a row through the dataset (edit, set, post).
+    // Sets a value of a row through the dataset (edit, set, post); on the row
+    // being edited or inserted only the value is set.
     void setValueAt(int row, int field, const QVariant &value);
 
 signals:

@@ -1,6 +1,8 @@
 #include "dbgrid.h"
 
 #include "guard.h"
+#include "platform/core/errors.h"
+#include "waitcursor.h"
 
 #include <QHeaderView>
 
@@ -71,6 +73,16 @@ void DbGrid::followView(const QModelIndex &current) {
     syncing_ = true;
     guard([&] { dataset()->setRecNo(current.row()); });
     syncing_ = false;
+}
+
+void sortByField(db::Query &query, const QString &fieldName, WhereMarker where) {
+    const int index = query.fieldIndex(fieldName);
+    if (index < 0) throw Error(QStringLiteral("Campo \"%1\" não pertence à consulta.").arg(fieldName));
+    const QString name = query.fieldDef(index).name;
+    WaitCursor wait;
+    query.close();
+    setOrderBy(query.sql(), name, QString(), where);
+    query.open();
 }
 
 } // namespace valto::ui

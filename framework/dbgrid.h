@@ -2,6 +2,7 @@
 // A data grid: a table view over a dataset whose current row follows the
 // view's current row and the other way round.
 
+#include "core/sqlmarkers.h"
 #include "datasetmodel.h"
 
 #include <QTableView>
@@ -36,5 +37,10 @@ private:
     bool readOnly_ = false;
     bool syncing_ = false;
 };
+
+// Sorting by a column title: the query is reopened ordered by one of its own
+// fields (in the field's own spelling), the WHERE marker added as `where`
+// says; a name that is not one of its fields is refused.
+void sortByField(db::Query &query, const QString &fieldName, WhereMarker where = WhereMarker::WhenNoOrderBy);
 
 } // namespace valto::ui

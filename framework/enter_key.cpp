@@ -8,34 +8,53 @@
 
 namespace valto::ui {
 
-EnterMovesFocus::EnterMovesFocus(QWidget *window) : QObject(window), window_(window) {
+namespace {
+
+template <typename T>
+T *selfOrAncestor(QWidget *w, QWidget *stop) {
+    for (; w && w != stop; w = w->parentWidget())
+        if (auto *t = qobject_cast<T *>(w)) return t;
+    return nullptr;
+}
+
+} // namespace
+
+EnterKeyNavigator::EnterKeyNavigator(QWidget *window, bool memoKeepsEnter)
+    : QObject(window), window_(window), memoKeepsEnter_(memoKeepsEnter) {
     qApp->installEventFilter(this);
 }
 
-EnterMovesFocus::~EnterMovesFocus() {
-    qApp->removeEventFilter(this);
+EnterKeyNavigator::~EnterKeyNavigator() { qApp->removeEventFilter(this); }
+
+bool EnterKeyNavigator::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || (k->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w->window() != window_) return false;
+    // only the first delivery, to the focused control, not its parents
+    QWidget *focused = window_->focusWidget();
+    if (focused && w != focused) return false;
+    return handle(w);
 }
 
-bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    auto *k = static_cast<QKeyEvent *>(event);
-    if ((k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) || k->modifiers() & ~Qt::KeypadModifier) return false;
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w != QApplication::focusWidget() || w->window() != window_) return false;
-
-    for (QWidget *p = w; p && p != window_; p = p->parentWidget()) {
-        if (qobject_cast<QPlainTextEdit *>(p) || qobject_cast<QTextEdit *>(p)) return false;
-        if (auto *grid = qobject_cast<QAbstractItemView *>(p)) {
-            QModelIndex cur = grid->currentIndex();
-            if (!grid->model() || !cur.isValid()) return false;
-            const int columns = grid->model()->columnCount(cur.parent());
-            grid->setCurrentIndex(cur.siblingAtColumn(columns > 0 ? (cur.column() + 1) % columns : 0));
-            grid->setFocus();
-            return true;
-        }
+bool EnterKeyNavigator::handle(QWidget *focused) {
+    if (auto *grid = selfOrAncestor<QAbstractItemView>(focused, window_)) {
+        QAbstractItemModel *m = grid->model();
+        if (!m || m->columnCount() == 0) return true;
+        QModelIndex cur = grid->currentIndex();
+        const int row = cur.isValid() ? cur.row() : 0;
+        const int col = cur.isValid() ? (cur.column() + 1) % m->columnCount() : 0;
+        grid->setCurrentIndex(m->index(row, col));
+        return true;
     }
-    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if (n->window() == window_ && (n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) {
+    if (selfOrAncestor<QPlainTextEdit>(focused, window_) || selfOrAncestor<QTextEdit>(focused, window_)) {
+        if (memoKeepsEnter_) return false;
+    }
+    // the next control in tab order that can take the focus
+    for (QWidget *n = focused->nextInFocusChain(); n && n != focused; n = n->nextInFocusChain()) {
+        if (n->window() == window_ && (n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(window_)) {
             n->setFocus(Qt::TabFocusReason);
             break;
         }

@@ -1,8 +1,8 @@
 #pragma once
-// Enter as the report and consultation windows take it: the window sees the
-// key first; in a data grid it moves to the next column (from the last back
-// to the first), in a memo it stays a new line, elsewhere it moves the focus
-// to the next control.
+// Enter moves the focus to the next control of a window, as its users expect
+// from the older system. The window sees the key first; in a data grid it
+// moves to the next column (from the last back to the first); memos keep the
+// key (a new line) when `memoKeepsEnter`.
 
 #include <QObject>
 
@@ -10,16 +10,19 @@ class QWidget;
 
 namespace valto::ui {
 
-class EnterMovesFocus : public QObject {
+class EnterKeyNavigator : public QObject {
+    Q_OBJECT
 public:
-    explicit EnterMovesFocus(QWidget *window);
-    ~EnterMovesFocus() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    EnterKeyNavigator(QWidget *window, bool memoKeepsEnter);
+    ~EnterKeyNavigator() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    // What Enter does on `focused`; true when the key was used.
+    bool handle(QWidget *focused);
+    void setMemoKeepsEnter(bool on) { memoKeepsEnter_ = on; }
 
 private:
     QWidget *window_;
+    bool memoKeepsEnter_;
 };
 
 } // namespace valto::ui

@@ -1,13 +1,9 @@
 #include "filter.h"
 
-#include "dbgrid.h"
+#include "enter_key.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace valto::ui {
@@ -40,47 +36,13 @@ TFilter5::TFilter5(QWidget *parent) : QDialog(parent) {
         finishTyping();
         reject();
     });
-}
-
-void TFilter5::keyPressEvent(QKeyEvent *e) {
-    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) {
-        QDialog::keyPressEvent(e);
-        return;
-    }
-    QWidget *w = focusWidget();
-    if (auto *grid = qobject_cast<DbGrid *>(w)) {
-        QModelIndex cur = grid->currentIndex();
-        const int cols = grid->model() ? grid->model()->columnCount() : 0;
-        if (cur.isValid() && cols > 0) grid->setCurrentIndex(grid->model()->index(cur.row(), (cur.column() + 1) % cols));
-        return;
-    }
-    if (memoKeepsEnter_ && (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w))) return;
-    focusNextChild();
-}
-
-void TFilter5::showEvent(QShowEvent *e) {
-    QDialog::showEvent(e);
-    // memos take Enter themselves, so it is caught before they see it
-    if (memoKeepsEnter_) return;
-    for (QWidget *w : findChildren<QWidget *>())
-        if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) w->installEventFilter(this);
-}
-
-bool TFilter5::eventFilter(QObject *o, QEvent *e) {
-    if (!memoKeepsEnter_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
+    navigator_ = new EnterKeyNavigator(this, false);
 }
 
 TFilter::TFilter(QWidget *parent) : TFilter5(parent) {
     setObjectName(QStringLiteral("Filter"));
     setWindowTitle(QStringLiteral("Filter"));
-    memoKeepsEnter_ = true;
+    navigator_->setMemoKeepsEnter(true);
     // OK and Cancel only close the frame
     disconnect(B_OK, nullptr, this, nullptr);
     disconnect(B_Cancela, nullptr, this, nullptr);

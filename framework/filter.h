@@ -8,6 +8,8 @@ class QPushButton;
 
 namespace valto::ui {
 
+class EnterKeyNavigator;
+
 class TFilter5 : public QDialog {
     Q_OBJECT
 public:
@@ -16,11 +18,8 @@ public:
     QPushButton *B_Cancela;
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
     // Memos keep their Enter key in TFilter.
-    bool memoKeepsEnter_ = false;
+    EnterKeyNavigator *navigator_;
 };
 
 class TFilter : public TFilter5 {

@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "framework/core/searchsql.h"
+#include "framework/core/sqlmarkers.h"
 #include "guard.h"
 
 #include <QCheckBox>
@@ -30,9 +31,7 @@ QString withoutDesc(QString entry) {
     entry = entry.trimmed();
     if (entry.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive)) entry.chop(5);
     entry = entry.trimmed();
-    if (entry.size() >= 2 && entry.startsWith(QLatin1Char('"')) && entry.endsWith(QLatin1Char('"')))
-        entry = entry.mid(1, entry.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    return entry;
+    return unquoteIdentifier(entry);
 }
 
 } // namespace
@@ -195,7 +194,7 @@ void TF_FiltroGlobal::Expressao(const QString &titulo, const QString &operador) 
         messageBox(e.message(), QString(), Icon::Critical, Ok);
         return;
     }
-    criterio_.appendSql(QLatin1Char(' ') + search::quoteIdent(f->name) + QLatin1Char(' ') + operador + QLatin1Char(' '));
+    criterio_.appendSql(QLatin1Char(' ') + quoteIdentifier(f->name) + QLatin1Char(' ') + operador + QLatin1Char(' '));
     criterio_.appendValue(v);
     showCriterio();
 }
@@ -212,7 +211,7 @@ void TF_FiltroGlobal::ExpressaoLike(int opcao) {
     const QString pattern = opcao == 1 ? v + QStringLiteral("%")
                             : opcao == 2 ? QStringLiteral("%") + v + QStringLiteral("%")
                                          : QStringLiteral("%") + v;
-    QString column = search::quoteIdent(f->name);
+    QString column = quoteIdentifier(f->name);
     if (f->type != db::FieldType::String && f->type != db::FieldType::Unknown)
         column = QStringLiteral("CAST(%1 AS text)").arg(column); // like compares text
     criterio_.appendSql(QLatin1Char(' ') + column + QStringLiteral(" like "));
@@ -238,7 +237,7 @@ void TF_FiltroGlobal::Periodo() {
         messageBox(e.message(), QString(), Icon::Critical, Ok);
         return;
     }
-    criterio_.appendSql(QLatin1Char(' ') + search::quoteIdent(f->name) + QStringLiteral(" BETWEEN "));
+    criterio_.appendSql(QLatin1Char(' ') + quoteIdentifier(f->name) + QStringLiteral(" BETWEEN "));
     criterio_.appendValue(va);
     criterio_.appendSql(QStringLiteral(" AND "));
     criterio_.appendValue(vb);

@@ -60,8 +60,6 @@ struct CloseOnExit {
 
 } // namespace
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
 
 // ---------------------------------------------------------------- word search
 
@@ -160,7 +158,7 @@ QVariant PesquisaPorPalavra::run(const QString &sql, int resultField, int defaul
         const int i = Query->fieldIndex(name);
         if (i >= 0) name = Query->fieldDef(i).name;
         Query->close();
-        search::setOrderBy(Query->sql(), name);
+        setOrderBy(Query->sql(), name, QString(), WhereMarker::Never);
         Query->open();
     }
     Panel1->setVisible(WordSearch);
@@ -203,9 +201,8 @@ void PesquisaPorPalavra::Pesquisa() {
     const QString op = ComboBox2->currentText();
     const search::Predicate p = Predicado(op, search::caseValue(Word_Search->text(), opt));
     Query->close();
-    search::replaceSearchCondition(
-        Query->sql(), QStringLiteral("WHERE ") + search::searchColumn(name, type, opt, search::isLikeOperator(op)) +
-                          QLatin1Char(' ') + p.sql);
+    setWhere(Query->sql(), {QStringLiteral("WHERE ") + search::searchColumn(name, type, opt, search::isLikeOperator(op)) +
+                            QLatin1Char(' ') + p.sql});
     Query->paramByName(kSearchParam).setValue(p.value);
     Query->open();
     if (acceptSingle_ && exactlyOneRow(*Query)) {
@@ -216,10 +213,7 @@ void PesquisaPorPalavra::Pesquisa() {
 }
 
 void PesquisaPorPalavra::CliqueTitulo(const QString &fieldName) {
-    WaitCursor wait;
-    Query->close();
-    search::setOrderBy(Query->sql(), fieldName);
-    Query->open();
+    sortByField(*Query, fieldName, WhereMarker::Never);
 }
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
@@ -357,10 +351,10 @@ void TF_PesquisaGlobal::CliqueTitulo(const QString &fieldName) {
     const QStringList oldSql = Query->sql();
     const db::Params kept = Query->params();
     const QString asc = QStringLiteral(" ASC /* ORDER ASC */");
-    const QString current = QStringLiteral("ORDER BY ") + search::quoteIdent(fieldName) + asc;
+    const QString current = QStringLiteral("ORDER BY ") + quoteIdentifier(fieldName) + asc;
     const bool wasAsc = Query->sqlText().contains(current, Qt::CaseInsensitive);
     // the sort goes after the statement's marker line, never into its own text
-    search::setOrderBy(Query->sql(), fieldName, wasAsc ? QStringLiteral(" DESC /* ORDER DESC */") : asc);
+    setOrderBy(Query->sql(), fieldName, wasAsc ? QStringLiteral(" DESC /* ORDER DESC */") : asc, WhereMarker::Never);
     for (const db::Param &p : kept) Query->params().set(p.name(), p.value());
     try {
         Query->close();

@@ -4,6 +4,7 @@
 
 #include "dbgrid.h"
 #include "framework/core/searchsql.h"
+#include "framework/waitcursor.h"
 #include "platform/db/query.h"
 
 #include <QDialog>
@@ -19,13 +20,6 @@ class QRadioButton;
 namespace valto::ui {
 
 enum pgStyle { pgSingle, pgWordSearch };
-
-// Hourglass cursor for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-};
 
 // Class form and behaviour shared by the two word-search dialogs: the caller's
 // statement wrapped with the marker lines, narrowed by a column, an operator

@@ -138,12 +138,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : QDialog(pa
         accept();
     });
     connect(DBGrid1, &DbGrid::titleClicked, this, [this](int, const QString &name) {
-        guard([&] {
-            WaitCursor wait;
-            Query->close();
-            search::setOrderBy(Query->sql(), name);
-            Query->open();
-        });
+        guard([&] { sortByField(*Query, name, WhereMarker::Never); });
     });
 }
 
@@ -212,12 +207,12 @@ void TF_PesquisaGlobal5Report::Pesquisa() {
                    QLatin1Char(' ') + p.sql;
     if (activePanel && chkAtivos->isChecked() != chkInativos->isChecked()) {
         // the flag column is one of the statement's own
-        const QString col = search::quoteIdent(Query->fieldByName(activeField_).fieldName());
+        const QString col = quoteIdentifier(Query->fieldByName(activeField_).fieldName());
         line += QStringLiteral(" AND ") + col + (chkAtivos->isChecked() ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 "));
     }
     Query->close();
     buildQuery();
-    search::replaceSearchCondition(Query->sql(), line);
+    setWhere(Query->sql(), QStringList{line});
     Query->paramByName(kSearchParam).setValue(p.value);
     Query->open();
     bool one = false;
@@ -270,7 +265,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     bool failed = !guard([&] {
         db::Query probe;
         buildQueryOn(probe);
-        search::replaceSearchCondition(probe.sql(), QStringLiteral("WHERE 1 = 0"));
+        setWhere(probe.sql(), QStringList{QStringLiteral("WHERE 1 = 0")});
         probe.open();
         names = probe.fieldNames();
     });

@@ -1,13 +1,13 @@
 #include "preview.h"
 
 #include "guard.h"
+#include "numedit.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,9 +51,9 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent) {
     SpeedButton5 = toolButton(this, "SpeedButton5", QString(), QStringLiteral("Próxima página"), QStyle::SP_MediaSeekForward);
     SpeedButton6 = toolButton(this, "SpeedButton6", QString(), QStringLiteral("Última página"), QStyle::SP_MediaSkipForward);
 
-    NumEdit1 = new QLineEdit(this);
+    NumEdit1 = new TNumEdit(this);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
-    NumEdit1->setValidator(new QIntValidator(1, 999999, NumEdit1));
+    NumEdit1->setDecimals(0);
     NumEdit1->setAlignment(Qt::AlignCenter);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->setText(QStringLiteral("1"));

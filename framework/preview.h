@@ -3,6 +3,7 @@
 // with paging, zoom and printing.
 
 #include "platform/report/report.h"
+#include "numedit.h"
 #include "report_view.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ public:
     ReportView *ppViewer1;
     QToolButton *B_Sair, *B_Imprime;
     QToolButton *SpeedButton3, *SpeedButton4, *SpeedButton5, *SpeedButton6;
-    QLineEdit *NumEdit1;
+    TNumEdit *NumEdit1;
     QComboBox *AdrockComboBox1;
     QLabel *L_Status;
     QMenu *PopupMenu1;

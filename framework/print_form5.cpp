@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "enter_key.h"
+#include "waitcursor.h"
 #include "guard.h"
 #include "preview.h"
 #include "relatorio_exportar.h"
@@ -33,11 +34,6 @@ QToolButton *barButton(QWidget *bar, const char *name, const QString &text, cons
     static_cast<QBoxLayout *>(bar->layout())->insertWidget(bar->layout()->count() - 1, b);
     return b;
 }
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 bool confirmOverwrite(const QString &caminho) {
     if (!QFileInfo::exists(caminho)) return true;
@@ -84,7 +80,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(ToolBar1);
-    new EnterMovesFocus(this);
+    new EnterKeyNavigator(this, true);
 
     QCoreApplication::processEvents();
     connect(B_Visualiza, &QToolButton::clicked, this, [this] { guardedClick([this] { B_VisualizaClick(); }); });

@@ -23,23 +23,22 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     b_detalhe->setVisible(false);
     b_imprime->setVisible(false);
 
-    cxComboFormaExportar = new QComboBox(this);
+    cxComboFormaExportar = new QComboBox(ClientArea);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
-    caminho = new QLineEdit(this);
+    caminho = new QLineEdit(ClientArea);
     caminho->setObjectName(QStringLiteral("caminho"));
-    b_arquivo = new QToolButton(this);
+    b_arquivo = new QToolButton(ClientArea);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
     b_arquivo->setText(QStringLiteral("..."));
-    auto *label = new QLabel(QStringLiteral("Caminho"), this);
+    auto *label = new QLabel(QStringLiteral("Caminho"), ClientArea);
     label->setBuddy(caminho);
 
-    auto *grid = new QGridLayout;
+    auto *grid = new QGridLayout(ClientArea);
     grid->addWidget(cxComboFormaExportar, 0, 0, 1, 2);
     grid->addWidget(label, 1, 0, 1, 2);
     grid->addWidget(caminho, 2, 0);
     grid->addWidget(b_arquivo, 2, 1);
-    static_cast<QBoxLayout *>(layout())->addLayout(grid);
 
     F_Print_Form5 = std::make_unique<TF_Print_Form5>();
     connect(b_arquivo, &QToolButton::clicked, this, guarded([this](bool) { b_arquivoClick(); }));

@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "framework/errorwindow.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
 #include "framework/pesquisaglobal5report.h"
@@ -37,6 +38,7 @@ void createGlobalWindows() {
     ui::F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5;
     ui::F_PesquisaGlobal5Report = new ui::TF_PesquisaGlobal5Report;
     adoptWindow(ui::F_PesquisaGlobal5Report); // lives until the module unloads
+    ui::F_Erro = new ui::TF_Erro;
 }
 
 void freeGlobalWindows() {
@@ -48,7 +50,19 @@ void freeGlobalWindows() {
     release(ui::F_PesquisaGlobal);
     release(ui::F_PesquisaGlobal2);
     release(ui::F_PesquisaGlobal5);
+    release(ui::F_Erro);
 }
-void installErrorWindow() { ui::setErrorHandler(nullptr); }
+
+void installErrorWindow() {
+    ui::setErrorHandler([](std::exception_ptr e) {
+        // an error raised while the window is already up gets a window of its own
+        if (ui::F_Erro && !ui::F_Erro->isVisible()) {
+            ui::F_Erro->Translate(e);
+        } else {
+            ui::TF_Erro window;
+            window.Translate(e);
+        }
+    });
+}
 
 } // namespace valto::host

@@ -117,3 +117,43 @@ BEGIN
   END IF;
 END
 $$;
+
+-- Rights of each application user (VALTO.PKG_VALTO.GET_NO_*): 1 = forbidden.
+-- Kept where users cannot grant themselves rights; read through the functions.
+CREATE TABLE valto_private.usuario_restricao (
+  usuario    varchar(60) PRIMARY KEY,
+  no_insert  numeric(1) NOT NULL DEFAULT 0,
+  no_update  numeric(1) NOT NULL DEFAULT 0,
+  no_delete  numeric(1) NOT NULL DEFAULT 0
+);
+
+CREATE FUNCTION valto.pkg_valto__get_no_insert() RETURNS numeric
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT no_insert FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
+$$;
+
+CREATE FUNCTION valto.pkg_valto__get_no_update() RETURNS numeric
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT no_update FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
+$$;
+
+CREATE FUNCTION valto.pkg_valto__get_no_delete() RETURNS numeric
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+  SELECT no_delete FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
+$$;
+
+-- Wording of raw database messages for the user (VALTO.PKG_ERRO.MENSAGEM_ERRO):
+-- the longest known fragment found in the raw message gives the text.
+CREATE TABLE valto.erro_mensagem (
+  trecho    varchar(400) PRIMARY KEY,
+  mensagem  varchar(4000) NOT NULL
+);
+
+CREATE FUNCTION valto.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(
+    (SELECT e.mensagem FROM valto.erro_mensagem e
+      WHERE strpos(p_mensagem, e.trecho) > 0
+      ORDER BY length(e.trecho) DESC, e.trecho LIMIT 1),
+    p_mensagem)
+$$;

@@ -7,3 +7,48 @@ CREATE TABLE valto_fis.empresa (
   uf              varchar(2),
   logotipo        bytea
 );
+
+-- Inconsistencies of an online accounting run (VALTO_FIS.PKG_INCONSISTENCIA_CONTABIL).
+-- The run leaves them pending; grava_inconsistencia lists them for the error
+-- window, zera_inconsistencia forgets them. Both lists are private to the
+-- session whose run failed.
+CREATE TABLE valto_private.inconsistencia_contabil_pendente (
+  sid             text NOT NULL DEFAULT valto.session_id(),
+  codigo_empresa  numeric(6),
+  data            timestamp(0),
+  chave           varchar(100),
+  especie         varchar(30),
+  documento       varchar(60),
+  descricao_erro  varchar(4000)
+);
+CREATE INDEX ON valto_private.inconsistencia_contabil_pendente (sid);
+CREATE VIEW valto_fis.inconsistencia_contabil_pendente WITH (security_barrier) AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM valto_private.inconsistencia_contabil_pendente
+   WHERE sid = (SELECT valto.session_id())
+  WITH CASCADED CHECK OPTION;
+
+CREATE TABLE valto_private.inconsistencia_contabilizacao (
+  sid             text NOT NULL DEFAULT valto.session_id(),
+  codigo_empresa  numeric(6),
+  data            timestamp(0),
+  chave           varchar(100),
+  especie         varchar(30),
+  documento       varchar(60),
+  descricao_erro  varchar(4000)
+);
+CREATE INDEX ON valto_private.inconsistencia_contabilizacao (sid);
+CREATE VIEW valto_fis.inconsistencia_contabilizacao WITH (security_barrier) AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM valto_private.inconsistencia_contabilizacao
+   WHERE sid = (SELECT valto.session_id())
+  WITH CASCADED CHECK OPTION;
+
+CREATE FUNCTION valto_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void
+LANGUAGE sql AS $$
+  INSERT INTO valto_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, documento, descricao_erro)
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro FROM valto_fis.inconsistencia_contabil_pendente;
+$$;
+
+CREATE FUNCTION valto_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
+LANGUAGE sql AS $$ DELETE FROM valto_fis.inconsistencia_contabil_pendente; $$;

@@ -12,8 +12,6 @@
 
 namespace valto::filter {
 
-using search::quoteIdent;
-
 std::vector<FieldInfo> fieldsOf(db::Query &q) {
     std::vector<FieldInfo> out;
     for (int i = 0; i < q.fieldCount(); ++i) out.push_back({q.fieldDef(i).name, q.fieldDef(i).type});
@@ -68,8 +66,8 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
                                    const std::vector<FieldInfo> &fields) {
     CriteriaFilter out;
     out.lines = sql;
-    const int where = search::lastLineWith(out.lines, kMarkerWhere, true);
-    const int order = search::lastLineWith(out.lines, kMarkerOrderBy, true);
+    const int where = lastMarkerLine(out.lines, kMarkerWhere);
+    const int order = lastMarkerLine(out.lines, kMarkerOrderBy);
     if (order >= 0) {
         out.orderPart = out.lines.mid(order);
         out.lines.erase(out.lines.begin() + order, out.lines.end());
@@ -92,7 +90,7 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         if (!kOperadores.contains(op)) throw Error(kErroCriterio);
         const QString v1 = r.valor1.trimmed(), v2 = r.valor2.trimmed();
         const bool like = op == QLatin1String("CONTENDO") || op == QLatin1String("INICIADO") || op == QLatin1String("FINALIZADO");
-        QString column = quoteIdent(f->name);
+        QString column = quoteIdentifier(f->name);
         // LIKE compares text; other columns are read as text for it
         if (like && !isTextType(f->type)) column = QStringLiteral("CAST(%1 AS text)").arg(column);
         auto value = [&](const QString &text) { return typedValue(*f, text, kDataInvalidaFiltro2); };
@@ -184,11 +182,9 @@ QString sortList(const QStringList &entries, const std::vector<FieldInfo> &field
             desc = true;
             e = e.left(e.size() - 5).trimmed();
         }
-        if (e.size() >= 2 && e.startsWith(QLatin1Char('"')) && e.endsWith(QLatin1Char('"')))
-            e = e.mid(1, e.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-        const FieldInfo *f = findField(fields, e);
+        const FieldInfo *f = findField(fields, unquoteIdentifier(e));
         if (!f) continue;
-        out << quoteIdent(f->name) + (desc ? QStringLiteral(" desc") : QString());
+        out << quoteIdentifier(f->name) + (desc ? QStringLiteral(" desc") : QString());
     }
     return out.join(QStringLiteral(", "));
 }

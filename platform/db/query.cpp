@@ -91,6 +91,8 @@ Query::Query(QObject *parent) : QObject(parent) {}
 Query::Query(Database *db, QObject *parent) : QObject(parent) { setDatabase(db); }
 
 Query::~Query() {
+    // no signals from a dataset going away: its owner may be half destroyed
+    ++disableCount_;
     try { close(); } catch (...) {}
     if (db_) db_->unregisterDataset(this);
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -256,13 +257,12 @@ TEST_F(LoginTest, MailPasswordDialogNeedsAPassword) {
     EXPECT_EQ(dlg.edtEmail->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(dlg.edtSenha->echoMode(), QLineEdit::Password);
     EXPECT_EQ(dlg.B_Sair->text(), QStringLiteral("C&ancelar"));
-    // the cancel button comes after the confirm button
-    auto *bar = dlg.B_Confirma->parentWidget()->layout();
-    EXPECT_LT(bar->indexOf(dlg.B_Confirma), bar->indexOf(dlg.B_Sair));
 
     dlg.edtEmail->setText(QStringLiteral("comprador@exemplo.com.br"));
     dlg.cbGravaSenha->setChecked(true);
     dlg.show();
+    // the cancel button comes after the confirm button
+    EXPECT_LT(dlg.B_Confirma->x(), dlg.B_Sair->x());
     for (const char *blank : {"", "   "}) {
         SCOPED_TRACE(blank);
         dialogs.expect(QStringLiteral("Informe a senha e confirme!"));

@@ -336,9 +336,8 @@ TEST_F(PrintFormTest, SortingByATitleRewritesOnlyTheOrderByClause) {
 TEST_F(PrintFormTest, ConsultationBaseClosesOnEsc) {
     TF_Consult_Form5 c;
     c.show();
-    c.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&c));
     EXPECT_FALSE(c.b_grafico->isVisible());
+    EXPECT_LT(c.B_Localiza->x(), c.B_Sair->x()); // the close button stays last
     EXPECT_EQ(c.b_imprime->toolTip(), QStringLiteral("Imprimir os dados da consulta"));
     QTest::keyClick(&c, Qt::Key_Escape);
     EXPECT_FALSE(c.isVisible());

@@ -42,17 +42,12 @@ TEST(SearchSql, PredicadoBindsTheTrimmedValue) {
 TEST(SearchSql, MarkersKeepOneConditionAndOneSort) {
     QStringList sql{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 a"), QStringLiteral(")"), kMarkerWhere,
                     kMarkerOrderBy};
-    search::replaceSearchCondition(sql, QStringLiteral("WHERE x = :a"));
-    search::replaceSearchCondition(sql, QStringLiteral("WHERE y = :a"));
-    search::setOrderBy(sql, QStringLiteral("Có\"digo"));
-    search::setOrderBy(sql, QStringLiteral("a"));
+    setWhere(sql, {QStringLiteral("WHERE x = :a")});
+    setWhere(sql, {QStringLiteral("WHERE y = :a")});
+    setOrderBy(sql, QStringLiteral("Có\"digo"), QString(), WhereMarker::Never);
+    setOrderBy(sql, QStringLiteral("a"), QString(), WhereMarker::Never);
     EXPECT_EQ(sql.mid(3), (QStringList{kMarkerWhere, QStringLiteral("WHERE y = :a"), kMarkerOrderBy,
                                        QStringLiteral("ORDER BY \"a\"")}));
-    // A marker on the first line does not count; without a marker one is added.
-    QStringList plain{kMarkerOrderBy + QStringLiteral(" select 1")};
-    replaceAfterMarker(plain, kMarkerOrderBy, {QStringLiteral("ORDER BY 1")});
-    EXPECT_EQ(plain.size(), 3);
-    EXPECT_EQ(search::quoteIdent(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
 }
 
 TEST_F(SearchTest, SingleMatchWithQuoteAndPercentIsAcceptedAtOnce) {

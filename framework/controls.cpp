@@ -1,0 +1,129 @@
+#include "controls.h"
+
+#include "dbcontrols.h"
+#include "dbgrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QColor>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace valto::ui {
+namespace {
+
+QList<QWidget *> directChildren(QWidget *w) { return w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly); }
+
+// Controls that are one control to these routines, whatever widgets Qt builds
+// inside them.
+bool isControl(QWidget *w) {
+    return qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) ||
+           qobject_cast<QAbstractButton *>(w) || qobject_cast<QAbstractSpinBox *>(w) ||
+           qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w);
+}
+
+template <typename T>
+bool isExactly(const QWidget *w) {
+    return w->metaObject() == &T::staticMetaObject;
+}
+
+void setBase(QWidget *w, const QColor &c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+QColor corEditavel() { return QColor(Qt::white); }
+QColor corSomenteLeitura() { return QColor(0xF0, 0xF0, 0xF0); }
+
+void HabilitaControles(QWidget *container, bool habilita) {
+    if (!container) return;
+    for (QWidget *c : directChildren(container)) {
+        if (!isControl(c) && !directChildren(c).isEmpty()) HabilitaControles(c, habilita);
+        if (auto *e = qobject_cast<QLineEdit *>(c)) {
+            e->setReadOnly(!habilita);
+        } else if (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)) {
+            c->setEnabled(habilita);
+        } else if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QAbstractSpinBox *>(c) ||
+                   qobject_cast<DBLookupComboBox *>(c) || qobject_cast<QAbstractItemView *>(c)) {
+            c->setEnabled(habilita);
+        }
+    }
+}
+
+void HabilitaEdicaoControles(QWidget *container, bool habilita) {
+    if (!container) return;
+    for (QWidget *c : directChildren(container)) {
+        if (!isControl(c) && directChildren(c).size() > 1) {
+            HabilitaEdicaoControles(c, habilita);
+            continue;
+        }
+        if (qobject_cast<QLineEdit *>(c) || qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c) ||
+            qobject_cast<QDateEdit *>(c) || qobject_cast<DBComboBox *>(c)) {
+            HabilitaEdicaoControle(c, habilita);
+        } else if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QGroupBox *>(c)) {
+            c->setEnabled(habilita);
+        }
+    }
+}
+
+void HabilitaEdicaoControle(QWidget *c, bool habilita) {
+    if (!c) return;
+    const bool memo = isExactly<QPlainTextEdit>(c) || isExactly<QTextEdit>(c) || isExactly<DBMemo>(c);
+    const bool handled = memo || isExactly<QLineEdit>(c) || isExactly<DBEdit>(c) || isExactly<QDateEdit>(c) ||
+                         isExactly<DBDateEdit>(c) || isExactly<DBLookupComboBox>(c) || isExactly<DBComboBox>(c);
+    if (!handled) return;
+    if (habilita) c->setEnabled(true);
+    if (auto *e = qobject_cast<QLineEdit *>(c)) e->setReadOnly(!habilita);
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(c)) m->setReadOnly(!habilita);
+    else if (auto *t = qobject_cast<QTextEdit *>(c)) t->setReadOnly(!habilita);
+    else if (auto *d = qobject_cast<QAbstractSpinBox *>(c)) d->setReadOnly(!habilita);
+    else if (auto *b = qobject_cast<DBComboBox *>(c)) b->setReadOnly(!habilita);
+    c->setFocusPolicy(habilita || memo ? Qt::StrongFocus : Qt::NoFocus);
+    setBase(c, habilita ? corEditavel() : corSomenteLeitura());
+}
+
+void OrganizaToolBar(QWidget *toolBar) {
+    if (!toolBar) return;
+    const QList<QWidget *> controls = directChildren(toolBar);
+    const int n = int(controls.size());
+    int left = 0;
+    for (int tag = 0; tag < n; ++tag) {
+        for (QWidget *c : controls) {
+            if (c->property("tag").toInt() != tag) continue;
+            if (!c->isHidden()) {
+                c->move(left, c->y());
+                left += c->width();
+            }
+            break;
+        }
+    }
+}
+
+QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString &caption, const QString &hint) {
+    const QList<QWidget *> controls = directChildren(toolBar);
+    int right = 0;
+    for (QWidget *c : controls)
+        if (!c->isHidden()) right = std::max(right, c->x() + c->width());
+    auto *b = new QToolButton(toolBar);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus); // tool-bar buttons never take the focus from the fields
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setProperty("tag", int(controls.size()));
+    b->resize(std::max(60, b->sizeHint().width()), std::max(28, toolBar->height() - 2));
+    b->move(right, 1);
+    b->show();
+    return b;
+}
+
+} // namespace valto::ui

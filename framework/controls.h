@@ -1,0 +1,37 @@
+#pragma once
+// Routines that switch groups of controls between editable and read-only, and
+// lay out a tool bar. A tool bar here is a plain widget whose buttons sit at
+// fixed positions; each control's place in the order is its "tag" property.
+
+#include <QColor>
+#include <QString>
+
+class QToolButton;
+class QWidget;
+
+namespace valto::ui {
+
+// Read-only (edits) or disabled (other editors, buttons, check boxes, date
+// edits, lookup boxes, grids) for every control inside the container.
+void HabilitaControles(QWidget *container, bool habilita);
+// Editable or read-only for the edit controls inside the container; buttons
+// and check boxes enabled or disabled.
+void HabilitaEdicaoControles(QWidget *container, bool habilita);
+// One edit control: enabled, not read-only, a tab stop and white; or
+// read-only, out of the tab order (memos stay in it) and menu-coloured.
+void HabilitaEdicaoControle(QWidget *controle, bool habilita);
+inline void HabilitaEdicao(QWidget *controle, bool habilita) { HabilitaEdicaoControle(controle, habilita); }
+
+// The colours the routines paint edit controls with.
+QColor corEditavel();
+QColor corSomenteLeitura();
+
+// Places the visible controls of the tool bar from the left in the order of
+// their tags 0..n-1 (n = number of controls on it).
+void OrganizaToolBar(QWidget *toolBar);
+
+// A tool-bar button placed after the controls already on the bar; its tag is
+// its place among them.
+QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString &caption, const QString &hint);
+
+} // namespace valto::ui

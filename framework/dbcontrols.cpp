@@ -1,0 +1,269 @@
+#include "dbcontrols.h"
+
+#include "guard.h"
+#include "platform/core/brformat.h"
+#include "platform/db/values.h"
+
+#include <QKeyEvent>
+
+namespace valto::ui {
+
+// ---------------------------------------------------------------- FieldLink
+
+FieldLink::FieldLink(QWidget *editor, std::function<void()> read) : QObject(editor), read_(std::move(read)) {}
+
+void FieldLink::bind(db::Query *dataSet, const QString &fieldName) {
+    if (q_) disconnect(q_, nullptr, this, nullptr);
+    q_ = dataSet;
+    name_ = fieldName;
+    if (q_) {
+        auto again = [this] { if (!writing_) refresh(); };
+        connect(q_, &db::Query::reset, this, again);
+        connect(q_, &db::Query::currentChanged, this, again);
+        connect(q_, &db::Query::stateChanged, this, again);
+        connect(q_, &db::Query::rowChanged, this, [this](int row) {
+            if (!writing_ && q_ && row == q_->recNo()) refresh();
+        });
+    }
+    refresh();
+}
+
+db::Field FieldLink::field() const {
+    if (!q_ || !q_->active() || q_->recNo() < 0) return {};
+    return q_->findField(name_);
+}
+
+bool FieldLink::write(const QVariant &v) {
+    if (!q_ || !q_->active()) return false;
+    writing_ = true;
+    const bool ok = guard([&] {
+        if (q_->state() != db::DataSetState::Edit && q_->state() != db::DataSetState::Insert) q_->edit();
+        q_->fieldByName(name_).setValue(v);
+    });
+    writing_ = false;
+    if (!ok) refresh();
+    return ok;
+}
+
+void FieldLink::refresh() {
+    if (!read_ || reading_) return;
+    reading_ = true;
+    try { read_(); } catch (...) {}
+    reading_ = false;
+}
+
+void DataAware::runOnExit(QWidget *self) {
+    guard([&] {
+        commitEdit();
+        if (OnExit) OnExit(self);
+    });
+}
+
+// ---------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent) {
+    link_ = new FieldLink(this, [this] { read(); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { typed(t); });
+}
+
+void DBEdit::read() {
+    pendingInvalid_ = false;
+    const db::Field f = link_->field();
+    if (!f.isValid() || f.isNull()) { setText(QString()); return; }
+    switch (f.dataType()) {
+    case db::FieldType::Date: setText(br::formatDate(f.asDate())); break;
+    default: setText(f.asString());
+    }
+}
+
+void DBEdit::typed(const QString &text) {
+    const db::Field f = link_->field();
+    const QString t = text.trimmed();
+    QVariant v;
+    bool valid = true;
+    const db::FieldType type = f.isValid() ? f.dataType() : db::FieldType::String;
+    if (t.isEmpty() && type != db::FieldType::String && type != db::FieldType::Unknown) {
+        v = QVariant();
+    } else {
+        switch (type) {
+        case db::FieldType::Integer: {
+            bool ok = false;
+            const qlonglong n = t.toLongLong(&ok);
+            valid = ok;
+            v = n;
+            break;
+        }
+        case db::FieldType::Decimal: case db::FieldType::Float: {
+            auto d = Decimal::parseBr(t);
+            valid = d.has_value();
+            if (d) v = QVariant::fromValue(*d);
+            break;
+        }
+        case db::FieldType::Date: case db::FieldType::DateTime: {
+            auto d = br::parseDate(t);
+            valid = d.has_value();
+            if (d) v = *d;
+            break;
+        }
+        default: v = text;
+        }
+    }
+    pendingInvalid_ = !valid;
+    if (valid) link_->write(v);
+}
+
+void DBEdit::commitEdit() {
+    if (pendingInvalid_) throw Error(QStringLiteral("'%1' não é um valor válido.").arg(text()));
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *e) {
+    QLineEdit::focusOutEvent(e);
+    runOnExit(this);
+}
+
+// ---------------------------------------------------------------- DBDateEdit
+
+DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent) {
+    link_ = new FieldLink(this, [this] { read(); });
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    setMinimumDate(QDate(1900, 1, 1));
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(minimumDate());
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+        if (link_->reading()) return;
+        link_->write(d == minimumDate() ? QVariant() : QVariant(d));
+    });
+}
+
+void DBDateEdit::read() {
+    const db::Field f = link_->field();
+    setDate(!f.isValid() || f.isNull() ? minimumDate() : f.asDate());
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent *e) {
+    QDateEdit::focusOutEvent(e);
+    runOnExit(this);
+}
+
+// ---------------------------------------------------------------- DBCheckBox
+
+DBCheckBox::DBCheckBox(const QString &caption, QWidget *parent) : QCheckBox(caption, parent) {
+    link_ = new FieldLink(this, [this] { read(); });
+    connect(this, &QCheckBox::clicked, this, [this](bool on) { link_->write(on ? ValueChecked : ValueUnchecked); });
+}
+
+void DBCheckBox::read() {
+    const db::Field f = link_->field();
+    setChecked(f.isValid() && f.asString().compare(ValueChecked, Qt::CaseInsensitive) == 0);
+}
+
+void DBCheckBox::focusOutEvent(QFocusEvent *e) {
+    QCheckBox::focusOutEvent(e);
+    runOnExit(this);
+}
+
+// ---------------------------------------------------------------- DBComboBox
+
+DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent) {
+    link_ = new FieldLink(this, [this] { read(); });
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        if (i < 0) return;
+        const QVariant data = itemData(i);
+        link_->write(data.isValid() ? data : QVariant(itemText(i)));
+    });
+}
+
+void DBComboBox::read() {
+    const db::Field f = link_->field();
+    if (!f.isValid() || f.isNull()) { setCurrentIndex(-1); return; }
+    const QString v = f.asString();
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i) {
+        const QVariant data = itemData(i);
+        if ((data.isValid() ? db::variantToString(data) : itemText(i)) == v) found = i;
+    }
+    setCurrentIndex(found);
+}
+
+void DBComboBox::showPopup() {
+    if (!readOnly_) QComboBox::showPopup();
+}
+
+void DBComboBox::keyPressEvent(QKeyEvent *e) {
+    if (readOnly_ && e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) { e->ignore(); return; }
+    QComboBox::keyPressEvent(e);
+}
+
+void DBComboBox::wheelEvent(QWheelEvent *e) {
+    if (readOnly_) { e->ignore(); return; }
+    QComboBox::wheelEvent(e);
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent *e) {
+    QComboBox::focusOutEvent(e);
+    runOnExit(this);
+}
+
+// ---------------------------------------------------------------- DBLookupComboBox
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : DBComboBox(parent) {
+    // the base writes the item's data, which here is the key
+    connect(this, &QComboBox::activated, this, [this](int i) { chosen(i); });
+}
+
+void DBLookupComboBox::setListSource(db::Query *list, const QString &keyField, const QString &listField) {
+    if (list_) disconnect(list_, nullptr, this, nullptr);
+    list_ = list;
+    keyField_ = keyField;
+    listField_ = listField;
+    if (list_) connect(list_, &db::Query::reset, this, [this] { fill(); });
+    fill();
+}
+
+void DBLookupComboBox::fill() {
+    const QVariant keep = keyValue();
+    clear();
+    if (list_ && list_->active()) {
+        const int n = list_->recordCount();
+        const int k = list_->fieldIndex(keyField_), l = list_->fieldIndex(listField_);
+        for (int row = 0; row < n && k >= 0 && l >= 0; ++row)
+            addItem(db::variantToString(list_->valueAt(row, l)), list_->valueAt(row, k));
+    }
+    if (link_->dataSet()) link_->refresh();
+    else setKeyValue(keep);
+}
+
+void DBLookupComboBox::setKeyValue(const QVariant &key) {
+    const QString k = db::variantToString(key);
+    int found = -1;
+    for (int i = 0; i < count() && found < 0 && !db::isNullValue(key); ++i)
+        if (db::variantToString(itemData(i)) == k) found = i;
+    setCurrentIndex(found);
+    if (found >= 0 && list_ && list_->active()) list_->locate(keyField_, itemData(found));
+}
+
+void DBLookupComboBox::chosen(int index) {
+    if (index >= 0 && list_ && list_->active()) guard([&] { list_->locate(keyField_, itemData(index)); });
+}
+
+// ---------------------------------------------------------------- DBMemo
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent) {
+    link_ = new FieldLink(this, [this] { read(); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!link_->reading()) link_->write(toPlainText());
+    });
+}
+
+void DBMemo::read() {
+    const db::Field f = link_->field();
+    setPlainText(f.isValid() ? f.asString() : QString());
+}
+
+void DBMemo::focusOutEvent(QFocusEvent *e) {
+    QPlainTextEdit::focusOutEvent(e);
+    runOnExit(this);
+}
+
+} // namespace valto::ui

@@ -1,0 +1,151 @@
+#pragma once
+// Small data-aware editors: each shows one field of a dataset's current row and
+// writes every change the user makes back into it, putting the dataset into
+// edit first. A change the dataset refuses (rights, view-only window) is
+// reported and the editor shows the field again.
+
+#include "platform/db/query.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <functional>
+
+namespace valto::ui {
+
+// The tie between one editor and one field.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget *editor, std::function<void()> read);
+
+    void bind(db::Query *dataSet, const QString &fieldName);
+    db::Query *dataSet() const { return q_; }
+    const QString &fieldName() const { return name_; }
+    // Invalid when the dataset is closed, has no row or lacks the field.
+    db::Field field() const;
+    bool reading() const { return reading_; }
+    // Writes a value typed by the user; false when the dataset refused it.
+    bool write(const QVariant &v);
+    void refresh();
+
+private:
+    QPointer<db::Query> q_;
+    QString name_;
+    std::function<void()> read_;
+    bool reading_ = false;
+    bool writing_ = false;
+};
+
+// What every data-aware editor shares: its link and its leave handler (run
+// when the focus leaves it, and once by the detail form before a save).
+class DataAware {
+public:
+    virtual ~DataAware() = default;
+    FieldLink *link() const { return link_; }
+    void bind(db::Query *dataSet, const QString &fieldName) { link_->bind(dataSet, fieldName); }
+    // Makes sure the text on screen has reached the field (e.g. a number
+    // still being typed); throws when it cannot.
+    virtual void commitEdit() {}
+    std::function<void(QWidget *)> OnExit;
+
+protected:
+    void runOnExit(QWidget *self);
+    FieldLink *link_ = nullptr;
+};
+
+class DBEdit : public QLineEdit, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    void commitEdit() override;
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void read();
+    void typed(const QString &text);
+    bool pendingInvalid_ = false;
+};
+
+// Date editor; the empty field shows as a blank (the minimum date).
+class DBDateEdit : public QDateEdit, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void read();
+};
+
+class DBCheckBox : public QCheckBox, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBCheckBox(const QString &caption = QString(), QWidget *parent = nullptr);
+    QString ValueChecked = QStringLiteral("1");
+    QString ValueUnchecked = QStringLiteral("0");
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void read();
+};
+
+// Combo box with fixed items; each item stores its value in the field (the
+// item's text when no value was given).
+class DBComboBox : public QComboBox, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+    void addValue(const QString &text, const QString &value) { addItem(text, value); }
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+    void showPopup() override;
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void read();
+    bool readOnly_ = false;
+};
+
+// Lookup box: items from a list dataset (key and shown column); the chosen
+// key goes into the bound field, when there is one, and the list dataset
+// moves to the chosen row.
+class DBLookupComboBox : public DBComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+    void setListSource(db::Query *list, const QString &keyField, const QString &listField);
+    QVariant keyValue() const { return currentIndex() < 0 ? QVariant() : currentData(); }
+    void setKeyValue(const QVariant &key);
+
+private:
+    void fill();
+    void chosen(int index);
+    QPointer<db::Query> list_;
+    QString keyField_, listField_;
+};
+
+class DBMemo : public QPlainTextEdit, public DataAware {
+    Q_OBJECT
+public:
+    explicit DBMemo(QWidget *parent = nullptr);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    void read();
+};
+
+} // namespace valto::ui

@@ -1,0 +1,106 @@
+#pragma once
+// Base window of every record editor. The caller hands in the dataset whose
+// current row is inserted, changed, deleted or viewed; the editor works on
+// that very dataset and saves it with one protocol: post, apply the cached
+// updates and commit, all or nothing. The session's rights are enforced on
+// the dataset while the editor works on it.
+
+#include "baseforms.h"
+#include "dialogs.h"
+#include "platform/db/query.h"
+
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+class QAbstractItemView;
+
+namespace valto::ui {
+
+class DbGrid;
+
+// Saved state of a control while the window is view-only.
+struct TSavedObject {
+    QPointer<QObject> SavedObject;
+    QString SavedClass;
+    bool Enabled = false;
+    bool ReadOnly = false;
+    std::function<void()> OnShow;
+};
+
+class TF_DetailGrid5 : public TF_Global_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_DetailGrid5(QWidget *parent = nullptr);
+    ~TF_DetailGrid5() override;
+
+    // Entry 0 keeps the window's show handler; the others keep controls.
+    std::vector<TSavedObject> SavedObjects;
+    int SavedObjectsCount = 0;
+    bool SaveObjectsNow = false;
+    QPointer<db::Query> MainTable;
+    QPointer<QWidget> FirstTabField;
+    // Runs after the cached updates were applied, before the commit; true
+    // after a deletion, false after a save.
+    std::function<void(bool)> OnCommit;
+    std::function<void()> OnCancel;
+    bool NO_Insert = false, NO_Update = false, NO_Delete = false;
+    // The window's show handler (FormShow unless a derived window changes it);
+    // empty while the window is view-only.
+    std::function<void()> OnShow;
+
+    QToolButton *B_Novo, *B_Grava, *B_Sair;
+    QMenu *PopupMenu1, *PopupMenu2;
+    QAction *Novo1, *Grava1, *Sair1;
+    QAction *Adiciona1, *Modifica1, *Exclui1;
+
+    static QString IDS_0();
+    static QString IDS_1();
+
+    void NovoRegistro(db::Query &MTable);
+    void AlteraRegistro(db::Query &MTable);
+    void ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorno = Yes);
+    void ConsultaRegistro(db::Query &MTable);
+
+    virtual void Novo();
+    virtual void Altera();
+    virtual void Grava();
+    virtual void Cancela();
+    void ExecutaOnExit();
+    // Sorts a grid's dataset by the clicked column.
+    void CliqueTitulo(QAbstractItemView *grid, int column);
+    static void CliqueTitulo(db::Query &dataSet, const QString &fieldName);
+
+    virtual void B_NovoClick();
+    virtual void B_GravaClick();
+    virtual void B_SairClick();
+
+    // The rights as the database reports them for the session.
+    void LePermissoes();
+    // True while a shown window is in view-only mode.
+    bool viewOnly() const { return viewOnly_; }
+
+protected:
+    void FormShow() override;
+    virtual void FormActivate();
+    // False keeps the window open.
+    virtual bool FormClose();
+    void showEvent(QShowEvent *e) override;
+    bool event(QEvent *e) override;
+    void done(int r) override;
+
+private:
+    enum class Mode { Edit, Consult };
+    void restoreSaved();
+    void switchToViewOnly();
+    int showModal(db::Query &q, Mode mode);
+    void checkRight(db::Query &q, db::DataAction action) const;
+    void cancelOpenEdit();
+    bool changesPending();
+
+    bool viewOnly_ = false;
+    bool consulting_ = false;
+    EnterKeyNavigator *navigator_;
+};
+
+} // namespace valto::ui

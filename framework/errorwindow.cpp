@@ -1,0 +1,235 @@
+#include "errorwindow.h"
+
+#include "core/routines.h"
+#include "core/session.h"
+#include "dbgrid.h"
+#include "guard.h"
+#include "platform/core/brformat.h"
+#include "platform/db/values.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::ui {
+
+QPointer<TF_Erro> F_Erro;
+QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+namespace {
+
+QPixmap background(const QSize &size) {
+    QPixmap p(size);
+    QPainter painter(&p);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
+    g.setColorAt(1, QColor(0xD8, 0xE4, 0xF0));
+    painter.fillRect(p.rect(), g);
+    painter.setPen(QColor(0x7F, 0x9D, 0xB9));
+    painter.drawRect(p.rect().adjusted(0, 0, -1, -1));
+    return p;
+}
+
+// An aborted transaction refuses every statement until it ends; nothing in it
+// can be kept, so it is rolled back before the database is asked anything.
+void endAbortedTransaction(db::Database &d) {
+    if (d.connected() && PQtransactionStatus(d.handle()) == PQTRANS_INERROR) d.rollback();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TCF_Erro
+
+TCF_Erro::TCF_Erro(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("F_Erro"));
+    setWindowTitle(QStringLiteral("Mensagem"));
+    setFixedSize(460, 220);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setPixmap(background(size()));
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(16, 16, 48, 48);
+    Image2->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setGeometry(80, 16, 364, 150);
+    QPalette clear = Memo1->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    Memo1->setPalette(clear);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("&OK"));
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    SpeedButton1->setGeometry(364, 178, 80, 28);
+
+    PopupMenu1 = new QMenu(this);
+    Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
+    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1->setObjectName(QStringLiteral("Fechar1"));
+    Fechar1->setShortcut(QKeySequence(Qt::Key_Return));
+    addAction(Fechar1);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, PopupMenu1,
+            [this](const QPoint &p) { PopupMenu1->popup(Memo1->mapToGlobal(p)); });
+}
+
+// ---------------------------------------------------------------- TF_Erro
+
+TF_Erro::TF_Erro(QWidget *parent) : TCF_Erro(parent) {
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(Fechar1, &QAction::triggered, this, [this] { SpeedButton1Click(); });
+    connect(Copiarinformaestcnicas1, &QAction::triggered, this, [this] { Copiarinformaestcnicas1Click(); });
+}
+
+QString TF_Erro::messageOf(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const Error &err) {
+        return err.message();
+    } catch (const std::exception &ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("Erro desconhecido");
+    }
+}
+
+QString TF_Erro::MensagemUsuario(const QString &raw) {
+    try {
+        db::Database *d = db::Database::defaultDatabase();
+        if (!d || !d->connected()) return raw;
+        endAbortedTransaction(*d);
+        const QString wording = db::variantToString(d->scalar(
+            QStringLiteral("select valto.pkg_erro__mensagem_erro(:mensagem) mensagem from dual"),
+            db::Params{{QStringLiteral("mensagem"), raw}}));
+        return wording.isEmpty() ? raw : wording;
+    } catch (...) {
+        // the database could not word it: the raw message is better than nothing
+        return raw;
+    }
+}
+
+void TF_Erro::Translate(std::exception_ptr e) {
+    const QString raw = messageOf(e);
+    if (raw.contains(QLatin1String("CTB_ONLINE")) && listaInconsistencias()) return;
+    mostra(raw);
+}
+
+void TF_Erro::mostra(const QString &raw) {
+    sMensagemTecnica = raw;
+    Memo1->setPlainText(MensagemUsuario(raw));
+    exec();
+}
+
+// Shows the accounting inconsistencies of the failed run; false when there
+// was none to show (or they could not be read), so the error itself is shown.
+bool TF_Erro::listaInconsistencias() {
+    db::Database *d = db::Database::defaultDatabase();
+    if (!d || !d->connected()) return false;
+    bool shown = false;
+    try {
+        endAbortedTransaction(*d);
+        d->exec(QStringLiteral("DO $$ BEGIN PERFORM valto_fis.pkg_inconsistencia_contabil__grava_inconsistencia(); END $$"));
+        F_ProcessarContabilizacaoInconsistencia = new TF_ProcessarContabilizacaoInconsistencia(qApp->activeWindow());
+        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->close();
+        F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->open();
+        if (!F_ProcessarContabilizacaoInconsistencia->Q_Inconsistencia->isEmpty()) {
+            F_ProcessarContabilizacaoInconsistencia->exec();
+            shown = true;
+        }
+    } catch (...) {
+    }
+    delete F_ProcessarContabilizacaoInconsistencia.data();
+    try {
+        endAbortedTransaction(*d);
+        d->exec(QStringLiteral("DO $$ BEGIN PERFORM valto_fis.pkg_inconsistencia_contabil__zera_inconsistencia();"
+                               " DELETE FROM valto_fis.inconsistencia_contabilizacao; END $$"));
+    } catch (...) {
+    }
+    return shown;
+}
+
+void TF_Erro::SpeedButton1Click() { accept(); }
+
+void TF_Erro::Copiarinformaestcnicas1Click() {
+    QApplication::clipboard()->setText(QStringList{QStringLiteral("****** Mensagem Exibida ******"), Memo1->toPlainText(),
+                                                   QString(), QStringLiteral("****** Mensagem Técnica ******"),
+                                                   sMensagemTecnica}
+                                           .join(QLatin1Char('\n')));
+}
+
+// ---------------------------------------------------------------- inconsistencies
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
+    : TF_Single_Form5(parent) {
+    setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    resize(800, 450);
+
+    Q_Inconsistencia = new db::Query(this);
+    Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
+    Q_Inconsistencia->sql() << QStringLiteral("SELECT I.*, SUBSTR(I.DESCRICAO_ERRO, 1, 250) DESCRICAO")
+                            << QStringLiteral("FROM VALTO_FIS.INCONSISTENCIA_CONTABILIZACAO I")
+                            << QStringLiteral("ORDER BY I.DATA, I.ESPECIE");
+    const std::pair<const char *, const char *> labels[] = {{"CODIGO_EMPRESA", "Empresa"}, {"DATA", "Data"},
+                                                            {"CHAVE", "Chave"},            {"ESPECIE", "Espécie"},
+                                                            {"DOCUMENTO", "Documento"},    {"DESCRICAO", "Descrição"}};
+    for (const auto &[field, label] : labels)
+        Q_Inconsistencia->fieldSetup(QString::fromLatin1(field)).displayLabel = QString::fromUtf8(label);
+
+    auto *layout = new QVBoxLayout(ClientArea);
+    Grid_Inconsistencia = new DbGrid(ClientArea);
+    Grid_Inconsistencia->setObjectName(QStringLiteral("Grid_Inconsistencia"));
+    Grid_Inconsistencia->setReadOnly(true);
+    Grid_Inconsistencia->horizontalHeader()->setStretchLastSection(true);
+    Grid_Inconsistencia->setDataset(Q_Inconsistencia);
+    Label_Total = new QLabel(ClientArea);
+    Label_Total->setObjectName(QStringLiteral("Label_Total"));
+    layout->addWidget(Grid_Inconsistencia, 1);
+    layout->addWidget(Label_Total);
+    connect(Q_Inconsistencia, &db::Query::reset, this, [this] { mostraColunas(); });
+    FormCreate();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
+    sEmpresaContabil = NomeEmpresa(EmpresaAtual().toDouble());
+    const QString hoje = br::formatDate(DataHoraServidor().date());
+    sPeriodoContabil = hoje + QStringLiteral(" a ") + hoje;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::mostraColunas() {
+    static const QStringList shown{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("DATA"),
+                                   QStringLiteral("CHAVE"),          QStringLiteral("ESPECIE"),
+                                   QStringLiteral("DOCUMENTO"),      QStringLiteral("DESCRICAO")};
+    for (int c = 0; c < Grid_Inconsistencia->model()->columnCount(); ++c)
+        Grid_Inconsistencia->setColumnHidden(c, !shown.contains(Grid_Inconsistencia->columnField(c).fieldName().toUpper()));
+    // columns in the order the list shows them
+    QHeaderView *h = Grid_Inconsistencia->horizontalHeader();
+    for (int i = 0; i < shown.size(); ++i) {
+        const int logical = Grid_Inconsistencia->columnOfField(shown[i]);
+        if (logical >= 0) h->moveSection(h->visualIndex(logical), i);
+    }
+    Label_Total->setText(QStringLiteral("Total: ") +
+                         QString::number(Q_Inconsistencia->active() ? Q_Inconsistencia->recordCount() : 0));
+}
+
+} // namespace valto::ui

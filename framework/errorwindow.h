@@ -1,0 +1,77 @@
+#pragma once
+// The error window: every exception that escapes a handler of a module window
+// ends here, is worded for the user by the database and shown with the raw
+// message kept for support. Accounting inconsistencies ("CTB_ONLINE") open
+// their list instead.
+
+#include "baseforms.h"
+#include "platform/db/query.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <exception>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace valto::ui {
+
+class DbGrid;
+
+class TCF_Erro : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCF_Erro(QWidget *parent = nullptr);
+
+    QLabel *Image1;
+    QLabel *Image2;
+    QPlainTextEdit *Memo1;
+    QToolButton *SpeedButton1;
+    QMenu *PopupMenu1;
+    QAction *Copiarinformaestcnicas1;
+    QAction *Fechar1;
+};
+
+class TF_Erro : public TCF_Erro {
+    Q_OBJECT
+public:
+    explicit TF_Erro(QWidget *parent = nullptr);
+
+    // The raw message of the last exception shown.
+    QString sMensagemTecnica;
+
+    void Translate(std::exception_ptr e);
+    void SpeedButton1Click();
+    void Copiarinformaestcnicas1Click();
+
+    // The text the user sees for a raw message: the database's wording, or
+    // the raw message when the database cannot give one.
+    static QString MensagemUsuario(const QString &raw);
+    static QString messageOf(std::exception_ptr e);
+
+private:
+    void mostra(const QString &raw);
+    bool listaInconsistencias();
+};
+
+extern QPointer<TF_Erro> F_Erro;
+
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+    Q_OBJECT
+public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(QWidget *parent = nullptr);
+
+    db::Query *Q_Inconsistencia;
+    DbGrid *Grid_Inconsistencia;
+    QLabel *Label_Total;
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+private:
+    void FormCreate();
+    void mostraColunas();
+};
+
+extern QPointer<TF_ProcessarContabilizacaoInconsistencia> F_ProcessarContabilizacaoInconsistencia;
+
+} // namespace valto::ui

@@ -1,0 +1,151 @@
+#include "framework/baseforms.h"
+#include "framework/controls.h"
+#include "framework/dbcontrols.h"
+#include "modal.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::ui;
+
+TEST(Controls, HabilitaControlesReachesNestedEditsAndLeavesPanels) {
+    QWidget outer;
+    auto *inner = new QFrame(&outer);
+    auto *edit = new QLineEdit(inner);
+    auto *memo = new QPlainTextEdit(&outer);
+    auto *button = new QPushButton(QStringLiteral("ok"), inner);
+    auto *date = new DBDateEdit(&outer);
+    HabilitaControles(&outer, false);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_FALSE(memo->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(date->isEnabled());
+    EXPECT_TRUE(inner->isEnabled());
+    EXPECT_TRUE(outer.isEnabled());
+    HabilitaControles(&outer, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_TRUE(memo->isEnabled() && button->isEnabled() && date->isEnabled());
+}
+
+TEST(Controls, HabilitaEdicaoControleKeepsMemosReachable) {
+    QWidget w;
+    auto *edit = new QLineEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *other = new QPushButton(&w);
+    for (QWidget *c : {static_cast<QWidget *>(edit), static_cast<QWidget *>(memo)}) HabilitaEdicao(c, false);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), corSomenteLeitura());
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(memo->palette().color(QPalette::Base), corSomenteLeitura());
+    HabilitaEdicao(edit, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), corEditavel());
+    // a class not in the list is left alone
+    const auto before = other->focusPolicy();
+    HabilitaEdicao(other, false);
+    EXPECT_EQ(other->focusPolicy(), before);
+}
+
+TEST(Controls, OrganizaToolBarOrdersVisibleControlsByTag) {
+    QWidget bar;
+    bar.resize(600, 30);
+    QToolButton *a = addToolButton(&bar, QStringLiteral("A"), QStringLiteral("&A"), QString());
+    QToolButton *b = addToolButton(&bar, QStringLiteral("B"), QStringLiteral("&B"), QString());
+    QToolButton *c = addToolButton(&bar, QStringLiteral("C"), QStringLiteral("&C"), QString());
+    EXPECT_LT(a->x(), b->x());
+    a->setProperty("tag", 2);
+    c->setProperty("tag", 0);
+    b->setProperty("tag", 1);
+    b->hide();
+    const int bLeft = b->x();
+    OrganizaToolBar(&bar);
+    EXPECT_EQ(c->x(), 0);
+    EXPECT_EQ(a->x(), c->width());
+    EXPECT_EQ(b->x(), bLeft); // invisible: keeps its place
+}
+
+namespace {
+
+// A dialog with an edit, a memo, a grid of three columns and a last edit.
+template <typename Base>
+struct Dialogo : Base {
+    Dialogo() {
+        auto *l = new QHBoxLayout(this->ClientArea);
+        first = new QLineEdit(this->ClientArea);
+        memo = new QPlainTextEdit(this->ClientArea);
+        grid = new QTableView(this->ClientArea);
+        model.setColumnCount(3);
+        model.setRowCount(2);
+        grid->setModel(&model);
+        last = new QLineEdit(this->ClientArea);
+        for (QWidget *w : {static_cast<QWidget *>(first), static_cast<QWidget *>(memo), static_cast<QWidget *>(grid),
+                           static_cast<QWidget *>(last)})
+            l->addWidget(w);
+    }
+    QLineEdit *first, *last;
+    QPlainTextEdit *memo;
+    QTableView *grid;
+    QStandardItemModel model;
+};
+
+template <typename D>
+void pressEnter(D &d, QWidget *on) {
+    on->setFocus();
+    QTest::keyClick(d.focusWidget(), Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(SingleForms, EnterEscAndMemosPerBase) {
+    {
+        Dialogo<TF_Single_Form5> d;
+        d.show();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("<Inserir um Título>"));
+        EXPECT_EQ(d.B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
+        pressEnter(d, d.first);
+        EXPECT_EQ(d.focusWidget(), d.memo);
+        pressEnter(d, d.memo);
+        EXPECT_EQ(d.focusWidget(), d.memo);
+        EXPECT_EQ(d.memo->toPlainText(), QStringLiteral("\n")); // a new line
+        d.grid->setCurrentIndex(d.model.index(1, 2));
+        pressEnter(d, d.grid);
+        EXPECT_EQ(d.grid->currentIndex(), d.model.index(1, 0)); // last column back to the first
+        pressEnter(d, d.grid);
+        EXPECT_EQ(d.grid->currentIndex(), d.model.index(1, 1));
+        d.Sair1->trigger(); // Esc
+        EXPECT_FALSE(d.isVisible());
+    }
+    {
+        Dialogo<TF_Single_Form> d;
+        d.show();
+        EXPECT_EQ(d.B_Sair->toolTip(), QStringLiteral("Cerra la pantalla"));
+        EXPECT_EQ(d.Sair1->text(), QStringLiteral("&Salir"));
+        EXPECT_EQ(d.Panel_Separator_1, nullptr);
+        pressEnter(d, d.memo);
+        EXPECT_EQ(d.focusWidget(), d.grid); // memos do not keep the key here
+        EXPECT_TRUE(d.memo->toPlainText().isEmpty());
+        QTest::keyClick(d.first, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    }
+}
+
+TEST(SingleForms, EscClosesAModalDialog) {
+    TF_Single_Form5 d;
+    test::whenModal([](QDialog *w) { QTest::keyClick(w, Qt::Key_Escape); }, false);
+    d.exec();
+    EXPECT_FALSE(d.isVisible());
+}
