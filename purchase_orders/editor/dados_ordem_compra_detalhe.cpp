@@ -609,6 +609,42 @@ void TDadosOrdemCompraDetalhe::AtivaQuery() {
     Q_Item_Ordem_Compra_Gado.open();
 }
 
+void TDadosOrdemCompraDetalhe::AbreNovo() {
+    for (db::Query *q : {&Q_Tipo_Entidade, &Q_Forma_Pagamento, &Q_EspecieGado, &Q_EspecieGadoPauta, &Q_Parametros})
+        reabre(*q);
+    AtivaQuery();
+}
+
+void TDadosOrdemCompraDetalhe::GravaFilhos() {
+    for (db::Query *q : {&Q_Forma_Pagamento, &Q_LoteAbate, &Q_LoteAbatePreco}) {
+        if (q->state() != db::DataSetState::Edit && q->state() != db::DataSetState::Insert) continue;
+        db::Transaction t(db_);
+        q->post();
+        q->applyUpdates();
+        t.commit();
+        q->commitUpdates();
+    }
+}
+
+void TDadosOrdemCompraDetalhe::AbreLotes() {
+    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit || Q_LoteAbatePreco.state() == db::DataSetState::Insert) {
+        db::Transaction t(db_);
+        Q_LoteAbatePreco.post();
+        Q_LoteAbatePreco.applyUpdates();
+        t.commit();
+        Q_LoteAbatePreco.commitUpdates();
+    }
+    Q_LoteAbate.close();
+    Q_LoteAbate.paramByName(kId).setValue(idOrdem());
+    Q_LoteAbate.open();
+    Q_LoteAbatePreco.close();
+    if (!Q_LoteAbate.isEmpty() && inteiro(campoOrdem("Peso Morto", "PESO_MORTO")) == 0) {
+        Q_LoteAbatePreco.paramByName(QStringLiteral("ID_LOTE_ABATE"))
+            .setValue(Q_LoteAbate.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value());
+        Q_LoteAbatePreco.open();
+    }
+}
+
 void TDadosOrdemCompraDetalhe::Abre() {
     const qlonglong ordem = idOrdem();
     const qlonglong empresa = codigoEmpresa();
@@ -739,6 +775,20 @@ void TDadosOrdemCompraDetalhe::Fecha() {
 // Items -------------------------------------------------------------------------------
 
 void TDadosOrdemCompraDetalhe::IncluiItem() {
+    if (parametroCompra.preco.informar_preco_tabela_oc == 1) {
+        if (!QNegociacaoEspecie.active()) {
+            QNegociacaoEspecie.paramByName(kId).setValue(idOrdem());
+            QNegociacaoEspecie.open();
+        }
+        if (QNegociacaoEspecie.isEmpty()) {
+            ui::showMessage(QStringLiteral("Atenção! Preços negociados não informados!"));
+            QPrecoOriginacao.close();
+            QPrecoOriginacao.paramByName(QStringLiteral("id_preco_originacao"))
+                .setValue(campoOrdem("ID_PRECO_ORIGINACAO", nullptr));
+            QPrecoOriginacao.open();
+            throw Abort();
+        }
+    }
     if (!Q_Item_Ordem_Compra_Gado.active()) AtivaQuery();
     logItem_.clear();
     itemInserido_ = true;
@@ -749,7 +799,7 @@ void TDadosOrdemCompraDetalhe::AlteraItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
     if (validaAcerto) validaAcertoAberto();
-    logItem_ = textoLogItem(false);
+    logItem_ = textoLogItem();
     itemInserido_ = false;
     q.edit();
 }
@@ -760,7 +810,7 @@ void TDadosOrdemCompraDetalhe::CancelaItem() {
     itemInserido_ = false;
 }
 
-QString TDadosOrdemCompraDetalhe::textoLogItem(bool) {
+QString TDadosOrdemCompraDetalhe::textoLogItem() {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     return QStringLiteral("Espécie: ") + q.fieldByName(QStringLiteral("ESPECIE_GADO")).displayText() +
            QStringLiteral(" - Quantidade: ") + q.fieldByName(QStringLiteral("QUANTIDADE")).displayText() +
@@ -816,7 +866,7 @@ void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
     if (validaAcerto) validaAcertoAberto();
-    const QString texto = textoLogItem(false);
+    const QString texto = textoLogItem();
     const qlonglong item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
     const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
     const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();

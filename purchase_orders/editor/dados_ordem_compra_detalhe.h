@@ -143,6 +143,15 @@ public:
 
     // Reopens the items for the order.
     void AtivaQuery();
+    // A new order: the lookups and the order's children open again with the
+    // parameters they hold, the items for the new row.
+    void AbreNovo();
+    // After the order's own save: pending payment terms, lots and lot prices
+    // are posted and written.
+    void GravaFilhos();
+    // Entering the lots: the lots are read again and, for a live-weight order
+    // with lots, the current lot's price lines.
+    void AbreLotes();
 
     // Items. Each shows its messages through the dialog service and throws
     // valto::Abort when it refuses.
@@ -185,7 +194,7 @@ private:
     void gravaTotais();
     void espelhaTotaisNaLista(const compra::TotaisOrdem &t);
     void gravaLog(const QString &texto, const QString &acao);
-    QString textoLogItem(bool valoresAntigos);
+    QString textoLogItem();
     QVariant campoOrdem(const char *nome, const char *coluna) const;
     void reabre(db::Query &q);
 

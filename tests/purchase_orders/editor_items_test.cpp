@@ -464,3 +464,53 @@ TEST(EditorFuncionarioTest, DireitosPorNomeExato) {
         EXPECT_EQ(d.alterar_valor_negociado, c.alterar) << c.usuario;
     }
 }
+
+// Negotiated prices: an order without them takes no item; a species outside
+// them is refused; the negotiated row prices the item.
+TEST_F(EditorItensTest, PrecosNegociados) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2, informar_preco_tabela_oc = 1"
+              " WHERE codigo_empresa = 1");
+    abre(1001);
+    {
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Atenção! Preços negociados não informados!"));
+        EXPECT_THROW(dados->IncluiItem(), Abort);
+    }
+    EXPECT_EQ(itens().state(), db::DataSetState::Browse);
+
+    abre(1003);
+    dados->IncluiItem();
+    preenche("NEL", 2, 10, "14", "290");
+    {
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Atenção! Espécie não informada em \"Preços Negociados\""));
+        EXPECT_THROW(dados->GravaItem(), Abort);
+    }
+    dados->CancelaItem();
+    ASSERT_TRUE(localizaItem(3));
+    dados->AlteraItem(false);
+    itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QStringLiteral("321"));
+    {
+        ScriptedDialogs nenhum;
+        dados->GravaItem();
+    }
+    EXPECT_EQ(sql("SELECT situacao FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 3"), "AM");
+}
+
+// While the order row is being edited, the totals go into it as well.
+TEST_F(EditorItensTest, LinhaDaListaEmEdicaoRecebeOsTotais) {
+    abre(1001);
+    lista.edit();
+    ASSERT_TRUE(localizaItem(1));
+    {
+        ScriptedDialogs nenhum;
+        dados->AlteraItem(false);
+        itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(100);
+        dados->GravaItem();
+    }
+    EXPECT_EQ(lista.state(), db::DataSetState::Edit);
+    EXPECT_EQ(lista.fieldByName(QStringLiteral("Valor Total")).asDecimal().toFixed(2),
+              QString::fromStdString(sql("SELECT valor_total FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001")));
+    EXPECT_EQ(lista.fieldByName(QStringLiteral("CABECA")).asInteger(), 140);
+    lista.cancel();
+}
