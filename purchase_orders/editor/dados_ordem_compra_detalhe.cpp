@@ -1162,8 +1162,8 @@ void TDadosOrdemCompraDetalhe::espelhaTotaisNaLista(const compra::TotaisOrdem &t
     if (!m.active() || m.isEmpty()) return;
     const bool editando = m.state() == db::DataSetState::Edit || m.state() == db::DataSetState::Insert;
     if (!editando) {
-        // Stored already: the list reads its row again.
-        m.refresh();
+        // Stored already: the list reads its row again (unless it holds changes of its own).
+        if (!m.updatesPending()) m.refresh();
         return;
     }
     const std::pair<const char *, QVariant> campos[] = {

@@ -514,3 +514,35 @@ TEST_F(EditorItensTest, LinhaDaListaEmEdicaoRecebeOsTotais) {
     EXPECT_EQ(lista.fieldByName(QStringLiteral("CABECA")).asInteger(), 140);
     lista.cancel();
 }
+
+// Every statement of the editor's datasets runs against the stand-in, for a
+// settled order with a lot, a receiving and an ICMS slip.
+TEST_F(EditorItensTest, TodasAsConsultasRodam) {
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1008));
+    const std::pair<const char *, QVariant> valores[] = {
+        {"ID_ORDEM_COMPRA_GADO", 1008}, {"CODIGO_EMPRESA", 1}, {"ID_LOTE_ABATE", 3}, {"lote_abate", 3},
+        {"ENTIDADE", QStringLiteral("102")}, {"CODIGO_TIPO_ASSESSOR", 6}, {"CODIGO_TIPO_POPRIETARIO", 5},
+        {"ID_PROPRIEDADE_RURAL", 1002}, {"id_entidade_proprietario", 102}, {"UF", QStringLiteral("MS")},
+        {"ID_ESPECIE_GADO", 1}, {"id_preco_originacao", 1}, {"DATA", QDate(2026, 12, 18)},
+        {"FORMA_PAGAMENTO", QStringLiteral("VI")}, {"TIPO", QStringLiteral("I")}, {"ID_ITEM_ORDEM_COMPRA_GADO", 0},
+        {"username", QStringLiteral("COMPRADOR")}, {"ID_RECEBIMENTO_GADO", 1}};
+    const QList<db::Query *> consultas = dados->findChildren<db::Query *>();
+    EXPECT_GE(consultas.size(), 39);
+    for (db::Query *q : consultas) {
+        SCOPED_TRACE(q->objectName().toStdString());
+        for (db::Param &p : q->params())
+            for (const auto &[nome, valor] : valores)
+                if (p.name().compare(QString::fromLatin1(nome), Qt::CaseInsensitive) == 0) p.setValue(valor);
+        if (q == &dados->Q_Atualiza_Pesos) {
+            EXPECT_NO_THROW(q->execSql());
+            continue;
+        }
+        q->close();
+        EXPECT_NO_THROW(q->open());
+    }
+    EXPECT_EQ(dados->Qr_OrdemComprasGuia.recordCount(), 1);
+    EXPECT_EQ(dados->Q_VerificaAcerto.recordCount(), 1);
+    EXPECT_EQ(dados->Q_Consulta_Acerto.recordCount(), 1);
+    EXPECT_EQ(dados->Q_Recebimento.recordCount(), 1);
+    EXPECT_GT(dados->Q_GadoRecebido.recordCount(), 0);
+}
