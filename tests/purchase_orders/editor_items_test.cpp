@@ -546,3 +546,24 @@ TEST_F(EditorItensTest, TodasAsConsultasRodam) {
     EXPECT_EQ(dados->Q_Recebimento.recordCount(), 1);
     EXPECT_GT(dados->Q_GadoRecebido.recordCount(), 0);
 }
+
+// The advisor works with rates per species and has none for Touro: the save
+// stops with the rate's own error and nothing is written.
+TEST_F(EditorItensTest, EspecieSemAliquotaDeComissao) {
+    abre(1001);
+    const std::string antes = estado(1001);
+    dados->IncluiItem();
+    preenche("NEL", 4, 10, "20", "330");
+    ScriptedDialogs nenhum;
+    try {
+        dados->GravaItem();
+        ADD_FAILURE() << "saved";
+    } catch (const Abort &) {
+        ADD_FAILURE() << "silent";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Atenção Alíquota de Comissão não cadastrada para a Espécie! Verifique as "
+                                              "Espécies informadas nos itens no Tipo de Comissão [1]"));
+    }
+    EXPECT_EQ(itens().state(), db::DataSetState::Insert);
+    EXPECT_EQ(estado(1001), antes);
+}
