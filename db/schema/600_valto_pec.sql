@@ -1270,3 +1270,56 @@ BEGIN
   UPDATE valto_pec.ordem_compra_gado SET id_modifica_oc = v_modifica WHERE id_ordem_compra_gado = p_id;
 END
 $$;
+
+-- Discount tables, advances and payee accounts of an order --------------------------
+
+-- A company's discount percentage per weight class, typing and carcass quality,
+-- and each order's own copy of the lines of the species it buys.
+CREATE SEQUENCE valto_pec.sq_tabela_desconto START 1000;
+CREATE TABLE valto_pec.tabela_desconto (
+  id_tabela_desconto        numeric(12) PRIMARY KEY,
+  codigo_empresa            numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  id_classificacao_pesagem  numeric(10) NOT NULL REFERENCES valto_pec.classificacao_pesagem,
+  id_tipificacao_gado       numeric(6) NOT NULL REFERENCES valto_pec.tipificacao_gado,
+  id_qualidade_carcaca      numeric(6) NOT NULL REFERENCES valto_pec.qualidade_carcaca,
+  percentual_desconto       numeric DEFAULT 0
+);
+CREATE SEQUENCE valto_pec.sq_ordem_compra_tabela_descont START 1000;
+CREATE TABLE valto_pec.ordem_compra_tabela_desconto (
+  id_oc_tabela_desconto  numeric(12) PRIMARY KEY,
+  id_tabela_desconto     numeric(12) NOT NULL REFERENCES valto_pec.tabela_desconto,
+  id_ordem_compra_gado   numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  percentual_desconto    numeric,
+  data_criacao           timestamp(0),
+  usuario_criacao        varchar(60),
+  data_alteracao         timestamp(0),
+  usuario_alteracao      varchar(60)
+);
+CREATE INDEX ON valto_pec.ordem_compra_tabela_desconto (id_ordem_compra_gado);
+
+-- Advances paid to the rancher on an order.
+CREATE SEQUENCE valto_pec.sq_adiantamento_compra_gado START 1000;
+CREATE TABLE valto_pec.adiantamento_compra_gado (
+  id_adiantamento_compra_gado  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado         numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  data                         timestamp(0),
+  valor                        numeric DEFAULT 0,
+  observacao                   varchar(4000),
+  titulo_pagar                 numeric(12),
+  id_acerto                    numeric(12) REFERENCES valto_pec.acerto
+);
+CREATE INDEX ON valto_pec.adiantamento_compra_gado (id_ordem_compra_gado);
+
+-- Bank accounts that receive an order's settlement.
+CREATE SEQUENCE valto_pec.sq_acerto_conta_bancaria START 1000;
+CREATE TABLE valto_pec.acerto_conta_bancaria (
+  id_acerto_conta_bancaria  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado      numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_acerto                 numeric(12) REFERENCES valto_pec.acerto,
+  id_entidade               numeric(12) REFERENCES valto_ven.entidade,
+  banco                     varchar(10),
+  agencia                   varchar(20),
+  conta                     varchar(30),
+  valor                     numeric DEFAULT 0
+);
+CREATE INDEX ON valto_pec.acerto_conta_bancaria (id_ordem_compra_gado);

@@ -138,11 +138,25 @@ void InsereClausulaIn(int chave, const QVariant &valor) {
         {{QStringLiteral("chave"), chave}, {QStringLiteral("valor"), text}});
 }
 
-void GravaLogAuditoria(QString &log, const QString &acao, const QString &formulario) {
+namespace {
+bool auditoriaAtiva() {
     QVariant on = ParametroConfig(QStringLiteral("ativa_log_auditoria"));
-    if (db::isNullValue(on) || db::variantToInt(on) != 0) return;
-    if (UsuarioBanco() == QLatin1String("VALTO")) return;
-    if (!auditFlag()) return;
+    if (db::isNullValue(on) || db::variantToInt(on) != 0) return false;
+    if (UsuarioBanco() == QLatin1String("VALTO")) return false;
+    return auditFlag();
+}
+} // namespace
+
+void GravaLogAuditoria(db::Database &database, QString &log, const QString &acao, const QString &formulario) {
+    if (!auditoriaAtiva()) return;
+    database.exec(QStringLiteral("SELECT valto.grava_log_auditoria(:form, :action, :log)"),
+                  {{QStringLiteral("form"), formulario},
+                   {QStringLiteral("action"), acao},
+                   {QStringLiteral("log"), log}});
+}
+
+void GravaLogAuditoria(QString &log, const QString &acao, const QString &formulario) {
+    if (!auditoriaAtiva()) return;
     // Written on a connection of its own, so the row stays when the caller rolls back.
     autonomousDatabase().exec(QStringLiteral("SELECT valto.grava_log_auditoria(:form, :action, :log)"),
                               {{QStringLiteral("form"), formulario},

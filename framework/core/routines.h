@@ -39,6 +39,9 @@ double ProximoSequencial(const QString &nomeSequence);
 void LimpaClausulaIn(int chave);
 void InsereClausulaIn(int chave, const QVariant &valor);
 void GravaLogAuditoria(QString &log, const QString &acao, const QString &formulario);
+// The same row written on `database`, inside its open transaction: it stays or
+// goes with the change it records.
+void GravaLogAuditoria(db::Database &database, QString &log, const QString &acao, const QString &formulario);
 int EntidadeAtiva(double idEntidade);
 bool ConsultaSefazEntidade(double idEntidade);
 bool ConsultaSefazDocumento(const QString &documento, double codigoEmpresa, double idEntidade);

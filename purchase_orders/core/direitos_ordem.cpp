@@ -1,4 +1,5 @@
 #include "direitos_ordem.h"
+#include "funcionario.h"
 
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -30,8 +31,7 @@ EntradasAcaoEstado carregaEntradasAcaoEstado(db::Database &database, qlonglong i
             "SELECT o.situacao, o.id_modifica_oc, o.codigo_empresa, p.aprovacao_ordem_compra,\n"
             "       (SELECT count(*) FROM VALTO_PEC.PERMISSAO_APROVACAO a\n"
             "         WHERE a.codigo_empresa = o.codigo_empresa AND trim(a.usuario) = u.usuario) aprovador,\n"
-            "       (SELECT f.cancelar_ordem_compra_gado FROM VALTO_RH.FUNCIONARIO f\n"
-            "         WHERE trim(f.username) = u.usuario ORDER BY f.codigo_funcionario LIMIT 1) cancelar\n"
+            "       u.usuario\n"
             "  FROM VALTO_PEC.ORDEM_COMPRA_GADO o\n"
             " CROSS JOIN (SELECT valto.usuario() usuario) u\n"
             "  LEFT JOIN VALTO_PEC.PARAMETROS p ON p.codigo_empresa = o.codigo_empresa\n"
@@ -53,7 +53,8 @@ EntradasAcaoEstado carregaEntradasAcaoEstado(db::Database &database, qlonglong i
     e.parametros.aprovacaoOrdemCompra = inteiro("aprovacao_ordem_compra") == 1;
     e.direitos.podeAlterar = podeAlterar;
     e.direitos.aprovador = inteiro("aprovador") > 0;
-    e.direitos.cancelarOrdem = inteiro("cancelar") == 1;
+    e.direitos.cancelarOrdem =
+        leDireitosFuncionario(database, db::variantToString(r.value(0, QStringLiteral("usuario")))).cancelar_ordem_compra_gado == 1;
     return e;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
+#include "purchase_orders/core/funcionario.h"
 
 namespace valto::ordens {
 
@@ -410,10 +411,7 @@ void AcoesOrdemCompra::validaAcertoAberto(qlonglong idOrdem) {
     const std::optional<QString> usuario = relogin();
     const QString daSessao = db::variantToString(db_.scalar(QStringLiteral("SELECT valto.usuario()")));
     if (!usuario || usuario->trimmed().compare(daSessao, Qt::CaseInsensitive) != 0) throw Abort();
-    const QVariant pode = db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_RH.FUNCIONARIO\n"
-                                                    " WHERE alterar_valor_negociado = 1 AND trim(username) = :usuario"),
-                                     {{QStringLiteral("usuario"), daSessao}});
-    if (db::variantToInt(pode) == 0)
+    if (leDireitosFuncionario(db_, daSessao).alterar_valor_negociado != 1)
         recusa(QStringLiteral("Usuário sem permissão para alterar o Valor e Prazo Negociado! Verifique as permissões no "
                               "cadastro de funcionário."));
 }

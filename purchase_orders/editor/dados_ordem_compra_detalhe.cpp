@@ -1,0 +1,1186 @@
+#include "dados_ordem_compra_detalhe.h"
+
+#include "framework/core/routines.h"
+#include "framework/core/session.h"
+#include "framework/dialogs.h"
+#include "framework/login.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/db/values.h"
+#include "purchase_orders/core/funcionario.h"
+
+#include <memory>
+
+namespace valto::ordens {
+
+namespace {
+
+const QString kId = QStringLiteral("ID_ORDEM_COMPRA_GADO");
+
+[[noreturn]] void recusa(const QString &mensagem) {
+    ui::warning(mensagem);
+    throw Abort();
+}
+
+int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
+
+std::optional<Decimal> decimal(const QVariant &v) {
+    if (db::isNullValue(v)) return std::nullopt;
+    return db::variantToDecimal(v);
+}
+
+std::optional<Decimal> decimal(const db::Field &f) { return f.isNull() ? std::nullopt : std::optional(f.asDecimal()); }
+
+void linhas(db::Query &q, const char *sql) { q.setSql(QString::fromUtf8(sql)); }
+
+// A key or code as plain digits, whatever type the dataset read it as.
+QString textoCodigo(const QVariant &v) {
+    if (db::isNullValue(v)) return {};
+    if (v.typeId() == QMetaType::QString) return v.toString().trimmed();
+    return QString::number(db::variantToInt(v));
+}
+
+} // namespace
+
+TComissaoEspecie ComissaoEspecie(db::Database &database, const QString &codigoAssessor) {
+    TComissaoEspecie c;
+    if (codigoAssessor.trimmed().isEmpty()) return c;
+    db::Result r = database.exec(
+        QStringLiteral("SELECT t.id_tipo_comissao, t.metodo_calculo, t.tipo_valor_percentual, t.alterar_aliquota_negociacao\n"
+                       "  FROM VALTO_PEC.TIPO_COMISSAO t\n"
+                       "  JOIN VALTO_PEC.ASSESSOR_PECUARIO a ON a.id_tipo_comissao = t.id_tipo_comissao\n"
+                       "  JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = a.id_entidade\n"
+                       " WHERE e.codigo_entidade = :codigo::numeric"),
+        {{QStringLiteral("codigo"), codigoAssessor.trimmed()}});
+    if (r.rowCount() == 0) return c;
+    c.idEspecieComissao = inteiro(r.value(0, QStringLiteral("id_tipo_comissao")));
+    c.utiliza = db::variantToString(r.value(0, QStringLiteral("metodo_calculo"))) == QLatin1String("P") &&
+                        db::variantToString(r.value(0, QStringLiteral("tipo_valor_percentual"))) == QLatin1String("E")
+                    ? 1
+                    : 0;
+    c.permite_alterar_aliquota = inteiro(r.value(0, QStringLiteral("alterar_aliquota_negociacao")));
+    return c;
+}
+
+Decimal aliquotaComissaoEspecie(db::Database &database, int idTipoComissao, int idEspecieGado) {
+    db::Result r = database.exec(QStringLiteral("SELECT aliquota_comissao FROM VALTO_PEC.TIPO_COMISSAO_ESPECIE\n"
+                                                " WHERE id_tipo_comissao = :tipo AND id_especie_gado = :especie"),
+                                 {{QStringLiteral("tipo"), idTipoComissao}, {QStringLiteral("especie"), idEspecieGado}});
+    if (r.rowCount() == 0)
+        throw Error(QStringLiteral("Atenção Alíquota de Comissão não cadastrada para a Espécie! Verifique as Espécies "
+                                   "informadas nos itens no Tipo de Comissão [") +
+                    QString::number(idTipoComissao) + QStringLiteral("]"));
+    return decimal(r.value(0, 0)).value_or(Decimal());
+}
+
+ParametroCompra leParametroCompra(db::Database &database, qlonglong codigoEmpresa) {
+    ParametroCompra p;
+    db::Result r = database.exec(QStringLiteral("SELECT * FROM VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO\n"
+                                                " WHERE codigo_empresa = :codigo_empresa"),
+                                 {{QStringLiteral("codigo_empresa"), codigoEmpresa}});
+    if (r.rowCount() == 0) return p;
+    auto i = [&](const char *c) { return inteiro(r.value(0, QString::fromLatin1(c))); };
+    auto s = [&](const char *c) { return db::variantToString(r.value(0, QString::fromLatin1(c))).trimmed(); };
+    p.preco.validar_cota_oc = i("validar_cota_oc");
+    p.preco.validar_cota_metodo = s("validar_cota_metodo");
+    p.preco.informar_preco_tabela_oc = i("informar_preco_tabela_oc");
+    p.preco.utiliza_liberacao_preco = i("utiliza_liberacao_preco");
+    p.preco.utiliza_contrato_mp = i("utiliza_contrato_mp");
+    p.preco.cota_abate_data_digitacao = i("cota_abate_data_digitacao");
+    p.controle_desconto = i("controle_desconto");
+    p.unidade_compra = s("unidade_compra");
+    p.visualiza_negociacao_peso_vivo = i("visualiza_negociacao_peso_vivo");
+    p.negociacao_peso_vivo_lote = i("negociacao_peso_vivo_lote");
+    p.informar_guia_recolhimento = i("informar_guia_recolhimento");
+    p.conta_bancaria_favorecido = i("conta_bancaria_favorecido");
+    return p;
+}
+
+TDadosOrdemCompraDetalhe::TDadosOrdemCompraDetalhe(db::Query &mainTable, QObject *parent)
+    : TDadosOrdemCompraDetalhe(mainTable, sessionDatabase(), parent) {}
+
+TDadosOrdemCompraDetalhe::TDadosOrdemCompraDetalhe(db::Query &mainTable, db::Database &database, QObject *parent)
+    : QObject(parent), MainTable(mainTable), db_(database) {
+    relogin = []() -> std::optional<QString> {
+        ui::TF_LoginOrdemCompra dialogo;
+        dialogo.exec();
+        if (!dialogo.conectou) return std::nullopt;
+        return dialogo.current_user;
+    };
+    montaDatasets();
+}
+
+TDadosOrdemCompraDetalhe::~TDadosOrdemCompraDetalhe() = default;
+
+void TDadosOrdemCompraDetalhe::montaDatasets() {
+    // Every dataset of the editor, with the object name the satellites look it up by.
+    db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Q_Atualiza_Pesos, &Qr_OrdemComprasGuia,
+                          &Q_ValidaFormaPagamento, &Q_Entidade, &Q_Tipo_Entidade, &Q_PropriedadeRural,
+                          &Q_PecuaristaCartaoAssinatura, &Q_RetornaKM, &Q_AtualizaPauta, &Q_OrdemCompraMonitoramento,
+                          &Q_Item_Ordem_Compra_Gado, &QPrecoOriginacaoItem, &Q_Forma_Pagamento, &Q_Porcentagem,
+                          &Q_DiaUtil, &Q_CaixaDisponivel, &Q_Totais, &Q_TabelaDesconto, &Q_ConsultaTabelaDesconto,
+                          &QPrecoOriginacao, &QNegociacaoEspecie, &Q_Adiantamento, &Q_Total_Adiantamento, &Q_Empresa,
+                          &Q_AcertoContasBancarias, &Q_Recebimento, &Q_GadoRecebido, &Q_LoteAbate, &Q_VerificaAcerto,
+                          &Q_AdiantamentoAcerto, &Q_LoteAbatePreco, &Q_TotalLoteAbatePreco, &Q_ValorCota,
+                          &Q_LiberacaoCota, &Q_EspecieGado, &Q_EspecieGadoPauta};
+    static const char *nomes[] = {"Q_Parametros", "Q_Funcionario", "Q_Consulta_Acerto", "Q_Atualiza_Pesos",
+                                  "Qr_OrdemComprasGuia", "Q_ValidaFormaPagamento", "Q_Entidade", "Q_Tipo_Entidade",
+                                  "Q_PropriedadeRural", "Q_PecuaristaCartaoAssinatura", "Q_RetornaKM",
+                                  "Q_AtualizaPauta", "Q_OrdemCompraMonitoramento", "Q_Item_Ordem_Compra_Gado",
+                                  "QPrecoOriginacaoItem", "Q_Forma_Pagamento", "Q_Porcentagem", "Q_DiaUtil",
+                                  "Q_CaixaDisponivel", "Q_Totais", "Q_TabelaDesconto", "Q_ConsultaTabelaDesconto",
+                                  "QPrecoOriginacao", "QNegociacaoEspecie", "Q_Adiantamento", "Q_Total_Adiantamento",
+                                  "Q_Empresa", "Q_AcertoContasBancarias", "Q_Recebimento", "Q_GadoRecebido",
+                                  "Q_LoteAbate", "Q_VerificaAcerto", "Q_AdiantamentoAcerto", "Q_LoteAbatePreco",
+                                  "Q_TotalLoteAbatePreco", "Q_ValorCota", "Q_LiberacaoCota", "Q_EspecieGado",
+                                  "Q_EspecieGadoPauta"};
+    static_assert(std::size(todos) == std::size(nomes));
+    for (size_t i = 0; i < std::size(todos); ++i) {
+        todos[i]->setObjectName(QString::fromLatin1(nomes[i]));
+        todos[i]->setDatabase(&db_);
+        todos[i]->setParent(this);
+    }
+
+    // Company and user ----------------------------------------------------------
+    linhas(Q_Parametros, "SELECT * FROM VALTO_PEC.PARAMETROS /*PRG# 3362*/\n"
+                         " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
+    Q_Funcionario.setSql(sqlFuncionarioPorUsuario());
+
+    // Order, parties and lookups ----------------------------------------------------
+    linhas(Q_Consulta_Acerto, "SELECT a.encerrado FROM VALTO_PEC.ACERTO a /*PRG# 3362*/\n"
+                              "  JOIN VALTO_PEC.ACERTO_LOTE al ON al.id_acerto = a.id_acerto\n"
+                              " WHERE al.id_lote_abate = :ID_LOTE_ABATE AND a.encerrado = 1 AND a.cancelado = 0");
+    segueMestre(Q_Consulta_Acerto, Q_LoteAbate);
+    // One formula for the check and the correction of the net weights.
+    linhas(Q_Atualiza_Pesos,
+           "UPDATE VALTO_PEC.LOTE_ABATE_PRECO /*PRG# 3362*/\n"
+           "   SET peso_liquido = round((peso - coalesce(desconto_peso, 0) - peso * coalesce(desconto, 0) / 100)\n"
+           "                            * coalesce(percentual_aproveitamento, 100) / 100, 3),\n"
+           "       quantidade_acerto = quantidade\n"
+           " WHERE id_lote_abate = :lote_abate");
+    linhas(Qr_OrdemComprasGuia,
+           "SELECT g.*, n.numero_nota, n.serie, n.data_emissao, n.chave_nfe, e.nome AS nome_fornecedor\n"
+           "  FROM VALTO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS g /*PRG# 3362*/\n"
+           "  LEFT JOIN VALTO_MAT.NOTA_ENTRADA n ON n.id_nota_entrada = g.id_nota_entrada\n"
+           "  LEFT JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = n.codigo_fornecedor\n"
+           " WHERE g.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY n.numero_nota, g.id_ordem_compra_guia_rec_icms");
+    Qr_OrdemComprasGuia.setCachedUpdates(true);
+    Qr_OrdemComprasGuia.setMasterSource(&MainTable);
+    linhas(Q_ValidaFormaPagamento,
+           "SELECT f.*, sum(f.porcentagem) OVER () AS soma_porcentagem\n"
+           "  FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA f /*PRG# 3362*/\n"
+           " WHERE f.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO");
+    Q_ValidaFormaPagamento.setCachedUpdates(true);
+    linhas(Q_Entidade, "SELECT * FROM VALTO_VEN.ENTIDADE /*PRG# 3362*/ WHERE codigo_entidade = :ENTIDADE::numeric");
+    linhas(Q_Tipo_Entidade,
+           "SELECT (SELECT id_tipo_entidade FROM VALTO_VEN.TIPO_ENTIDADE\n"
+           "         WHERE codigo_tipo_entidade = :CODIGO_TIPO_ASSESSOR) AS assessor,\n"
+           "       (SELECT id_tipo_entidade FROM VALTO_VEN.TIPO_ENTIDADE\n"
+           "         WHERE codigo_tipo_entidade = :CODIGO_TIPO_POPRIETARIO) AS proprietario\n"
+           "  FROM dual /*PRG# 3362*/");
+    linhas(Q_PropriedadeRural, "SELECT roteiro FROM VALTO_PEC.PROPRIEDADE_RURAL /*PRG# 3362*/\n"
+                               " WHERE id_propriedade_rural = :ID_PROPRIEDADE_RURAL");
+    Q_PropriedadeRural.setMasterSource(&MainTable);
+    linhas(Q_PecuaristaCartaoAssinatura,
+           "SELECT a.* FROM VALTO_PEC.PECUARISTA_ASSINATURA a /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.PECUARISTA p ON p.id_pecuarista = a.id_pecuarista\n"
+           " WHERE p.id_entidade = :id_entidade_proprietario\n"
+           " ORDER BY a.data_inclusao DESC, a.id_pecuarista_assinatura DESC\n"
+           " LIMIT 1");
+    linhas(Q_RetornaKM,
+           "SELECT valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(:ID_PROPRIEDADE_RURAL,\n"
+           "         :CODIGO_EMPRESA, 'A') AS asfalto,\n"
+           "       valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(:ID_PROPRIEDADE_RURAL,\n"
+           "         :CODIGO_EMPRESA, 'T') AS terra\n"
+           "  FROM dual /*PRG# 3362*/");
+    linhas(Q_AtualizaPauta, "SELECT DISTINCT p.valor FROM VALTO_PEC.PAUTA_COMPRA_GADO p /*PRG# 3362*/\n"
+                            "  JOIN VALTO_MAT.ESTADO e ON e.uf = p.uf\n"
+                            " WHERE p.uf = :UF AND p.id_especie_gado = :ID_ESPECIE_GADO");
+    linhas(Q_OrdemCompraMonitoramento,
+           "SELECT m.* FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO m /*PRG# 3362*/\n"
+           " WHERE m.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           "    OR (m.id_ordem_compra_gado IS NULL AND m.id_propriedade_rural IN\n"
+           "        (SELECT o.id_propriedade_rural FROM VALTO_PEC.ORDEM_COMPRA_GADO o\n"
+           "          WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           "         UNION SELECT o.id_propriedade_rural_receb FROM VALTO_PEC.ORDEM_COMPRA_GADO o\n"
+           "          WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO))\n"
+           " ORDER BY m.id_ordem_compra_monitoramento");
+    Q_OrdemCompraMonitoramento.setCachedUpdates(true);
+    UpdateSQLOrdemCompraMonitoramento.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO (id_ordem_compra_monitoramento, id_ordem_compra_gado,\n"
+        "  id_propriedade_rural, id_monitoramento, situacao_solicitacao, numero_monitoramento, parecer, detalhes)\n"
+        "VALUES (:ID_ORDEM_COMPRA_MONITORAMENTO, :ID_ORDEM_COMPRA_GADO, :ID_PROPRIEDADE_RURAL, :ID_MONITORAMENTO,\n"
+        "  :SITUACAO_SOLICITACAO, :NUMERO_MONITORAMENTO, :PARECER, :DETALHES)")};
+    UpdateSQLOrdemCompraMonitoramento.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO SET id_monitoramento = :ID_MONITORAMENTO,\n"
+        "       situacao_solicitacao = :SITUACAO_SOLICITACAO, numero_monitoramento = :NUMERO_MONITORAMENTO,\n"
+        "       parecer = :PARECER, detalhes = :DETALHES\n"
+        " WHERE id_ordem_compra_monitoramento = :OLD_ID_ORDEM_COMPRA_MONITORAMENTO")};
+    UpdateSQLOrdemCompraMonitoramento.deleteSql = QStringList{QStringLiteral(
+        "DELETE FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO\n"
+        " WHERE id_ordem_compra_monitoramento = :OLD_ID_ORDEM_COMPRA_MONITORAMENTO")};
+    Q_OrdemCompraMonitoramento.setUpdateObject(&UpdateSQLOrdemCompraMonitoramento);
+    Q_OrdemCompraMonitoramento.setMasterSource(&MainTable);
+
+    // Items ---------------------------------------------------------------------
+    linhas(Q_Item_Ordem_Compra_Gado,
+           "SELECT i.id_item_ordem_compra_gado, i.id_ordem_compra_gado, i.id_especie_gado, e.descricao AS especie_gado,\n"
+           "       i.quantidade, i.peso_medio, i.valor_pauta, i.valor_arroba, i.forma_pagamento, i.id_raca,\n"
+           "       r.codigo_raca, r.descricao AS descricao_raca, coalesce(i.situacao, 'O') AS situacao,\n"
+           "       CASE coalesce(i.situacao, 'O') WHEN 'O' THEN 'Ok' WHEN 'L' THEN 'Liberado'\n"
+           "            WHEN 'A' THEN 'Ag. Liberação' WHEN 'PO' THEN 'Preço Ok'\n"
+           "            WHEN 'DM' THEN 'Preço Dentro da Margem' WHEN 'AM' THEN 'Preço Acima da Margem'\n"
+           "       END AS descricao_situacao,\n"
+           "       i.aliquota_comissao, i.observacao, i.justificativa, i.usuario_criacao, i.data_criacao,\n"
+           "       cd.descricao AS de_classificacao, cp.descricao AS para_classificacao\n"
+           "  FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
+           "  LEFT JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM cd ON cd.id_classificacao_pesagem = i.de_classificacao\n"
+           "  LEFT JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM cp ON cp.id_classificacao_pesagem = i.para_classificacao\n"
+           "  LEFT JOIN VALTO_PEC.RACA r ON r.id_raca = i.id_raca\n"
+           " WHERE i.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY i.id_item_ordem_compra_gado");
+    Q_Item_Ordem_Compra_Gado.setCachedUpdates(true);
+    Upd_Item_Ordem_Compra.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO VALTO_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ESPECIE_GADO, QUANTIDADE, PESO_MEDIO, VALOR_ARROBA,\n"
+        "  ID_ITEM_ORDEM_COMPRA_GADO, ID_ORDEM_COMPRA_GADO, OBSERVACAO, FORMA_PAGAMENTO, VALOR_PAUTA, ID_RACA, SITUACAO,\n"
+        "  ALIQUOTA_COMISSAO, JUSTIFICATIVA, USUARIO_CRIACAO, DATA_CRIACAO)\n"
+        "VALUES (:ID_ESPECIE_GADO, :QUANTIDADE, :PESO_MEDIO, :VALOR_ARROBA, :ID_ITEM_ORDEM_COMPRA_GADO,\n"
+        "  :ID_ORDEM_COMPRA_GADO, :OBSERVACAO, :FORMA_PAGAMENTO, :VALOR_PAUTA, :ID_RACA, :SITUACAO,\n"
+        "  :ALIQUOTA_COMISSAO, :JUSTIFICATIVA, :USUARIO_CRIACAO, :DATA_CRIACAO)")};
+    Upd_Item_Ordem_Compra.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.ITEM_ORDEM_COMPRA_GADO\n"
+        "   SET ID_ESPECIE_GADO = :ID_ESPECIE_GADO, QUANTIDADE = :QUANTIDADE, PESO_MEDIO = :PESO_MEDIO,\n"
+        "       VALOR_ARROBA = :VALOR_ARROBA, OBSERVACAO = :OBSERVACAO, FORMA_PAGAMENTO = :FORMA_PAGAMENTO,\n"
+        "       VALOR_PAUTA = :VALOR_PAUTA, ID_RACA = :ID_RACA, SITUACAO = :SITUACAO,\n"
+        "       ALIQUOTA_COMISSAO = :ALIQUOTA_COMISSAO, JUSTIFICATIVA = :JUSTIFICATIVA\n"
+        " WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO")};
+    Upd_Item_Ordem_Compra.deleteSql = QStringList{QStringLiteral(
+        "DELETE FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO")};
+    Q_Item_Ordem_Compra_Gado.setUpdateObject(&Upd_Item_Ordem_Compra);
+    Q_Item_Ordem_Compra_Gado.setMasterSource(&MainTable);
+    {
+        struct Rotulo {
+            const char *campo, *rotulo, *formato;
+        };
+        const Rotulo rotulos[] = {{"ID_ESPECIE_GADO", "Código", nullptr},
+                                  {"ESPECIE_GADO", "Espécie do Gado", nullptr},
+                                  {"QUANTIDADE", "Quantidade", nullptr},
+                                  {"PESO_MEDIO", "Média de Peso", "##,###,##0.0000"},
+                                  {"VALOR_PAUTA", "Valor Pauta", "##,###,##0.00"},
+                                  {"VALOR_ARROBA", "Valor Arroba", "##,###,##0.0000"},
+                                  {"ALIQUOTA_COMISSAO", "Comissão (%)", "##,###,##0.00"}};
+        for (const Rotulo &r : rotulos) {
+            db::FieldDef &d = Q_Item_Ordem_Compra_Gado.fieldSetup(QString::fromLatin1(r.campo));
+            d.displayLabel = QString::fromUtf8(r.rotulo);
+            if (r.formato) d.displayFormat = QString::fromLatin1(r.formato);
+        }
+    }
+    Q_Item_Ordem_Compra_Gado.onNewRecord = [this](db::Query &q) {
+        q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"))
+            .setValue(qlonglong(ProximoSequencial(QStringLiteral("VALTO_PEC.SQ_ITEM_ORDEM_COMPRA_GADO"))));
+        q.fieldByName(kId).setValue(idOrdem());
+        q.fieldByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(QStringLiteral("VI"));
+        q.fieldByName(QStringLiteral("USUARIO_CRIACAO")).setValue(UsuarioBanco());
+        q.fieldByName(QStringLiteral("DATA_CRIACAO")).setValue(DataHoraServidor());
+        q.fieldByName(QStringLiteral("SITUACAO")).setValue(QStringLiteral("O"));
+    };
+    Q_Item_Ordem_Compra_Gado.beforePost = [this](db::Query &q) { checaItem(q); };
+    linhas(QPrecoOriginacaoItem, "SELECT * FROM VALTO_PEC.PRECO_ORIGINACAO_ITEM /*PRG# 3362*/\n"
+                                 " WHERE id_preco_originacao = :id_preco_originacao\n"
+                                 "   AND id_especie_gado = :id_especie_gado");
+
+    // Payment terms and totals -------------------------------------------------------
+    linhas(Q_Forma_Pagamento,
+           "SELECT f.id_forma_pagamen_ordem_compra, f.id_ordem_compra_gado, f.codigo_forma_pagamento,\n"
+           "       fp.descricao AS forma_pagamento_descricao, f.sequencial_especie_titulo,\n"
+           "       et.codigo_especie AS especie_titulo, f.data, f.porcentagem, f.forma_pagamento,\n"
+           "       f.valor_parcela, f.caixa_disponivel\n"
+           "  FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA f /*PRG# 3362*/\n"
+           "  LEFT JOIN VALTO_MAT.FORMA_PAGAMENTO fp ON fp.codigo_forma_pagamento = f.codigo_forma_pagamento\n"
+           "  LEFT JOIN VALTO_FIN.ESPECIE_TITULO et ON et.sequencial_especie_titulo = f.sequencial_especie_titulo\n"
+           " WHERE f.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY f.data, f.id_forma_pagamen_ordem_compra");
+    Q_Forma_Pagamento.setCachedUpdates(true);
+    UpdForma_Pagamento.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (id_forma_pagamen_ordem_compra, id_ordem_compra_gado,\n"
+        "  codigo_forma_pagamento, porcentagem, data, sequencial_especie_titulo, forma_pagamento, valor_parcela,\n"
+        "  caixa_disponivel)\n"
+        "VALUES (:ID_FORMA_PAGAMEN_ORDEM_COMPRA, :ID_ORDEM_COMPRA_GADO, :CODIGO_FORMA_PAGAMENTO, :PORCENTAGEM, :DATA,\n"
+        "  :SEQUENCIAL_ESPECIE_TITULO, :FORMA_PAGAMENTO, :VALOR_PARCELA, :CAIXA_DISPONIVEL)")};
+    UpdForma_Pagamento.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
+        "   SET codigo_forma_pagamento = :CODIGO_FORMA_PAGAMENTO, porcentagem = :PORCENTAGEM, data = :DATA,\n"
+        "       sequencial_especie_titulo = :SEQUENCIAL_ESPECIE_TITULO, forma_pagamento = :FORMA_PAGAMENTO,\n"
+        "       valor_parcela = :VALOR_PARCELA, caixa_disponivel = :CAIXA_DISPONIVEL\n"
+        " WHERE id_forma_pagamen_ordem_compra = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA")};
+    UpdForma_Pagamento.deleteSql = QStringList{QStringLiteral(
+        "DELETE FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
+        " WHERE id_forma_pagamen_ordem_compra = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA")};
+    Q_Forma_Pagamento.setUpdateObject(&UpdForma_Pagamento);
+    Q_Forma_Pagamento.setMasterSource(&MainTable);
+    linhas(Q_Porcentagem, "SELECT sum(porcentagem) AS \"Total\" FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
+                          " WHERE id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO /*PRG# 3362*/");
+    linhas(Q_DiaUtil, "SELECT valto_fin.pkg_financeiro__dia_util(:CODIGO_EMPRESA, :DATA::timestamp) AS data\n"
+                      "  FROM dual /*PRG# 3362*/");
+    linhas(Q_CaixaDisponivel, "SELECT coalesce(caixa_disponivel, 0) AS caixa_disponivel\n"
+                              "  FROM VALTO_PEC.ALCADA_COMPRA_DIARIA /*PRG# 3362*/\n"
+                              " WHERE codigo_empresa = :CODIGO_EMPRESA AND data = date_trunc('day', :DATA::timestamp)");
+    // The stored items with what the totals join to each: the farm state's
+    // reference price, ICMS rate and reduction, and the farm's Funrural rate.
+    linhas(Q_Totais,
+           "SELECT i.quantidade, i.peso_medio, i.valor_arroba, i.valor_pauta, p.valor AS valor_pauta_estado,\n"
+           "       p.desconto_icms, es.aliquota_icms, pr.aliquota_funrural\n"
+           "  FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = i.id_ordem_compra_gado\n"
+           "  LEFT JOIN VALTO_PEC.PROPRIEDADE_RURAL pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
+           "  LEFT JOIN VALTO_FIN.CEP c ON c.cep = pr.cep\n"
+           "  LEFT JOIN VALTO_FIN.CIDADE ci ON ci.id_cidade = c.codigo_cidade\n"
+           "  LEFT JOIN VALTO_MAT.ESTADO es ON es.uf = ci.uf\n"
+           "  LEFT JOIN VALTO_PEC.PAUTA_COMPRA_GADO p ON p.uf = es.uf AND p.id_especie_gado = i.id_especie_gado\n"
+           " WHERE i.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY i.id_item_ordem_compra_gado");
+
+    // Discount tables ------------------------------------------------------------------
+    linhas(Q_TabelaDesconto,
+           "SELECT o.id_oc_tabela_desconto, o.id_ordem_compra_gado, o.id_tabela_desconto, t.codigo_empresa,\n"
+           "       lpad(t.codigo_empresa::text, 2, '0') || ' - ' || emp.razao_social AS desc_empresa,\n"
+           "       c.id_classificacao_pesagem, c.descricao AS desc_classificacao_pesagem, c.peso_inicial, c.peso_final,\n"
+           "       e.id_especie_gado, e.descricao AS desc_especie_gado, tg.id_tipificacao_gado,\n"
+           "       tg.descricao AS desc_tipificacao_gado, q.id_qualidade_carcaca, q.descricao AS desc_qualidade_carcaca,\n"
+           "       o.percentual_desconto, o.data_criacao, o.usuario_criacao, o.data_alteracao, o.usuario_alteracao\n"
+           "  FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.TABELA_DESCONTO t ON t.id_tabela_desconto = o.id_tabela_desconto\n"
+           "  JOIN VALTO_FIS.EMPRESA emp ON emp.codigo_empresa = t.codigo_empresa\n"
+           "  JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c ON c.id_classificacao_pesagem = t.id_classificacao_pesagem\n"
+           "  JOIN VALTO_PEC.TIPIFICACAO_GADO tg ON tg.id_tipificacao_gado = t.id_tipificacao_gado\n"
+           "  JOIN VALTO_PEC.QUALIDADE_CARCACA q ON q.id_qualidade_carcaca = t.id_qualidade_carcaca\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = c.id_especie_gado\n"
+           " WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY e.id_especie_gado, c.id_classificacao_pesagem, o.id_oc_tabela_desconto");
+    Q_TabelaDesconto.setCachedUpdates(true);
+    UDT_TabelaDesconto.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO\n"
+        "   SET percentual_desconto = :PERCENTUAL_DESCONTO, data_alteracao = sysdate(), usuario_alteracao = valto.usuario()\n"
+        " WHERE id_oc_tabela_desconto = :OLD_ID_OC_TABELA_DESCONTO")};
+    UDT_TabelaDesconto.insertSql = QStringList{QStringLiteral("/* */")};
+    UDT_TabelaDesconto.deleteSql = QStringList{QStringLiteral("/* */")};
+    Q_TabelaDesconto.setUpdateObject(&UDT_TabelaDesconto);
+    Q_TabelaDesconto.setMasterSource(&MainTable);
+    Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).displayFormat = QStringLiteral("##,###,##0.00");
+    Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_INICIAL")).displayFormat = QStringLiteral("##,###,##0.000");
+    Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_FINAL")).displayFormat = QStringLiteral("##,###,##0.000");
+    linhas(Q_ConsultaTabelaDesconto,
+           "SELECT t.id_tabela_desconto, t.percentual_desconto\n"
+           "  FROM VALTO_PEC.TABELA_DESCONTO t /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c ON c.id_classificacao_pesagem = t.id_classificacao_pesagem\n"
+           " WHERE :TIPO = 'I' AND c.id_especie_gado = :ID_ESPECIE_GADO AND t.codigo_empresa = :CODIGO_EMPRESA\n"
+           "   AND NOT EXISTS (SELECT 1 FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o\n"
+           "                    WHERE o.id_tabela_desconto = t.id_tabela_desconto\n"
+           "                      AND o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO)\n"
+           "UNION ALL\n"
+           "SELECT t.id_tabela_desconto, t.percentual_desconto\n"
+           "  FROM VALTO_PEC.TABELA_DESCONTO t\n"
+           "  JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c ON c.id_classificacao_pesagem = t.id_classificacao_pesagem\n"
+           " WHERE :TIPO = 'D' AND c.id_especie_gado = :ID_ESPECIE_GADO AND t.codigo_empresa = :CODIGO_EMPRESA\n"
+           "   AND EXISTS (SELECT 1 FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o\n"
+           "                WHERE o.id_tabela_desconto = t.id_tabela_desconto\n"
+           "                  AND o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO)\n"
+           "   AND EXISTS (SELECT 1 FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i\n"
+           "                WHERE i.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           "                  AND i.id_especie_gado = :ID_ESPECIE_GADO\n"
+           "                  AND i.id_item_ordem_compra_gado <> :ID_ITEM_ORDEM_COMPRA_GADO)");
+
+    // Price negotiation -----------------------------------------------------------------
+    linhas(QPrecoOriginacao, "SELECT * FROM VALTO_PEC.PRECO_ORIGINACAO /*PRG# 3362*/\n"
+                             " WHERE id_preco_originacao = :id_preco_originacao");
+    QPrecoOriginacao.setCachedUpdates(true);
+    linhas(QNegociacaoEspecie,
+           "SELECT n.id_preco_originacao_item_oc, n.id_ordem_compra_gado, n.id_preco_originacao, n.id_especie_gado,\n"
+           "       e.descricao AS descricao_especie, n.valor_tabela, n.valor_margem_negociacao, n.valor_negociado\n"
+           "  FROM VALTO_PEC.PRECO_ORIGINACAO_ITEM_OC n /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = n.id_especie_gado\n"
+           " WHERE n.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY n.id_especie_gado");
+    QNegociacaoEspecie.setCachedUpdates(true);
+    UpdateSQLNegociacaoEspecie.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.PRECO_ORIGINACAO_ITEM_OC SET valor_negociado = :VALOR_NEGOCIADO\n"
+        " WHERE id_preco_originacao_item_oc = :OLD_ID_PRECO_ORIGINACAO_ITEM_OC")};
+    UpdateSQLNegociacaoEspecie.insertSql = QStringList{QStringLiteral("/* */")};
+    UpdateSQLNegociacaoEspecie.deleteSql = QStringList{QStringLiteral("/* */")};
+    QNegociacaoEspecie.setUpdateObject(&UpdateSQLNegociacaoEspecie);
+    QNegociacaoEspecie.setMasterSource(&MainTable);
+
+    // Advances and payee accounts ---------------------------------------------------------
+    linhas(Q_Adiantamento, "SELECT a.* FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO a /*PRG# 3362*/\n"
+                           " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+                           " ORDER BY a.data, a.id_adiantamento_compra_gado");
+    Q_Adiantamento.setCachedUpdates(true);
+    UpdAdiantamento.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO VALTO_PEC.ADIANTAMENTO_COMPRA_GADO (id_adiantamento_compra_gado, id_ordem_compra_gado, data,\n"
+        "  valor, observacao, titulo_pagar, id_acerto)\n"
+        "VALUES (:ID_ADIANTAMENTO_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO, :DATA, :VALOR, :OBSERVACAO, :TITULO_PAGAR,\n"
+        "  :ID_ACERTO)")};
+    UpdAdiantamento.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.ADIANTAMENTO_COMPRA_GADO SET data = :DATA, valor = :VALOR, observacao = :OBSERVACAO,\n"
+        "       titulo_pagar = :TITULO_PAGAR, id_acerto = :ID_ACERTO\n"
+        " WHERE id_adiantamento_compra_gado = :OLD_ID_ADIANTAMENTO_COMPRA_GADO")};
+    UpdAdiantamento.deleteSql = QStringList{QStringLiteral(
+        "DELETE FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE id_adiantamento_compra_gado = :OLD_ID_ADIANTAMENTO_COMPRA_GADO")};
+    Q_Adiantamento.setUpdateObject(&UpdAdiantamento);
+    linhas(Q_Total_Adiantamento, "SELECT coalesce(sum(valor), 0) AS total FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO\n"
+                                 " WHERE id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO /*PRG# 3362*/");
+    linhas(Q_Empresa, "SELECT * FROM VALTO_FIS.EMPRESA /*PRG# 3362*/ WHERE codigo_empresa = :CODIGO_EMPRESA");
+    linhas(Q_AcertoContasBancarias,
+           "SELECT c.*, e.nome AS nome_favorecido FROM VALTO_PEC.ACERTO_CONTA_BANCARIA c /*PRG# 3362*/\n"
+           "  LEFT JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = c.id_entidade\n"
+           " WHERE c.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY c.id_acerto_conta_bancaria");
+    Q_AcertoContasBancarias.setCachedUpdates(true);
+    UpdAcertoContasBancarias.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO VALTO_PEC.ACERTO_CONTA_BANCARIA (id_acerto_conta_bancaria, id_ordem_compra_gado, id_acerto,\n"
+        "  id_entidade, banco, agencia, conta, valor)\n"
+        "VALUES (:ID_ACERTO_CONTA_BANCARIA, :ID_ORDEM_COMPRA_GADO, :ID_ACERTO, :ID_ENTIDADE, :BANCO, :AGENCIA, :CONTA,\n"
+        "  :VALOR)")};
+    UpdAcertoContasBancarias.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.ACERTO_CONTA_BANCARIA SET id_acerto = :ID_ACERTO, id_entidade = :ID_ENTIDADE, banco = :BANCO,\n"
+        "       agencia = :AGENCIA, conta = :CONTA, valor = :VALOR\n"
+        " WHERE id_acerto_conta_bancaria = :OLD_ID_ACERTO_CONTA_BANCARIA")};
+    UpdAcertoContasBancarias.deleteSql = QStringList{QStringLiteral(
+        "DELETE FROM VALTO_PEC.ACERTO_CONTA_BANCARIA WHERE id_acerto_conta_bancaria = :OLD_ID_ACERTO_CONTA_BANCARIA")};
+    Q_AcertoContasBancarias.setUpdateObject(&UpdAcertoContasBancarias);
+
+    // Receivings ------------------------------------------------------------------------
+    linhas(Q_Recebimento, "SELECT r.* FROM VALTO_PEC.RECEBIMENTO_GADO r /*PRG# 3362*/\n"
+                          " WHERE r.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+                          " ORDER BY r.data_recebimento, r.id_recebimento_gado");
+    linhas(Q_GadoRecebido,
+           "SELECT i.id_recebimento_gado, i.id_especie_gado, e.descricao AS especie, sum(i.quantidade) AS quantidade\n"
+           "  FROM VALTO_PEC.ITEM_RECEBIMENTO_GADO i /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
+           " WHERE i.id_recebimento_gado = :ID_RECEBIMENTO_GADO\n"
+           " GROUP BY i.id_recebimento_gado, i.id_especie_gado, e.descricao\n"
+           " ORDER BY i.id_especie_gado");
+    segueMestre(Q_GadoRecebido, Q_Recebimento);
+
+    // Slaughter lots and their prices ---------------------------------------------------------
+    linhas(Q_LoteAbate,
+           "SELECT l.*, d.sigla AS sigla_destino, d.descricao AS descricao_destino,\n"
+           "       valto_pec.pkg_especie_gado__especie_gado(l.id_lote_abate, l.id_ordem_compra_gado, NULL) AS especie\n"
+           "  FROM VALTO_PEC.LOTE_ABATE l /*PRG# 3362*/\n"
+           "  LEFT JOIN VALTO_PEC.DESTINO_ABATE d ON d.id_destino_abate = l.id_destino_abate\n"
+           " WHERE l.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY l.data_abate, l.sequencia, l.id_lote_abate");
+    Q_LoteAbate.setCachedUpdates(true);
+    Upd_LoteAbate_obsAcerto.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.LOTE_ABATE SET observacoes_acerto = :OBSERVACOES_ACERTO, habilitado_ue = :HABILITADO_UE,\n"
+        "       situacao = :SITUACAO\n"
+        " WHERE id_lote_abate = :OLD_ID_LOTE_ABATE")};
+    Upd_LoteAbate_obsAcerto.insertSql = QStringList{QStringLiteral("/* */")};
+    Upd_LoteAbate_obsAcerto.deleteSql = QStringList{QStringLiteral("/* */")};
+    Q_LoteAbate.setUpdateObject(&Upd_LoteAbate_obsAcerto);
+    Q_LoteAbate.setMasterSource(&MainTable);
+    linhas(Q_VerificaAcerto, "SELECT a.* FROM VALTO_PEC.ACERTO a /*PRG# 3362*/\n"
+                             "  JOIN VALTO_PEC.ACERTO_LOTE al ON al.id_acerto = a.id_acerto\n"
+                             " WHERE al.id_lote_abate = :id_lote_abate AND a.cancelado = 0");
+    linhas(Q_AdiantamentoAcerto, "SELECT coalesce(sum(a.valor_adiantamento), 0) AS adiantamento\n"
+                                 "  FROM VALTO_PEC.ACERTO a /*PRG# 3362*/\n"
+                                 "  JOIN VALTO_PEC.ACERTO_LOTE al ON al.id_acerto = a.id_acerto\n"
+                                 " WHERE al.id_lote_abate = :id_lote_abate AND a.cancelado = 0");
+    linhas(Q_LoteAbatePreco,
+           "SELECT p.*, c.descricao AS classificacao, t.descricao AS tipificacao, q.descricao AS qualidade,\n"
+           "       e.descricao AS descricao, i.descricao AS faixaidade\n"
+           "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c ON c.id_classificacao_pesagem = p.id_classificacao_pesagem\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = c.id_especie_gado\n"
+           "  LEFT JOIN VALTO_PEC.TIPIFICACAO_GADO t ON t.id_tipificacao_gado = p.id_tipificacao_gado\n"
+           "  LEFT JOIN VALTO_PEC.QUALIDADE_CARCACA q ON q.id_qualidade_carcaca = p.id_qualidade_carcaca\n"
+           "  LEFT JOIN VALTO_PEC.IDADE i ON i.faixa_idade = p.faixa_idade\n"
+           " WHERE p.id_lote_abate = :ID_LOTE_ABATE\n"
+           " ORDER BY p.tipo_peso, p.id_classificacao_pesagem, p.id_lote_abate_preco");
+    Q_LoteAbatePreco.setCachedUpdates(true);
+    Upd_LoteAbatePreco.modifySql = QStringList{QStringLiteral(
+        "UPDATE VALTO_PEC.LOTE_ABATE_PRECO\n"
+        "   SET quantidade_acerto = :QUANTIDADE_ACERTO, peso_liquido = :PESO_LIQUIDO, desconto_peso = :DESCONTO_PESO,\n"
+        "       desconto = :DESCONTO, percentual_aproveitamento = :PERCENTUAL_APROVEITAMENTO,\n"
+        "       valor_unitario = :VALOR_UNITARIO, id_especie_gado_nota = :ID_ESPECIE_GADO_NOTA,\n"
+        "       especie_pauta = :ESPECIE_PAUTA, valor_desconto_funrural = :VALOR_DESCONTO_FUNRURAL,\n"
+        "       justificativa_alteracao_valor = :JUSTIFICATIVA_ALTERACAO_VALOR,\n"
+        "       id_motivo_reclassificacao = :ID_MOTIVO_RECLASSIFICACAO\n"
+        " WHERE id_lote_abate_preco = :OLD_ID_LOTE_ABATE_PRECO")};
+    Upd_LoteAbatePreco.insertSql = QStringList{QStringLiteral("/* */")};
+    Upd_LoteAbatePreco.deleteSql = QStringList{QStringLiteral("/* */")};
+    Q_LoteAbatePreco.setUpdateObject(&Upd_LoteAbatePreco);
+    segueMestre(Q_LoteAbatePreco, Q_LoteAbate);
+    linhas(Q_TotalLoteAbatePreco,
+           "SELECT coalesce(sum(quantidade), 0) AS quantidade, coalesce(sum(peso), 0) AS peso,\n"
+           "       coalesce(sum(peso_liquido), 0) AS peso_liquido\n"
+           "  FROM VALTO_PEC.LOTE_ABATE_PRECO /*PRG# 3362*/ WHERE id_lote_abate = :ID_LOTE_ABATE");
+    segueMestre(Q_TotalLoteAbatePreco, Q_LoteAbate);
+    linhas(Q_ValorCota,
+           "SELECT ic.preco_avista, ic.preco_aprazo\n"
+           "  FROM VALTO_PEC.COTA_COMPRA_GADO c /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ITEM_COTA_COMPRA_GADO ic ON ic.id_cota_compra_gado = c.id_cota_compra_gado\n"
+           " WHERE c.codigo_empresa = :CODIGO_EMPRESA AND date_trunc('day', c.data) = date_trunc('day', :DATA::timestamp)\n"
+           "   AND ic.id_especie_gado = :ID_ESPECIE_GADO AND ic.uf = :UF\n"
+           " ORDER BY c.id_cota_compra_gado DESC, ic.id_item_cota_compra_gado DESC");
+    // The order's quota release, or the release of one lot price line.
+    linhas(Q_LiberacaoCota,
+           "SELECT * FROM (\n"
+           "  SELECT l.chave, l.forma_pagamento, l.valor_arroba_liberado\n"
+           "    FROM VALTO_PEC.LIBERACAO_COTA l /*PRG# 3362*/\n"
+           "   WHERE l.codigo_empresa = :CODIGO_EMPRESA AND l.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           "     AND l.id_especie_gado = :ID_ESPECIE_GADO AND l.forma_pagamento = :FORMA_PAGAMENTO\n"
+           "     AND date_trunc('day', l.data_vencimento) = date_trunc('day', :DATA::timestamp)\n"
+           "     AND l.id_lote_abate_preco IS NULL\n"
+           "  UNION ALL\n"
+           "  SELECT l.chave, l.forma_pagamento, l.valor_arroba_liberado\n"
+           "    FROM VALTO_PEC.LIBERACAO_COTA l\n"
+           "   WHERE l.id_lote_abate_preco = :ID_LOTE_ABATE_PRECO::numeric) x\n"
+           " ORDER BY chave DESC");
+
+    // Species of the order's producer invoices and priced lots -------------------------------
+    linhas(Q_EspecieGado,
+           "SELECT DISTINCT e.id_especie_gado, e.descricao\n"
+           "  FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
+           " WHERE i.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY e.id_especie_gado");
+    Q_EspecieGado.setMasterSource(&MainTable);
+    linhas(Q_EspecieGadoPauta,
+           "SELECT DISTINCT e.id_especie_gado, e.descricao\n"
+           "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = coalesce(p.especie_pauta, p.id_especie_gado_nota)\n"
+           " WHERE l.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY e.id_especie_gado");
+    Q_EspecieGadoPauta.setMasterSource(&MainTable);
+
+    // The rest that follow the list's row.
+    for (db::Query *q : {&Q_Adiantamento, &Q_AcertoContasBancarias, &Q_Recebimento, &Q_ValidaFormaPagamento,
+                         &Q_Total_Adiantamento, &Q_Porcentagem})
+        q->setMasterSource(&MainTable);
+}
+
+// A detail of a dataset that is itself a detail: when its master is read again
+// (the list moved), the detail closes with it and is opened again after it.
+// Connected before the link, so it sees the detail as it was.
+void TDadosOrdemCompraDetalhe::segueMestre(db::Query &detalhe, db::Query &mestre) {
+    auto reabrir = std::make_shared<bool>(false);
+    connect(&mestre, &db::Query::reset, this, [&detalhe, &mestre, reabrir] {
+        if (!mestre.active()) {
+            *reabrir = *reabrir || detalhe.active();
+        } else if (*reabrir) {
+            *reabrir = false;
+            if (!detalhe.active()) detalhe.open();
+        }
+    });
+    detalhe.setMasterSource(&mestre);
+}
+
+QVariant TDadosOrdemCompraDetalhe::campoOrdem(const char *nome, const char *coluna) const {
+    db::Query &m = MainTable;
+    db::Field f = m.findField(QString::fromUtf8(nome));
+    if (!f.isValid() && coluna) f = m.findField(QString::fromLatin1(coluna));
+    if (!f.isValid()) return {};
+    return f.value();
+}
+
+qlonglong TDadosOrdemCompraDetalhe::idOrdem() const {
+    const QVariant v = campoOrdem("Número Ordem Compra", "ID_ORDEM_COMPRA_GADO");
+    return db::isNullValue(v) ? 0 : db::variantToInt(v);
+}
+
+qlonglong TDadosOrdemCompraDetalhe::codigoEmpresa() const {
+    const QVariant v = campoOrdem("Empresa", "CODIGO_EMPRESA");
+    return db::isNullValue(v) ? 0 : db::variantToInt(v);
+}
+
+void TDadosOrdemCompraDetalhe::reabre(db::Query &q) {
+    q.close();
+    q.open();
+}
+
+void TDadosOrdemCompraDetalhe::AtivaQuery() {
+    Q_Item_Ordem_Compra_Gado.close();
+    Q_Item_Ordem_Compra_Gado.paramByName(kId).setValue(idOrdem());
+    Q_Item_Ordem_Compra_Gado.open();
+}
+
+void TDadosOrdemCompraDetalhe::AbreNovo() {
+    for (db::Query *q : {&Q_Tipo_Entidade, &Q_Forma_Pagamento, &Q_EspecieGado, &Q_EspecieGadoPauta, &Q_Parametros})
+        reabre(*q);
+    AtivaQuery();
+}
+
+void TDadosOrdemCompraDetalhe::GravaFilhos() {
+    for (db::Query *q : {&Q_Forma_Pagamento, &Q_LoteAbate, &Q_LoteAbatePreco}) {
+        if (q->state() != db::DataSetState::Edit && q->state() != db::DataSetState::Insert) continue;
+        db::Transaction t(db_);
+        q->post();
+        q->applyUpdates();
+        t.commit();
+        q->commitUpdates();
+    }
+}
+
+void TDadosOrdemCompraDetalhe::AbreLotes() {
+    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit || Q_LoteAbatePreco.state() == db::DataSetState::Insert) {
+        db::Transaction t(db_);
+        Q_LoteAbatePreco.post();
+        Q_LoteAbatePreco.applyUpdates();
+        t.commit();
+        Q_LoteAbatePreco.commitUpdates();
+    }
+    Q_LoteAbate.close();
+    Q_LoteAbate.paramByName(kId).setValue(idOrdem());
+    Q_LoteAbate.open();
+    Q_LoteAbatePreco.close();
+    if (!Q_LoteAbate.isEmpty() && inteiro(campoOrdem("Peso Morto", "PESO_MORTO")) == 0) {
+        Q_LoteAbatePreco.paramByName(QStringLiteral("ID_LOTE_ABATE"))
+            .setValue(Q_LoteAbate.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value());
+        Q_LoteAbatePreco.open();
+    }
+}
+
+void TDadosOrdemCompraDetalhe::Abre() {
+    const qlonglong ordem = idOrdem();
+    const qlonglong empresa = codigoEmpresa();
+    v_modifica = false;
+    vLiberandoFaturamento = false;
+    const QVariant modifica = campoOrdem("ID_MODIFICA_OC", nullptr);
+    v_id_modifica_oc = db::isNullValue(modifica) ? 0 : db::variantToInt(modifica);
+
+    Q_Parametros.close();
+    Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+    Q_Parametros.open();
+    gera_faturamento_ordem_compra = inteiro(ParametroConfig(QStringLiteral("gera_faturamento_ordem_compra")));
+    parametroCompra = leParametroCompra(db_, empresa);
+
+    Q_Funcionario.close();
+    Q_Funcionario.paramByName(QStringLiteral("username")).setValue(UsuarioBanco());
+    Q_Funcionario.open();
+    lotesAbateVisivel =
+        Q_Funcionario.isEmpty() || inteiro(Q_Funcionario.fieldByName(QStringLiteral("permissao_ordem_compra_gado")).value()) == 1;
+
+    Q_Tipo_Entidade.close();
+    Q_Tipo_Entidade.paramByName(QStringLiteral("CODIGO_TIPO_ASSESSOR")).setValue(6);
+    Q_Tipo_Entidade.paramByName(QStringLiteral("CODIGO_TIPO_POPRIETARIO")).setValue(5);
+    Q_Tipo_Entidade.open();
+    for (db::Query *q : {&Q_Forma_Pagamento, &Q_EspecieGado, &Q_EspecieGadoPauta}) {
+        q->close();
+        q->paramByName(kId).setValue(ordem);
+        q->open();
+    }
+    AtivaQuery();
+    Q_LoteAbate.close();
+    Q_LoteAbate.paramByName(kId).setValue(ordem);
+    Q_LoteAbate.open();
+
+    const QString situacao = db::variantToString(campoOrdem("Situação", "SITUACAO")).trimmed();
+    static const std::pair<const char *, const char *> textos[] = {
+        {"PE", "Pendente"}, {"FE", "Fechado"}, {"CA", "Cancelado"}, {"AC", "Calculado"}, {"AP", "Aprovado"}};
+    descricaoSituacao = db::variantToString(campoOrdem("Descrição Situação", nullptr));
+    for (const auto &[codigo, texto] : textos)
+        if (situacao == QLatin1String(codigo)) descricaoSituacao = QString::fromUtf8(texto);
+
+    db_.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(1)"));
+
+    acertoEncerrado = false;
+    if (gera_faturamento_ordem_compra == 0 && MainTable.state() == db::DataSetState::Edit) {
+        Q_Consulta_Acerto.close();
+        Q_Consulta_Acerto.paramByName(QStringLiteral("ID_LOTE_ABATE"))
+            .setValue(Q_LoteAbate.isEmpty() ? QVariant() : Q_LoteAbate.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value());
+        Q_Consulta_Acerto.open();
+        acertoEncerrado = !Q_Consulta_Acerto.isEmpty();
+    }
+    digita_funrural_ordem_compra =
+        Q_Parametros.isEmpty() ? 0 : inteiro(Q_Parametros.fieldByName(QStringLiteral("digita_funrural_ordem_compra")).value());
+
+    auto abrePorOrdem = [&](db::Query &q) {
+        q.close();
+        q.paramByName(kId).setValue(ordem);
+        q.open();
+    };
+    if (parametroCompra.controle_desconto == 1) abrePorOrdem(Q_TabelaDesconto);
+    abrePorOrdem(Q_AcertoContasBancarias);
+    Q_PropriedadeRural.close();
+    Q_PropriedadeRural.paramByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))
+        .setValue(campoOrdem("ID_PROPRIEDADE_RURAL", nullptr));
+    Q_PropriedadeRural.open();
+    abrePorOrdem(Q_OrdemCompraMonitoramento);
+    if (parametroCompra.informar_guia_recolhimento == 1) abrePorOrdem(Qr_OrdemComprasGuia);
+    const QVariant tabela = campoOrdem("ID_PRECO_ORIGINACAO", nullptr);
+    if (parametroCompra.preco.informar_preco_tabela_oc == 1 && !db::isNullValue(tabela) && db::variantToInt(tabela) > 0) {
+        QPrecoOriginacao.close();
+        QPrecoOriginacao.paramByName(QStringLiteral("id_preco_originacao")).setValue(tabela);
+        QPrecoOriginacao.open();
+        abrePorOrdem(QNegociacaoEspecie);
+    }
+}
+
+void TDadosOrdemCompraDetalhe::Fecha() {
+    db_.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(0)"));
+
+    // Lots whose stored net weight differs from what the price line's weight and
+    // discounts give; the correction uses the same formula on every one of them.
+    const qlonglong ordem = idOrdem();
+    db::Result divergentes = db_.exec(
+        QStringLiteral("SELECT DISTINCT p.id_lote_abate\n"
+                       "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
+                       "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
+                       "  LEFT JOIN VALTO_PEC.TIPIFICACAO_GADO t ON t.id_tipificacao_gado = p.id_tipificacao_gado\n"
+                       "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
+                       " WHERE o.id_ordem_compra_gado = :ORDEM_COMPRA\n"
+                       "   AND coalesce(p.peso_liquido, 0) <> round((p.peso - coalesce(p.desconto_peso, 0)\n"
+                       "         - p.peso * coalesce(p.desconto, 0) / 100) * coalesce(p.percentual_aproveitamento, 100) / 100, 3)\n"
+                       " ORDER BY p.id_lote_abate"),
+        {{QStringLiteral("ORDEM_COMPRA"), ordem}});
+    if (divergentes.rowCount() > 0 &&
+        ui::confirm(QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"))) {
+        db::Transaction t(db_);
+        for (int i = 0; i < divergentes.rowCount(); ++i) {
+            Q_Atualiza_Pesos.paramByName(QStringLiteral("lote_abate")).setValue(divergentes.value(i, 0));
+            Q_Atualiza_Pesos.execSql();
+        }
+        t.commit();
+    }
+
+    if (Q_Forma_Pagamento.state() == db::DataSetState::Edit || Q_Forma_Pagamento.state() == db::DataSetState::Insert) {
+        if (!Q_Forma_Pagamento.fieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO")).isNull()) Q_Forma_Pagamento.post();
+    }
+    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit) Q_LoteAbatePreco.post();
+    if (Q_LoteAbate.state() == db::DataSetState::Edit || Q_LoteAbate.state() == db::DataSetState::Insert) Q_LoteAbate.post();
+
+    const QVariant mod = campoOrdem("ID_MODIFICA_OC", nullptr);
+    const qlonglong modifica = db::isNullValue(mod) ? 0 : db::variantToInt(mod);
+    if (modifica > 0 && modifica != v_id_modifica_oc) {
+        db_.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__gera_aprov_modificacao_oc(:id_ordem_compra_gado)"),
+                 {{QStringLiteral("id_ordem_compra_gado"), ordem}});
+        v_id_modifica_oc = modifica;
+    }
+    const QVariant alcada = db_.scalar(
+        QStringLiteral("SELECT ativa_alcada_compra FROM VALTO_PEC.PARAMETROS WHERE codigo_empresa = :codigo_empresa"),
+        {{QStringLiteral("codigo_empresa"), codigoEmpresa()}});
+    if (inteiro(alcada) == 1 && v_modifica && modifica > 0)
+        db_.exec(QStringLiteral("SELECT valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(:codigo_empresa,\n"
+                                "       :id_ordem_compra_gado)"),
+                 {{QStringLiteral("codigo_empresa"), codigoEmpresa()}, {QStringLiteral("id_ordem_compra_gado"), ordem}});
+
+    if (MainTable.active()) MainTable.refresh();
+}
+
+// Items -------------------------------------------------------------------------------
+
+void TDadosOrdemCompraDetalhe::IncluiItem() {
+    if (parametroCompra.preco.informar_preco_tabela_oc == 1) {
+        if (!QNegociacaoEspecie.active()) {
+            QNegociacaoEspecie.paramByName(kId).setValue(idOrdem());
+            QNegociacaoEspecie.open();
+        }
+        if (QNegociacaoEspecie.isEmpty()) {
+            ui::showMessage(QStringLiteral("Atenção! Preços negociados não informados!"));
+            QPrecoOriginacao.close();
+            QPrecoOriginacao.paramByName(QStringLiteral("id_preco_originacao"))
+                .setValue(campoOrdem("ID_PRECO_ORIGINACAO", nullptr));
+            QPrecoOriginacao.open();
+            throw Abort();
+        }
+    }
+    if (!Q_Item_Ordem_Compra_Gado.active()) AtivaQuery();
+    logItem_.clear();
+    itemInserido_ = true;
+    Q_Item_Ordem_Compra_Gado.append();
+}
+
+void TDadosOrdemCompraDetalhe::AlteraItem(bool validaAcerto) {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (!q.active() || q.isEmpty()) return;
+    if (validaAcerto) validaAcertoAberto();
+    logItem_ = textoLogItem();
+    itemInserido_ = false;
+    q.edit();
+}
+
+void TDadosOrdemCompraDetalhe::CancelaItem() {
+    Q_Item_Ordem_Compra_Gado.cancel();
+    Q_Item_Ordem_Compra_Gado.cancelUpdates();
+    itemInserido_ = false;
+}
+
+QString TDadosOrdemCompraDetalhe::textoLogItem() {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    return QStringLiteral("Espécie: ") + q.fieldByName(QStringLiteral("ESPECIE_GADO")).displayText() +
+           QStringLiteral(" - Quantidade: ") + q.fieldByName(QStringLiteral("QUANTIDADE")).displayText() +
+           QStringLiteral(" - Peso: ") + q.fieldByName(QStringLiteral("PESO_MEDIO")).displayText() +
+           QStringLiteral(" - Valor: ") + q.fieldByName(QStringLiteral("VALOR_ARROBA")).displayText();
+}
+
+void TDadosOrdemCompraDetalhe::gravaLog(const QString &texto, const QString &acao) {
+    QString log = texto;
+    GravaLogAuditoria(db_, log, acao, QStringLiteral("F_OrdemCompraItens"));
+}
+
+void TDadosOrdemCompraDetalhe::GravaItem() {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (q.state() != db::DataSetState::Edit && q.state() != db::DataSetState::Insert) return;
+    const bool inserindo = itemInserido_ || q.state() == db::DataSetState::Insert;
+    // The checks run in the post; a refusal leaves the item in edit and nothing written.
+    q.post();
+    if (!inserindo && q.updateStatus() == db::UpdateStatus::Unmodified) return;
+
+    const qlonglong item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
+    const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
+    const QVariant antiga = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).oldValue();
+    const qlonglong especieAntiga = db::isNullValue(antiga) ? 0 : db::variantToInt(antiga);
+    const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();
+    try {
+        db::Transaction t(db_);
+        q.applyUpdates();
+        if (parametroCompra.controle_desconto == 1) {
+            if (inserindo) {
+                insereTabelaDescontoEspecie(empresa, especie, ordem);
+            } else if (especie != especieAntiga) {
+                excluiTabelaDescontoEspecie(empresa, especieAntiga, ordem, item);
+                insereTabelaDescontoEspecie(empresa, especie, ordem);
+            }
+        }
+        if (!inserindo) gravaLog(logItem_, QStringLiteral("update"));
+        gravaTotais();
+        t.commit();
+    } catch (...) {
+        // back to editing the values as typed
+        q.edit();
+        throw;
+    }
+    q.commitUpdates();
+    itemInserido_ = false;
+    logItem_.clear();
+    if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
+    CalculaTotais();
+}
+
+void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (!q.active() || q.isEmpty()) return;
+    if (validaAcerto) validaAcertoAberto();
+    const QString texto = textoLogItem();
+    const qlonglong item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
+    const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
+    const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();
+    q.deleteRecord();
+    try {
+        db::Transaction t(db_);
+        q.applyUpdates();
+        if (parametroCompra.controle_desconto == 1) excluiTabelaDescontoEspecie(empresa, especie, ordem, item);
+        gravaLog(texto, QStringLiteral("delete"));
+        gravaTotais();
+        t.commit();
+    } catch (...) {
+        q.cancelUpdates();
+        throw;
+    }
+    q.commitUpdates();
+    if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
+    CalculaTotais();
+}
+
+void TDadosOrdemCompraDetalhe::validaAcertoAberto() {
+    const QVariant acertos = db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_PEC.ACERTO\n"
+                                                       " WHERE id_ordem_compra_gado = :id_ordem_compra_gado AND cancelado = 0"),
+                                        {{QStringLiteral("id_ordem_compra_gado"), idOrdem()}});
+    if (inteiro(acertos) > 0)
+        recusa(QStringLiteral("Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"));
+    const std::optional<QString> usuario = relogin ? relogin() : std::nullopt;
+    const QString daSessao = UsuarioBanco();
+    // A login as anyone but the session's own user counts as failed.
+    if (!usuario || usuario->trimmed().compare(daSessao, Qt::CaseInsensitive) != 0) throw Abort();
+    if (leDireitosFuncionario(db_, daSessao).alterar_valor_negociado != 1)
+        recusa(QStringLiteral("Usuário sem permissão para alterar o Valor e Prazo Negociado! Verifique as permissões no "
+                              "cadastro de funcionário."));
+}
+
+void TDadosOrdemCompraDetalhe::checaItem(db::Query &q) {
+    const TComissaoEspecie comissao =
+        ComissaoEspecie(db_, textoCodigo(campoOrdem("Código Assessor", "CODIGO_ASSESSOR")));
+
+    struct Obrigatorio {
+        const char *campo, *mensagem;
+    };
+    const Obrigatorio obrigatorios[] = {{"CODIGO_RACA", "ATENÇÃO: Raça não informada! "},
+                                        {"ID_ESPECIE_GADO", "ATENÇÃO: Espécie não informada! "},
+                                        {"QUANTIDADE", "ATENÇÃO: Quantidade não informada! "},
+                                        {"PESO_MEDIO", "ATENÇÃO: Média de peso não informada! "},
+                                        {"VALOR_ARROBA", "ATENÇÃO: Valor unitário não informado! "}};
+    for (const Obrigatorio &o : obrigatorios)
+        if (q.fieldByName(QString::fromLatin1(o.campo)).asString().trimmed().isEmpty())
+            recusa(QString::fromUtf8(o.mensagem));
+
+    const QString codigoRaca = q.fieldByName(QStringLiteral("CODIGO_RACA")).asString().trimmed();
+    const QVariant idRaca = db_.scalar(QStringLiteral("SELECT id_raca FROM VALTO_PEC.RACA WHERE codigo_raca = :codigo_raca"),
+                                       {{QStringLiteral("codigo_raca"), codigoRaca}});
+    if (db::isNullValue(idRaca)) recusa(QStringLiteral("Atenção: Raça não cadastrada!"));
+    const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
+    const QVariant descricaoEspecie =
+        db_.scalar(QStringLiteral("SELECT descricao FROM VALTO_PEC.ESPECIE_GADO WHERE id_especie_gado = :especie"),
+                   {{QStringLiteral("especie"), especie}});
+    if (db::isNullValue(descricaoEspecie)) recusa(QStringLiteral("Atenção: Espécie não cadastrada!"));
+
+    const qlonglong item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
+    const QVariant antiga = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).oldValue();
+    if (q.state() == db::DataSetState::Insert || itemInserido_ || db::isNullValue(antiga) ||
+        db::variantToInt(antiga) != especie) {
+        const QVariant repetidas = db_.scalar(
+            QStringLiteral("SELECT count(*) FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO\n"
+                           " WHERE id_ordem_compra_gado = :ordem AND id_especie_gado = :especie\n"
+                           "   AND id_item_ordem_compra_gado <> :item"),
+            {{QStringLiteral("ordem"), idOrdem()}, {QStringLiteral("especie"), especie}, {QStringLiteral("item"), item}});
+        if (inteiro(repetidas) > 0) {
+            ui::error(QStringLiteral("Atenção: A espécie informada já foi cadastrada para esta ordem de compra."));
+            throw Abort();
+        }
+    }
+
+    q.fieldByName(QStringLiteral("ID_RACA")).setValue(idRaca);
+
+    Q_AtualizaPauta.close();
+    Q_AtualizaPauta.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
+    Q_AtualizaPauta.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    Q_AtualizaPauta.open();
+    if (!Q_AtualizaPauta.isEmpty())
+        q.fieldByName(QStringLiteral("VALOR_PAUTA")).setValue(Q_AtualizaPauta.fieldByName(QStringLiteral("VALOR")).value());
+    Q_AtualizaPauta.close();
+
+    situacaoPreco(q);
+    if (parametroCompra.preco.validar_cota_oc != 2)
+        q.fieldByName(QStringLiteral("DESCRICAO_SITUACAO"))
+            .setValue(compra::descricaoSituacao(q.fieldByName(QStringLiteral("SITUACAO")).asString(),
+                                                parametroCompra.preco.validar_cota_oc));
+
+    if (justificativaVisivel && !vLiberandoFaturamento &&
+        q.fieldByName(QStringLiteral("JUSTIFICATIVA")).asString().trimmed().isEmpty())
+        recusa(QStringLiteral("É necessário informar uma Justificativa para a inclusão do item!"));
+
+    const QVariant classes = db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_PEC.CLASSIFICACAO_PESAGEM\n"
+                                                       " WHERE id_especie_gado = :especie AND codigo_empresa = :empresa"),
+                                        {{QStringLiteral("especie"), especie}, {QStringLiteral("empresa"), codigoEmpresa()}});
+    if (inteiro(classes) == 0) recusa(QStringLiteral("Atenção! Não existe classificação pesagem para a Espécie Informada!"));
+
+    db::Field aliquota = q.fieldByName(QStringLiteral("ALIQUOTA_COMISSAO"));
+    if (compra::usaAliquotaComissaoEspecieAoGravar(comissao.utiliza, decimal(aliquota)))
+        aliquota.setAsDecimal(aliquotaComissaoEspecie(db_, comissao.idEspecieComissao, int(especie)));
+}
+
+void TDadosOrdemCompraDetalhe::situacaoPreco(db::Query &q) {
+    const compra::ParametroOrdemCompraGado &p = parametroCompra.preco;
+    const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
+    const Decimal valor = q.fieldByName(QStringLiteral("VALOR_ARROBA")).asDecimal();
+    db::Field situacao = q.fieldByName(QStringLiteral("SITUACAO"));
+    db::Field descricao = q.fieldByName(QStringLiteral("DESCRICAO_SITUACAO"));
+    const QString especieTexto = QString::number(especie) + QStringLiteral("-") +
+                                 q.fieldByName(QStringLiteral("ESPECIE_GADO")).asString();
+
+    switch (compra::regraPrecoItem(p)) {
+    case compra::RegraPrecoItem::Cota: {
+        const QDate data = compra::dataReferenciaCota(db::variantToDateTime(campoOrdem("Data", "DATA_COMPRA")).date(),
+                                                      db::variantToDateTime(campoOrdem("Data Abate", "DATA_ABATE")).date(),
+                                                      p.cota_abate_data_digitacao);
+        const QString forma = q.fieldByName(QStringLiteral("FORMA_PAGAMENTO")).asString().trimmed();
+        Q_ValorCota.close();
+        Q_ValorCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+        Q_ValorCota.paramByName(QStringLiteral("DATA")).setValue(data);
+        Q_ValorCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+        Q_ValorCota.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
+        Q_ValorCota.open();
+        std::optional<compra::CotaCompraGado> cota;
+        if (!Q_ValorCota.isEmpty())
+            cota = compra::CotaCompraGado{decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_AVISTA"))).value_or(Decimal()),
+                                          decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_APRAZO"))).value_or(Decimal())};
+        Q_ValorCota.close();
+        Q_LiberacaoCota.close();
+        Q_LiberacaoCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+        Q_LiberacaoCota.paramByName(kId).setValue(idOrdem());
+        Q_LiberacaoCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+        Q_LiberacaoCota.paramByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(forma);
+        Q_LiberacaoCota.paramByName(QStringLiteral("DATA")).setValue(data);
+        Q_LiberacaoCota.paramByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).clear();
+        Q_LiberacaoCota.open();
+        std::optional<compra::LiberacaoCota> liberacao;
+        if (!Q_LiberacaoCota.isEmpty())
+            liberacao = compra::LiberacaoCota{
+                Q_LiberacaoCota.fieldByName(QStringLiteral("FORMA_PAGAMENTO")).asString().trimmed(),
+                decimal(Q_LiberacaoCota.fieldByName(QStringLiteral("VALOR_ARROBA_LIBERADO"))).value_or(Decimal())};
+        Q_LiberacaoCota.close();
+        const compra::SituacaoCota s = compra::situacaoCota(forma, valor, cota, liberacao, p.validar_cota_metodo);
+        if (!s.recusa.isEmpty()) recusa(s.recusa);
+        situacao.setValue(s.situacao);
+        break;
+    }
+    case compra::RegraPrecoItem::TabelaPreco: {
+        const QVariant tabela = campoOrdem("ID_PRECO_ORIGINACAO", nullptr);
+        QPrecoOriginacaoItem.close();
+        QPrecoOriginacaoItem.paramByName(QStringLiteral("id_preco_originacao")).setValue(tabela);
+        QPrecoOriginacaoItem.paramByName(QStringLiteral("id_especie_gado")).setValue(especie);
+        QPrecoOriginacaoItem.open();
+        if (QPrecoOriginacaoItem.isEmpty()) {
+            const QString nomeTabela = db::variantToString(
+                db_.scalar(QStringLiteral("SELECT descricao FROM VALTO_PEC.PRECO_ORIGINACAO WHERE id_preco_originacao = :t"),
+                           {{QStringLiteral("t"), tabela}}));
+            recusa(QStringLiteral("Atenção! Espécie ") + especieTexto +
+                   QStringLiteral(" não localizada na Tabela de Preço Originação ") + textoCodigo(tabela) +
+                   QStringLiteral(" - ") + nomeTabela);
+        }
+        const QString s = compra::situacaoPrecoTabela(
+            valor, decimal(QPrecoOriginacaoItem.fieldByName(QStringLiteral("valor_base"))).value_or(Decimal()),
+            decimal(QPrecoOriginacaoItem.fieldByName(QStringLiteral("valor_margem_negociacao"))).value_or(Decimal()));
+        QPrecoOriginacaoItem.close();
+        situacao.setValue(s);
+        descricao.setValue(compra::descricaoSituacao(s, p.validar_cota_oc));
+        break;
+    }
+    case compra::RegraPrecoItem::PrecosNegociados: {
+        if (!QNegociacaoEspecie.active()) {
+            QNegociacaoEspecie.paramByName(kId).setValue(idOrdem());
+            QNegociacaoEspecie.open();
+        }
+        if (!QNegociacaoEspecie.locate(QStringLiteral("id_especie_gado"), especie))
+            recusa(QStringLiteral("Atenção! Espécie não informada em \"Preços Negociados\""));
+        const QString s = compra::situacaoPrecoTabela(
+            valor, decimal(QNegociacaoEspecie.fieldByName(QStringLiteral("valor_tabela"))).value_or(Decimal()),
+            decimal(QNegociacaoEspecie.fieldByName(QStringLiteral("VALOR_MARGEM_NEGOCIACAO"))).value_or(Decimal()));
+        situacao.setValue(s);
+        descricao.setValue(compra::descricaoSituacao(s, p.validar_cota_oc));
+        break;
+    }
+    case compra::RegraPrecoItem::Nenhuma:
+        break;
+    }
+}
+
+void TDadosOrdemCompraDetalhe::insereTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem) {
+    Q_ConsultaTabelaDesconto.close();
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("TIPO")).setValue(QStringLiteral("I"));
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+    Q_ConsultaTabelaDesconto.paramByName(kId).setValue(ordem);
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).setValue(0);
+    Q_ConsultaTabelaDesconto.open();
+    Q_ConsultaTabelaDesconto.fetchAll();
+    std::vector<std::pair<QVariant, QVariant>> linhasCopiar;
+    for (Q_ConsultaTabelaDesconto.first(); !Q_ConsultaTabelaDesconto.eof(); Q_ConsultaTabelaDesconto.next())
+        linhasCopiar.emplace_back(Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("ID_TABELA_DESCONTO")).value(),
+                                  Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("PERCENTUAL_DESCONTO")).value());
+    Q_ConsultaTabelaDesconto.close();
+    for (const auto &[linha, percentual] : linhasCopiar)
+        db_.exec(QStringLiteral("INSERT INTO VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO (id_oc_tabela_desconto,\n"
+                                "  id_tabela_desconto, id_ordem_compra_gado, percentual_desconto, data_criacao, usuario_criacao)\n"
+                                "VALUES (nextval('valto_pec.sq_ordem_compra_tabela_descont'), :linha, :ordem, :percentual,\n"
+                                "  sysdate(), valto.usuario())"),
+                 {{QStringLiteral("linha"), linha}, {QStringLiteral("ordem"), ordem}, {QStringLiteral("percentual"), percentual}});
+}
+
+void TDadosOrdemCompraDetalhe::excluiTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem,
+                                                           qlonglong item) {
+    Q_ConsultaTabelaDesconto.close();
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("TIPO")).setValue(QStringLiteral("D"));
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+    Q_ConsultaTabelaDesconto.paramByName(kId).setValue(ordem);
+    Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).setValue(item);
+    Q_ConsultaTabelaDesconto.open();
+    const bool outroItemComEspecie = !Q_ConsultaTabelaDesconto.isEmpty();
+    Q_ConsultaTabelaDesconto.close();
+    if (outroItemComEspecie) return;
+    db_.exec(QStringLiteral("DELETE FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o\n"
+                            " WHERE o.id_ordem_compra_gado = :ordem\n"
+                            "   AND o.id_tabela_desconto IN (SELECT t.id_tabela_desconto FROM VALTO_PEC.TABELA_DESCONTO t\n"
+                            "         JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c\n"
+                            "           ON c.id_classificacao_pesagem = t.id_classificacao_pesagem\n"
+                            "        WHERE t.codigo_empresa = :empresa AND c.id_especie_gado = :especie)"),
+             {{QStringLiteral("ordem"), ordem}, {QStringLiteral("empresa"), empresa}, {QStringLiteral("especie"), especie}});
+}
+
+// Totals --------------------------------------------------------------------------------
+
+void TDadosOrdemCompraDetalhe::gravaTotais() {
+    Q_Totais.close();
+    Q_Totais.paramByName(kId).setValue(idOrdem());
+    Q_Totais.open();
+    Q_Totais.fetchAll();
+    std::vector<compra::ItemTotaisOrdem> itens;
+    for (Q_Totais.first(); !Q_Totais.eof(); Q_Totais.next()) {
+        auto f = [&](const char *c) { return Q_Totais.fieldByName(QString::fromLatin1(c)); };
+        compra::ItemTotaisOrdem i;
+        i.quantidade = decimal(f("quantidade")).value_or(Decimal());
+        i.peso_medio = decimal(f("peso_medio")).value_or(Decimal());
+        i.valor_arroba = decimal(f("valor_arroba")).value_or(Decimal());
+        i.valor_pauta = decimal(f("valor_pauta"));
+        i.valor_pauta_estado = decimal(f("valor_pauta_estado"));
+        i.desconto_icms = decimal(f("desconto_icms"));
+        i.aliquota_icms = decimal(f("aliquota_icms"));
+        i.aliquota_funrural = decimal(f("aliquota_funrural"));
+        itens.push_back(i);
+    }
+    Q_Totais.close();
+    const compra::TotaisOrdem t = compra::CalculaTotais(itens);
+    const qlonglong ordem = idOrdem();
+    db_.exec(QStringLiteral("UPDATE VALTO_PEC.ORDEM_COMPRA_GADO\n"
+                            "   SET aliquota_funrural = 0, valor_funrural = :valor_funrural, aliquota_icms = 0,\n"
+                            "       reducao_icms = 0, valor_icms = :valor_icms, valor_total = :valor_total,\n"
+                            "       cabeca = :cabeca, total_pauta = :total_pauta\n"
+                            " WHERE id_ordem_compra_gado = :ordem"),
+             {{QStringLiteral("valor_funrural"), t.valor_funrural.toFixed(2)},
+              {QStringLiteral("valor_icms"), t.valor_icms.toFixed(2)},
+              {QStringLiteral("valor_total"), t.valor_total.toFixed(2)},
+              {QStringLiteral("cabeca"), t.cabeca.toString()},
+              {QStringLiteral("total_pauta"), t.total_pauta.toFixed(2)},
+              {QStringLiteral("ordem"), ordem}});
+    // Instalments follow the new total; the available cash stays as stored.
+    db_.exec(QStringLiteral("UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
+                            "   SET valor_parcela = porcentagem * :valor_total / 100\n"
+                            " WHERE id_ordem_compra_gado = :ordem"),
+             {{QStringLiteral("valor_total"), t.valor_total.toFixed(2)}, {QStringLiteral("ordem"), ordem}});
+    totais_ = t;
+}
+
+void TDadosOrdemCompraDetalhe::CalculaTotais() {
+    if (!db_.inTransaction()) {
+        db::Transaction t(db_);
+        gravaTotais();
+        t.commit();
+    } else {
+        gravaTotais();
+    }
+    espelhaTotaisNaLista(totais_);
+    if (Q_Forma_Pagamento.active() && !Q_Forma_Pagamento.updatesPending()) Q_Forma_Pagamento.refresh();
+}
+
+void TDadosOrdemCompraDetalhe::espelhaTotaisNaLista(const compra::TotaisOrdem &t) {
+    db::Query &m = MainTable;
+    if (!m.active() || m.isEmpty()) return;
+    const bool editando = m.state() == db::DataSetState::Edit || m.state() == db::DataSetState::Insert;
+    if (!editando) {
+        // Stored already: the list reads its row again (unless it holds changes of its own).
+        if (!m.updatesPending()) m.refresh();
+        return;
+    }
+    const std::pair<const char *, QVariant> campos[] = {
+        {"ALIQUOTA_FUNRURAL", 0},
+        {"VALOR_FUNRURAL", QVariant::fromValue(t.valor_funrural)},
+        {"ALIQUOTA_ICMS", 0},
+        {"REDUCAO_ICMS", 0},
+        {"VALOR_ICMS", QVariant::fromValue(t.valor_icms)},
+        {"CABECA", QVariant::fromValue(t.cabeca)},
+        {"TOTAL_PAUTA", QVariant::fromValue(t.total_pauta)}};
+    for (const auto &[nome, valor] : campos) {
+        db::Field f = m.findField(QString::fromLatin1(nome));
+        if (f.isValid()) f.setValue(valor);
+    }
+    db::Field total = m.findField(QStringLiteral("Valor Total"));
+    if (!total.isValid()) total = m.findField(QStringLiteral("VALOR_TOTAL"));
+    if (total.isValid()) total.setValue(QVariant::fromValue(t.valor_total));
+}
+
+} // namespace valto::ordens
