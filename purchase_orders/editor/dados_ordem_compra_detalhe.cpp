@@ -26,11 +26,6 @@ const QString kId = QStringLiteral("ID_ORDEM_COMPRA_GADO");
 
 int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
 
-std::optional<Decimal> decimal(const QVariant &v) {
-    if (db::isNullValue(v)) return std::nullopt;
-    return db::variantToDecimal(v);
-}
-
 std::optional<Decimal> decimal(const db::Field &f) { return f.isNull() ? std::nullopt : std::optional(f.asDecimal()); }
 
 void linhas(db::Query &q, const char *sql) { q.setSql(QString::fromUtf8(sql)); }
