@@ -1,5 +1,6 @@
 #include "errorwindow.h"
 
+#include "controls.h"
 #include "core/routines.h"
 #include "core/session.h"
 #include "dbgrid.h"
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -207,7 +210,56 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     layout->addWidget(Grid_Inconsistencia, 1);
     layout->addWidget(Label_Total);
     connect(Q_Inconsistencia, &db::Query::reset, this, [this] { mostraColunas(); });
+    B_Imprime = addToolButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                              QStringLiteral("Imprimir o relatório"));
+    connect(B_Imprime, &QToolButton::clicked, this, guarded([this](bool) { B_ImprimeClick(); }));
+    OrganizaToolBar(ToolBar1);
     FormCreate();
+}
+
+report::Report TF_ProcessarContabilizacaoInconsistencia::Relatorio() {
+    using namespace report;
+    Report r;
+    r.title = QStringLiteral("Relação Inconsistências Contabilização");
+    r.data = Q_Inconsistencia;
+    // company and period as they are when the report runs
+    const QString empresa = sEmpresaContabil, periodo = sPeriodoContabil;
+    Band &h = r.pageHeader;
+    h.height = 24;
+    h.add(text({0, 0, 190, 7}, r.title)).size(12).setBold();
+    h.add(text({0, 8, 18, 5}, QStringLiteral("Empresa:"))).setBold();
+    h.add(text({18, 8, 120, 5}, empresa));
+    h.add(text({0, 13, 18, 5}, QStringLiteral("Período:"))).setBold();
+    h.add(text({18, 13, 120, 5}, periodo));
+    const struct { double x, w; const char *caption; } cols[] = {
+        {0, 16, "Empresa"}, {16, 20, "Data"}, {36, 24, "Chave"}, {60, 24, "Espécie"}, {84, 26, "Documento"},
+        {110, 80, "Descrição"}};
+    for (const auto &c : cols) h.add(text({c.x, 19, c.w, 5}, QString::fromUtf8(c.caption))).setBold();
+    h.add(hline(0, 190, 24));
+    Band &d = r.detail;
+    d.height = 5;
+    d.add(field({0, 0, 16, 5}, QStringLiteral("CODIGO_EMPRESA"))).integer();
+    d.add(field({16, 0, 20, 5}, QStringLiteral("DATA"))).date();
+    d.add(field({36, 0, 24, 5}, QStringLiteral("CHAVE")));
+    d.add(field({60, 0, 24, 5}, QStringLiteral("ESPECIE")));
+    d.add(field({84, 0, 26, 5}, QStringLiteral("DOCUMENTO")));
+    d.add(memo({110, 0, 80, 5}, QStringLiteral("DESCRICAO_ERRO")));
+    Band &f = r.pageFooter;
+    f.height = 8;
+    f.add(hline(0, 190, 1));
+    f.add(text({0, 2, 60, 5}, QStringLiteral("Valto")));
+    f.add(text({70, 2, 60, 5}, QStringLiteral("Emissão: {date}")));
+    f.add(text({150, 2, 40, 5}, QStringLiteral("Pag.: {page}"))).right();
+    return r;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
+    report::Report r = Relatorio();
+    const report::Document doc = r.layout();
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    doc.print(printer);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {

@@ -6,12 +6,14 @@
 
 #include "baseforms.h"
 #include "platform/db/query.h"
+#include "platform/report/report.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <exception>
 
 class QLabel;
+class QToolButton;
 class QPlainTextEdit;
 
 namespace valto::ui {
@@ -64,8 +66,13 @@ public:
     db::Query *Q_Inconsistencia;
     DbGrid *Grid_Inconsistencia;
     QLabel *Label_Total;
+    QToolButton *B_Imprime;
     QString sEmpresaContabil;
     QString sPeriodoContabil;
+
+    // The printed list of the same rows ("Relação Inconsistências Contabilização").
+    report::Report Relatorio();
+    void B_ImprimeClick();
 
 private:
     void FormCreate();

@@ -6,6 +6,8 @@
 #include "support/testdb.h"
 
 #include <QClipboard>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -96,6 +98,19 @@ TEST_F(ErrorWindowTest, AccountingErrorListsTheInconsistenciesOrShowsTheError) {
         EXPECT_EQ(list->Label_Total->text(), QStringLiteral("Total: 2"));
         EXPECT_EQ(list->sEmpresaContabil, QStringLiteral("FRIGORÍFICO TESTE"));
         EXPECT_TRUE(list->sPeriodoContabil.contains(QStringLiteral(" a ")));
+        // the printed list carries the same rows with the whole description
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("inconsistencias.pdf"));
+        list->Relatorio().layout().writePdf(pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString t = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char *want : {"Relação Inconsistências Contabilização", "FRIGORÍFICO TESTE", "Conta sem plano",
+                                 "01/03/2026", "02/03/2026", "Emissão:", "Pag.: 1"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want;
+        EXPECT_GE(t.count(QLatin1Char('x')), 300);
+        EXPECT_EQ(list->B_Imprime->text(), QStringLiteral("&Imprime"));
         list->B_Sair->click();
     });
     database.startTransaction();
