@@ -1,5 +1,6 @@
 // The module as the host sees it: loaded with dlopen, synchronized with a real
 // connection, windows opened through its exports.
+#include "framework/detailgrid5.h"
 #include "framework/language.h"
 #include "host/datamodule.h"
 #include "host/module.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -94,6 +96,22 @@ TEST_F(HostTest, LanguageDefaultsToPortuguese) {
         if (c.value) handOver("*BDE*LANGUAGE", 1, c.value);
         mod.dbSync(nullptr, conn.get(), nullptr);
         EXPECT_EQ(ui::LanguageDispatcher::instance().activeLanguage(), c.expected) << (c.value ? c.value : "none");
+    }
+}
+
+TEST_F(HostTest, LanguageTranslatesTheBaseFormTexts) {
+    struct Case { const char *language; const char *novo; const char *pergunta; } cases[] = {
+        {"2", "&Nuevo", "Desea borrar el registro?"},
+        {"3", "&New", "Do you delete record?"},
+        {"1", "&Novo", "Deseja excluir registro?"},
+    };
+    for (const auto &c : cases) {
+        handOver("*BDE*LANGUAGE", 1, c.language);
+        mod.dbSync(nullptr, conn.get(), nullptr);
+        ui::TF_DetailGrid5 form;
+        EXPECT_EQ(form.B_Novo->text(), QString::fromUtf8(c.novo)) << c.language;
+        EXPECT_EQ(ui::TF_DetailGrid5::IDS_0(), QString::fromUtf8(c.pergunta)) << c.language;
+        EXPECT_EQ(form.B_Grava->text(), QStringLiteral("&Grava")) << c.language; // no translation: Portuguese stays
     }
 }
 
