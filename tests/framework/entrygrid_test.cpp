@@ -365,6 +365,7 @@ public:
         q.afterOpen = [this](db::Query &) { ++aberturas; };
         MainTable = &q;
         grid->setDataset(&q);
+        connect(grid, &DbGrid::titleClicked, this, guarded([this](int c, const QString &) { OnCliqueTitulo(grid, c); }));
     }
     db::Query q;
     DbGrid *grid;
