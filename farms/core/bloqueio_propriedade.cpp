@@ -4,14 +4,13 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
+#include "purchase_orders/core/funcionario.h"
 
 namespace valto::propriedades {
 
 bool permiteBloquear(db::Database &database) {
-    const QVariant v = database.scalar(QStringLiteral(
-        "SELECT permite_bloquear_propriedade FROM valto_rh.funcionario"
-        " WHERE username = valto.usuario() ORDER BY codigo_funcionario LIMIT 1"));
-    return !db::isNullValue(v) && db::variantToInt(v) != 0;
+    const QString usuario = db::variantToString(database.scalar(QStringLiteral("SELECT valto.usuario()")));
+    return ordens::leDireitosFuncionario(database, usuario).permite_bloquear_propriedade != 0;
 }
 
 QString mensagemSemPermissao() {

@@ -147,21 +147,20 @@ bool auditoriaAtiva() {
 }
 } // namespace
 
-void GravaLogAuditoria(db::Database &database, QString &log, const QString &acao, const QString &formulario) {
-    if (!auditoriaAtiva()) return;
+namespace {
+void escreveLogAuditoria(db::Database &database, const QString &log, const QString &acao, const QString &formulario) {
     database.exec(QStringLiteral("SELECT valto.grava_log_auditoria(:form, :action, :log)"),
-                  {{QStringLiteral("form"), formulario},
-                   {QStringLiteral("action"), acao},
-                   {QStringLiteral("log"), log}});
+                  {{QStringLiteral("form"), formulario}, {QStringLiteral("action"), acao}, {QStringLiteral("log"), log}});
+}
+} // namespace
+
+void GravaLogAuditoria(db::Database &database, QString &log, const QString &acao, const QString &formulario) {
+    if (auditoriaAtiva()) escreveLogAuditoria(database, log, acao, formulario);
 }
 
 void GravaLogAuditoria(QString &log, const QString &acao, const QString &formulario) {
-    if (!auditoriaAtiva()) return;
     // Written on a connection of its own, so the row stays when the caller rolls back.
-    autonomousDatabase().exec(QStringLiteral("SELECT valto.grava_log_auditoria(:form, :action, :log)"),
-                              {{QStringLiteral("form"), formulario},
-                               {QStringLiteral("action"), acao},
-                               {QStringLiteral("log"), log}});
+    if (auditoriaAtiva()) escreveLogAuditoria(autonomousDatabase(), log, acao, formulario);
 }
 
 int EntidadeAtiva(double idEntidade) {

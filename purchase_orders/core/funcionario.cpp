@@ -8,7 +8,8 @@ namespace valto::ordens {
 const QString &sqlFuncionarioPorUsuario() {
     static const QString sql = QStringLiteral(
         "SELECT f.codigo_funcionario, f.nome, f.username, f.alterar_valor_negociado, f.cancelar_ordem_compra_gado,\n"
-        "       f.altera_tab_desconto_gado, f.permite_alterar_precos_lote, f.permissao_ordem_compra_gado\n"
+        "       f.altera_tab_desconto_gado, f.permite_alterar_precos_lote, f.permissao_ordem_compra_gado,\n"
+        "       f.permite_bloquear_propriedade\n"
         "  FROM VALTO_RH.FUNCIONARIO f /*PRG# 3362*/\n"
         " WHERE trim(f.username) = trim(:username)\n"
         " ORDER BY f.codigo_funcionario\n"
@@ -31,6 +32,7 @@ DireitosFuncionario leDireitosFuncionario(db::Database &database, const QString 
     d.altera_tab_desconto_gado = inteiro("altera_tab_desconto_gado");
     d.permite_alterar_precos_lote = inteiro("permite_alterar_precos_lote");
     d.permissao_ordem_compra_gado = inteiro("permissao_ordem_compra_gado");
+    d.permite_bloquear_propriedade = inteiro("permite_bloquear_propriedade");
     return d;
 }
 

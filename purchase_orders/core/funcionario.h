@@ -1,5 +1,5 @@
 #pragma once
-// The finer rights of a database user on the purchase orders, kept on the
+// The finer rights of a database user on the purchase orders and the farms, kept on the
 // user's employee row (VALTO_RH.FUNCIONARIO). Every reader of these rights goes
 // through here, so the row is always found the same way: by the exact user
 // name, never by a pattern ("_" and "%" in a name match only themselves).
@@ -19,6 +19,7 @@ struct DireitosFuncionario {
     int altera_tab_desconto_gado = 0;
     int permite_alterar_precos_lote = 0;
     int permissao_ordem_compra_gado = 0;
+    int permite_bloquear_propriedade = 0;
 };
 
 // The employee row of a user, as a statement with the parameter :username

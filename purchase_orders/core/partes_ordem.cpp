@@ -257,7 +257,7 @@ std::optional<QString> bloqueioPropriedade(db::Database &database, const QVarian
     db::Result r = database.exec(S("SELECT tipo, situacao_aprovacao, motivo\n"
                                    "  FROM VALTO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE\n"
                                    " WHERE id_propriedade_rural = :id_propriedade\n"
-                                   " ORDER BY data DESC, id_historico_bloqueio_propriedade DESC LIMIT 1"),
+                                   " ORDER BY data DESC, sequencial_historico_bloqueio DESC LIMIT 1"),
                                  {{S("id_propriedade"), *fazenda}});
     if (r.rowCount() == 0) return std::nullopt;
     if (db::variantToString(r.value(0, 0)).trimmed() != QLatin1String("B")) return std::nullopt;
@@ -284,14 +284,14 @@ ResultadoPropriedade verificaPropriedade(db::Database &database, const QVariant 
         return r;
     }
     db::Result f = database.exec(
-        S("SELECT p.descricao, c.nome cidade, c.uf, p.numero_car, p.latitude, p.longitude,\n"
+        S("SELECT p.descricao, c.descricao cidade, c.uf, p.numero_car, p.latitude, p.longitude,\n"
           "       VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC__DISTANCIA_PROPRIEDADE_RURAL(p.id_propriedade_rural,\n"
           "         :codigo_empresa::numeric, 'T') terra,\n"
           "       VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC__DISTANCIA_PROPRIEDADE_RURAL(p.id_propriedade_rural,\n"
           "         :codigo_empresa::numeric, 'A') asfalto\n"
           "  FROM VALTO_PEC.PROPRIEDADE_RURAL p\n"
           "  LEFT JOIN VALTO_FIN.CEP ce ON ce.cep = p.cep\n"
-          "  LEFT JOIN VALTO_FIN.CIDADE c ON c.id_cidade = ce.id_cidade\n"
+          "  LEFT JOIN VALTO_FIN.CIDADE c ON c.id_cidade = ce.codigo_cidade\n"
           " WHERE p.id_propriedade_rural = :id_propriedade"),
         {{S("id_propriedade"), *fazenda}, {S("codigo_empresa"), codigoEmpresa}});
     // The distances are those to the order's plant, not the farm row's own.

@@ -39,7 +39,7 @@ Pesquisa pesquisaPropriedade(qlonglong idProprietario) {
         " WHERE p.id_entidade = %1\n"
         "   AND coalesce((SELECT h.tipo FROM VALTO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE h\n"
         "                  WHERE h.id_propriedade_rural = p.id_propriedade_rural\n"
-        "                  ORDER BY h.data DESC, h.id_historico_bloqueio_propriedade DESC LIMIT 1), 'D') <> 'B'");
+        "                  ORDER BY h.data DESC, h.sequencial_historico_bloqueio DESC LIMIT 1), 'D') <> 'B'");
     p.sql = p.sql.arg(idProprietario); // a number of the program's own
     return p;
 }

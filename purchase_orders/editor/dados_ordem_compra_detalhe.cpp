@@ -9,6 +9,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/funcionario.h"
+#include "purchase_orders/core/pesos_lote.h"
 
 #include <memory>
 
@@ -25,11 +26,6 @@ const QString kId = QStringLiteral("ID_ORDEM_COMPRA_GADO");
 
 int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
 
-std::optional<Decimal> decimal(const QVariant &v) {
-    if (db::isNullValue(v)) return std::nullopt;
-    return db::variantToDecimal(v);
-}
-
 std::optional<Decimal> decimal(const db::Field &f) { return f.isNull() ? std::nullopt : std::optional(f.asDecimal()); }
 
 void linhas(db::Query &q, const char *sql) { q.setSql(QString::fromUtf8(sql)); }
@@ -42,37 +38,6 @@ QString textoCodigo(const QVariant &v) {
 }
 
 } // namespace
-
-TComissaoEspecie ComissaoEspecie(db::Database &database, const QString &codigoAssessor) {
-    TComissaoEspecie c;
-    if (codigoAssessor.trimmed().isEmpty()) return c;
-    db::Result r = database.exec(
-        QStringLiteral("SELECT t.id_tipo_comissao, t.metodo_calculo, t.tipo_valor_percentual, t.alterar_aliquota_negociacao\n"
-                       "  FROM VALTO_PEC.TIPO_COMISSAO t\n"
-                       "  JOIN VALTO_PEC.ASSESSOR_PECUARIO a ON a.id_tipo_comissao = t.id_tipo_comissao\n"
-                       "  JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = a.id_entidade\n"
-                       " WHERE e.codigo_entidade = :codigo::numeric"),
-        {{QStringLiteral("codigo"), codigoAssessor.trimmed()}});
-    if (r.rowCount() == 0) return c;
-    c.idEspecieComissao = inteiro(r.value(0, QStringLiteral("id_tipo_comissao")));
-    c.utiliza = db::variantToString(r.value(0, QStringLiteral("metodo_calculo"))) == QLatin1String("P") &&
-                        db::variantToString(r.value(0, QStringLiteral("tipo_valor_percentual"))) == QLatin1String("E")
-                    ? 1
-                    : 0;
-    c.permite_alterar_aliquota = inteiro(r.value(0, QStringLiteral("alterar_aliquota_negociacao")));
-    return c;
-}
-
-Decimal aliquotaComissaoEspecie(db::Database &database, int idTipoComissao, int idEspecieGado) {
-    db::Result r = database.exec(QStringLiteral("SELECT aliquota_comissao FROM VALTO_PEC.TIPO_COMISSAO_ESPECIE\n"
-                                                " WHERE id_tipo_comissao = :tipo AND id_especie_gado = :especie"),
-                                 {{QStringLiteral("tipo"), idTipoComissao}, {QStringLiteral("especie"), idEspecieGado}});
-    if (r.rowCount() == 0)
-        throw Error(QStringLiteral("Atenção Alíquota de Comissão não cadastrada para a Espécie! Verifique as Espécies "
-                                   "informadas nos itens no Tipo de Comissão [") +
-                    QString::number(idTipoComissao) + QStringLiteral("]"));
-    return decimal(r.value(0, 0)).value_or(Decimal());
-}
 
 ParametroCompra leParametroCompra(db::Database &database, qlonglong codigoEmpresa) {
     ParametroCompra p;
@@ -115,7 +80,7 @@ TDadosOrdemCompraDetalhe::~TDadosOrdemCompraDetalhe() = default;
 
 void TDadosOrdemCompraDetalhe::montaDatasets() {
     // Every dataset of the editor, with the object name the satellites look it up by.
-    db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Q_Atualiza_Pesos, &Qr_OrdemComprasGuia,
+    db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Qr_OrdemComprasGuia,
                           &Q_ValidaFormaPagamento, &Q_Entidade, &Q_Tipo_Entidade, &Q_PropriedadeRural,
                           &Q_PecuaristaCartaoAssinatura, &Q_RetornaKM, &Q_AtualizaPauta, &Q_OrdemCompraMonitoramento,
                           &Q_Item_Ordem_Compra_Gado, &QPrecoOriginacaoItem, &Q_Forma_Pagamento, &Q_Porcentagem,
@@ -124,7 +89,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                           &Q_AcertoContasBancarias, &Q_Recebimento, &Q_GadoRecebido, &Q_LoteAbate, &Q_VerificaAcerto,
                           &Q_AdiantamentoAcerto, &Q_LoteAbatePreco, &Q_TotalLoteAbatePreco, &Q_ValorCota,
                           &Q_LiberacaoCota, &Q_EspecieGado, &Q_EspecieGadoPauta};
-    static const char *nomes[] = {"Q_Parametros", "Q_Funcionario", "Q_Consulta_Acerto", "Q_Atualiza_Pesos",
+    static const char *nomes[] = {"Q_Parametros", "Q_Funcionario", "Q_Consulta_Acerto",
                                   "Qr_OrdemComprasGuia", "Q_ValidaFormaPagamento", "Q_Entidade", "Q_Tipo_Entidade",
                                   "Q_PropriedadeRural", "Q_PecuaristaCartaoAssinatura", "Q_RetornaKM",
                                   "Q_AtualizaPauta", "Q_OrdemCompraMonitoramento", "Q_Item_Ordem_Compra_Gado",
@@ -152,13 +117,6 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                               "  JOIN VALTO_PEC.ACERTO_LOTE al ON al.id_acerto = a.id_acerto\n"
                               " WHERE al.id_lote_abate = :ID_LOTE_ABATE AND a.encerrado = 1 AND a.cancelado = 0");
     segueMestre(Q_Consulta_Acerto, Q_LoteAbate);
-    // One formula for the check and the correction of the net weights.
-    linhas(Q_Atualiza_Pesos,
-           "UPDATE VALTO_PEC.LOTE_ABATE_PRECO /*PRG# 3362*/\n"
-           "   SET peso_liquido = round((peso - coalesce(desconto_peso, 0) - peso * coalesce(desconto, 0) / 100)\n"
-           "                            * coalesce(percentual_aproveitamento, 100) / 100, 3),\n"
-           "       quantidade_acerto = quantidade\n"
-           " WHERE id_lote_abate = :lote_abate");
     linhas(Qr_OrdemComprasGuia,
            "SELECT g.*, n.numero_nota, n.serie, n.data_emissao, n.chave_nfe, e.nome AS nome_fornecedor\n"
            "  FROM VALTO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS g /*PRG# 3362*/\n"
@@ -724,29 +682,9 @@ void TDadosOrdemCompraDetalhe::Abre() {
 void TDadosOrdemCompraDetalhe::Fecha() {
     db_.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(0)"));
 
-    // Lots whose stored net weight differs from what the price line's weight and
-    // discounts give; the correction uses the same formula on every one of them.
     const qlonglong ordem = idOrdem();
-    db::Result divergentes = db_.exec(
-        QStringLiteral("SELECT DISTINCT p.id_lote_abate\n"
-                       "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
-                       "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
-                       "  LEFT JOIN VALTO_PEC.TIPIFICACAO_GADO t ON t.id_tipificacao_gado = p.id_tipificacao_gado\n"
-                       "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
-                       " WHERE o.id_ordem_compra_gado = :ORDEM_COMPRA\n"
-                       "   AND coalesce(p.peso_liquido, 0) <> round((p.peso - coalesce(p.desconto_peso, 0)\n"
-                       "         - p.peso * coalesce(p.desconto, 0) / 100) * coalesce(p.percentual_aproveitamento, 100) / 100, 3)\n"
-                       " ORDER BY p.id_lote_abate"),
-        {{QStringLiteral("ORDEM_COMPRA"), ordem}});
-    if (divergentes.rowCount() > 0 &&
-        ui::confirm(QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"))) {
-        db::Transaction t(db_);
-        for (int i = 0; i < divergentes.rowCount(); ++i) {
-            Q_Atualiza_Pesos.paramByName(QStringLiteral("lote_abate")).setValue(divergentes.value(i, 0));
-            Q_Atualiza_Pesos.execSql();
-        }
-        t.commit();
-    }
+    if (!lotesPesoDivergente(db_, ordem).empty() && ui::confirm(perguntaPesosDivergentes()))
+        atualizaPesosDivergentes(db_, ordem);
 
     if (Q_Forma_Pagamento.state() == db::DataSetState::Edit || Q_Forma_Pagamento.state() == db::DataSetState::Insert) {
         if (!Q_Forma_Pagamento.fieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO")).isNull()) Q_Forma_Pagamento.post();
@@ -903,8 +841,8 @@ void TDadosOrdemCompraDetalhe::validaAcertoAberto() {
 }
 
 void TDadosOrdemCompraDetalhe::checaItem(db::Query &q) {
-    const TComissaoEspecie comissao =
-        ComissaoEspecie(db_, textoCodigo(campoOrdem("Código Assessor", "CODIGO_ASSESSOR")));
+    const ComissaoEspecie comissao =
+        comissaoEspecie(db_, textoCodigo(campoOrdem("Código Assessor", "CODIGO_ASSESSOR")));
 
     struct Obrigatorio {
         const char *campo, *mensagem;

@@ -7,6 +7,7 @@
 
 #include "platform/core/decimal.h"
 #include "platform/db/query.h"
+#include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/core/pricing.h"
 
 #include <QObject>
@@ -19,19 +20,6 @@ class Database;
 }
 
 namespace valto::ordens {
-
-// The advisor's commission settings.
-struct TComissaoEspecie {
-    int idEspecieComissao = 0;
-    int utiliza = 0; // 1: commission rates per species
-    int permite_alterar_aliquota = 0;
-};
-
-// Commission settings of the advisor with that entity code (all 0 for an empty
-// code or an advisor without a commission type).
-TComissaoEspecie ComissaoEspecie(db::Database &database, const QString &codigoAssessor);
-// The species rate of a commission type; throws valto::Error when it has none.
-Decimal aliquotaComissaoEspecie(db::Database &database, int idTipoComissao, int idEspecieGado);
 
 // The company's purchase switches that the item rules read.
 struct ParametroCompra {
@@ -60,7 +48,6 @@ public:
     db::Query Q_Funcionario;
     // Order, parties and lookups
     db::Query Q_Consulta_Acerto;
-    db::Query Q_Atualiza_Pesos;
     db::Query Qr_OrdemComprasGuia;
     db::Query Q_ValidaFormaPagamento;
     db::Query Q_Entidade;

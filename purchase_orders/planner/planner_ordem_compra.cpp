@@ -85,12 +85,12 @@ SELECT o.situacao,
   LEFT JOIN LATERAL (SELECT h.tipo, h.situacao_aprovacao, h.motivo
                        FROM valto_pec.historico_bloqueio_propriedade h
                       WHERE h.id_propriedade_rural = o.id_propriedade_rural
-                      ORDER BY h.data DESC, h.id_historico_bloqueio_propriedade DESC
+                      ORDER BY h.data DESC, h.sequencial_historico_bloqueio DESC
                       LIMIT 1) hb ON true
   LEFT JOIN LATERAL (SELECT h.tipo, h.situacao_aprovacao, h.motivo
                        FROM valto_pec.historico_bloqueio_propriedade h
                       WHERE h.id_propriedade_rural = o.id_propriedade_rural_receb
-                      ORDER BY h.data DESC, h.id_historico_bloqueio_propriedade DESC
+                      ORDER BY h.data DESC, h.sequencial_historico_bloqueio DESC
                       LIMIT 1) hr ON true
  WHERE o.id_ordem_compra_gado = :id_ordem_compra_gado
    FOR UPDATE OF o

@@ -527,16 +527,12 @@ TEST_F(EditorItensTest, TodasAsConsultasRodam) {
         {"FORMA_PAGAMENTO", QStringLiteral("VI")}, {"TIPO", QStringLiteral("I")}, {"ID_ITEM_ORDEM_COMPRA_GADO", 0},
         {"username", QStringLiteral("COMPRADOR")}, {"ID_RECEBIMENTO_GADO", 1}};
     const QList<db::Query *> consultas = dados->findChildren<db::Query *>();
-    EXPECT_GE(consultas.size(), 39);
+    EXPECT_GE(consultas.size(), 38);
     for (db::Query *q : consultas) {
         SCOPED_TRACE(q->objectName().toStdString());
         for (db::Param &p : q->params())
             for (const auto &[nome, valor] : valores)
                 if (p.name().compare(QString::fromLatin1(nome), Qt::CaseInsensitive) == 0) p.setValue(valor);
-        if (q == &dados->Q_Atualiza_Pesos) {
-            EXPECT_NO_THROW(q->execSql());
-            continue;
-        }
         q->close();
         EXPECT_NO_THROW(q->open());
     }

@@ -177,7 +177,7 @@ TEST(PartesRegras, FunruralDoPecuaristaEPrevidencia) {
 
 TEST_F(PartesTest, Propriedade) {
     // The newest history row tells: Água Limpa blocked and released, Boa Esperança released and blocked again.
-    tdb.admin("INSERT INTO valto_pec.historico_bloqueio_propriedade (id_historico_bloqueio_propriedade,"
+    tdb.admin("INSERT INTO valto_pec.historico_bloqueio_propriedade (sequencial_historico_bloqueio,"
               " id_propriedade_rural, data, tipo, motivo, situacao_aprovacao) VALUES"
               " (21, 1005, '2026-01-10', 'B', 'Bloqueio antigo.', NULL), (22, 1005, '2026-02-10', 'D', 'Liberada.', 'A'),"
               " (23, 1003, '2026-01-10', 'D', 'Liberada.', 'A'), (24, 1003, '2026-12-01', 'B', 'Sem GTA.', 'P')");
@@ -731,15 +731,16 @@ TEST_F(PartesTest, PesquisasDasPartes) {
         return out.join(QLatin1Char(' '));
     };
     EXPECT_EQ(coluna(pesquisaAssessor()), U("201 202 204"));
-    EXPECT_EQ(coluna(pesquisaPecuarista()), U("101 102 103 104"));
-    // Três Lagoas was released, Água Limpa never blocked; Santa Rita's approved block still hides it.
-    EXPECT_EQ(coluna(pesquisaPropriedade(101)), U("1001 1005"));
-    EXPECT_EQ(coluna(pesquisaPropriedade(102)), U(""));
+    EXPECT_EQ(coluna(pesquisaPecuarista()), U("101 102 103 104 105"));
+    // Três Lagoas was released, Água Limpa and Santa Clara never blocked; Santa Rita's approved block
+    // still hides it, not the owner's other farm.
+    EXPECT_EQ(coluna(pesquisaPropriedade(101)), U("1001 1005 1006"));
+    EXPECT_EQ(coluna(pesquisaPropriedade(102)), U("1008"));
     EXPECT_EQ(coluna(pesquisaPropriedade(104)), U(""));
     EXPECT_EQ(coluna(pesquisaMoeda()), U("1 2 3"));
     EXPECT_EQ(coluna(pesquisaTransportadora()), U("1 2"));
     EXPECT_EQ(coluna(pesquisaDestinoAbate()), U("CN MI UE"));
-    EXPECT_TRUE(coluna(pesquisaResponsavelAbate()).startsWith(U("101 102 103 201 202 203 211")));
+    EXPECT_TRUE(coluna(pesquisaResponsavelAbate()).startsWith(U("101 102 103 105 201 202 203 211")));
     EXPECT_FALSE(coluna(pesquisaResponsavelAbate()).contains(U("104")));
 
     // The buyers' words are bound; Pedro left the company.
