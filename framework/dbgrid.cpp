@@ -75,13 +75,13 @@ void DbGrid::followView(const QModelIndex &current) {
     syncing_ = false;
 }
 
-void sortByField(db::Query &query, const QString &fieldName, WhereMarker where) {
+void sortByField(db::Query &query, const QString &fieldName, WhereMarker where, const QString &direction) {
     const int index = query.fieldIndex(fieldName);
     if (index < 0) throw Error(QStringLiteral("Campo \"%1\" não pertence à consulta.").arg(fieldName));
     const QString name = query.fieldDef(index).name;
     WaitCursor wait;
     query.close();
-    setOrderBy(query.sql(), name, QString(), where);
+    setOrderBy(query.sql(), name, direction, where);
     query.open();
 }
 

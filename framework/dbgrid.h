@@ -40,7 +40,9 @@ private:
 
 // Sorting by a column title: the query is reopened ordered by one of its own
 // fields (in the field's own spelling), the WHERE marker added as `where`
-// says; a name that is not one of its fields is refused.
-void sortByField(db::Query &query, const QString &fieldName, WhereMarker where = WhereMarker::WhenNoOrderBy);
+// says, `direction` (" ASC", " DESC" or empty) after the name; a name that is
+// not one of its fields is refused.
+void sortByField(db::Query &query, const QString &fieldName, WhereMarker where = WhereMarker::WhenNoOrderBy,
+                 const QString &direction = QString());
 
 } // namespace valto::ui

@@ -1,6 +1,7 @@
 #include "detailgrid5.h"
 
 #include "controls.h"
+#include "core/permissoes.h"
 #include "core/sqlmarkers.h"
 #include "core/sqlroutines.h"
 #include "dbcontrols.h"
@@ -124,13 +125,10 @@ TF_DetailGrid5::~TF_DetailGrid5() = default;
 void TF_DetailGrid5::LePermissoes() {
     db::Database *d = MainTable ? MainTable->database() : nullptr;
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
-    db::Result r = d->exec(QStringLiteral(
-        "SELECT coalesce(valto.pkg_valto__get_no_insert(), 0) no_insert,"
-        " coalesce(valto.pkg_valto__get_no_update(), 0) no_update,"
-        " coalesce(valto.pkg_valto__get_no_delete(), 0) no_delete from dual"));
-    NO_Insert = db::variantToInt(r.value(0, 0)) == 1;
-    NO_Update = db::variantToInt(r.value(0, 1)) == 1;
-    NO_Delete = db::variantToInt(r.value(0, 2)) == 1;
+    const Permissoes p = lePermissoes(*d);
+    NO_Insert = p.NO_Insert;
+    NO_Update = p.NO_Update;
+    NO_Delete = p.NO_Delete;
 }
 
 void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
@@ -138,15 +136,15 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
         throw Error(QStringLiteral("Registro aberto somente para consulta: alteração não permitida."));
     switch (action) {
     case db::DataAction::Insert:
-        if (NO_Insert) throw Error(QStringLiteral("Usuário sem permissão para incluir registros."));
+        if (NO_Insert) recusaSemPermissao(action);
         break;
     case db::DataAction::Edit:
         // a row still being inserted (not yet saved) is part of the insertion
         if (q.updateStatus() == db::UpdateStatus::Inserted) break;
-        if (NO_Update || viewOnly_) throw Error(QStringLiteral("Usuário sem permissão para alterar registros."));
+        if (NO_Update || viewOnly_) recusaSemPermissao(action);
         break;
     case db::DataAction::Delete:
-        if (NO_Delete) throw Error(QStringLiteral("Usuário sem permissão para excluir registros."));
+        if (NO_Delete) recusaSemPermissao(action);
         break;
     }
 }
@@ -265,12 +263,15 @@ void TF_DetailGrid5::Grava() {
     MainTable->commitUpdates();
 }
 
-void TF_DetailGrid5::ExecutaOnExit() {
+void TF_DetailGrid5::ExecutaOnExit() { executaOnExit(false); }
+
+void TF_DetailGrid5::executaOnExit(bool onlyDataAware) {
     QWidget *focused = focusWidget();
     DataAware *edit = nullptr;
     QWidget *editWidget = nullptr;
     for (QWidget *w = focused; w && w != this && !edit; w = w->parentWidget())
         if ((edit = dynamic_cast<DataAware *>(w))) editWidget = w;
+    if (!edit && onlyDataAware) return;
     if (edit) edit->commitEdit();
     std::function<void(QWidget *)> handler;
     if (edit) std::swap(handler, edit->OnExit);
@@ -404,11 +405,14 @@ bool TF_DetailGrid5::changesPending() {
     }
 }
 
-bool TF_DetailGrid5::FormClose() {
+bool TF_DetailGrid5::FormClose() { return perguntaAoFechar(IDS_1(), true); }
+
+bool TF_DetailGrid5::perguntaAoFechar(const QString &pergunta, bool executaOnExit) {
     if (!MainTable || NO_Update) return true;
-    if (MainTable->state() == db::DataSetState::Insert || MainTable->state() == db::DataSetState::Edit) ExecutaOnExit();
+    if (executaOnExit && (MainTable->state() == db::DataSetState::Insert || MainTable->state() == db::DataSetState::Edit))
+        ExecutaOnExit();
     if (!MainTable->cachedUpdates() || !changesPending()) return true;
-    const int answer = messageBox(IDS_1(), QString(), Icon::Question, Yes | No | Cancel);
+    const int answer = messageBox(pergunta, QString(), Icon::Question, Yes | No | Cancel);
     if (answer == Yes) {
         try {
             Grava();

@@ -66,7 +66,7 @@ public:
     virtual void Altera();
     virtual void Grava();
     virtual void Cancela();
-    void ExecutaOnExit();
+    virtual void ExecutaOnExit();
     // Sorts a grid's dataset by the clicked column.
     void CliqueTitulo(QAbstractItemView *grid, int column);
     static void CliqueTitulo(db::Query &dataSet, const QString &fieldName);
@@ -85,6 +85,12 @@ protected:
     virtual void FormActivate();
     // False keeps the window open.
     virtual bool FormClose();
+    // The close step: asks `pergunta` when the row has changes (Yes saves,
+    // No cancels, Cancel keeps the window open); false keeps it open.
+    bool perguntaAoFechar(const QString &pergunta, bool executaOnExit);
+    // Leaves the focused control, running the exit handler of a data-aware
+    // one once; with onlyDataAware, other focused controls are left alone.
+    void executaOnExit(bool onlyDataAware);
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
     void done(int r) override;

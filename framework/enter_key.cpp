@@ -40,7 +40,7 @@ bool EnterKeyNavigator::eventFilter(QObject *o, QEvent *e) {
 }
 
 bool EnterKeyNavigator::handle(QWidget *focused) {
-    if (auto *grid = selfOrAncestor<QAbstractItemView>(focused, window_)) {
+    if (auto *grid = gridNextColumn_ ? selfOrAncestor<QAbstractItemView>(focused, window_) : nullptr) {
         QAbstractItemModel *m = grid->model();
         if (!m || m->columnCount() == 0) return true;
         QModelIndex cur = grid->currentIndex();

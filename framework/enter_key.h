@@ -19,10 +19,13 @@ public:
     // What Enter does on `focused`; true when the key was used.
     bool handle(QWidget *focused);
     void setMemoKeepsEnter(bool on) { memoKeepsEnter_ = on; }
+    // Off: in a grid too, Enter moves to the next control.
+    void setGridNextColumn(bool on) { gridNextColumn_ = on; }
 
 private:
     QWidget *window_;
     bool memoKeepsEnter_;
+    bool gridNextColumn_ = true;
 };
 
 } // namespace valto::ui

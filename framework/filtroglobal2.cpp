@@ -55,6 +55,32 @@ QString text(db::Query &q, int row, int col) { return db::variantToString(q.valu
 
 } // namespace
 
+void preparaCriterios(db::Query &q, db::UpdateSql &upd) {
+    q.setSql(QStringList{
+        QStringLiteral("SELECT CAST(' ' AS varchar(2)) AS CONECTOR, CAST(' ' AS varchar(30)) AS CAMPO,"),
+        QStringLiteral("       CAST(' ' AS varchar(15)) AS OPERADOR, CAST(' ' AS varchar(40)) AS VALOR1,"),
+        QStringLiteral("       CAST(' ' AS varchar(40)) AS VALOR2"),
+        QStringLiteral("  FROM dual"), QStringLiteral(" WHERE 1 = 0")});
+    upd.insertSql = {QStringLiteral("/* inserido para permitir inserir */")};
+    upd.modifySql = {QStringLiteral("/* inserido para permitir alterar */")};
+    upd.deleteSql = {QStringLiteral("/* inserido para permitir excluir */")};
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&upd);
+}
+
+void copiaCriterios(db::Query &de, db::Query &para) {
+    de.checkBrowseMode();
+    // the list opens empty
+    para.close();
+    para.open();
+    const int n = de.active() ? de.recordCount() : 0;
+    for (int r = 0; r < n; ++r) {
+        para.append();
+        for (int c = 0; c < de.fieldCount() && c < para.fieldCount(); ++c) para.field(c).setValue(de.valueAt(r, c));
+        para.post();
+    }
+}
+
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_FiltroGlobal2"));
     setWindowTitle(QStringLiteral("Filtro"));
@@ -77,16 +103,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent) : QDialog(parent) {
     // The criteria live only in the dataset's cache.
     Q_Criterio = new db::Query(this);
     Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
-    Q_Criterio->setSql(QStringList{
-        QStringLiteral("SELECT CAST(' ' AS varchar(2)) AS CONECTOR, CAST(' ' AS varchar(30)) AS CAMPO,"),
-        QStringLiteral("       CAST(' ' AS varchar(15)) AS OPERADOR, CAST(' ' AS varchar(40)) AS VALOR1,"),
-        QStringLiteral("       CAST(' ' AS varchar(40)) AS VALOR2"),
-        QStringLiteral("  FROM dual"), QStringLiteral(" WHERE 1 = 0")});
-    Upd_Criterio.insertSql = {QStringLiteral("/* inserido para permitir inserir */")};
-    Upd_Criterio.modifySql = {QStringLiteral("/* inserido para permitir alterar */")};
-    Upd_Criterio.deleteSql = {QStringLiteral("/* inserido para permitir excluir */")};
-    Q_Criterio->setCachedUpdates(true);
-    Q_Criterio->setUpdateObject(&Upd_Criterio);
+    preparaCriterios(*Q_Criterio, Upd_Criterio);
     Q_Criterio->fieldSetup(QStringLiteral("CONECTOR")).displayLabel = QStringLiteral(" ");
     Q_Criterio->fieldSetup(QStringLiteral("CAMPO")).displayLabel = QStringLiteral("Campo");
     Q_Criterio->fieldSetup(QStringLiteral("OPERADOR")).displayLabel = QStringLiteral("Operador");

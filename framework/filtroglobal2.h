@@ -12,6 +12,13 @@ class QPushButton;
 
 namespace valto::ui {
 
+// Prepares an in-memory criteria list: one row of blank columns CONECTOR,
+// CAMPO, OPERADOR, VALOR1, VALOR2 under "where 1 = 0", cached updates whose
+// statements are only comments (nothing reaches the database).
+void preparaCriterios(db::Query &q, db::UpdateSql &upd);
+// Replaces the rows of `para` with those of `de`, column by position.
+void copiaCriterios(db::Query &de, db::Query &para);
+
 class TF_FiltroGlobal2 : public QDialog {
     Q_OBJECT
 public:
