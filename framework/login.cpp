@@ -69,15 +69,14 @@ TCF_Login::TCF_Login(QWidget *parent) : QDialog(parent) {
     centreOnScreen(this);
 }
 
-// ---- TF_LoginOrdemCompra
+// ---- shared by both re-login dialogs
 
-TF_LoginOrdemCompra::TF_LoginOrdemCompra(QWidget *parent) : TCF_Login(parent) {
-    setObjectName(QStringLiteral("F_LoginOrdemCompra"));
+TLoginSessao::TLoginSessao(QWidget *parent) : TCF_Login(parent) {
     connect(B_Ok, &QPushButton::clicked, this, guarded([this](bool) { B_OkClick(); }));
     connect(B_Cancel, &QPushButton::clicked, this, guarded([this](bool) { B_CancelClick(); }));
 }
 
-void TF_LoginOrdemCompra::showEvent(QShowEvent *e) {
+void TLoginSessao::showEvent(QShowEvent *e) {
     TCF_Login::showEvent(e);
     guard([this] {
         Edit1->setText(UsuarioBanco());
@@ -85,77 +84,59 @@ void TF_LoginOrdemCompra::showEvent(QShowEvent *e) {
     });
 }
 
-void TF_LoginOrdemCompra::keyPressEvent(QKeyEvent *e) {
+void TLoginSessao::keyPressEvent(QKeyEvent *e) {
     if (isEnter(e)) { B_Ok->click(); return; }
     if (e->key() == Qt::Key_Escape) { B_Cancel->click(); return; }
     TCF_Login::keyPressEvent(e);
 }
 
-void TF_LoginOrdemCompra::reject() { B_CancelClick(); }
+void TLoginSessao::reject() { B_CancelClick(); }
 
-void TF_LoginOrdemCompra::B_OkClick() {
+bool TLoginSessao::confirma() {
     if (confirmaLogin(Database_Login, Edit1->text(), Edit2->text())) {
-        const int codigo = codigoUsuario(Edit1->text());
+        codigo_user = codigoUsuario(Edit1->text());
         conectou = true;
         current_user = Edit1->text();
-        codigo_user = codigo;
         accept();
-        return;
+        return true;
     }
     conectou = false;
+    return false;
+}
+
+void TLoginSessao::B_CancelClick() {
+    Database_Login.close();
+    QDialog::reject();
+}
+
+// ---- TF_LoginOrdemCompra
+
+TF_LoginOrdemCompra::TF_LoginOrdemCompra(QWidget *parent) : TLoginSessao(parent) {
+    setObjectName(QStringLiteral("F_LoginOrdemCompra"));
+}
+
+void TF_LoginOrdemCompra::B_OkClick() {
+    if (confirma()) return;
     error(QStringLiteral("Senha e usuário não combinam !"));
     current_user.clear();
     Edit2->setFocus();
 }
 
-void TF_LoginOrdemCompra::B_CancelClick() {
-    Database_Login.close();
-    QDialog::reject();
-}
-
 // ---- TF_LoginFaturamento
 
-TF_LoginFaturamento::TF_LoginFaturamento(QWidget *parent) : TCF_Login(parent) {
+TF_LoginFaturamento::TF_LoginFaturamento(QWidget *parent) : TLoginSessao(parent) {
     setObjectName(QStringLiteral("F_LoginFaturamento"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    connect(B_Ok, &QPushButton::clicked, this, guarded([this](bool) { B_OkClick(); }));
-    connect(B_Cancel, &QPushButton::clicked, this, guarded([this](bool) { B_CancelClick(); }));
 }
 
 void TF_LoginFaturamento::showEvent(QShowEvent *e) {
-    TCF_Login::showEvent(e);
+    TLoginSessao::showEvent(e);
     // A visible region outside the window: nothing of the dialog is drawn.
     setMask(QRegion(-2, -2, 1, 1));
-    guard([this] {
-        Edit1->setText(UsuarioBanco());
-        Edit2->setFocus();
-    });
 }
-
-void TF_LoginFaturamento::keyPressEvent(QKeyEvent *e) {
-    if (isEnter(e)) { B_Ok->click(); return; }
-    if (e->key() == Qt::Key_Escape) { B_Cancel->click(); return; }
-    TCF_Login::keyPressEvent(e);
-}
-
-void TF_LoginFaturamento::reject() { B_CancelClick(); }
 
 void TF_LoginFaturamento::B_OkClick() {
-    if (confirmaLogin(Database_Login, Edit1->text(), Edit2->text())) {
-        const int codigo = codigoUsuario(Edit1->text());
-        conectou = true;
-        current_user = Edit1->text();
-        codigo_user = codigo;
-        accept();
-        return;
-    }
-    conectou = false;
-    QDialog::reject();
-}
-
-void TF_LoginFaturamento::B_CancelClick() {
-    Database_Login.close();
-    QDialog::reject();
+    if (!confirma()) QDialog::reject();
 }
 
 } // namespace valto::ui

@@ -26,42 +26,44 @@ public:
     db::Database Database_Login{QStringLiteral("Database_Login")};
 };
 
-// Repeats until the login succeeds or the user cancels.
-class TF_LoginOrdemCompra : public TCF_Login {
+// What both re-login dialogs share: the session user filled in, Enter and Esc,
+// the check on a second session of their own, and what a success leaves.
+class TLoginSessao : public TCF_Login {
     Q_OBJECT
 public:
-    explicit TF_LoginOrdemCompra(QWidget *parent = nullptr);
-
     bool conectou = false;
     QString current_user;
     int codigo_user = 0;
 
-    void B_OkClick();
+    virtual void B_OkClick() = 0;
     void B_CancelClick();
 
 protected:
+    explicit TLoginSessao(QWidget *parent);
+    // Checks the typed credentials; on success records them and closes.
+    bool confirma();
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 };
 
+// Repeats until the login succeeds or the user cancels.
+class TF_LoginOrdemCompra : public TLoginSessao {
+    Q_OBJECT
+public:
+    explicit TF_LoginOrdemCompra(QWidget *parent = nullptr);
+    void B_OkClick() override;
+};
+
 // One attempt, typed blind into a dialog that draws nothing.
-class TF_LoginFaturamento : public TCF_Login {
+class TF_LoginFaturamento : public TLoginSessao {
     Q_OBJECT
 public:
     explicit TF_LoginFaturamento(QWidget *parent = nullptr);
-
-    bool conectou = false;
-    QString current_user;
-    int codigo_user = 0;
-
-    void B_OkClick();
-    void B_CancelClick();
+    void B_OkClick() override;
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void reject() override;
 };
 
 } // namespace valto::ui

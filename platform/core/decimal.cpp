@@ -4,7 +4,25 @@
 #include <stdexcept>
 
 namespace valto {
+
+namespace detail {
+__int128 divRound(__int128 num, __int128 den, Rounding r) {
+    __int128 q = num / den;
+    __int128 rem = num % den;
+    if (rem == 0 || r == Rounding::TowardZero) return q;
+    __int128 twice = (rem < 0 ? -rem : rem) * 2;
+    bool away;
+    if (twice > den) away = true;
+    else if (twice < den) away = false;
+    else away = (r == Rounding::HalfAwayFromZero) || (q % 2 != 0);
+    if (away) q += (num < 0) ? -1 : 1;
+    return q;
+}
+} // namespace detail
+
 namespace {
+
+using detail::divRound;
 
 using i128 = __int128;
 
@@ -12,20 +30,6 @@ std::int64_t pow10(int n) {
     std::int64_t p = 1;
     while (n-- > 0) p *= 10;
     return p;
-}
-
-// Divides num by den (den > 0) rounding as asked.
-i128 divRound(i128 num, i128 den, Rounding r) {
-    i128 q = num / den;
-    i128 rem = num % den;
-    if (rem == 0 || r == Rounding::TowardZero) return q;
-    i128 twice = (rem < 0 ? -rem : rem) * 2;
-    bool away;
-    if (twice > den) away = true;
-    else if (twice < den) away = false;
-    else away = (r == Rounding::HalfAwayFromZero) || (q % 2 != 0);
-    if (away) q += (num < 0) ? -1 : 1;
-    return q;
 }
 
 std::int64_t checked(i128 v) {

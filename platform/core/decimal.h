@@ -13,6 +13,12 @@ namespace valto {
 
 enum class Rounding { HalfEven, HalfAwayFromZero, TowardZero };
 
+namespace detail {
+// num / den (den > 0) rounded to a whole number as asked; shared by every
+// exact computation so they all round alike.
+__int128 divRound(__int128 num, __int128 den, Rounding r);
+} // namespace detail
+
 class Decimal {
 public:
     static constexpr int kScale = 4;

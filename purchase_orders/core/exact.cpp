@@ -28,19 +28,7 @@ i128 pow10(int n) {
     return p;
 }
 
-// num / den (den > 0) rounded to a whole number.
-i128 divRound(i128 num, i128 den, Rounding r) {
-    i128 q = num / den;
-    i128 rem = num % den;
-    if (rem == 0 || r == Rounding::TowardZero) return q;
-    i128 twice = (rem < 0 ? -rem : rem) * 2;
-    bool away;
-    if (twice > den) away = true;
-    else if (twice < den) away = false;
-    else away = (r == Rounding::HalfAwayFromZero) || (q % 2 != 0);
-    if (away) q += (num < 0) ? -1 : 1;
-    return q;
-}
+using valto::detail::divRound;
 
 } // namespace
 
