@@ -9,6 +9,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace valto;
