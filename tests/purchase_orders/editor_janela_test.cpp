@@ -137,3 +137,24 @@ TEST_F(EditorJanelaTest, AbreAOrdemVerificaPartesGravaEPerguntaAoFechar) {
     delete janela;
     EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
 }
+
+TEST_F(EditorJanelaTest, ConsultaAbreSemGravarENadaMuda) {
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1003));
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        EXPECT_FALSE(janela->B_Grava->isEnabled());
+        ASSERT_NE(janela->dados(), nullptr);
+        EXPECT_EQ(janela->dados()->idOrdem(), 1003);
+        EXPECT_EQ(janela->DBEdit1->text(), QStringLiteral("202"));
+        ScriptedDialogs nenhum;
+        janela->B_Sair->click();
+        passou = true;
+    });
+    janela->ConsultaRegistro(lista);
+    EXPECT_TRUE(passou);
+    EXPECT_TRUE(janela->B_Grava->isEnabled());
+    EXPECT_EQ(lista.state(), db::DataSetState::Browse);
+    janela.reset();
+    EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
+}
