@@ -158,3 +158,31 @@ TEST_F(EditorJanelaTest, ConsultaAbreSemGravarENadaMuda) {
     janela.reset();
     EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
 }
+
+TEST_F(EditorJanelaTest, GravacaoRecusadaNaoGravaNadaEContinuaEditando) {
+    tdb.admin("CREATE FUNCTION valto_pec.t_recusa() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'Ordem bloqueada para teste'; END$$;"
+              "CREATE TRIGGER t_recusa BEFORE UPDATE ON valto_pec.ordem_compra_gado"
+              " FOR EACH ROW EXECUTE FUNCTION valto_pec.t_recusa()");
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        {
+            ScriptedDialogs nenhum;
+            assessor(202);
+            janela->DBEdit1Exit();
+            EXPECT_ANY_THROW(janela->Grava());
+        }
+        EXPECT_EQ(lista.state(), db::DataSetState::Edit);
+        EXPECT_EQ(campo("Código Assessor"), QStringLiteral("202"));
+        EXPECT_TRUE(janela->isVisible());
+        ScriptedDialogs dialogos;
+        dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        janela->B_Sair->click();
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+    EXPECT_EQ(sql("SELECT id_entidade_acessor FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+              "201");
+}
