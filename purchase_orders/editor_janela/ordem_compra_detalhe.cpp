@@ -1,0 +1,414 @@
+#include "ordem_compra_detalhe.h"
+
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::ordens {
+
+QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QWidget *pagina(QTabWidget *pai, const char *nome, const char *titulo) {
+    auto *w = new QWidget(pai);
+    w->setObjectName(QString::fromLatin1(nome));
+    pai->addTab(w, S(titulo));
+    return w;
+}
+
+ui::DBEdit *edit(QWidget *pai, const char *nome, int largura = 0, bool somenteLeitura = false) {
+    auto *e = new ui::DBEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (largura) e->setMaximumWidth(largura);
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+// One header line: caption, code field and the party's name.
+void linha(QFormLayout *f, const char *rotulo, ui::DBEdit *codigo, ui::DBEdit *nome) {
+    auto *h = new QHBoxLayout;
+    h->addWidget(codigo);
+    h->addWidget(nome, 1);
+    f->addRow(S(rotulo), h);
+}
+
+ui::Icon icone(TipoMensagem t) {
+    switch (t) {
+    case TipoMensagem::Informacao: return ui::Icon::Information;
+    case TipoMensagem::Erro: return ui::Icon::Critical;
+    default: return ui::Icon::Warning;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- layout
+
+TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailGrid5(parent) {
+    setObjectName(QStringLiteral("CF_OrdemCompraDetalhe"));
+    setWindowTitle(S("Detalhe das Ordens de Compra de Gado"));
+    resize(1000, 680);
+
+    auto *raiz = new QVBoxLayout(ClientArea);
+    ToolBar2 = new QWidget(ClientArea);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    new QHBoxLayout(ToolBar2);
+    raiz->addWidget(ToolBar2);
+
+    // Header: advisor, rancher, farm and the frame of the negotiation.
+    auto *cabecalho = new QWidget(ClientArea);
+    auto *colunas = new QHBoxLayout(cabecalho);
+    auto *esquerda = new QFormLayout;
+    auto *direita = new QFormLayout;
+    colunas->addLayout(esquerda, 1);
+    colunas->addLayout(direita, 1);
+    raiz->addWidget(cabecalho);
+
+    DBEdit1 = edit(cabecalho, "DBEdit1", 90);
+    DBEditAssessor = edit(cabecalho, "DBEditAssessor", 0, true);
+    linha(esquerda, "Assessor", DBEdit1, DBEditAssessor);
+    DBEdit2 = edit(cabecalho, "DBEdit2", 90);
+    DBEditPecuarista = edit(cabecalho, "DBEditPecuarista", 0, true);
+    linha(esquerda, "Pecuarista", DBEdit2, DBEditPecuarista);
+    DBEdit3 = edit(cabecalho, "DBEdit3", 90);
+    DBEditPropriedade = edit(cabecalho, "DBEditPropriedade", 0, true);
+    linha(esquerda, "Propriedade", DBEdit3, DBEditPropriedade);
+
+    Panel5 = new QFrame(cabecalho);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    auto *comprador = new QFormLayout(Panel5);
+    comprador->setContentsMargins(0, 0, 0, 0);
+    DBEdit7 = edit(Panel5, "DBEdit7", 90);
+    DBEditComprador = edit(Panel5, "DBEditComprador", 0, true);
+    linha(comprador, "Comprador", DBEdit7, DBEditComprador);
+    direita->addRow(Panel5);
+    DBEdit4 = edit(cabecalho, "DBEdit4", 90);
+    DBEditMoeda = edit(cabecalho, "DBEditMoeda", 0, true);
+    linha(direita, "Moeda", DBEdit4, DBEditMoeda);
+    DBEdit6 = edit(cabecalho, "DBEdit6", 90);
+    DBEditTransportadora = edit(cabecalho, "DBEditTransportadora", 0, true);
+    linha(direita, "Transportadora", DBEdit6, DBEditTransportadora);
+    DBEdt_Procedencia = edit(cabecalho, "DBEdt_Procedencia", 90);
+    DBEditDestino = edit(cabecalho, "DBEditDestino", 0, true);
+    linha(direita, "Destino Abate", DBEdt_Procedencia, DBEditDestino);
+
+    PNL_ResponsavelAbate = new QFrame(cabecalho);
+    PNL_ResponsavelAbate->setObjectName(QStringLiteral("PNL_ResponsavelAbate"));
+    auto *responsavel = new QFormLayout(PNL_ResponsavelAbate);
+    responsavel->setContentsMargins(0, 0, 0, 0);
+    DBEDT_ResponsavelAbate = edit(PNL_ResponsavelAbate, "DBEDT_ResponsavelAbate", 90);
+    DBEditResponsavel = edit(PNL_ResponsavelAbate, "DBEditResponsavel", 0, true);
+    linha(responsavel, "Responsável Abate", DBEDT_ResponsavelAbate, DBEditResponsavel);
+    direita->addRow(PNL_ResponsavelAbate);
+    PNL_ResponsavelAbate->setVisible(false);
+
+    lblFunrural = new QLabel(cabecalho);
+    lblFunrural->setObjectName(QStringLiteral("lblFunrural"));
+    esquerda->addRow(S("Alíquota Funrural"), lblFunrural);
+
+    // Pages
+    PageControl2 = new QTabWidget(ClientArea);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    raiz->addWidget(PageControl2, 1);
+
+    TabSheet2 = pagina(PageControl2, "TabSheet2", "Negociação");
+    auto *negociacao = new QVBoxLayout(TabSheet2);
+    PageControl1 = new QTabWidget(TabSheet2);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabGeral = pagina(PageControl1, "TabGeral", "Geral");
+    TabPesoVivo = pagina(PageControl1, "TabPesoVivo", "Peso Vivo");
+    tbPropriedadeRecebimento = pagina(PageControl1, "tbPropriedadeRecebimento", "Propriedade Recebimento");
+    TabPesoVivoLote = pagina(PageControl1, "TabPesoVivoLote", "Peso Vivo");
+    negociacao->addWidget(PageControl1);
+    auto *geral = new QVBoxLayout(TabGeral);
+    cxDBRoteiro = new ui::DBMemo(TabGeral);
+    cxDBRoteiro->setObjectName(QStringLiteral("cxDBRoteiro"));
+    cxDBRoteiro->setReadOnly(true);
+    geral->addWidget(new QLabel(S("Roteiro"), TabGeral));
+    geral->addWidget(cxDBRoteiro);
+
+    pageControlItens = new QTabWidget(TabSheet2);
+    pageControlItens->setObjectName(QStringLiteral("pageControlItens"));
+    tabItens = pagina(pageControlItens, "tabItens", "&Itens");
+    tabFormaPagamento = pagina(pageControlItens, "tabFormaPagamento", "Forma de Pagamento");
+    tabTransporte = pagina(pageControlItens, "tabTransporte", "Transporte");
+    tabTabelaDesconto = pagina(pageControlItens, "tabTabelaDesconto", "&Tabela de Descontos");
+    TabSheetPrecosNegociados = pagina(pageControlItens, "TabSheetPrecosNegociados", "Preços Negociados");
+    negociacao->addWidget(pageControlItens, 1);
+    auto *itens = new QVBoxLayout(tabItens);
+    DBGridItens = new ui::DbGrid(tabItens);
+    DBGridItens->setObjectName(QStringLiteral("DBGridItens"));
+    itens->addWidget(DBGridItens);
+
+    TabSheet5 = pagina(PageControl2, "TabSheet5", "Adiantamentos");
+    TabSheet12 = pagina(PageControl2, "TabSheet12", "Lotes Abate");
+    auto *lotes = new QVBoxLayout(TabSheet12);
+    pgContratos = new QTabWidget(TabSheet12);
+    pgContratos->setObjectName(QStringLiteral("pgContratos"));
+    TabSheet1 = pagina(pgContratos, "TabSheet1", "Preço Contratual");
+    TabSheet4 = pagina(pgContratos, "TabSheet4", "Acerto");
+    lotes->addWidget(pgContratos);
+    TabSheet9 = pagina(PageControl2, "TabSheet9", "Recebimento");
+    tabContaBancaria = pagina(PageControl2, "tabContaBancaria", "Contas Bancárias");
+    tabApiIntegracao = pagina(PageControl2, "tabApiIntegracao", "API Integração");
+    auto *api = new QFormLayout(tabApiIntegracao);
+    edtIdOrdemCompraIntegracao = edit(tabApiIntegracao, "edtIdOrdemCompraIntegracao", 200);
+    api->addRow(S("Id Integração"), edtIdOrdemCompraIntegracao);
+    TabSheet3 = pagina(PageControl2, "TabSheet3", "Observação");
+    auto *obs = new QVBoxLayout(TabSheet3);
+    DBMemoObservacaoRecebimento = new ui::DBMemo(TabSheet3);
+    DBMemoObservacao = new ui::DBMemo(TabSheet3);
+    DBMemoObservacaoTransporte = new ui::DBMemo(TabSheet3);
+    DBMemoObservacaoRecebimento->setObjectName(QStringLiteral("DBMemoObservacaoRecebimento"));
+    DBMemoObservacao->setObjectName(QStringLiteral("DBMemoObservacao"));
+    DBMemoObservacaoTransporte->setObjectName(QStringLiteral("DBMemoObservacaoTransporte"));
+    obs->addWidget(new QLabel(S("Observação Recebimento"), TabSheet3));
+    obs->addWidget(DBMemoObservacaoRecebimento);
+    obs->addWidget(new QLabel(S("Observação"), TabSheet3));
+    obs->addWidget(DBMemoObservacao);
+    obs->addWidget(new QLabel(S("Observação Transporte"), TabSheet3));
+    obs->addWidget(DBMemoObservacaoTransporte);
+    tabMonitoramento = pagina(PageControl2, "tabMonitoramento", "Monitoramento");
+    TbS_GuiaRecolhimentoICMS = pagina(PageControl2, "TbS_GuiaRecolhimentoICMS", "Guia Recolhimento ICMS");
+
+    FirstTabField = DBEdit1;
+}
+
+// ---------------------------------------------------------------- behaviour
+
+TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraDetalhe(parent) {
+    setObjectName(QStringLiteral("F_OrdemCompraDetalhe"));
+    setWindowTitle(S("Detalhe das Ordens de Compra de Matéria Prima"));
+    F_OrdemCompraDetalhe = this;
+
+    DBEdit1->OnExit = [this](QWidget *) { DBEdit1Exit(); };
+    DBEdit2->OnExit = [this](QWidget *) { DBEdit2Exit(); };
+    DBEdit3->OnExit = [this](QWidget *) { DBEdit3Exit(); };
+    DBEdit7->OnExit = [this](QWidget *) { DBEdit7Exit(); };
+    DBEdit4->OnExit = [this](QWidget *) { DBEdit4Exit(); };
+    DBEdit6->OnExit = [this](QWidget *) { DBEdit6Exit(); };
+    DBEdt_Procedencia->OnExit = [this](QWidget *) { DBEdt_ProcedenciaExit(); };
+    DBEDT_ResponsavelAbate->OnExit = [this](QWidget *) { DBEDT_ResponsavelAbateExit(); };
+    DBEdit1->installEventFilter(this);
+    DBEdit3->installEventFilter(this);
+
+    // The item rewrites a header change asked for go into the order's own
+    // transaction, so a discarded header change leaves the items untouched.
+    OnCommit = [this](bool exclusao) {
+        if (exclusao || !dados_ || pendente_.vazia()) return;
+        aplicaReescritaItens(banco(), leReescritaItens(banco(), dados_->idOrdem(), pendente_));
+    };
+}
+
+TF_OrdemCompraDetalhe::~TF_OrdemCompraDetalhe() = default;
+
+db::Database &TF_OrdemCompraDetalhe::banco() const {
+    db::Database *d = MainTable ? MainTable->database() : nullptr;
+    if (!d) throw Error(S("Banco de dados não conectado"));
+    return *d;
+}
+
+void TF_OrdemCompraDetalhe::preparaDados() {
+    if (!MainTable) return;
+    if (!dados_ || &dados_->MainTable != MainTable.data()) {
+        dados_.reset();
+        dados_ = std::make_unique<TDadosOrdemCompraDetalhe>(*MainTable, banco(), this);
+        vincula();
+    }
+}
+
+void TF_OrdemCompraDetalhe::vincula() {
+    db::Query *m = MainTable.data();
+    const std::pair<ui::DataAware *, const char *> campos[] = {
+        {DBEdit1, "Código Assessor"},
+        {DBEditAssessor, "Assessor Pecuário"},
+        {DBEdit2, "Código Pecuarista"},
+        {DBEditPecuarista, "Pecuarista"},
+        {DBEdit3, "ID_PROPRIEDADE_RURAL"},
+        {DBEditPropriedade, "Propriedade Rural"},
+        {DBEdit7, "Código Funcionário"},
+        {DBEditComprador, "Comprador Ordem Compra"},
+        {DBEdit4, "Código Moeda"},
+        {DBEditMoeda, "Descrição Moeda"},
+        {DBEdit6, "Código Transportadora"},
+        {DBEditTransportadora, "Razão Social Transportadora"},
+        {DBEdt_Procedencia, "SIGLA"},
+        {DBEditDestino, "Descricao_Destino_Abate"},
+        {DBEDT_ResponsavelAbate, "CODIGO_RESPONSAVEL_ABATE"},
+        {DBEditResponsavel, "RESPONSAVEL_ABATE"},
+        {edtIdOrdemCompraIntegracao, "ID_ORDEM_COMPRA_INTEGRACAO"},
+        {DBMemoObservacaoRecebimento, "Observação Recebimento"},
+        {DBMemoObservacao, "Observação"},
+        {DBMemoObservacaoTransporte, "OBSERVACAO_TRANSPORTE"},
+    };
+    for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
+    cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
+    DBGridItens->setDataset(&dados_->Q_Item_Ordem_Compra_Gado);
+}
+
+void TF_OrdemCompraDetalhe::FormShow() {
+    preparaDados();
+    if (!dados_) return;
+    pendente_ = {};
+    const bool novo = MainTable->state() == db::DataSetState::Insert;
+    dados_->Abre();
+    if (novo) dados_->AbreNovo();
+    vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
+    GuardaEntradaUF.clear();
+    GuardaSaidaUF.clear();
+    TabSheet12->setEnabled(dados_->lotesAbateVisivel);
+    if (dados_->acertoEncerrado) {
+        for (QWidget *w : {static_cast<QWidget *>(PageControl2), DBEdit1->parentWidget()}) w->setEnabled(false);
+        B_Grava->setEnabled(false);
+        B_Novo->setEnabled(false);
+    }
+    ui::TF_DetailGrid5::FormShow();
+}
+
+bool TF_OrdemCompraDetalhe::FormClose() {
+    // a pending field check runs before the close question
+    if (MainTable && DBEdit1->isEnabled() &&
+        (MainTable->state() == db::DataSetState::Edit || MainTable->state() == db::DataSetState::Insert))
+        DBEdit1->setFocus();
+    if (!ui::TF_DetailGrid5::FormClose()) return false;
+    if (dados_) dados_->Fecha();
+    return true;
+}
+
+void TF_OrdemCompraDetalhe::Grava() {
+    ui::TF_DetailGrid5::Grava();
+    pendente_ = {};
+    if (dados_) dados_->GravaFilhos();
+}
+
+bool TF_OrdemCompraDetalhe::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() == QEvent::FocusIn && MainTable) {
+        if (o == DBEdit1) vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
+        else if (o == DBEdit3) GuardaEntradaUF = DBEdit3->text();
+    }
+    return TCF_OrdemCompraDetalhe::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- header parties
+
+QVariant TF_OrdemCompraDetalhe::valor(const QString &campo) const {
+    const db::Field f = MainTable ? MainTable->findField(campo) : db::Field();
+    return f.isValid() ? f.value() : QVariant();
+}
+
+void TF_OrdemCompraDetalhe::emEdicao() {
+    if (!MainTable) throw Abort();
+    if (MainTable->state() != db::DataSetState::Edit && MainTable->state() != db::DataSetState::Insert)
+        MainTable->edit();
+}
+
+void TF_OrdemCompraDetalhe::aplica(const ResultadoParte &r, QWidget *campo) {
+    for (const auto &[coluna, v] : r.valores) {
+        const db::Field f = MainTable->findField(coluna);
+        if (f.isValid()) f.setValue(v);
+    }
+    if (!r.recusa) return;
+    ui::messageBox(r.recusa->mensagem, r.recusa->titulo, icone(r.recusa->tipo), ui::Ok);
+    if (campo && campo->isVisible()) campo->setFocus();
+    if (r.recusa->aborta) throw Abort();
+}
+
+void TF_OrdemCompraDetalhe::DBEdit1Exit() {
+    emEdicao();
+    digita_comissao = false;
+    const QVariant codigo = valor(S("Código Assessor"));
+    const ResultadoAssessor r = verificaAssessor(banco(), codigo);
+    aplica(r, DBEdit1);
+    digita_comissao = r.digitaComissao;
+    if (r.atualizaComissao && r.aceito() && dados_) {
+        CasoComissao caso;
+        caso.situacao = valor(S("SITUACAO")).toString();
+        if (caso.situacao.isEmpty()) caso.situacao = valor(S("Situação")).toString();
+        caso.idModificaOc = valor(S("ID_MODIFICA_OC")).toLongLong();
+        caso.podeIncluirItens = caso.situacao.trimmed() == QLatin1String("PE");
+        caso.codigoAssessor = db::isNullValue(codigo) ? QString() : codigo.toString().trimmed();
+        caso.assessorAnterior = vAssessorAnterior ? QString::number(vAssessorAnterior) : QString();
+        caso.temItens = dados_->Q_Item_Ordem_Compra_Gado.recordCount() > 0;
+        if (reescreveComissao(caso)) pendente_.comissao = comissaoEspecie(banco(), caso.codigoAssessor);
+    }
+}
+
+void TF_OrdemCompraDetalhe::DBEdit2Exit() {
+    emEdicao();
+    const db::Field codigo = MainTable->findField(S("Código Pecuarista"));
+    ContextoPecuarista c;
+    c.linhaNova = MainTable->state() == db::DataSetState::Insert;
+    c.codigoGravado = codigo.isValid() ? codigo.oldValue() : QVariant();
+    c.tipoAbate = valor(S("TIPO_ABATE")).toString();
+    const ResultadoPecuarista r = verificaPecuarista(banco(), valor(S("Código Pecuarista")), c);
+    aplica(r, DBEdit2);
+    if (r.atualizaResponsavel) atualizaResponsavelAbate();
+}
+
+void TF_OrdemCompraDetalhe::DBEdit3Exit() {
+    emEdicao();
+    const ResultadoPropriedade r = verificaPropriedade(banco(), valor(S("ID_ENTIDADE_PROPRIETARIO")),
+                                                       valor(S("ID_PROPRIEDADE_RURAL")), valor(S("Empresa")));
+    aplica(r, DBEdit3);
+    GuardaSaidaUF = DBEdit3->text();
+    if (r.recarregaRoteiro && dados_) {
+        dados_->Q_PropriedadeRural.close();
+        dados_->Q_PropriedadeRural.paramByName(S("ID_PROPRIEDADE_RURAL")).setValue(valor(S("ID_PROPRIEDADE_RURAL")));
+        dados_->Q_PropriedadeRural.open();
+    }
+    if (propriedadeMudou(GuardaEntradaUF, GuardaSaidaUF)) {
+        const QString uf = valor(S("UF")).toString();
+        if (!uf.isEmpty()) pendente_.ufPauta = uf;
+    }
+}
+
+void TF_OrdemCompraDetalhe::DBEdit7Exit() {
+    emEdicao();
+    aplica(verificaComprador(banco(), valor(S("Código Funcionário"))), DBEdit7);
+}
+
+void TF_OrdemCompraDetalhe::DBEdit4Exit() {
+    emEdicao();
+    aplica(verificaMoeda(banco(), valor(S("Código Moeda"))), DBEdit4);
+}
+
+void TF_OrdemCompraDetalhe::DBEdit6Exit() {
+    emEdicao();
+    aplica(verificaTransportadora(banco(), valor(S("Código Transportadora"))), DBEdit6);
+}
+
+void TF_OrdemCompraDetalhe::DBEdt_ProcedenciaExit() {
+    emEdicao();
+    aplica(verificaDestino(banco(), valor(S("SIGLA"))), DBEdt_Procedencia);
+}
+
+void TF_OrdemCompraDetalhe::DBEDT_ResponsavelAbateExit() {
+    emEdicao();
+    aplica(verificaResponsavelAbate(banco(), DBEDT_ResponsavelAbate->text(), valor(S("ID_ENTIDADE_PROPRIETARIO"))),
+           DBEDT_ResponsavelAbate);
+}
+
+void TF_OrdemCompraDetalhe::atualizaResponsavelAbate() {
+    const ResultadoResponsavel r = ordens::atualizaResponsavelAbate(
+        banco(), valor(S("TIPO_ABATE")).toString(), valor(S("CODIGO_RESPONSAVEL_ABATE")),
+        valor(S("Código Pecuarista")), valor(S("ID_PECUARISTA")), DBEDT_ResponsavelAbate->isEnabled());
+    PNL_ResponsavelAbate->setVisible(r.painelVisivel);
+    aplica(r, nullptr);
+}
+
+} // namespace valto::ordens

@@ -1,0 +1,109 @@
+#pragma once
+// The purchase-order editor window. It keeps no copy of the order: the header
+// controls are bound to the current row of the order list's dataset, handed in
+// through the detail protocol, and the order's children live in the editor's
+// data (TDadosOrdemCompraDetalhe).
+
+#include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/detailgrid5.h"
+#include "purchase_orders/core/partes_ordem.h"
+#include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+
+#include <QPointer>
+#include <QTabWidget>
+#include <memory>
+
+class QLabel;
+
+namespace valto::ordens {
+
+// Layout only: header parties, the page controls and the state tool bar.
+class TCF_OrdemCompraDetalhe : public ui::TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TCF_OrdemCompraDetalhe(QWidget *parent = nullptr);
+
+    // Header parties
+    ui::DBEdit *DBEdit1, *DBEditAssessor;         // advisor code and name
+    ui::DBEdit *DBEdit2, *DBEditPecuarista;       // rancher
+    ui::DBEdit *DBEdit3, *DBEditPropriedade;      // farm
+    QFrame *Panel5;
+    ui::DBEdit *DBEdit7, *DBEditComprador;        // buyer
+    ui::DBEdit *DBEdit4, *DBEditMoeda;            // currency
+    ui::DBEdit *DBEdit6, *DBEditTransportadora;   // carrier
+    ui::DBEdit *DBEdt_Procedencia, *DBEditDestino; // slaughter destination
+    QFrame *PNL_ResponsavelAbate;
+    ui::DBEdit *DBEDT_ResponsavelAbate, *DBEditResponsavel;
+    QLabel *lblFunrural;
+    QWidget *ToolBar2;
+
+    // Pages
+    QTabWidget *PageControl2;
+    QWidget *TabSheet2;
+    QTabWidget *PageControl1;
+    QWidget *TabGeral, *TabPesoVivo, *tbPropriedadeRecebimento, *TabPesoVivoLote;
+    QTabWidget *pageControlItens;
+    QWidget *tabItens, *tabFormaPagamento, *tabTransporte, *tabTabelaDesconto, *TabSheetPrecosNegociados;
+    QWidget *TabSheet5, *TabSheet12;
+    QTabWidget *pgContratos;
+    QWidget *TabSheet1, *TabSheet4;
+    QWidget *TabSheet9, *tabContaBancaria, *tabApiIntegracao, *TabSheet3, *tabMonitoramento, *TbS_GuiaRecolhimentoICMS;
+
+    ui::DbGrid *DBGridItens;
+    ui::DBEdit *edtIdOrdemCompraIntegracao;
+    ui::DBMemo *DBMemoObservacaoRecebimento, *DBMemoObservacao, *DBMemoObservacaoTransporte;
+    ui::DBMemo *cxDBRoteiro;
+};
+
+class TF_OrdemCompraDetalhe : public TCF_OrdemCompraDetalhe {
+    Q_OBJECT
+public:
+    explicit TF_OrdemCompraDetalhe(QWidget *parent = nullptr);
+    ~TF_OrdemCompraDetalhe() override;
+
+    // The editor's datasets; created when the window receives the list's dataset.
+    TDadosOrdemCompraDetalhe *dados() const { return dados_.get(); }
+
+    // State of the header
+    int vAssessorAnterior = 0;
+    bool digita_comissao = false;
+    QString GuardaEntradaUF, GuardaSaidaUF;
+
+    void Grava() override;
+
+    // Field checks of the header parties.
+    void DBEdit1Exit();
+    void DBEdit2Exit();
+    void DBEdit3Exit();
+    void DBEdit7Exit();
+    void DBEdit4Exit();
+    void DBEdit6Exit();
+    void DBEdt_ProcedenciaExit();
+    void DBEDT_ResponsavelAbateExit();
+    void atualizaResponsavelAbate();
+
+protected:
+    void FormShow() override;
+    bool FormClose() override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void preparaDados();
+    void vincula();
+    db::Database &banco() const;
+    QVariant valor(const QString &campo) const;
+    void emEdicao();
+    // Writes the values into the order row, then shows the refusal (focus back
+    // to `campo`, Abort when it asks).
+    void aplica(const ResultadoParte &r, QWidget *campo);
+
+    std::unique_ptr<TDadosOrdemCompraDetalhe> dados_;
+    // Item rewrites asked for by header changes, applied in the order's save.
+    ReescritaPendente pendente_;
+};
+
+// The editor of the latest list action; empty once that editor is gone.
+extern QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
+
+} // namespace valto::ordens
