@@ -142,7 +142,6 @@ TCF_PropriedadeRural::TCF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(pare
 TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural(parent) {
     F_PropriedadeRuralDetalhe = new TF_PropriedadeRuralDetalhe(this);
     MainTable->paramByName(QStringLiteral("ENTIDADE")).setValue(QVariant());
-    MainTable->paramByName(QStringLiteral("EMPRESA")).setValue(EmpresaAtual());
     MainTable->beforePost = [this](db::Query &q) { MainTableBeforePost(q); };
     MainTable->afterScroll = [this](db::Query &q) { MainTableAfterScroll(q); };
     MainTable->onNewRecord = [this](db::Query &q) {
@@ -181,6 +180,7 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural
 TF_PropriedadeRural::~TF_PropriedadeRural() = default;
 
 void TF_PropriedadeRural::FormShow() {
+    MainTable->paramByName(QStringLiteral("EMPRESA")).setValue(EmpresaAtual());
     TF_EntryGrid5::FormShow();
     auto &d = sessionDatabase();
     MASK_CNPJ = ParametroConfig(QStringLiteral("mascara_cnpj")).toString();
