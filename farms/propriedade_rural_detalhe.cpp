@@ -1,5 +1,6 @@
 #include "propriedade_rural_detalhe.h"
 
+#include "farms/cep_pesquisa.h"
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural.h"
 #include "framework/dbcontrols.h"
@@ -352,8 +353,7 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click() {
         DBEdit6Exit();
         return;
     }
-    // the service's search window comes with the postal-code register
-    const int r = F_CEP->Pesquisa([](integrations::TF_CEP &) { return std::optional<int>(); });
+    const int r = F_CEP->Pesquisa(TF_CEPPesquisa::janela(this));
     if (r == integrations::TF_CEP::kNaoConfirmado) return;
     if (r != integrations::TF_CEP::kEncontrado) {
         messageBox(QString::fromUtf16(r == integrations::TF_CEP::kNaoEncontrado ? propriedades::kCepNaoEncontrado

@@ -1,3 +1,4 @@
+#include "farms/cep_pesquisa.h"
 #include "farms/propriedade_rural.h"
 #include "farms/propriedade_rural_detalhe.h"
 #include "framework/dbcontrols.h"
@@ -10,6 +11,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -139,4 +142,24 @@ TEST_F(JanelasPropriedade, ExportAbreAListaDePropriedades) {
     EXPECT_TRUE(janela->isVisible());
     janela->close();
     delete janela.data();
+}
+
+TEST(JanelaPesquisaCep, DevolveALinhaEscolhidaComOk) {
+    integrations::TF_CEP cep;
+    cep.CDS.recria({{QStringLiteral("5002704"), QStringLiteral("79002000"), QStringLiteral("RUA A"), QStringLiteral("MS"),
+                     QStringLiteral("CAMPO GRANDE"), QStringLiteral("CENTRO")},
+                    {QStringLiteral("5002704"), QStringLiteral("79002100"), QStringLiteral("RUA B"), QStringLiteral("MS"),
+                     QStringLiteral("CAMPO GRANDE"), QStringLiteral("CENTRO")}});
+    quandoModal([](QDialog *d) {
+        auto *w = qobject_cast<TF_CEPPesquisa *>(d);
+        ASSERT_NE(w, nullptr);
+        w->Resultados->selectRow(1);
+        w->B_OK->click();
+    });
+    EXPECT_EQ(TF_CEPPesquisa::janela(nullptr)(cep), std::optional<int>(1));
+
+    // not confirmed: nothing chosen, and the lookup answers -2 with its data untouched
+    quandoModal([](QDialog *d) { qobject_cast<TF_CEPPesquisa *>(d)->B_Cancela->click(); });
+    EXPECT_EQ(cep.Pesquisa(TF_CEPPesquisa::janela(nullptr)), integrations::TF_CEP::kNaoConfirmado);
+    EXPECT_TRUE(cep.Dados.CEP.isEmpty());
 }
