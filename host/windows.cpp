@@ -1,5 +1,6 @@
 #include "windows.h"
 
+#include "farms/propriedade_rural.h"
 #include "framework/errorwindow.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -25,9 +26,7 @@ QDialog *placeholder(const QString &objectName, const QString &caption) {
 } // namespace
 
 QDialog *createOrdemCompra() { return placeholder(QStringLiteral("F_OrdemCompra"), QStringLiteral("Ordem de Compra de Gado")); }
-QDialog *createPropriedadeRural() {
-    return placeholder(QStringLiteral("F_PropriedadeRural"), QStringLiteral("Propriedade Rural"));
-}
+QDialog *createPropriedadeRural() { return new ui::TF_PropriedadeRural; }
 QDialog *createAlteraEscalaAbate() {
     return placeholder(QStringLiteral("F_AlteraEscalaAbate"), QStringLiteral("Escala de Abate"));
 }

@@ -1,0 +1,86 @@
+#pragma once
+// The farm editor: works on the farm list's dataset (the list's checks run on
+// every save), with the postal-code lookup, the block history and the tabs of
+// the farm's complementary and production data.
+
+#include "farms/core/validacao_propriedade.h"
+#include "framework/detailgrid5.h"
+#include "integrations/cep.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace valto::ui {
+
+class DBEdit;
+class DBMemo;
+class DBCheckBox;
+class DBComboBox;
+class DbGrid;
+class TF_PropriedadeRural;
+
+class TCF_PropriedadeRuralDetalhe : public TF_DetailGrid5 {
+    Q_OBJECT
+public:
+    explicit TCF_PropriedadeRuralDetalhe(QWidget *parent = nullptr);
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet3, *tabDocumentos, *TabSheet9, *TabSheet4, *TabSheet2, *tabHistoricoMonitoramento;
+    QTabWidget *PageControl2;
+    QLabel *Label1, *Label2, *DBText1, *DBText3, *DBText4, *lblNumeroADEPARA;
+    DBEdit *DBEdit2, *DBEdit6, *DBEdit3, *DBEdit10, *DBEdit8, *DBEdit5, *edtCNPJProdutor, *DBEdit1, *dbeCAEPF,
+        *DBEdit7, *DBEdit4;
+    QToolButton *SpeedButton8;
+    DBMemo *DBMemo1, *DBMemo2;
+    DBCheckBox *DBCheckBox1;
+    DBEdit *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18,
+        *edtInscricaoFundepec, *edtCCIR, *edtNrMatricula;
+    DBMemo *DBMemo3;
+    DBComboBox *DBComboBox1, *DBRadioGroup1, *DBRadioGroup18, *DBRadioGroupRocada, *DBRadioGroup20;
+    QList<DBComboBox *> Infraestrutura;
+    QList<DBCheckBox *> Exploracao;
+    DBMemo *DBMemoPastagem, *DBMemoAguada, *DBMemo6;
+    DbGrid *DBGrid1;
+
+protected:
+    // Field name -> editor, bound when the window shows.
+    QList<QPair<QWidget *, QString>> ligacoes_;
+};
+
+class TF_PropriedadeRuralDetalhe : public TCF_PropriedadeRuralDetalhe {
+    Q_OBJECT
+public:
+    explicit TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *lista);
+    ~TF_PropriedadeRuralDetalhe() override;
+
+    integrations::TF_CEP *F_CEP;
+
+    // Looks the code up in the local register and fills F_CEP's result; 0 found, -1 not.
+    int ConsultaCepLocal(const QString &cep);
+    void ExibeNumeroADEPARA();
+    // Leaving the postal code: the local register or the service, as configured.
+    void DBEdit6Exit();
+    void SpeedButton8Click();
+    // Puts the user back where a refused save points.
+    void focaRecusa(propriedades::Foco foco);
+
+    void B_GravaClick() override;
+    void B_NovoClick() override;
+
+protected:
+    void FormShow() override;
+    bool FormClose() override;
+
+private:
+    void preparaGravacao();
+    void preencheDoCep(bool comCep);
+    TF_PropriedadeRural *lista_;
+};
+
+} // namespace valto::ui

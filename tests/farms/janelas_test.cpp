@@ -1,0 +1,165 @@
+#include "farms/cep_pesquisa.h"
+#include "farms/propriedade_rural.h"
+#include "farms/propriedade_rural_detalhe.h"
+#include "framework/dbcontrols.h"
+#include "host/module.h"
+#include "platform/db/database.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::ui;
+
+namespace {
+
+// Runs `step` inside the event loop of the next modal window that shows.
+void quandoModal(std::function<void(QDialog *)> step) {
+    QList<QWidget *> antes = QApplication::topLevelWidgets();
+    auto *timer = new QTimer;
+    timer->setInterval(2);
+    QObject::connect(timer, &QTimer::timeout, [timer, step, antes] {
+        QDialog *d = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *c = qobject_cast<QDialog *>(w); c && c->isVisible() && c->isModal()) d = c;
+        if (!d) return;
+        timer->stop();
+        timer->deleteLater();
+        QPointer<QDialog> keep = d;
+        step(d);
+        if (keep && keep->isVisible()) keep->hide();
+    });
+    timer->start();
+}
+
+class JanelasPropriedade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0");
+        database.open(tdb.settings());
+    }
+    std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+void escolhePecuarista(TF_PropriedadeRural &w, const QString &codigo) {
+    w.Edit1->setText(codigo);
+    w.Edit1Exit();
+}
+
+} // namespace
+
+TEST_F(JanelasPropriedade, ListaAbreParaUmPecuarista) {
+    TF_PropriedadeRural w;
+    w.show();
+    EXPECT_FALSE(w.B_Novo->isEnabled());
+    EXPECT_EQ(w.MainTable->recordCount(), 0); // no rancher yet
+    escolhePecuarista(w, QStringLiteral("101"));
+    EXPECT_TRUE(w.B_Novo->isEnabled());
+    EXPECT_EQ(w.MainTable->recordCount(),
+              std::stoi(admin("SELECT count(*) FROM valto_pec.propriedade_rural WHERE id_entidade = 101")));
+    EXPECT_FALSE(w.DBText1->text().isEmpty());
+    w.close();
+}
+
+TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    const int antes = w.MainTable->recordCount();
+
+    test::ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral(
+        "É necessário informar o bairro da propriedade Rural! Caso não tenha, preencha como \"Sem Bairro\"!"));
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    quandoModal([&](QDialog *) {
+        ed->DBEdit2->setFocus();
+        QTest::keyClicks(ed->DBEdit2, QStringLiteral("fazenda nova"));
+        db::Query &q = *w.MainTable;
+        q.fieldByName(QStringLiteral("INSCRICAO_PRODUTOR")).setValue(QStringLiteral("ISENTO"));
+        q.fieldByName(QStringLiteral("ALIQUOTA_FUNRURAL")).setValue(2);
+        q.fieldByName(QStringLiteral("CEP")).setValue(QStringLiteral("79601-001"));
+        ed->DBEdit6Exit(); // the local register fills the address
+        q.fieldByName(QStringLiteral("BAIRRO")).setValue(QVariant());
+        ed->B_Grava->click(); // refused: no district
+        EXPECT_TRUE(ed->isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Insert);
+        q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
+        ed->B_Grava->click();
+        EXPECT_FALSE(ed->isVisible());
+    });
+    w.B_Novo->click();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(w.MainTable->recordCount(), antes + 1);
+    EXPECT_EQ(admin("SELECT concat_ws('|', descricao, inscricao_produtor, endereco, bairro, aliquota_funrural)"
+                    " FROM valto_pec.propriedade_rural WHERE id_entidade = 101 AND descricao = 'FAZENDA NOVA'"),
+              "FAZENDA NOVA|ISENTO|AVENIDA CAPITAO OLINTO MANCINI|CENTRO|2");
+    const std::string id = admin(
+        "SELECT id_propriedade_rural FROM valto_pec.propriedade_rural WHERE descricao = 'FAZENDA NOVA'");
+
+    // block, then unblock, through the list
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), QString::fromStdString(id)));
+    EXPECT_EQ(w.B_Bloquear->text(), QStringLiteral("&Bloquear"));
+    test::ScriptedDialogs motivos;
+    motivos.expectInput(QStringLiteral("Motivo: "), QStringLiteral("cerca caída"));
+    motivos.expectInput(QStringLiteral("Motivo: "), QStringLiteral("cerca refeita"));
+    w.B_Bloquear->click();
+    EXPECT_EQ(w.B_Bloquear->text(), QStringLiteral("&Desbloquear"));
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).asString(), QStringLiteral("B"));
+    EXPECT_EQ(w.Q_HistoricoBloqueioPropriedade->recordCount(), 1);
+    w.B_Bloquear->click();
+    EXPECT_EQ(w.B_Bloquear->text(), QStringLiteral("&Bloquear"));
+    EXPECT_EQ(admin("SELECT string_agg(tipo || ':' || motivo || ':' || usuario, ',' ORDER BY sequencial_historico_bloqueio)"
+                    " FROM valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = " + id),
+              "B:cerca caída:COMPRADOR,D:cerca refeita:COMPRADOR");
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = " + id +
+                    " AND abs(extract(epoch FROM data - now()::timestamp(0))) < 3600"),
+              "2");
+    EXPECT_EQ(w.MainTable->state(), db::DataSetState::Browse);
+    w.close();
+}
+
+TEST_F(JanelasPropriedade, ExportAbreAListaDePropriedades) {
+    Ex_F_PropriedadeRural(nullptr, false);
+    QPointer<QDialog> janela = host::F_PropriedadeRural;
+    ASSERT_FALSE(janela.isNull());
+    EXPECT_NE(qobject_cast<TF_PropriedadeRural *>(janela.data()), nullptr);
+    EXPECT_TRUE(janela->isVisible());
+    janela->close();
+    delete janela.data();
+}
+
+TEST(JanelaPesquisaCep, DevolveALinhaEscolhidaComOk) {
+    integrations::TF_CEP cep;
+    cep.CDS.recria({{QStringLiteral("5002704"), QStringLiteral("79002000"), QStringLiteral("RUA A"), QStringLiteral("MS"),
+                     QStringLiteral("CAMPO GRANDE"), QStringLiteral("CENTRO")},
+                    {QStringLiteral("5002704"), QStringLiteral("79002100"), QStringLiteral("RUA B"), QStringLiteral("MS"),
+                     QStringLiteral("CAMPO GRANDE"), QStringLiteral("CENTRO")}});
+    quandoModal([](QDialog *d) {
+        auto *w = qobject_cast<TF_CEPPesquisa *>(d);
+        ASSERT_NE(w, nullptr);
+        w->Resultados->selectRow(1);
+        w->B_OK->click();
+    });
+    EXPECT_EQ(TF_CEPPesquisa::janela(nullptr)(cep), std::optional<int>(1));
+
+    // not confirmed: nothing chosen, and the lookup answers -2 with its data untouched
+    quandoModal([](QDialog *d) { qobject_cast<TF_CEPPesquisa *>(d)->B_Cancela->click(); });
+    EXPECT_EQ(cep.Pesquisa(TF_CEPPesquisa::janela(nullptr)), integrations::TF_CEP::kNaoConfirmado);
+    EXPECT_TRUE(cep.Dados.CEP.isEmpty());
+}
