@@ -5,6 +5,7 @@
 #include "framework/pesquisaglobal.h"
 #include "framework/pesquisaglobal5report.h"
 #include "module.h"
+#include "purchase_orders/lista/ordem_compra.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,7 +25,7 @@ QDialog *placeholder(const QString &objectName, const QString &caption) {
 
 } // namespace
 
-QDialog *createOrdemCompra() { return placeholder(QStringLiteral("F_OrdemCompra"), QStringLiteral("Ordem de Compra de Gado")); }
+QDialog *createOrdemCompra() { return new ordens::TF_OrdemCompra; }
 QDialog *createPropriedadeRural() {
     return placeholder(QStringLiteral("F_PropriedadeRural"), QStringLiteral("Propriedade Rural"));
 }
