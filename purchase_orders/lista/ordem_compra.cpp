@@ -191,7 +191,13 @@ qlonglong TF_OrdemCompra::linhaSelecionada() const {
 }
 
 void TF_OrdemCompra::FormShow() {
-    TF_EntryGrid5::FormShow();
+    // the base steps without its event round: a modal run must not see
+    // events before its own loop starts
+    Q_Criterio_Filtro2->close();
+    Q_Criterio_Filtro2->open();
+    LePermissoes(*MainTable);
+    MainTable->open();
+    Ativa_Desativa_Botoes();
     Q_Empresa->close();
     Q_Empresa->open();
     DBLookupComboBox1->clear();
