@@ -6,6 +6,7 @@
 #include "framework/pesquisaglobal.h"
 #include "framework/pesquisaglobal5report.h"
 #include "module.h"
+#include "purchase_orders/lista/ordem_compra.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ QDialog *placeholder(const QString &objectName, const QString &caption) {
 
 } // namespace
 
-QDialog *createOrdemCompra() { return placeholder(QStringLiteral("F_OrdemCompra"), QStringLiteral("Ordem de Compra de Gado")); }
+QDialog *createOrdemCompra() { return new ordens::TF_OrdemCompra; }
 QDialog *createPropriedadeRural() { return new ui::TF_PropriedadeRural; }
 QDialog *createAlteraEscalaAbate() {
     return placeholder(QStringLiteral("F_AlteraEscalaAbate"), QStringLiteral("Escala de Abate"));

@@ -1,0 +1,82 @@
+#pragma once
+// The purchase-order list: the orders of one production line around a base
+// date, as a grid and as a planner by slaughter date, with the workflow bar
+// whose buttons run the order's state actions. The rules live in
+// purchase_orders/core and purchase_orders/workflow; this window only wires them.
+
+#include "framework/entrygrid5.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace valto::ui {
+class DbGrid;
+class TPlanner;
+} // namespace valto::ui
+
+namespace valto::ordens {
+
+class PlannerOrdemCompra;
+
+// Layout of the list.
+class TCF_OrdemCompra : public ui::TF_EntryGrid5 {
+    Q_OBJECT
+public:
+    explicit TCF_OrdemCompra(QWidget *parent = nullptr);
+
+    db::Query *Q_Empresa;
+    QComboBox *DBLookupComboBox1; // "Linha Produção"
+    QDateEdit *cxDatePeriodo;     // "Data Base"
+    QTabWidget *PageControl1;
+    ui::DbGrid *DBGrid1;
+    ui::TPlanner *DBPlanner2;
+    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
+    QToolButton *b_enviar, *btnReprogramar, *btnFecharPrevisao;
+};
+
+class TF_OrdemCompra : public TCF_OrdemCompra {
+    Q_OBJECT
+public:
+    explicit TF_OrdemCompra(QWidget *parent = nullptr);
+    ~TF_OrdemCompra() override;
+
+    // The re-login of the approval; empty: the actions' own dialog.
+    std::function<std::optional<QString>()> relogin;
+
+    void B_LocalizaClick() override;
+    // The editor does not exist yet: new, change and delete open nothing.
+    void B_NovoClick() override {}
+    void B_AlteraClick() override {}
+    void B_ExcluiClick() override {}
+
+    // Enables the workflow buttons for the current row.
+    void AtivaBotoes();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton4Click();
+
+    qlonglong empresaSelecionada() const;
+    qlonglong linhaSelecionada() const;
+
+protected:
+    void FormShow() override;
+
+private:
+    qlonglong ordemAtual();
+    // Runs a state action on the current order, then reads the row again.
+    template <typename Acao> void executaAcao(Acao acao);
+    void releRow(qlonglong idOrdem);
+
+    PlannerOrdemCompra *planner_;
+};
+
+} // namespace valto::ordens
