@@ -63,6 +63,38 @@ struct CloseOnExit {
 
 // ---------------------------------------------------------------- word search
 
+WordSearchPanel buildWordSearchPanel(QWidget *parent, const QStringList &operadores) {
+    WordSearchPanel p{};
+    p.frame = new QFrame(parent);
+    p.frame->setObjectName(QStringLiteral("Panel1"));
+    auto *pl = new QGridLayout(p.frame);
+    p.campo = new QComboBox(p.frame);
+    p.campo->setObjectName(QStringLiteral("ComboBox1"));
+    p.operador = new QComboBox(p.frame);
+    p.operador->setObjectName(QStringLiteral("ComboBox2"));
+    p.operador->addItems(operadores);
+    p.palavra = new QLineEdit(p.frame);
+    p.palavra->setObjectName(QStringLiteral("Word_Search"));
+    p.maiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), p.frame);
+    p.maiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    p.maiuscula->setChecked(true);
+    p.minuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), p.frame);
+    p.minuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    p.identico = new QRadioButton(QStringLiteral("&Idêntico"), p.frame);
+    p.identico->setObjectName(QStringLiteral("RadioIdentico"));
+    pl->addWidget(p.campo, 0, 0);
+    pl->addWidget(p.operador, 0, 1);
+    pl->addWidget(p.palavra, 0, 2);
+    auto *radios = new QHBoxLayout;
+    radios->addWidget(p.maiuscula);
+    radios->addWidget(p.minuscula);
+    radios->addWidget(p.identico);
+    radios->addStretch();
+    pl->addLayout(radios, 1, 0, 1, 3);
+    pl->setColumnStretch(2, 1);
+    return p;
+}
+
 PesquisaPorPalavra::PesquisaPorPalavra(const QStringList &operadores, const QString &buscaName,
                                        const QString &buscaCaption, bool acceptSingle, QWidget *parent)
     : QDialog(parent), acceptSingle_(acceptSingle) {
@@ -79,33 +111,14 @@ PesquisaPorPalavra::PesquisaPorPalavra(const QStringList &operadores, const QStr
     bar->addStretch();
     main->addLayout(bar);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *pl = new QGridLayout(Panel1);
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operadores);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    pl->addWidget(ComboBox1, 0, 0);
-    pl->addWidget(ComboBox2, 0, 1);
-    pl->addWidget(Word_Search, 0, 2);
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(RadioMaiuscula);
-    radios->addWidget(RadioMinuscula);
-    radios->addWidget(RadioIdentico);
-    radios->addStretch();
-    pl->addLayout(radios, 1, 0, 1, 3);
-    pl->setColumnStretch(2, 1);
+    const WordSearchPanel panel = buildWordSearchPanel(this, operadores);
+    Panel1 = panel.frame;
+    ComboBox1 = panel.campo;
+    ComboBox2 = panel.operador;
+    Word_Search = panel.palavra;
+    RadioMaiuscula = panel.maiuscula;
+    RadioMinuscula = panel.minuscula;
+    RadioIdentico = panel.identico;
     main->addWidget(Panel1);
 
     Query = new db::Query(this);

@@ -17,7 +17,23 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+
 namespace valto::ui {
+
+// The word-search panel every search dialog shows: field, operator, the word
+// and how to compare letter case.
+struct WordSearchPanel {
+    QFrame *frame;
+    QComboBox *campo, *operador;
+    QLineEdit *palavra;
+    QRadioButton *maiuscula, *minuscula, *identico;
+};
+WordSearchPanel buildWordSearchPanel(QWidget *parent, const QStringList &operadores);
+
 
 enum pgStyle { pgSingle, pgWordSearch };
 

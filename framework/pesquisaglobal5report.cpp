@@ -49,32 +49,16 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : QDialog(pa
     bar->addStretch();
     main->addLayout(bar);
 
-    auto *panel = new QFrame(this);
-    auto *pl = new QGridLayout(panel);
-    ComboBox1 = new QComboBox(panel);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(panel);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                         QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                         QStringLiteral(">="), QStringLiteral("<>")});
-    Word_Search = new QLineEdit(panel);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), panel);
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), panel);
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), panel);
-    pl->addWidget(ComboBox1, 0, 0);
-    pl->addWidget(ComboBox2, 0, 1);
-    pl->addWidget(Word_Search, 0, 2);
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(RadioMaiuscula);
-    radios->addWidget(RadioMinuscula);
-    radios->addWidget(RadioIdentico);
-    radios->addStretch();
-    pl->addLayout(radios, 1, 0, 1, 3);
-    pl->setColumnStretch(2, 1);
-    main->addWidget(panel);
+    const WordSearchPanel busca = buildWordSearchPanel(
+        this, {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"), QStringLiteral("="),
+               QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")});
+    ComboBox1 = busca.campo;
+    ComboBox2 = busca.operador;
+    Word_Search = busca.palavra;
+    RadioMaiuscula = busca.maiuscula;
+    RadioMinuscula = busca.minuscula;
+    RadioIdentico = busca.identico;
+    main->addWidget(busca.frame);
 
     auto *options = new QHBoxLayout;
     pnlAtivo = new QFrame(this);
