@@ -69,6 +69,7 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     new QHBoxLayout(ToolBar2);
     raiz->addWidget(ToolBar2);
+    montaBotoesEstado();
 
     // Header: advisor, rancher, farm and the frame of the negotiation.
     auto *cabecalho = new QWidget(ClientArea);
@@ -206,6 +207,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     DBEDT_ResponsavelAbate->OnExit = [this](QWidget *) { DBEDT_ResponsavelAbateExit(); };
     DBEdit1->installEventFilter(this);
     DBEdit3->installEventFilter(this);
+    ligaBotoesEstado();
 
     // The item rewrites a header change asked for go into the order's own
     // transaction, so a discarded header change leaves the items untouched.
@@ -277,6 +279,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
         B_Grava->setEnabled(false);
         B_Novo->setEnabled(false);
     }
+    AtivaBotoes();
     ui::TF_DetailGrid5::FormShow();
 }
 

@@ -12,9 +12,12 @@
 
 #include <QPointer>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
+class QToolButton;
 
 namespace valto::ordens {
 
@@ -54,6 +57,13 @@ public:
     ui::DBEdit *edtIdOrdemCompraIntegracao;
     ui::DBMemo *DBMemoObservacaoRecebimento, *DBMemoObservacao, *DBMemoObservacaoTransporte;
     ui::DBMemo *cxDBRoteiro;
+
+    // State buttons on ToolBar2: close, cancel, approve (each also its undo)
+    // and the modification of an approved order.
+    QToolButton *SpeedButton25, *SpeedButton28, *SpeedButton38, *btnModificar;
+
+protected:
+    void montaBotoesEstado();
 };
 
 class TF_OrdemCompraDetalhe : public TCF_OrdemCompraDetalhe {
@@ -83,6 +93,20 @@ public:
     void DBEDT_ResponsavelAbateExit();
     void atualizaResponsavelAbate();
 
+    // State actions (ordem_compra_detalhe_estado.cpp).
+    // While set, the order row is being rewritten with what the database holds.
+    bool v_atualizando_situacao = false;
+    // The re-login of the approval and the modification; empty: the actions' own dialog.
+    std::function<std::optional<QString>()> relogin;
+    // Enables the state buttons for the order's situation and the user's rights.
+    void AtivaBotoes();
+    void SpeedButton25Click();
+    void SpeedButton28Click();
+    void SpeedButton38Click();
+    void btnModificarClick();
+    // Reads the order back into the list's row and puts the list on it again.
+    void atualizarSituacao();
+
 protected:
     void FormShow() override;
     bool FormClose() override;
@@ -97,6 +121,11 @@ private:
     // Writes the values into the order row, then shows the refusal (focus back
     // to `campo`, Abort when it asks).
     void aplica(const ResultadoParte &r, QWidget *campo);
+    void ligaBotoesEstado();
+    void gravaAntesDaAcao();
+    void escreveEstadoNaLinha();
+    void reabreLista(qlonglong idOrdem);
+    template <typename Acao> bool executaAcaoEstado(Acao acao);
 
     std::unique_ptr<TDadosOrdemCompraDetalhe> dados_;
     // Item rewrites asked for by header changes, applied in the order's save.

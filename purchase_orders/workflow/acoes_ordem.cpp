@@ -134,6 +134,10 @@ void AcoesOrdemCompra::procedimento(const char *rotina, qlonglong idOrdem) {
              {{kId, idOrdem}});
 }
 
+void AcoesOrdemCompra::releSituacao(qlonglong idOrdem) {
+    if (aposProcedimento) aposProcedimento(idOrdem);
+}
+
 void AcoesOrdemCompra::ValidaPlanejamentos(qlonglong idOrdem) {
     const QVariant n = db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_PEC.TRANSPORTE_ANIMAL\n"
                                                  " WHERE id_ordem_compra_gado = :id_ordem_compra_gado\n"
@@ -249,6 +253,7 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
                                         " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
                          {{kId, idOrdem}});
         }
+        releSituacao(idOrdem);
         t.commit();
         return {true, s};
     }
@@ -293,6 +298,7 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
         }
         s = situacao_ordem_compra(idOrdem);
     }
+    releSituacao(idOrdem);
     t.commit();
     return {true, s};
 }
@@ -307,6 +313,7 @@ ResultadoAcao AcoesOrdemCompra::Cancelar(qlonglong idOrdem) {
         if (ui::confirm(QStringLiteral("Deseja desfazer o cancelamento?"))) {
             db::Transaction t(db_);
             procedimento("DESFAZER_CANCELAR", idOrdem);
+            releSituacao(idOrdem);
             t.commit();
             resultado.executada = true;
         }
@@ -330,6 +337,7 @@ ResultadoAcao AcoesOrdemCompra::Cancelar(qlonglong idOrdem) {
                                     " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
                      {{kId, idOrdem}, {QStringLiteral("justificativa"), texto}});
             procedimento("CANCELAR", idOrdem);
+            releSituacao(idOrdem);
             t.commit();
             resultado.executada = true;
         }
@@ -391,10 +399,12 @@ ResultadoAcao AcoesOrdemCompra::Aprovar(qlonglong idOrdem) {
                      {{kId, idOrdem}});
             InsereLog(idOrdem, QStringLiteral("CA"));
         }
+        releSituacao(idOrdem);
         notificaOrdemCompraAnimais(idOrdem, QStringLiteral("D"));
     } else {
         procedimento("APROVAR", idOrdem);
         if (situacao_ordem_compra(idOrdem) != QLatin1String("FE")) InsereLog(idOrdem, QStringLiteral("AP"));
+        releSituacao(idOrdem);
         notificaOrdemCompraAnimais(idOrdem, QStringLiteral("I"));
     }
     const QString s = situacao_ordem_compra(idOrdem);
@@ -453,6 +463,7 @@ ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &titu
             InsereLog(idOrdem, QStringLiteral("CA"));
         }
         const QString s = situacao_ordem_compra(idOrdem);
+        releSituacao(idOrdem);
         t.commit();
         resultado.executada = true;
         resultado.situacao = s;

@@ -44,6 +44,11 @@ public:
     // The cancellation text, starting from the stored one; the cancellation
     // goes on however the dialog is left. By default TF_JustificativaOrdemCompraGado.
     std::function<QString(const QString &atual)> justificativaCancelamento;
+    // Runs inside the action's transaction once the package procedure and the
+    // order's writes are done (before the approval's webhook): the editor
+    // writes the order back into the list's row here, so the row commits or
+    // rolls back with the action. Empty: nothing.
+    std::function<void(qlonglong idOrdem)> aposProcedimento;
 
     // Close, or undo the closing of a closed order.
     ResultadoAcao Fechar(qlonglong idOrdem);
@@ -79,6 +84,7 @@ private:
     void confereAprovador(qlonglong idOrdem);
     void notificaOrdemCompraAnimais(qlonglong idOrdem, const QString &operacao);
     void procedimento(const char *rotina, qlonglong idOrdem);
+    void releSituacao(qlonglong idOrdem);
 
     Tela tela_;
     bool podeAlterar_;

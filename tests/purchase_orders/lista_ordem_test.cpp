@@ -1,16 +1,29 @@
-// The purchase-order list on the demo orders, as the buyer of the Matriz.
+// The purchase-order list on the demo orders, as the buyer of the Matriz, and
+// the order editor opened on the list's row.
+#include "../framework/modal.h"
 #include "framework/core/session.h"
 #include "framework/dialogs.h"
+#include "framework/errorwindow.h"
+#include "framework/guard.h"
+#include "framework/login.h"
 #include "framework/planner.h"
 #include "host/module.h"
+#include "host/windows.h"
 #include "platform/db/database.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
+#include "purchase_orders/workflow/justificativas.h"
+#include "support/fake_http.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,7 +44,10 @@ protected:
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
         closeAutonomousDatabase();
     }
-    void TearDown() override { closeAutonomousDatabase(); }
+    void TearDown() override {
+        closeAutonomousDatabase();
+        ui::setErrorHandler(nullptr);
+    }
 
     // The list shown, on the production line called `linha`.
     std::unique_ptr<TF_OrdemCompra> abre(const QString &linha) {
@@ -52,9 +68,108 @@ protected:
         return ids;
     }
 
+    void configuraWebhook(const std::string &url) {
+        tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso;"
+                  "DELETE FROM valto_mat.integracao_api;"
+                  "INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
+                  "'TarnwickWebhooks', '" + url + "', 'integrador', 'Pa55-webhook');"
+                  "INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
+                  " stored_procedure) VALUES (10, 1, 'OrdemCompraAnimais', 'webhooks/ordemcompra')");
+    }
+    std::string col(long long id, const std::string &expr) const {
+        return tdb.adminScalar("SELECT coalesce((" + expr + ")::text, '<null>') FROM valto_pec.ordem_compra_gado"
+                               " WHERE id_ordem_compra_gado = " + std::to_string(id));
+    }
+    std::string situacao(long long id) const { return col(id, "situacao"); }
+    // The approval history written by the test, oldest first: "AP/COMPRADOR CA/COMPRADOR".
+    std::string historico(long long id) const {
+        return tdb.adminScalar("SELECT coalesce(string_agg(tipo || '/' || usuario, ' ' ORDER BY id_historico_aprovacao_compra),"
+                               " '') FROM valto_pec.historico_aprovacao_compra WHERE id_historico_aprovacao_compra > 9"
+                               " AND id_ordem_compra_gado = " + std::to_string(id));
+    }
+    int logRows() const { return std::stoi(tdb.adminScalar("SELECT count(*) FROM valto_mat.integracao_log")); }
+    std::string hoje() const { return tdb.adminScalar("SELECT date_trunc('day', sysdate())::text"); }
+    static QString linha(TF_OrdemCompra &w, const char *campo) {
+        return w.MainTable->fieldByName(QString::fromUtf8(campo)).asString();
+    }
+
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
+    test::FakeHttp fake;
 };
+
+const std::string kRota = "/webhooks/ordemcompra";
+const std::string kOk = R"({"status":"OK","message":"ok"})";
+
+// Types the password into the re-login dialog as soon as it shows.
+void respondeLogin(const QString &senha = QString::fromLatin1(test::kBuyerPassword)) {
+    QTimer::singleShot(0, [senha] {
+        auto *dlg = qobject_cast<ui::TF_LoginOrdemCompra *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "re-login dialog not shown";
+            return;
+        }
+        dlg->Edit2->setText(senha);
+        dlg->B_Ok->click();
+        if (dlg->isVisible()) dlg->B_Cancel->click();
+    });
+}
+
+// Leaves the cancellation text dialog with "&Gravar" once it shows.
+void respondeJustificativaCancelamento(const QString &texto) {
+    QTimer::singleShot(0, [texto] {
+        auto *dlg = qobject_cast<TF_JustificativaOrdemCompraGado *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            ADD_FAILURE() << "cancellation text dialog not shown";
+            return;
+        }
+        dlg->DBMemo1->setPlainText(texto);
+        dlg->B_Sair->click();
+    });
+}
+
+// What the error window shows for the next error, read and closed as it shows.
+struct JanelaDeErro {
+    JanelaDeErro() {
+        ui::F_Erro = new ui::TF_Erro;
+        host::installErrorWindow();
+        timer.setInterval(2);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (!ui::F_Erro || !ui::F_Erro->isVisible()) return;
+            mostradas << ui::F_Erro->Memo1->toPlainText();
+            ui::F_Erro->SpeedButton1Click();
+        });
+        timer.start();
+    }
+    ~JanelaDeErro() {
+        ui::setErrorHandler(nullptr);
+        delete ui::F_Erro.data();
+    }
+    QStringList mostradas;
+    QTimer timer;
+};
+
+// The state buttons of the editor as four flags: close, cancel, approve, modify.
+std::string botoes(const TF_OrdemCompraDetalhe &e) {
+    std::string s;
+    for (const QToolButton *b : {e.SpeedButton25, e.SpeedButton28, e.SpeedButton38, e.btnModificar})
+        s += b->isEnabled() ? '1' : '0';
+    return s;
+}
+
+// Opens the editor on the list's current row and runs `passo` while it is shown.
+void noEditor(TF_OrdemCompra &lista, const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
+    auto editor = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool rodou = false;
+    test::whenModal([&](QDialog *) {
+        passo(*editor);
+        rodou = true;
+        ScriptedDialogs nenhum;
+        editor->B_Sair->click();
+    });
+    editor->AlteraRegistro(*lista.MainTable);
+    EXPECT_TRUE(rodou);
+}
 
 } // namespace
 
@@ -133,4 +248,249 @@ TEST_F(ListaOrdemTest, ExportAbreALista) {
     ASSERT_NE(lista, nullptr);
     EXPECT_TRUE(lista->isVisible());
     delete janela.data();
+}
+
+// The road of one approval from the list: the real re-login dialog, the
+// question, the package, the webhook "insert" posted while the approval is
+// still open, the commit, the history row and the buttons of an approved
+// order; then the undo with "delete".
+TEST_F(ListaOrdemTest, AprovacaoPelaListaComWebhook) {
+    configuraWebhook(fake.url("/"));
+    std::vector<std::string> vistaDeFora;
+    fake.on("POST", kRota, [&](const test::FakeRequest &) {
+        vistaDeFora.push_back(situacao(1004));
+        return test::FakeReply(200, kOk);
+    });
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+    ASSERT_TRUE(w->SpeedButton4->isEnabled());
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
+        respondeLogin();
+        w->SpeedButton4->click();
+    }
+    ASSERT_EQ(fake.count(), 1u);
+    EXPECT_NE(fake.last().body.find(R"("operacao":"insert","id_integracao":1004,)"), std::string::npos) << fake.last().body;
+    EXPECT_EQ(vistaDeFora, std::vector<std::string>{"FE"});
+    EXPECT_EQ(situacao(1004), "AP");
+    EXPECT_EQ(historico(1004), "AP/COMPRADOR");
+    EXPECT_EQ(linha(*w, "Número Ordem Compra"), QStringLiteral("1004"));
+    EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("AP"));
+    EXPECT_EQ(linha(*w, "Descrição Situação"), QStringLiteral("Aprovada"));
+    EXPECT_FALSE(w->SpeedButton1->isEnabled());
+    EXPECT_FALSE(w->SpeedButton2->isEnabled());
+    EXPECT_TRUE(w->SpeedButton4->isEnabled());
+    EXPECT_EQ(w->SpeedButton4->toolTip(), QStringLiteral("Desfazer aprovação"));
+
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Deseja desfazer aprovação?"), ui::Yes);
+        respondeLogin();
+        w->SpeedButton4->click();
+    }
+    ASSERT_EQ(fake.count(), 2u);
+    EXPECT_NE(fake.last().body.find(R"("operacao":"delete","id_integracao":1004,)"), std::string::npos);
+    EXPECT_EQ(vistaDeFora, (std::vector<std::string>{"FE", "AP"}));
+    EXPECT_EQ(situacao(1004), "FE");
+    EXPECT_EQ(col(1004, "data_fechamento"), hoje());
+    EXPECT_EQ(historico(1004), "AP/COMPRADOR CA/COMPRADOR");
+    EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("FE"));
+    EXPECT_TRUE(w->SpeedButton1->isEnabled());
+    EXPECT_EQ(w->SpeedButton4->toolTip(), QStringLiteral("Aprova Ordem Compra"));
+    EXPECT_EQ(logRows(), 2);
+}
+
+// Closing from the list within tolerance under the automatic approval: the
+// order ends approved with its history row and no webhook.
+TEST_F(ListaOrdemTest, FechamentoPelaListaAprovaDentroDaTolerancia) {
+    configuraWebhook(fake.url("/"));
+    fake.on("POST", kRota, test::FakeReply(200, kOk));
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2, aprovacao_preco_acima_wf = 1"
+              " WHERE codigo_empresa = 1");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1001));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Deseja fechar a ordem selecionada?"), ui::Yes);
+        w->SpeedButton1->click();
+    }
+    EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("AP"));
+    EXPECT_EQ(historico(1001), "AP/COMPRADOR");
+    EXPECT_EQ(fake.count(), 0u);
+    EXPECT_TRUE(w->SpeedButton4->isEnabled());
+}
+
+// The same road from the editor's approve button: the list's row, which the
+// editor edits, is rewritten inside the approval and the list is read again.
+TEST_F(ListaOrdemTest, AprovacaoPeloEditorComWebhook) {
+    configuraWebhook(fake.url("/"));
+    std::vector<std::string> vistaDeFora;
+    fake.on("POST", kRota, [&](const test::FakeRequest &) {
+        vistaDeFora.push_back(situacao(1004));
+        return test::FakeReply(200, kOk);
+    });
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+    noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
+        EXPECT_EQ(botoes(e), "1110");
+        EXPECT_EQ(e.SpeedButton25->toolTip(), QStringLiteral("Desfazer fechamento"));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
+            respondeLogin();
+            e.SpeedButton38->click();
+        }
+        ASSERT_EQ(fake.count(), 1u);
+        EXPECT_NE(fake.last().body.find(R"("operacao":"insert")"), std::string::npos);
+        EXPECT_EQ(vistaDeFora, std::vector<std::string>{"FE"});
+        EXPECT_EQ(situacao(1004), "AP");
+        EXPECT_EQ(historico(1004), "AP/COMPRADOR");
+        EXPECT_EQ(linha(*w, "Número Ordem Compra"), QStringLiteral("1004"));
+        EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("AP"));
+        EXPECT_EQ(linha(*w, "Descrição Situação"), QStringLiteral("Aprovada"));
+        EXPECT_EQ(linha(*w, "usuario_aprovacao"), QStringLiteral("COMPRADOR"));
+        EXPECT_EQ(w->MainTable->state(), db::DataSetState::Edit);
+        EXPECT_EQ(botoes(e), "0111");
+        EXPECT_EQ(e.SpeedButton38->toolTip(), QStringLiteral("Desfazer aprovação"));
+
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expect(QStringLiteral("Deseja desfazer aprovação?"), ui::Yes);
+            respondeLogin();
+            e.SpeedButton38->click();
+        }
+        ASSERT_EQ(fake.count(), 2u);
+        EXPECT_NE(fake.last().body.find(R"("operacao":"delete")"), std::string::npos);
+        EXPECT_EQ(situacao(1004), "FE");
+        EXPECT_EQ(historico(1004), "AP/COMPRADOR CA/COMPRADOR");
+        EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("FE"));
+        EXPECT_EQ(w->MainTable->fieldByName(QStringLiteral("data_fechamento")).asDateTime().toString(Qt::ISODate)
+                      .replace(QLatin1Char('T'), QLatin1Char(' ')).toStdString(),
+                  hoje());
+        EXPECT_EQ(botoes(e), "1110");
+    });
+    EXPECT_EQ(situacao(1004), "FE");
+    EXPECT_EQ(logRows(), 2);
+}
+
+// A webhook that fails, whichever way, rolls the approval back: the order
+// stays closed in the database and in the list's row, the error window shows
+// the reason and the integration log keeps the call.
+TEST_F(ListaOrdemTest, WebhookQueFalhaPeloEditorDesfazAAprovacao) {
+    struct Caso {
+        const char *nome;
+        test::FakeReply resposta;
+        bool recusado;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {"resposta de erro", test::FakeReply(200, R"({"status":"Erro","message":"Pecuarista sem cadastro"})"), false,
+         "Pecuarista sem cadastro"},
+        {"conexão recusada", test::FakeReply(), true, ""},
+        {"tempo esgotado", test::FakeReply(200, kOk).delay(5000), false, ""},
+    };
+    test::RefusedPort recusada;
+    qputenv("VALTO_HTTP_TIMEOUT", "0.3");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+    JanelaDeErro erros;
+    noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nome);
+            configuraWebhook(c.recusado ? recusada.url("/") : fake.url("/"));
+            fake.reset();
+            fake.on("POST", kRota, c.resposta);
+            erros.mostradas.clear();
+            {
+                ScriptedDialogs dialogs;
+                dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
+                respondeLogin();
+                e.SpeedButton38->click();
+            }
+            ASSERT_EQ(erros.mostradas.size(), 1);
+            EXPECT_TRUE(erros.mostradas[0].startsWith(QStringLiteral("Erro ao comunicar com o WebHooks")))
+                << erros.mostradas[0].toStdString();
+            EXPECT_TRUE(erros.mostradas[0].contains(QString::fromUtf8(c.motivo))) << erros.mostradas[0].toStdString();
+            EXPECT_FALSE(database.inTransaction());
+            EXPECT_EQ(situacao(1004), "FE");
+            EXPECT_EQ(col(1004, "usuario_aprovacao"), "<null>");
+            EXPECT_EQ(historico(1004), "");
+            EXPECT_GE(logRows(), 1);
+            EXPECT_EQ(linha(*w, "Número Ordem Compra"), QStringLiteral("1004"));
+            EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("FE"));
+            EXPECT_EQ(w->MainTable->updateStatus(), db::UpdateStatus::Unmodified);
+            EXPECT_FALSE(w->MainTable->modified());
+            EXPECT_EQ(botoes(e), "1110");
+        }
+    });
+    qunsetenv("VALTO_HTTP_TIMEOUT");
+}
+
+// Each state button of the editor by situation and user: which buttons the
+// editor enables, and what one of them does.
+TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
+    enum Botao { Fechar, Cancelar, Aprovar, Modificar, Nenhum };
+    struct Caso {
+        const char *usuario;
+        const char *linha;
+        long long ordem;
+        const char *habilitados; // close, cancel, approve, modify
+        Botao botao;
+        std::vector<const char *> dialogos; // each answered Yes / Ok
+        bool login;
+        const char *justificativa; // the cancellation text typed, or nullptr
+        const char *depois;        // situation afterwards
+    };
+    const char *M = "Abate Bovino - Matriz";
+    const char *X = "Abate Bovino - Exportação";
+    const Caso casos[] = {
+        {"comprador", M, 1001, "1100", Fechar, {"Deseja fechar a ordem selecionada?"}, false, nullptr, "FE"},
+        {"comprador", M, 1004, "1110", Fechar, {"Deseja desfazer o fechamento?"}, false, nullptr, "PE"},
+        {"comprador", M, 1004, "1110", Cancelar, {"Deseja cancelar a ordem selecionada?"}, false, "Sem acordo", "CA"},
+        {"comprador", M, 1010, "0100", Cancelar, {"Deseja desfazer o cancelamento?"}, false, nullptr, "PE"},
+        {"comprador", M, 1007, "0111", Modificar, {}, true, nullptr, "FE"},
+        {"comprador", M, 1005, "0110", Nenhum, {}, false, nullptr, "FE"}, // a modification closed again
+        {"comprador", M, 1008, "0000", Nenhum, {}, false, nullptr, "AC"},
+        {"comprador", X, 1009, "0001", Modificar,
+         {"Operação não permitida. A ordem de compra já possui recebimento, exclua o recebimento para modificar!"},
+         false, nullptr, "RE"},
+        {"outro", M, 1001, "1000", Nenhum, {}, false, nullptr, "PE"},
+        {"outro", M, 1004, "1000", Nenhum, {}, false, nullptr, "FE"},
+        {"outro", M, 1007, "0001", Nenhum, {}, false, nullptr, "AP"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " " + std::to_string(c.ordem));
+        test::TestDatabase limpo("valto_demo_tpl");
+        database.close();
+        if (std::string(c.usuario) == "outro") database.open(limpo.settings(test::kOther, test::kOtherPassword));
+        else database.open(limpo.settings());
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+        auto w = abre(QString::fromUtf8(c.linha));
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), c.ordem));
+        noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
+            EXPECT_EQ(botoes(e), c.habilitados);
+            if (c.botao == Nenhum) return;
+            QToolButton *b[] = {e.SpeedButton25, e.SpeedButton28, e.SpeedButton38, e.btnModificar};
+            ScriptedDialogs dialogs;
+            for (const char *d : c.dialogos) dialogs.expect(QString::fromUtf8(d), ui::Yes);
+            if (c.login) respondeLogin();
+            if (c.justificativa) respondeJustificativaCancelamento(QString::fromUtf8(c.justificativa));
+            b[c.botao]->click();
+            EXPECT_EQ(linha(*w, "Situação").toStdString(), c.depois);
+        });
+        EXPECT_EQ(limpo.adminScalar("SELECT situacao FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +
+                                    std::to_string(c.ordem)),
+                  c.depois);
+        if (c.justificativa)
+            EXPECT_EQ(limpo.adminScalar("SELECT justificativa_cancelamento FROM valto_pec.ordem_compra_gado"
+                                        " WHERE id_ordem_compra_gado = " + std::to_string(c.ordem)),
+                      c.justificativa);
+        if (c.botao == Modificar && std::string(c.depois) == "FE")
+            EXPECT_NE(limpo.adminScalar("SELECT coalesce(id_modifica_oc, 0) FROM valto_pec.ordem_compra_gado"
+                                        " WHERE id_ordem_compra_gado = " + std::to_string(c.ordem)),
+                      "0");
+        w.reset();
+        database.close();
+    }
 }

@@ -1,0 +1,235 @@
+// The editor's state buttons: close, cancel and approve (each with its undo)
+// and the modification of an approved order. The actions themselves are
+// AcoesOrdemCompra's; the window saves the row first, lets the action write
+// the order back into the list's row inside its own transaction, then reads
+// the list again and enables the buttons for the new situation.
+
+#include "ordem_compra_detalhe.h"
+
+#include "framework/guard.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+#include "purchase_orders/core/acoes_estado.h"
+#include "purchase_orders/core/direitos_ordem.h"
+#include "purchase_orders/core/situacao.h"
+#include "purchase_orders/workflow/acoes_ordem.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace valto::ordens {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QToolButton *botao(QWidget *barra, const char *nome, const char *texto) {
+    auto *b = new QToolButton(barra);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(S(texto));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus); // the pending field check runs before the action, not on a click
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setEnabled(false);
+    if (barra->layout()) barra->layout()->addWidget(b);
+    return b;
+}
+
+QIcon icone(Imagem imagem) {
+    QStyle *s = QApplication::style();
+    switch (imagem) {
+    case Imagem::Fechar: return s->standardIcon(QStyle::SP_DialogApplyButton);
+    case Imagem::Cancelar: return s->standardIcon(QStyle::SP_DialogCancelButton);
+    case Imagem::Aprovar: return s->standardIcon(QStyle::SP_DialogYesButton);
+    case Imagem::Retorna: return s->standardIcon(QStyle::SP_ArrowBack);
+    case Imagem::Calcular: break;
+    }
+    return {};
+}
+
+bool editando(const db::Query &q) {
+    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
+}
+
+// The order's columns a state action may change, as the list's row names them.
+const char *const kColunasEstado[] = {
+    "SITUACAO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO", "DATA_APROVACAO", "USUARIO_APROVACAO",
+    "JUSTIFICATIVA_CANCELAMENTO", "JUSTIFICATIVA_ACIMA_TABELA", "ID_MODIFICA_OC", "SITUACAO_ANTERIOR",
+    "SITUACAO_NEGOCIACAO_M_FUTURO", "RESPOSTA_NEGOCIACAO_M_FUTURO", "JUSTIFICA_RECUSA_NEGOCIACAO",
+};
+
+} // namespace
+
+void TCF_OrdemCompraDetalhe::montaBotoesEstado() {
+    SpeedButton25 = botao(ToolBar2, "SpeedButton25", "&Fechar");
+    SpeedButton28 = botao(ToolBar2, "SpeedButton28", "&Cancelar");
+    SpeedButton38 = botao(ToolBar2, "SpeedButton38", "A&provar");
+    btnModificar = botao(ToolBar2, "btnModificar", "&Modificar");
+    if (auto *h = qobject_cast<QHBoxLayout *>(ToolBar2->layout())) h->addStretch();
+}
+
+void TF_OrdemCompraDetalhe::ligaBotoesEstado() {
+    connect(SpeedButton25, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton25Click(); }));
+    connect(SpeedButton28, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton28Click(); }));
+    connect(SpeedButton38, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton38Click(); }));
+    connect(btnModificar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnModificarClick(); }));
+}
+
+void TF_OrdemCompraDetalhe::AtivaBotoes() {
+    QToolButton *const botoes[] = {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar};
+    const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
+                             ? dados_->idOrdem()
+                             : 0;
+    if (id <= 0) {
+        // an order not saved yet has no situation to act on
+        for (QToolButton *b : botoes) b->setEnabled(false);
+        return;
+    }
+    // situation, approver and rights as they are now, for the order's company
+    const EntradasAcaoEstado e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+    const BotoesEstado estado = botoesEstado(Tela::Editor, e.ordem, e.parametros, e.direitos);
+    const std::pair<QToolButton *, const BotaoEstado *> pares[] = {
+        {SpeedButton25, &estado.fechar}, {SpeedButton28, &estado.cancelar},
+        {SpeedButton38, &estado.aprovar}, {btnModificar, &estado.modificar}};
+    for (const auto &[b, s] : pares) {
+        b->setEnabled(s->habilitado && !viewOnly());
+        if (b != btnModificar) {
+            b->setToolTip(s->dica);
+            b->setIcon(icone(s->imagem));
+        }
+    }
+}
+
+// The order row in edit is saved first, so the action starts from what the
+// user sees and the re-read below loses nothing.
+void TF_OrdemCompraDetalhe::gravaAntesDaAcao() {
+    if (!MainTable) throw Abort();
+    if (editando(*MainTable)) {
+        Grava();
+        Altera();
+    } else if (dados_) {
+        dados_->GravaFilhos();
+    }
+}
+
+// Inside the action's transaction: the order's state columns, as the
+// database now holds them, go into the list's row, which is posted and
+// applied with the action, so a later save of the row cannot write an older
+// situation back.
+void TF_OrdemCompraDetalhe::escreveEstadoNaLinha() {
+    db::Database &d = banco();
+    QString colunas;
+    for (const char *c : kColunasEstado) colunas += (colunas.isEmpty() ? "" : ", ") + QString::fromLatin1(c);
+    const db::Result r = d.exec(QStringLiteral("SELECT ") + colunas +
+                                    QStringLiteral(" FROM VALTO_PEC.ORDEM_COMPRA_GADO"
+                                                   " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
+                                {{QStringLiteral("id_ordem_compra_gado"), dados_->idOrdem()}});
+    if (r.rowCount() == 0) return;
+    v_atualizando_situacao = true;
+    struct Fim {
+        bool &f;
+        ~Fim() { f = false; }
+    } fim{v_atualizando_situacao};
+    if (!editando(*MainTable)) MainTable->edit();
+    for (const char *c : kColunasEstado) {
+        const db::Field f = MainTable->findField(QString::fromLatin1(c));
+        if (f.isValid()) f.setValue(r.value(0, QString::fromLatin1(c).toLower()));
+    }
+    QString situacao = db::variantToString(r.value(0, QStringLiteral("situacao"))).trimmed();
+    if (situacao.isEmpty()) situacao = QStringLiteral("PE");
+    if (const db::Field f = MainTable->findField(S("Situação")); f.isValid()) f.setValue(situacao);
+    if (const db::Field f = MainTable->findField(S("Descrição Situação")); f.isValid())
+        f.setValue(descricaoDaSituacao(situacaoDoCodigo(situacao)));
+    MainTable->post();
+    MainTable->applyUpdates();
+}
+
+void TF_OrdemCompraDetalhe::reabreLista(qlonglong idOrdem) {
+    db::Query &m = *MainTable;
+    m.disableControls();
+    try {
+        m.close();
+        m.open();
+        if (!m.locate(S("Número Ordem Compra"), idOrdem)) m.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), idOrdem);
+        if (!NO_Update && !viewOnly() && !m.isEmpty()) m.edit();
+    } catch (...) {
+        m.enableControls();
+        throw;
+    }
+    m.enableControls();
+}
+
+void TF_OrdemCompraDetalhe::atualizarSituacao() {
+    if (!MainTable || !dados_) return;
+    const qlonglong id = dados_->idOrdem();
+    escreveEstadoNaLinha();
+    MainTable->commitUpdates();
+    reabreLista(id);
+}
+
+// Runs one state action on the order. The action writes the row back inside
+// its transaction; after a commit the list is read again, after a failure the
+// row's rewrite is dropped and the list shows the database as it is.
+template <typename Acao> bool TF_OrdemCompraDetalhe::executaAcaoEstado(Acao acao) {
+    preparaDados();
+    if (!MainTable || !dados_) return false;
+    const qlonglong id = dados_->idOrdem();
+    if (id <= 0) return false;
+    AcoesOrdemCompra acoes(Tela::Editor, !NO_Update, banco(), this);
+    if (relogin) acoes.relogin = relogin;
+    bool linhaEscrita = false;
+    acoes.aposProcedimento = [&](qlonglong) {
+        linhaEscrita = true;
+        escreveEstadoNaLinha();
+    };
+    ResultadoAcao r;
+    try {
+        r = acao(acoes, id);
+    } catch (...) {
+        if (linhaEscrita) {
+            ui::guard([&] {
+                MainTable->cancelUpdates();
+                reabreLista(id);
+            });
+        }
+        ui::guard([this] { AtivaBotoes(); });
+        throw;
+    }
+    if (linhaEscrita) {
+        if (r.executada) {
+            MainTable->commitUpdates();
+        } else {
+            MainTable->cancelUpdates();
+        }
+        reabreLista(id);
+    }
+    AtivaBotoes();
+    return r.executada;
+}
+
+void TF_OrdemCompraDetalhe::SpeedButton25Click() {
+    gravaAntesDaAcao();
+    executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Fechar(id); });
+}
+
+void TF_OrdemCompraDetalhe::SpeedButton28Click() {
+    gravaAntesDaAcao();
+    executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Cancelar(id); });
+}
+
+void TF_OrdemCompraDetalhe::SpeedButton38Click() {
+    gravaAntesDaAcao();
+    executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Aprovar(id); });
+}
+
+void TF_OrdemCompraDetalhe::btnModificarClick() {
+    gravaAntesDaAcao();
+    const QString titulo = windowTitle();
+    if (executaAcaoEstado([&](AcoesOrdemCompra &a, qlonglong id) { return a.Modificar(id, titulo); }) && dados_)
+        dados_->v_modifica = true;
+}
+
+} // namespace valto::ordens
