@@ -94,8 +94,10 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
     const std::pair<QToolButton *, const BotaoEstado *> pares[] = {
         {SpeedButton25, &estado.fechar}, {SpeedButton28, &estado.cancelar},
         {SpeedButton38, &estado.aprovar}, {btnModificar, &estado.modificar}};
+    // a window that only shows the order (consulting, no save) changes nothing
+    const bool soMostra = viewOnly() || !B_Grava->isEnabled();
     for (const auto &[b, s] : pares) {
-        b->setEnabled(s->habilitado && !viewOnly());
+        b->setEnabled(s->habilitado && !soMostra);
         if (b != btnModificar) {
             b->setToolTip(s->dica);
             b->setIcon(icone(s->imagem));

@@ -372,6 +372,17 @@ TEST_F(ListaOrdemTest, AprovacaoPeloEditorComWebhook) {
     });
     EXPECT_EQ(situacao(1004), "FE");
     EXPECT_EQ(logRows(), 2);
+
+    // looking at an order changes nothing: no state button
+    auto editor = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool consultou = false;
+    test::whenModal([&](QDialog *) {
+        EXPECT_EQ(botoes(*editor), "0000");
+        consultou = true;
+        editor->B_Sair->click();
+    });
+    editor->ConsultaRegistro(*w->MainTable);
+    EXPECT_TRUE(consultou);
 }
 
 // A webhook that fails, whichever way, rolls the approval back: the order
@@ -441,6 +452,8 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
         bool login;
         const char *justificativa; // the cancellation text typed, or nullptr
         const char *depois;        // situation afterwards
+        const char *antes = nullptr;        // changed elsewhere while the editor is open
+        const char *botoesDepois = nullptr; // the buttons after the click, when they matter
     };
     const char *M = "Abate Bovino - Matriz";
     const char *X = "Abate Bovino - Exportação";
@@ -455,6 +468,20 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
         {"comprador", X, 1009, "0001", Modificar,
          {"Operação não permitida. A ordem de compra já possui recebimento, exclua o recebimento para modificar!"},
          false, nullptr, "RE"},
+        // refused at the moment of the click: nothing changes and the buttons follow
+        {"comprador", M, 1001, "1100", Fechar,
+         {"Somente é permitido fazer o fechamento da ordem de compra caso o percentual de pagamento seja igual a 100%! "
+          "\rPercentual informado na Ordem de Compra: 99,99%!"},
+         false, nullptr, "PE",
+         "UPDATE valto_pec.forma_pagamento_ordem_compra SET porcentagem = 49.99 WHERE id_forma_pagamen_ordem_compra = 1",
+         "1100"},
+        {"comprador", M, 1004, "1110", Cancelar, {"Usuário sem permissão para esta operação!"}, false, nullptr, "FE",
+         "UPDATE valto_rh.funcionario SET cancelar_ordem_compra_gado = 0 WHERE username = 'COMPRADOR'", "1010"},
+        {"comprador", M, 1004, "1110", Aprovar, {"Usuário sem permissão para esta operação!"}, false, nullptr, "FE",
+         "DELETE FROM valto_pec.permissao_aprovacao WHERE usuario = 'COMPRADOR'", "1100"},
+        {"comprador", M, 1004, "1110", Aprovar, {"Operação não permitida para a situação atual da Ordem de Compra!"},
+         false, nullptr, "PE", "UPDATE valto_pec.ordem_compra_gado SET situacao = 'PE' WHERE id_ordem_compra_gado = 1004",
+         "1100"},
         {"outro", M, 1001, "1000", Nenhum, {}, false, nullptr, "PE"},
         {"outro", M, 1004, "1000", Nenhum, {}, false, nullptr, "FE"},
         {"outro", M, 1007, "0001", Nenhum, {}, false, nullptr, "AP"},
@@ -476,8 +503,10 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
             for (const char *d : c.dialogos) dialogs.expect(QString::fromUtf8(d), ui::Yes);
             if (c.login) respondeLogin();
             if (c.justificativa) respondeJustificativaCancelamento(QString::fromUtf8(c.justificativa));
+            if (c.antes) limpo.admin(c.antes);
             b[c.botao]->click();
-            EXPECT_EQ(linha(*w, "Situação").toStdString(), c.depois);
+            if (c.botoesDepois) EXPECT_EQ(botoes(e), c.botoesDepois);
+            if (!c.antes) EXPECT_EQ(linha(*w, "Situação").toStdString(), c.depois);
         });
         EXPECT_EQ(limpo.adminScalar("SELECT situacao FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +
                                     std::to_string(c.ordem)),
