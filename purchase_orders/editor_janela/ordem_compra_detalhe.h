@@ -122,7 +122,7 @@ private:
     // to `campo`, Abort when it asks).
     void aplica(const ResultadoParte &r, QWidget *campo);
     void ligaBotoesEstado();
-    void gravaAntesDaAcao();
+    void gravaAntesDaAcao(bool sempre);
     void escreveEstadoNaLinha();
     void reabreLista(qlonglong idOrdem);
     template <typename Acao> bool executaAcaoEstado(Acao acao);

@@ -106,10 +106,12 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
 }
 
 // The order row in edit is saved first, so the action starts from what the
-// user sees and the re-read below loses nothing.
-void TF_OrdemCompraDetalhe::gravaAntesDaAcao() {
+// user sees and the re-read below loses nothing. `sempre` false: only when
+// something was typed.
+void TF_OrdemCompraDetalhe::gravaAntesDaAcao(bool sempre) {
     if (!MainTable) throw Abort();
-    if (editando(*MainTable)) {
+    const bool alterada = MainTable->modified() || MainTable->updateStatus() != db::UpdateStatus::Unmodified;
+    if (editando(*MainTable) && (sempre || alterada)) {
         Grava();
         Altera();
     } else if (dados_) {
@@ -213,22 +215,22 @@ template <typename Acao> bool TF_OrdemCompraDetalhe::executaAcaoEstado(Acao acao
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton25Click() {
-    gravaAntesDaAcao();
+    gravaAntesDaAcao(true);
     executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Fechar(id); });
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton28Click() {
-    gravaAntesDaAcao();
+    gravaAntesDaAcao(true);
     executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Cancelar(id); });
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton38Click() {
-    gravaAntesDaAcao();
+    gravaAntesDaAcao(false);
     executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Aprovar(id); });
 }
 
 void TF_OrdemCompraDetalhe::btnModificarClick() {
-    gravaAntesDaAcao();
+    gravaAntesDaAcao(true);
     const QString titulo = windowTitle();
     if (executaAcaoEstado([&](AcoesOrdemCompra &a, qlonglong id) { return a.Modificar(id, titulo); }) && dados_)
         dados_->v_modifica = true;
