@@ -431,6 +431,13 @@ void TPrecosLoteOrdemCompra::focoLote() {
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &l = d.Q_LoteAbate;
     leOrdem();
+    // a live-weight order is priced on its live lines
+    QWidget *pagina = ordem_.peso_morto ? TabSheetPesoMorto : TabSheetPesoVivo;
+    if (PageControlPrecosLote->currentWidget() != pagina) {
+        QSignalBlocker b(PageControlPrecosLote);
+        PageControlPrecosLote->setCurrentWidget(pagina);
+        pagina->layout()->addWidget(cxGrid1DBBandedTableView1);
+    }
     abreLinhas();
     abreTotais();
     peso_inicial = d.Q_TotalLoteAbatePreco.active() && !d.Q_TotalLoteAbatePreco.isEmpty()
