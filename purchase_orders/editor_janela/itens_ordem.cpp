@@ -1,5 +1,7 @@
 #include "itens_ordem.h"
 
+#include "framework/datasetmodel.h"
+#include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -15,6 +17,7 @@
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
 #include <QAction>
+#include <QColor>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -364,6 +367,20 @@ TItensOrdemCompra::TItensOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&e
             if (*doItens || grade->hasFocus()) b->click();
         });
     connect(grade, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton11->click(); });
+}
+
+void TItensOrdemCompra::vincula() {
+    ui::DatasetModel *m = editor_.DBGridItens->datasetModel();
+    db::Query *q = editor_.DBGridItens->dataset();
+    if (!m || !q) return;
+    // Items waiting for a price release stand out in red.
+    m->rowStyle = [q](int row, int role) -> QVariant {
+        if (role != Qt::ForegroundRole) return {};
+        const int f = q->fieldIndex(QStringLiteral("SITUACAO"));
+        if (f < 0) return {};
+        return db::variantToString(q->valueAt(row, f)).trimmed() == QLatin1String("A") ? QVariant(QColor(Qt::red))
+                                                                                       : QVariant();
+    };
 }
 
 TDadosOrdemCompraDetalhe &TItensOrdemCompra::dados() {

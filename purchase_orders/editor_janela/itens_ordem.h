@@ -95,6 +95,8 @@ public:
     void SpeedButton6Click();
     void SpeedButton11Click();
     void SpeedButton13Click();
+    // The editor's data exists: the grid's drawing.
+    void vincula();
     // Shows the order's stored totals.
     void mostraTotais();
 

@@ -1,5 +1,6 @@
 #include "lotes_ordem.h"
 
+#include "framework/core/routines.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -132,8 +133,7 @@ void TLotesOrdemCompra::vincula() {
 
     l.onNewRecord = [this](db::Query &q) {
         q.fieldByName(QStringLiteral("ID_LOTE_ABATE"))
-            .setValue(db::variantToInt(dados().Q_LoteAbate.database()->scalar(
-                QStringLiteral("SELECT nextval('valto_pec.sq_lote_abate')"))));
+            .setValue(qlonglong(ProximoSequencial(QStringLiteral("VALTO_PEC.SQ_LOTE_ABATE"))));
         q.fieldByName(QStringLiteral("DATA")).setValue(campo(editor_.MainTable ? *editor_.MainTable : q, "Data Abate",
                                                              "DATA_ABATE"));
     };

@@ -265,6 +265,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
     DBGridItens->setDataset(&dados_->Q_Item_Ordem_Compra_Gado);
+    Itens->vincula();
     Lotes->vincula();
     Precos->vincula();
 }

@@ -323,6 +323,7 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
         EXPECT_EQ(sql("SELECT action || '|' || observacao FROM valto.log_valto"),
                   "update|Espécie: Boi - Quantidade: 80 - Peso: 18,5000 - Valor: 320,0000");
         EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("150"));
+        EXPECT_FALSE(w.DBGridItens->datasetModel()->data(w.DBGridItens->datasetModel()->index(0, 0), Qt::ForegroundRole).isValid());
 
         // A change the checks refuse leaves everything as it was, audit row included.
         const std::string depois = estado();
@@ -486,9 +487,16 @@ TEST_F(EditorJanelaTest, LotesCancelaRetornaEInclui) {
     });
 
     // A lot with price lines offers the button disabled; without the authority there is none.
+    // Its farm is qualified for the EU: the box writes the lot at once.
     editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
         EXPECT_FALSE(w.Lotes->btnCancelaLote->isHidden());
         EXPECT_FALSE(w.Lotes->btnCancelaLote->isEnabled());
+        ASSERT_TRUE(w.Lotes->cbxHabilitadoUE->isEnabled());
+        EXPECT_TRUE(w.Lotes->cbxHabilitadoUE->isChecked());
+        ScriptedDialogs nenhum;
+        w.Lotes->cbxHabilitadoUE->click();
+        EXPECT_EQ(sql("SELECT habilitado_ue FROM valto_pec.lote_abate WHERE id_lote_abate = 1"), "0");
+        EXPECT_EQ(w.dados()->Q_LoteAbate.state(), db::DataSetState::Browse);
     });
     tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1");
     editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
