@@ -625,7 +625,9 @@ TEST_F(EditorJanelaTest, PrecoDoLoteComJustificativa) {
 // A live-weight line: its discount recomputes net weight and total while
 // edited, and the usable share applies when it is stored.
 TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
-    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0 WHERE codigo_empresa = 1;"
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 1,"
+              " validar_cota_oc = 1"
+              " WHERE codigo_empresa = 1;"
               "UPDATE valto_pec.lote_abate_preco SET percentual_aproveitamento = 50, desconto_peso = 10"
               " WHERE id_lote_abate = 2");
     editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
@@ -641,9 +643,45 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
         ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "DESCONTO"), QStringLiteral("2")));
         const Decimal peso = q.fieldByName(QStringLiteral("PESO")).asDecimal();
         EXPECT_EQ(q.fieldByName(QStringLiteral("PESO_LIQUIDO")).asDecimal(), peso - peso * Decimal(2) / Decimal(100) - Decimal(10));
+        const Decimal total = q.fieldByName(QStringLiteral("TOTAL")).asDecimal();
+        const Decimal aliquota = p.v_aliquota_funrural > Decimal() ? p.v_aliquota_funrural : Decimal::fromUnits(23000);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR_DESCONTO_FUNRURAL")).asDecimal(),
+                  (total * aliquota / Decimal(100)).rounded(2));
         q.post();
         EXPECT_EQ(sql("SELECT peso_liquido = round((peso - peso * 2 / 100) * 50 / 100 - 10, 3) AND desconto = 2"
                       " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
                   "t");
+        // the lot's net weight and arrobas shown
+        const Decimal liquido = *Decimal::parse(QString::fromStdString(
+            sql("SELECT sum(peso_liquido) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2 AND tipo_peso = 'V'"
+                " AND quantidade > 0")));
+        EXPECT_EQ(p.lblPesoLiquido->text(), br::formatDecimal(liquido, 3));
+        EXPECT_EQ(p.lblArrobas->text(), br::formatDecimal(compra::arredondaValor(2, liquido / Decimal(15)), 2));
+
+        // Priced above its calculated price, with prices needing a release: the
+        // order's items wait for it, but only once the line is stored.
+        const std::string itens = "SELECT string_agg(DISTINCT situacao, ',') FROM valto_pec.item_ordem_compra_gado"
+                                  " WHERE id_ordem_compra_gado = 1007";
+        const std::string situacaoAntes = sql(itens);
+        ASSERT_NE(situacaoAntes, "A");
+        const std::string linha = "SELECT valor_unitario || '/' || quantidade_acerto FROM valto_pec.lote_abate_preco"
+                                  " WHERE id_lote_abate_preco = " + id;
+        const std::string antes = sql(linha);
+        q.edit();
+        const QString acima = (q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10)).toFixed(2);
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), acima));
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("5000")));
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kMsgQuantidadeMaiorPermitida);
+            EXPECT_THROW(q.post(), Abort);
+        }
+        EXPECT_EQ(sql(linha), antes);
+        EXPECT_EQ(sql(itens), situacaoAntes);
+        q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).setValue(q.fieldByName(QStringLiteral("QUANTIDADE")).value());
+        q.post();
+        EXPECT_EQ(sql("SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
+                  acima.toStdString());
+        EXPECT_EQ(sql(itens), "A");
     });
 }
