@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -109,7 +110,7 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
     g->addRow(QStringLiteral("Propriedade Rural"), DBEdit2);
     auto *linhaCep = new QHBoxLayout;
     DBEdit6 = edit(TabSheet1, QStringLiteral("DBEdit6"), QStringLiteral("CEP"), true);
-    DBEdit6->setInputMask(QStringLiteral("99999\\-999;_"));
+    DBEdit6->setEditMask(QStringLiteral("99999\\-999;1;_"));
     SpeedButton8 = new QToolButton(TabSheet1);
     SpeedButton8->setText(QStringLiteral("..."));
     SpeedButton8->setToolTip(QStringLiteral("Consulta código do CEP"));
@@ -243,6 +244,29 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
     g11->addWidget(DBRadioGroup20);
     g11->addWidget(DBMemo6);
 
+    // Distâncias
+    {
+        auto *v = new QVBoxLayout(TabSheet9);
+        auto *barra = new QHBoxLayout;
+        SpeedButton5 = new QToolButton(TabSheet9);
+        SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
+        SpeedButton5->setText(QStringLiteral("+"));
+        SpeedButton5->setToolTip(QStringLiteral("Inclui a Distancia da Propriedade"));
+        SpeedButton7 = new QToolButton(TabSheet9);
+        SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
+        SpeedButton7->setText(QStringLiteral("-"));
+        SpeedButton7->setToolTip(QStringLiteral("Exclui a Distancia da Propriedade"));
+        barra->addWidget(SpeedButton5);
+        barra->addWidget(SpeedButton7);
+        barra->addStretch();
+        v->addLayout(barra);
+        DBGrid2 = new DbGrid(TabSheet9);
+        DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+        DBGrid2->setReadOnly(true);
+        v->addWidget(DBGrid2);
+        PopupMenu3 = new QMenu(DBGrid2);
+    }
+
     // Histórico de bloqueio
     DBGrid1 = new DbGrid(TabSheet2);
     DBGrid1->setReadOnly(true);
@@ -258,6 +282,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
     connect(DBRadioGroup20, &QComboBox::currentIndexChanged, this, [this](int) {
         DBMemo6->setVisible(propriedades::exibeDestinoMortoOutros(DBRadioGroup20->currentData().toString()));
     });
+    ligaDistancias();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         QWidget *t = PageControl1->currentWidget();
         if (t == TabSheet1) DBEdit2->setFocus();
@@ -273,6 +298,7 @@ void TF_PropriedadeRuralDetalhe::FormShow() {
     for (const auto &[w, campo] : ligacoes_)
         if (auto *d = dynamic_cast<DataAware *>(w)) d->bind(MainTable, campo);
     DBGrid1->setDataset(lista_->DS_HistoricoBloqueioPropriedade);
+    edtCNPJProdutor->setEditMask(lista_->MASK_CNPJ);
     TF_DetailGrid5::FormShow();
     if (MainTable && MainTable->active()) {
         DBText1->setText(MainTable->fieldByName(QStringLiteral("PECUARISTA")).asString());
@@ -281,6 +307,7 @@ void TF_PropriedadeRuralDetalhe::FormShow() {
         DBMemo6->setVisible(propriedades::exibeDestinoMortoOutros(
             MainTable->fieldByName(QStringLiteral("DESTINO_ANIMAL_MORTO")).asString()));
     }
+    AbreDistancias();
     PageControl1->setCurrentWidget(TabSheet1);
     DBEdit2->setFocus();
     ExibeNumeroADEPARA();
@@ -373,24 +400,36 @@ void TF_PropriedadeRuralDetalhe::focaRecusa(propriedades::Foco foco) {
     if (w->isVisible() && w->isEnabled()) w->setFocus();
 }
 
-void TF_PropriedadeRuralDetalhe::preparaGravacao() {
-    // The distances of the farm are not edited here yet, so a save does not
-    // wait for them.
-    if (MainTable && MainTable->state() == db::DataSetState::Browse) MainTable->edit();
+bool TF_PropriedadeRuralDetalhe::preparaGravacao() {
+    postaDistanciaPendente();
+    propriedades::EstadoEditor estado;
+    estado.linha = MainTable ? estadoDe(*MainTable) : EstadoLinha::Consulta;
+    estado.distancias = Q_Propriedade_Rural_Distancia->active() ? Q_Propriedade_Rural_Distancia->recordCount() : 0;
+    const propriedades::PlanoGravacao plano = propriedades::planoGravacao(estado);
+    if (plano.recusa) {
+        messageBox(*plano.recusa, QString(), Icon::Warning, Ok);
+        return false;
+    }
+    // a distance post may already have saved the farm
+    if (plano.editaLinha && MainTable) MainTable->edit();
+    return true;
 }
 
 void TF_PropriedadeRuralDetalhe::B_GravaClick() {
-    preparaGravacao();
+    if (!preparaGravacao()) return;
     TF_DetailGrid5::B_GravaClick();
 }
 
 void TF_PropriedadeRuralDetalhe::B_NovoClick() {
-    preparaGravacao();
+    if (Q_Propriedade_Rural_Distancia->state() == db::DataSetState::Browse) AbreDistancias();
+    if (!preparaGravacao()) return;
     TF_DetailGrid5::B_NovoClick();
     PageControl1->setCurrentWidget(TabSheet1);
+    AbreDistancias();
 }
 
 bool TF_PropriedadeRuralDetalhe::FormClose() {
+    postaDistanciaPendente();
     if (MainTable && MainTable->active()) {
         const QString cep = MainTable->fieldByName(QStringLiteral("CEP")).asString();
         if (auto r = propriedades::recusaFechamento(cep, propriedades::cepVazio(cep) ? 0 : ConsultaCepLocal(cep))) {

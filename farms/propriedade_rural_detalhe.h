@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -47,6 +48,10 @@ public:
     QList<DBCheckBox *> Exploracao;
     DBMemo *DBMemoPastagem, *DBMemoAguada, *DBMemo6;
     DbGrid *DBGrid1;
+    // Distances to the plants
+    DbGrid *DBGrid2;
+    QToolButton *SpeedButton5, *SpeedButton7;
+    QMenu *PopupMenu3;
 
 protected:
     // Field name -> editor, bound when the window shows.
@@ -73,12 +78,31 @@ public:
     void B_GravaClick() override;
     void B_NovoClick() override;
 
+    // The farm's distances to the plants; each posted or deleted row is
+    // written at once.
+    db::Query *Q_Propriedade_Rural_Distancia;
+    db::UpdateSql *Upd_PropriedadeRuralDistancia;
+    void AbreDistancias();
+    void SpeedButton5Click();   // "&Adiciona"
+    void SpeedButton7Click();   // "&Exclui"
+    void DBGrid2Enter();
+    void PesquisaEmpresa();     // F3 on the plant column
+
 protected:
     void FormShow() override;
     bool FormClose() override;
 
 private:
-    void preparaGravacao();
+    void preparaDistancias();
+    void ligaDistancias();
+    void DistanciaBeforePost(db::Query &q);
+    void DistanciaAfterPost(db::Query &q);
+    void DistanciaAfterScroll(db::Query &q);
+    void DistanciaCampoAlterado(db::Query &q, const db::Field &f);
+    // Posts a distance row still in edit or insert.
+    void postaDistanciaPendente();
+    bool preparaGravacao();
+    db::UpdateSql updDistancia_;
     void preencheDoCep(bool comCep);
     TF_PropriedadeRural *lista_;
 };

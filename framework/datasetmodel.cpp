@@ -130,6 +130,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
         default: return int(Qt::AlignLeft | Qt::AlignVCenter);
         }
     default:
+        if (cellStyle) {
+            QVariant v = cellStyle(index.row(), f, role);
+            if (v.isValid()) return v;
+        }
         if (rowStyle) return rowStyle(index.row(), role);
         return {};
     }

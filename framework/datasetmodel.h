@@ -31,6 +31,9 @@ public:
     void setCheckField(const QString &name, const QVariant &checkedValue, const QVariant &uncheckedValue);
     // Extra roles per row (colours of the search dialogs).
     std::function<QVariant(int row, int role)> rowStyle;
+    // Extra roles per cell (a column's background); an invalid answer falls
+    // back to rowStyle.
+    std::function<QVariant(int row, int field, int role)> cellStyle;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -76,8 +76,15 @@ void DBEdit::read() {
     }
 }
 
-void DBEdit::typed(const QString &text) {
+void DBEdit::setEditMask(const QString &mascara) {
+    mascara_ = converteMascaraEdicao(mascara);
+    setInputMask(mascara_.inputMask);
+    read();
+}
+
+void DBEdit::typed(const QString &typedText) {
     const db::Field f = link_->field();
+    const QString text = mascara_.inputMask.isEmpty() ? typedText : mascara_.valor(typedText);
     const QString t = text.trimmed();
     QVariant v;
     bool valid = true;
@@ -105,7 +112,7 @@ void DBEdit::typed(const QString &text) {
             if (d) v = *d;
             break;
         }
-        default: v = text;
+        default: v = text.isEmpty() && !mascara_.inputMask.isEmpty() ? QVariant() : QVariant(text);
         }
     }
     pendingInvalid_ = !valid;

@@ -4,6 +4,7 @@
 // edit first. A change the dataset refuses (rights, view-only window) is
 // reported and the editor shows the field again.
 
+#include "core/textroutines.h"
 #include "platform/db/query.h"
 
 #include <QCheckBox>
@@ -62,6 +63,9 @@ class DBEdit : public QLineEdit, public DataAware {
 public:
     explicit DBEdit(QWidget *parent = nullptr);
     void commitEdit() override;
+    // An edit mask in the registers' form ("99.999.999/9999-99;1;_"); a text
+    // with nothing typed is stored as empty.
+    void setEditMask(const QString &mascara);
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -70,6 +74,7 @@ private:
     void read();
     void typed(const QString &text);
     bool pendingInvalid_ = false;
+    MascaraEdicao mascara_;
 };
 
 // Date editor; the empty field shows as a blank (the minimum date).

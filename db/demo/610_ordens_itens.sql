@@ -99,12 +99,11 @@ UPDATE valto_pec.propriedade_rural SET endereco = 'Rodovia MT-251', numero = 'km
   distancia_asfalto = 480, distancia_terra = 60 WHERE id_propriedade_rural = 1004;
 UPDATE valto_pec.propriedade_rural SET endereco = 'Rodovia MS-158', numero = 'km 12', telefone = '(67) 3238-1190',
   distancia_asfalto = 185, distancia_terra = 3, aliquota_funrural = 1.5 WHERE id_propriedade_rural = 1005;
-INSERT INTO valto_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_empresa, tipo_estrada, distancia) VALUES
-  (1001, 1, 'A', 114), (1001, 1, 'T', 12), (1001, 2, 'A', 628), (1001, 2, 'T', 12),
-  (1002, 1, 'A', 56), (1002, 1, 'T', 8), (1002, 2, 'A', 972), (1002, 2, 'T', 8),
-  (1003, 1, 'A', 288), (1003, 1, 'T', 22), (1003, 2, 'A', 398), (1003, 2, 'T', 22),
-  (1004, 1, 'A', 480), (1004, 1, 'T', 60),
-  (1005, 1, 'A', 185), (1005, 1, 'T', 3), (1005, 2, 'A', 697), (1005, 2, 'T', 3);
+INSERT INTO valto_pec.propriedade_rural_distancia (id_propriedade_rural_distancia, id_propriedade_rural,
+  codigo_empresa, distancia_asfalto, distancia_terra) VALUES
+  (1, 1001, 1, 114, 12), (2, 1001, 2, 628, 12), (3, 1002, 1, 56, 8),
+  (4, 1002, 2, 972, 8), (5, 1003, 1, 288, 22), (6, 1003, 2, 398, 22),
+  (7, 1004, 1, 480, 60), (8, 1005, 1, 185, 3), (9, 1005, 2, 697, 3);
 
 -- Blocks: Rio Verde blocked awaiting approval, Santa Rita blocked with an approved
 -- block, Três Lagoas blocked once and released.

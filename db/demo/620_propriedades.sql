@@ -68,11 +68,11 @@ INSERT INTO valto_pec.propriedade_rural (id_propriedade_rural, id_entidade, desc
 UPDATE valto_pec.propriedade_rural SET destino_morto_outros = 'Recolhimento por graxaria credenciada.'
   WHERE id_propriedade_rural = 1009;
 
-INSERT INTO valto_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_empresa, tipo_estrada, distancia) VALUES
-  (1006, 1, 'A', 72), (1006, 1, 'T', 0), (1006, 2, 'A', 640), (1006, 2, 'T', 0),
-  (1007, 1, 'A', 1910), (1007, 1, 'T', 18), (1007, 2, 'A', 1290), (1007, 2, 'T', 18),
-  (1008, 1, 'A', 60), (1008, 1, 'T', 9),
-  (1009, 1, 'A', 300), (1009, 1, 'T', 12), (1009, 2, 'A', 410), (1009, 2, 'T', 12);
+INSERT INTO valto_pec.propriedade_rural_distancia (id_propriedade_rural_distancia, id_propriedade_rural,
+  codigo_empresa, distancia_asfalto, distancia_terra) VALUES
+  (21, 1006, 1, 72, 0), (22, 1006, 2, 640, 0), (23, 1007, 1, 1910, 18),
+  (24, 1007, 2, 1290, 18), (25, 1008, 1, 60, 9), (26, 1009, 1, 300, 12),
+  (27, 1009, 2, 410, 12);
 
 -- Serra Azul was blocked twice in one second's stamp: the higher key decides.
 INSERT INTO valto_pec.historico_bloqueio_propriedade (sequencial_historico_bloqueio, id_propriedade_rural, data,

@@ -502,24 +502,28 @@ CREATE TABLE valto_pec.historico_bloqueio_propriedade (
 );
 CREATE INDEX ON valto_pec.historico_bloqueio_propriedade (id_propriedade_rural, data);
 
--- Road distances from a farm to each plant: 'A' asphalt, 'T' earth.
+-- Road distances from a farm to each plant, split into paved and dirt road.
+CREATE SEQUENCE valto_pec.sq_propriedade_rural_distancia START 1000;
 CREATE TABLE valto_pec.propriedade_rural_distancia (
+  id_propriedade_rural_distancia numeric(12) PRIMARY KEY,
   id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
-  codigo_empresa        numeric(6) NOT NULL REFERENCES valto_fis.empresa,
-  tipo_estrada          varchar(1) NOT NULL CHECK (tipo_estrada IN ('A', 'T')),
-  distancia             numeric NOT NULL DEFAULT 0,
-  PRIMARY KEY (id_propriedade_rural, codigo_empresa, tipo_estrada)
+  codigo_empresa        numeric(6) REFERENCES valto_fis.empresa,
+  distancia_asfalto     numeric,
+  distancia_terra       numeric
 );
+CREATE INDEX ON valto_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_empresa);
 
 -- VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC.DISTANCIA_PROPRIEDADE_RURAL: kilometres of
--- one road type from the farm to the company's plant, 0 when not registered.
+-- one road type ('A' paved, 'T' dirt) from the farm to the company's plant, 0 when
+-- not registered.
 CREATE FUNCTION valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(
   p_id_propriedade_rural numeric, p_codigo_empresa numeric, p_tipo text) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT d.distancia FROM valto_pec.propriedade_rural_distancia d
-                    WHERE d.id_propriedade_rural = p_id_propriedade_rural
-                      AND d.codigo_empresa = p_codigo_empresa
-                      AND d.tipo_estrada = upper(p_tipo)), 0)
+  SELECT coalesce(sum(CASE upper(p_tipo) WHEN 'A' THEN d.distancia_asfalto
+                                         WHEN 'T' THEN d.distancia_terra END), 0)
+    FROM valto_pec.propriedade_rural_distancia d
+   WHERE d.id_propriedade_rural = p_id_propriedade_rural
+     AND d.codigo_empresa = p_codigo_empresa
 $$;
 
 -- Cattle species, breeds and the reference purchase price ("pauta") per state.

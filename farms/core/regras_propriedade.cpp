@@ -68,4 +68,10 @@ PlanoGravacao planoGravacao(const EstadoEditor &estado) {
     return p;
 }
 
+PostDistancia postDistancia(bool asfaltoVazio, bool terraVazio) {
+    if (asfaltoVazio && terraVazio) return PostDistancia::Descarta;
+    if (asfaltoVazio || terraVazio) return PostDistancia::Recusa;
+    return PostDistancia::Grava;
+}
+
 } // namespace valto::propriedades

@@ -72,4 +72,13 @@ struct PlanoGravacao {
 
 PlanoGravacao planoGravacao(const EstadoEditor &estado);
 
+// ---- Farm distances -------------------------------------------------------
+
+inline constexpr const char16_t *kDistanciaIncorreta = u"Informe a distância corretamente! ";
+
+// Posting a distance row: with neither distance the row is dropped without a
+// word; with only one, "Informe a distância corretamente! ".
+enum class PostDistancia { Grava, Descarta, Recusa };
+PostDistancia postDistancia(bool asfaltoVazio, bool terraVazio);
+
 } // namespace valto::propriedades

@@ -3,6 +3,8 @@
 #include "platform/checkdigits/checkdigits.h"
 #include "platform/core/errors.h"
 
+#include <QStringList>
+
 namespace valto {
 
 namespace {
@@ -163,6 +165,94 @@ int ValidaInscricaoEstadual(const QString &ie, const QString &uf) {
     QString numero = ie;
     numero.remove(u'.');
     return checkdigits::ConsisteInscricaoEstadual(numero, uf);
+}
+
+// ---------------------------------------------------------------- edit masks
+
+namespace {
+
+// Positions of the mask that take typed characters.
+bool posicaoDeEntrada(QChar c) {
+    switch (c.unicode()) {
+    case 'L': case 'l': case 'A': case 'a': case 'C': case 'c': case '0': case '9': case '#': return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+MascaraEdicao converteMascaraEdicao(const QString &mascara) {
+    MascaraEdicao m;
+    if (mascara.trimmed().isEmpty()) return m;
+    QString corpo = mascara;
+    QChar branco = u'_';
+    // "mask;save;blank": the last two fields, when present, are settings
+    const QStringList partes = mascara.split(u';');
+    if (partes.size() >= 3) {
+        corpo = partes.mid(0, partes.size() - 2).join(u';');
+        m.gravaLiterais = partes.at(partes.size() - 2).trimmed() != QLatin1String("0");
+        if (!partes.last().isEmpty()) branco = partes.last().at(0);
+    } else if (partes.size() == 2) {
+        corpo = partes.at(0);
+        m.gravaLiterais = partes.at(1).trimmed() != QLatin1String("0");
+    }
+    m.mascara = corpo;
+    static const QString especiaisQt = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\;");
+    QString qt;
+    for (int i = 0; i < corpo.size(); ++i) {
+        const QChar c = corpo.at(i);
+        switch (c.unicode()) {
+        case '\\':
+            if (i + 1 < corpo.size()) {
+                const QChar lit = corpo.at(++i);
+                if (especiaisQt.contains(lit)) qt += u'\\';
+                qt += lit;
+            }
+            break;
+        case '!': break; // blank trimming has no counterpart
+        case '<':
+            if (i + 1 < corpo.size() && corpo.at(i + 1) == u'>') { qt += u'!'; ++i; }
+            else qt += u'<';
+            break;
+        case '>': qt += u'>'; break;
+        case 'L': qt += u'A'; break;
+        case 'l': qt += u'a'; break;
+        case 'A': qt += u'N'; break;
+        case 'a': qt += u'n'; break;
+        case 'C': qt += u'X'; break;
+        case 'c': qt += u'x'; break;
+        case '0': qt += u'9'; break;
+        case '9': qt += u'0'; break;
+        case '#': qt += u'#'; break;
+        case '_': qt += u' '; break;
+        default:
+            if (especiaisQt.contains(c)) qt += u'\\';
+            qt += c;
+        }
+    }
+    m.inputMask = qt + u';' + branco;
+    return m;
+}
+
+QString MascaraEdicao::valor(const QString &texto) const {
+    if (inputMask.isEmpty()) return texto;
+    // the literals of the mask, in order, as they appear in the text
+    QString literais;
+    for (int i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        if (c == u'\\' && i + 1 < mascara.size()) { literais += mascara.at(++i); continue; }
+        if (posicaoDeEntrada(c) || c == u'!' || c == u'<' || c == u'>') continue;
+        literais += c == u'_' ? QChar(u' ') : c;
+    }
+    QString digitado;
+    for (QChar c : texto)
+        if (!literais.contains(c) && !c.isSpace()) digitado += c;
+    if (digitado.isEmpty()) return QString();
+    if (gravaLiterais) return texto;
+    QString semLiterais;
+    for (QChar c : texto)
+        if (!literais.contains(c)) semLiterais += c;
+    return semLiterais.trimmed();
 }
 
 } // namespace valto

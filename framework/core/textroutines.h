@@ -39,4 +39,19 @@ int CalculaDigito(const QString &numero, int modulo);
 // 1 otherwise.
 int ValidaInscricaoEstadual(const QString &ie, const QString &uf);
 
+// An edit mask as the registers store it ("99.999.999/9999-99;1;_": the mask,
+// whether the literals are stored, the blank character), in the form a line
+// edit takes.
+struct MascaraEdicao {
+    QString inputMask;          // empty: no mask
+    bool gravaLiterais = true;
+    // The value to store for the text an edit shows with this mask (blanks
+    // already removed): empty when nothing but literals was typed, literals
+    // dropped when the mask does not store them.
+    QString valor(const QString &texto) const;
+
+    QString mascara;            // the mask part, as written
+};
+MascaraEdicao converteMascaraEdicao(const QString &mascara);
+
 } // namespace valto

@@ -2,6 +2,9 @@
 
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "itens_ordem.h"
+#include "lotes_ordem.h"
+#include "precos_lote.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
@@ -207,6 +210,9 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     DBEDT_ResponsavelAbate->OnExit = [this](QWidget *) { DBEDT_ResponsavelAbateExit(); };
     DBEdit1->installEventFilter(this);
     DBEdit3->installEventFilter(this);
+    Itens = new TItensOrdemCompra(*this);
+    Lotes = new TLotesOrdemCompra(*this);
+    Precos = new TPrecosLoteOrdemCompra(*this);
     ligaBotoesEstado();
 
     // The item rewrites a header change asked for go into the order's own
@@ -261,6 +267,9 @@ void TF_OrdemCompraDetalhe::vincula() {
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
     DBGridItens->setDataset(&dados_->Q_Item_Ordem_Compra_Gado);
+    Itens->vincula();
+    Lotes->vincula();
+    Precos->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {
@@ -270,6 +279,8 @@ void TF_OrdemCompraDetalhe::FormShow() {
     const bool novo = MainTable->state() == db::DataSetState::Insert;
     dados_->Abre();
     if (novo) dados_->AbreNovo();
+    Itens->mostraTotais();
+    Lotes->abre();
     vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
     GuardaEntradaUF.clear();
     GuardaSaidaUF.clear();

@@ -21,6 +21,10 @@ class QToolButton;
 
 namespace valto::ordens {
 
+class TItensOrdemCompra;
+class TLotesOrdemCompra;
+class TPrecosLoteOrdemCompra;
+
 // Layout only: header parties, the page controls and the state tool bar.
 class TCF_OrdemCompraDetalhe : public ui::TF_DetailGrid5 {
     Q_OBJECT
@@ -81,6 +85,11 @@ public:
     QString GuardaEntradaUF, GuardaSaidaUF;
 
     void Grava() override;
+
+    // The items, the slaughter lots and the lot prices.
+    TItensOrdemCompra *Itens = nullptr;
+    TLotesOrdemCompra *Lotes = nullptr;
+    TPrecosLoteOrdemCompra *Precos = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

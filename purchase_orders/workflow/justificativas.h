@@ -1,11 +1,23 @@
 #pragma once
-// The justification dialogs the state actions ask for: the text of a
-// cancellation and the reason for a negotiation above the price table.
+// The justification dialogs: the text of a cancellation, the reason for a
+// negotiation above the price table, and the reason for changing the unit
+// price of a slaughter-lot price line.
+
+#include "framework/filter.h"
 
 #include <QDialog>
+#include <optional>
 
 class QPlainTextEdit;
 class QPushButton;
+
+namespace valto::db {
+class Database;
+class Query;
+} // namespace valto::db
+namespace valto::ui {
+class DBLookupComboBox;
+}
 
 namespace valto::ordens {
 
@@ -36,6 +48,32 @@ public:
     QPushButton *bCancelar;
 
     QString texto() const;
+};
+
+// Reason for a changed unit price of a price line, chosen among the
+// reclassification reasons. OK stores it on the line at once and closes;
+// without a reason it says so and stays; Cancel stores nothing.
+class TF_OrdemCompraDetalheJustificativa : public ui::TFilter5 {
+    Q_OBJECT
+public:
+    TF_OrdemCompraDetalheJustificativa(db::Database &database, qlonglong idLoteAbatePreco, QWidget *parent = nullptr);
+    ~TF_OrdemCompraDetalheJustificativa() override;
+
+    db::Query *Q_MotivoReclassificacao;
+    ui::DBLookupComboBox *DBLookupComboBox1;
+    QPushButton *SpeedButton2; // OK
+
+    // The reason stored, once OK succeeded.
+    std::optional<qlonglong> motivo;
+
+    void SpeedButton2Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    db::Database &db_;
+    qlonglong linha_;
 };
 
 } // namespace valto::ordens

@@ -83,6 +83,7 @@ TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
     const int antes = w.MainTable->recordCount();
 
     test::ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("É necessário informar a distância da propriedade rural"));
     dialogs.expect(QStringLiteral(
         "É necessário informar o bairro da propriedade Rural! Caso não tenha, preencha como \"Sem Bairro\"!"));
     TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
@@ -95,16 +96,36 @@ TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
         q.fieldByName(QStringLiteral("CEP")).setValue(QStringLiteral("79601-001"));
         ed->DBEdit6Exit(); // the local register fills the address
         q.fieldByName(QStringLiteral("BAIRRO")).setValue(QVariant());
-        ed->B_Grava->click(); // refused: no district
+        ed->B_Grava->click(); // refused: no distance yet
         EXPECT_TRUE(ed->isVisible());
+
+        // the first distance saves the farm, whose checks refuse it: neither is written
+        db::Query &d = *ed->Q_Propriedade_Rural_Distancia;
+        ed->SpeedButton5->click();
+        ASSERT_EQ(d.state(), db::DataSetState::Insert);
+        d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(1);
+        d.fieldByName(QStringLiteral("DISTANCIA_ASFALTO")).setValue(40);
+        d.fieldByName(QStringLiteral("DISTANCIA_TERRA")).setValue(7);
+        EXPECT_EQ(d.fieldByName(QStringLiteral("DISTANCIA_TOTAL")).asDecimal(), Decimal(47));
+        EXPECT_FALSE(d.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString().isEmpty());
+        EXPECT_ANY_THROW(d.post());
         EXPECT_EQ(q.state(), db::DataSetState::Insert);
+        EXPECT_EQ(d.state(), db::DataSetState::Insert);
+        EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.propriedade_rural WHERE descricao = 'FAZENDA NOVA'"), "0");
+
         q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
+        d.post(); // the farm, then its distance
+        EXPECT_EQ(admin("SELECT concat_ws('|', d.codigo_empresa, d.distancia_asfalto, d.distancia_terra)"
+                        " FROM valto_pec.propriedade_rural_distancia d JOIN valto_pec.propriedade_rural p"
+                        " USING (id_propriedade_rural) WHERE p.descricao = 'FAZENDA NOVA'"),
+                  "1|40|7");
         ed->B_Grava->click();
         EXPECT_FALSE(ed->isVisible());
     });
     w.B_Novo->click();
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].icon, Icon::Critical);
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].icon, Icon::Warning);
+    EXPECT_EQ(dialogs.shown()[1].icon, Icon::Critical);
     EXPECT_EQ(w.MainTable->recordCount(), antes + 1);
     EXPECT_EQ(admin("SELECT concat_ws('|', descricao, inscricao_produtor, endereco, bairro, aliquota_funrural)"
                     " FROM valto_pec.propriedade_rural WHERE id_entidade = 101 AND descricao = 'FAZENDA NOVA'"),
@@ -131,6 +152,54 @@ TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
                     " AND abs(extract(epoch FROM data - now()::timestamp(0))) < 3600"),
               "2");
     EXPECT_EQ(w.MainTable->state(), db::DataSetState::Browse);
+    w.close();
+}
+
+// The distances of a farm already saved: each post and delete is written at once.
+TEST_F(JanelasPropriedade, DistanciasGravadasAoPostar) {
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    const std::string id = admin("SELECT min(id_propriedade_rural) FROM valto_pec.propriedade_rural_distancia d"
+                                 " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
+                                 " WHERE p.id_entidade = 101");
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), QString::fromStdString(id)));
+    const std::string distancias = "SELECT count(*) FROM valto_pec.propriedade_rural_distancia"
+                                   " WHERE id_propriedade_rural = " + id;
+    const int antes = std::stoi(admin(distancias));
+
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    test::ScriptedDialogs dialogs;
+    dialogs.expect(QStringLiteral("Informe a distância corretamente! "));
+    dialogs.expect(QStringLiteral("Deseja excluir registro?"), Yes);
+    quandoModal([&](QDialog *) {
+        db::Query &d = *ed->Q_Propriedade_Rural_Distancia;
+        EXPECT_EQ(d.recordCount(), antes);
+        ed->SpeedButton5->click();
+        d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(999); // no such plant
+        EXPECT_TRUE(d.fieldByName(QStringLiteral("RAZAO_SOCIAL")).isNull());
+        d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(2);
+        d.fieldByName(QStringLiteral("DISTANCIA_ASFALTO")).setValue(15);
+        EXPECT_EQ(d.fieldByName(QStringLiteral("DISTANCIA_TOTAL")).asDecimal(), Decimal(15));
+        EXPECT_ANY_THROW(d.post()); // only the paved distance
+        EXPECT_EQ(d.state(), db::DataSetState::Insert);
+        d.fieldByName(QStringLiteral("DISTANCIA_TERRA")).setValue(4);
+        d.post();
+        EXPECT_EQ(std::stoi(admin(distancias)), antes + 1);
+
+        ed->SpeedButton5->click(); // a row left empty is dropped without a word
+        EXPECT_ANY_THROW(d.post());
+        EXPECT_EQ(d.state(), db::DataSetState::Browse);
+        EXPECT_EQ(d.recordCount(), antes + 1);
+
+        ASSERT_TRUE(d.locate(QStringLiteral("DISTANCIA_ASFALTO"), 15));
+        ed->SpeedButton7->click();
+        EXPECT_EQ(d.recordCount(), antes);
+        EXPECT_EQ(std::stoi(admin(distancias)), antes);
+        ed->close();
+    });
+    w.B_Altera->click();
+    EXPECT_EQ(dialogs.shown().size(), 2u);
     w.close();
 }
 

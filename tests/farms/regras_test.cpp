@@ -99,3 +99,10 @@ TEST(RegrasPropriedade, FechamentoEGravacaoDoEditor) {
         EXPECT_EQ(p.editaLinha, c.edita) << int(c.linha) << " " << c.distancias;
     }
 }
+
+TEST(RegrasPropriedade, PostDeUmaDistancia) {
+    EXPECT_EQ(postDistancia(false, false), PostDistancia::Grava);
+    EXPECT_EQ(postDistancia(true, true), PostDistancia::Descarta);
+    EXPECT_EQ(postDistancia(false, true), PostDistancia::Recusa);
+    EXPECT_EQ(postDistancia(true, false), PostDistancia::Recusa);
+}

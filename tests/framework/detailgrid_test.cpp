@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -254,7 +255,10 @@ TEST_F(DetailTest, CloseQuestionAnswers) {
     const Case cases[] = {{Button::Cancel, true, "Mimosa"}, {Button::No, false, "Mimosa"}, {Button::Yes, false, "Mimosa!"}};
     for (const Case &c : cases) {
         test::whenModal([&](QDialog *d) {
-            type(w.edtNome, QStringLiteral("!"));
+            // appended, whether or not the focus selected the text
+            w.edtNome->setFocus();
+            w.edtNome->end(false);
+            QTest::keyClicks(w.edtNome, QStringLiteral("!"));
             dialogs.expect(TF_DetailGrid5::IDS_1(), c.answer);
             w.B_Sair->click();
             EXPECT_EQ(d->isVisible(), c.staysOpen) << c.answer;

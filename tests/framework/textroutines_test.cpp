@@ -200,3 +200,29 @@ TEST(TextRoutines, ValidaInscricaoEstadual) {
     EXPECT_EQ(ValidaInscricaoEstadual(q("062.307.904/0081"), q("SP")), 1);
     EXPECT_EQ(ValidaInscricaoEstadual(QString(), q("SP")), 1);
 }
+
+TEST(TextRoutines, EditMasks) {
+    struct Caso {
+        const char *mascara;
+        const char *inputMask;
+        bool literais;
+        const char *digitado; // the edit's text, blanks removed
+        const char *valor;
+    };
+    const Caso casos[] = {
+        {"99.999.999/9999-99;1;_", "00.000.000/0000-00;_", true, "12.345.678/0001-99", "12.345.678/0001-99"},
+        {"99.999.999/9999-99;1;_", "00.000.000/0000-00;_", true, "../-", ""},
+        {"99.999.999/9999-99;0;_", "00.000.000/0000-00;_", false, "12.345.678/0001-99", "12345678000199"},
+        {"99999\\-999;1;_", "00000-000;_", true, "79601-001", "79601-001"},
+        {"99999\\-999;1;_", "00000-000;_", true, "-", ""},
+        {"000.000.000-00;0; ", "999.999.999-99; ", false, "123.456.789-09", "12345678909"},
+        {">LL;1;_", ">AA;_", true, "MS", "MS"},
+        {"", "", true, "livre", "livre"},
+    };
+    for (const Caso &c : casos) {
+        const MascaraEdicao m = converteMascaraEdicao(q(c.mascara));
+        EXPECT_EQ(m.inputMask, q(c.inputMask)) << c.mascara;
+        EXPECT_EQ(m.gravaLiterais, c.literais) << c.mascara;
+        EXPECT_EQ(m.valor(q(c.digitado)), q(c.valor)) << c.mascara << " " << c.digitado;
+    }
+}

@@ -2,13 +2,26 @@
 // over a stand-in of the order list's dataset.
 
 #include "../framework/modal.h"
+#include "framework/core/session.h"
+#include "framework/datasetmodel.h"
+#include "framework/dbgrid.h"
 #include "framework/detailgrid5.h"
+#include "platform/core/brformat.h"
+#include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "purchase_orders/editor_janela/itens_ordem.h"
+#include "purchase_orders/editor_janela/lotes_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/precos_lote.h"
+#include "purchase_orders/workflow/justificativas.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -22,10 +35,14 @@ const char *kLista =
     "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
     "       o.situacao, o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
-    "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao\n"
+    "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
+    "       o.data_abate AS \"Data Abate\", ci.uf, o.id_preco_originacao\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
     "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
+    "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
+    "  LEFT JOIN valto_fin.cep c ON c.cep = pr.cep\n"
+    "  LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade\n"
     " WHERE o.codigo_empresa = 1\n"
     " ORDER BY o.id_ordem_compra_gado";
 
@@ -185,4 +202,486 @@ TEST_F(EditorJanelaTest, GravacaoRecusadaNaoGravaNadaEContinuaEditando) {
     EXPECT_TRUE(passou);
     EXPECT_EQ(sql("SELECT id_entidade_acessor FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
               "201");
+}
+
+namespace {
+
+// Runs `passo` inside the editor's modal loop on an order; the window is then
+// hidden without its close step.
+void editaOrdem(db::Query &lista, int ordem, const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem));
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        ASSERT_NE(janela->dados(), nullptr);
+        janela->dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+        passo(*janela);
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
+
+void preencheItem(db::Query &q, const char *raca, int especie, int quantidade, const char *peso, const char *valor) {
+    q.fieldByName(QStringLiteral("CODIGO_RACA")).setValue(QString::fromLatin1(raca));
+    q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    q.fieldByName(QStringLiteral("QUANTIDADE")).setValue(quantidade);
+    q.fieldByName(QStringLiteral("PESO_MEDIO")).setValue(QString::fromLatin1(peso));
+    q.fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QString::fromLatin1(valor));
+}
+
+// Runs `passo` on the item dialog the next button opens.
+void noDialogoDoItem(const std::function<void(TF_OrdemCompraItens &)> &passo) {
+    test::whenModal([passo](QDialog *d) {
+        auto *dlg = qobject_cast<TF_OrdemCompraItens *>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(F_OrdemCompraItens.data(), dlg);
+        passo(*dlg);
+    });
+}
+
+QModelIndex celula(ui::DbGrid *grade, const char *campo) {
+    ui::DatasetModel *m = grade->datasetModel();
+    return m->index(grade->dataset()->recNo(), m->columnOfField(QString::fromLatin1(campo)));
+}
+
+} // namespace
+
+// Items through the window: a refused add and a refused change write nothing;
+// an add, a change and a removal store the item, its audit row and the totals shown.
+TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
+    tdb.admin("UPDATE valto.config_valto SET ativa_log_auditoria = 0");
+    setAuditFlag(true);
+    auto estado = [this] {
+        return sql("SELECT (SELECT string_agg(id_especie_gado || ':' || quantidade, ' ' ORDER BY id_item_ordem_compra_gado)"
+                   "          FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1001)"
+                   " || ' | ' || (SELECT valor_total || '/' || cabeca FROM valto_pec.ordem_compra_gado"
+                   "               WHERE id_ordem_compra_gado = 1001)"
+                   " || ' | ' || (SELECT count(*) FROM valto.log_valto)");
+    };
+    editaOrdem(lista, 1001, [&](TF_OrdemCompraDetalhe &w) {
+        TItensOrdemCompra &it = *w.Itens;
+        db::Query &itens = w.dados()->Q_Item_Ordem_Compra_Gado;
+        const std::string antes = estado();
+
+        // A second item of a species already bought is refused and given up.
+        bool viu = false;
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Itens da Compra de Gado"));
+            EXPECT_EQ(dlg.Label7->text(), QStringLiteral("@"));
+            EXPECT_TRUE(dlg.rbAVista->isChecked());
+            EXPECT_FALSE(dlg.mmJustificativa->isVisibleTo(&dlg));
+            preencheItem(itens, "NEL", 1, 20, "15", "300");
+            {
+                ScriptedDialogs d;
+                d.expect(QStringLiteral("Atenção: A espécie informada já foi cadastrada para esta ordem de compra."));
+                dlg.B_Grava->click();
+            }
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(itens.state(), db::DataSetState::Insert);
+            EXPECT_EQ(estado(), antes);
+            ScriptedDialogs d;
+            d.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+            dlg.B_Sair->click();
+            EXPECT_FALSE(dlg.isVisible());
+            viu = true;
+        });
+        it.SpeedButton6->click();
+        EXPECT_TRUE(viu);
+        EXPECT_TRUE(F_OrdemCompraItens.isNull());
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(itens.recordCount(), 2);
+
+        // A new species is stored; the totals under the grid follow.
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            preencheItem(itens, "CRU", 3, 20, "15", "300");
+            dlg.rbAPrazo->click();
+            ScriptedDialogs nenhum;
+            dlg.B_Grava->click();
+            EXPECT_FALSE(dlg.isVisible());
+        });
+        it.SpeedButton6->click();
+        EXPECT_EQ(sql("SELECT forma_pagamento || ':' || quantidade FROM valto_pec.item_ordem_compra_gado"
+                      " WHERE id_ordem_compra_gado = 1001 AND id_especie_gado = 3"),
+                  "PR:20");
+        EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("140"));
+        EXPECT_EQ(it.lblValorTotal->text().toStdString(),
+                  sql("SELECT replace(replace(replace(to_char(valor_total, 'FM999G999G990D00'), ',', '#'), '.', ','), '#', '.')"
+                      " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"));
+        EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"), "0");
+
+        // A change: the item and its audit row.
+        ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 1));
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            EXPECT_EQ(itens.state(), db::DataSetState::Edit);
+            EXPECT_TRUE(dlg.DBEdit1->isEnabled());
+            itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(90);
+            ScriptedDialogs nenhum;
+            dlg.B_Grava->click();
+        });
+        it.SpeedButton11->click();
+        EXPECT_EQ(sql("SELECT action || '|' || observacao FROM valto.log_valto"),
+                  "update|Espécie: Boi - Quantidade: 80 - Peso: 18,5000 - Valor: 320,0000");
+        EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("150"));
+        EXPECT_FALSE(w.DBGridItens->datasetModel()->data(w.DBGridItens->datasetModel()->index(0, 0), Qt::ForegroundRole).isValid());
+
+        // A change the checks refuse leaves everything as it was, audit row included.
+        const std::string depois = estado();
+        ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 1));
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            itens.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(2);
+            {
+                ScriptedDialogs d;
+                d.expect(QStringLiteral("Atenção: A espécie informada já foi cadastrada para esta ordem de compra."));
+                dlg.B_Grava->click();
+            }
+            EXPECT_TRUE(dlg.isVisible());
+            ScriptedDialogs d;
+            d.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+            dlg.B_Sair->click();
+        });
+        it.SpeedButton11->click();
+        EXPECT_EQ(estado(), depois);
+        EXPECT_EQ(itens.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger(), 1);
+
+        // Removal asks first; "No" keeps the item.
+        ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 2));
+        {
+            ScriptedDialogs d;
+            d.expect(ui::TF_DetailGrid5::IDS_0(), ui::No);
+            it.SpeedButton13->click();
+        }
+        EXPECT_EQ(estado(), depois);
+        {
+            ScriptedDialogs d;
+            d.expect(ui::TF_DetailGrid5::IDS_0(), ui::Yes);
+            it.SpeedButton13->click();
+        }
+        EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 2"), "0");
+        EXPECT_EQ(sql("SELECT action FROM valto.log_valto ORDER BY data DESC, action LIMIT 1"), "delete");
+        EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("110"));
+        EXPECT_EQ(sql("SELECT cabeca FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"), "110");
+    });
+    setAuditFlag(false);
+}
+
+// An approved order takes no item; with the quota checked it does, behind the
+// settlement guard for a change or a removal, and a new item needs its justification.
+TEST_F(EditorJanelaTest, ItensDeOrdemAprovada) {
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        TItensOrdemCompra &it = *w.Itens;
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("ATENÇÃO! Operação não permitida! Esta Ordem de Compra está Aprovada!"));
+        d.expect(QStringLiteral("ATENÇÃO! Operação não permitida! Esta Ordem de Compra está Aprovada!"));
+        it.SpeedButton6->click();
+        it.SpeedButton13->click();
+        EXPECT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.shown()[0].title, QStringLiteral("Atenção"));
+    });
+
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 1, validar_cota_metodo = 'F'"
+              " WHERE codigo_empresa = 1;"
+              "INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, cancelado)"
+              " VALUES (50, 1006, 1, 0)");
+    const std::string antes = sql("SELECT string_agg(id_item_ordem_compra_gado || ':' || quantidade, ' ')"
+                                  " FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1006");
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        TItensOrdemCompra &it = *w.Itens;
+        db::Query &itens = w.dados()->Q_Item_Ordem_Compra_Gado;
+        // A change and a removal stop at the open settlement, before any dialog.
+        for (QToolButton *b : {it.SpeedButton11, it.SpeedButton13}) {
+            ScriptedDialogs d;
+            if (b == it.SpeedButton13) d.expect(ui::TF_DetailGrid5::IDS_0(), ui::Yes);
+            d.expect(QStringLiteral("Operação não permitida! Já existe(m) acerto(s) relacionado(s) a esta Ordem de Compra!"));
+            b->click();
+        }
+        // A failed re-login stops the change silently.
+        tdb.admin("DELETE FROM valto_pec.acerto WHERE id_acerto = 50");
+        w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("outro")); };
+        {
+            ScriptedDialogs nenhum;
+            it.SpeedButton11->click();
+        }
+        EXPECT_EQ(itens.state(), db::DataSetState::Browse);
+
+        // A new item shows the justification and needs it.
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            EXPECT_TRUE(dlg.mmJustificativa->isVisibleTo(&dlg));
+            preencheItem(itens, "NEL", 4, 10, "15", "300");
+            {
+                ScriptedDialogs d;
+                d.expect(QStringLiteral("É necessário informar uma Justificativa para a inclusão do item!"));
+                dlg.B_Grava->click();
+            }
+            EXPECT_TRUE(dlg.isVisible());
+            ScriptedDialogs d;
+            d.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+            dlg.B_Sair->click();
+        });
+        it.SpeedButton6->click();
+
+        // With the guard passed, a change opens the dialog with the species locked.
+        w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+        bool abriu = false;
+        noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
+            EXPECT_FALSE(dlg.DBEdit1->isEnabled());
+            EXPECT_FALSE(dlg.DBEdit3->isEnabled());
+            EXPECT_TRUE(dlg.DBEdit2->isEnabled());
+            abriu = true;
+            ScriptedDialogs nenhum;
+            dlg.B_Sair->click();
+        });
+        it.SpeedButton11->click();
+        EXPECT_TRUE(abriu);
+    });
+    EXPECT_EQ(sql("SELECT string_agg(id_item_ordem_compra_gado || ':' || quantidade, ' ')"
+                  " FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1006"),
+              antes);
+}
+
+// Under the daily purchase authority a lot with nothing allocated or priced is
+// cancelled for billing and returned, each after its question, the authority
+// following; a first lot is created through the schedule change only when allowed.
+TEST_F(EditorJanelaTest, LotesCancelaRetornaEInclui) {
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 1 WHERE codigo_empresa = 1;"
+              "DELETE FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2");
+    const std::string caixa = "SELECT sum(a.caixa_disponivel) FROM valto_pec.alcada_compra_diaria a"
+                              " WHERE a.codigo_empresa = 1 AND a.data IN (SELECT date_trunc('day', f.data)"
+                              "   FROM valto_pec.forma_pagamento_ordem_compra f WHERE f.id_ordem_compra_gado = 1007)";
+    tdb.admin("SELECT valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(1, 1007)");
+    const std::string caixaAntes = sql(caixa);
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TLotesOrdemCompra &l = *w.Lotes;
+        db::Query &lotes = w.dados()->Q_LoteAbate;
+        ASSERT_EQ(lotes.recordCount(), 1);
+        EXPECT_EQ(lotes.fieldByName(QStringLiteral("SITUACAO_LOTE_GRID")).asString(), QStringLiteral("CURRAL"));
+        EXPECT_FALSE(l.btnCancelaLote->isHidden());
+        EXPECT_TRUE(l.btnCancelaLote->isEnabled());
+        EXPECT_TRUE(l.btnRetornaLote->isHidden());
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Confirma o cancelamento do Lote 1?"), ui::Yes);
+            l.btnCancelaLote->click();
+        }
+        EXPECT_EQ(sql("SELECT situacao FROM valto_pec.lote_abate WHERE id_lote_abate = 2"), "C");
+        EXPECT_NE(sql(caixa), caixaAntes); // the cancelled lot frees the day's authority
+        EXPECT_EQ(lotes.fieldByName(QStringLiteral("SITUACAO_LOTE_DESCRICAO")).asString(), QStringLiteral("Sim"));
+        EXPECT_TRUE(l.btnCancelaLote->isHidden());
+        EXPECT_FALSE(l.btnRetornaLote->isHidden());
+        ui::DbGrid *grade = l.cxGrid2DBTableView1;
+        EXPECT_EQ(grade->datasetModel()->data(grade->datasetModel()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+                  QColor(Qt::red));
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Confirma o retono do Lote 1?"), ui::No);
+            l.btnRetornaLote->click();
+        }
+        EXPECT_EQ(sql("SELECT situacao FROM valto_pec.lote_abate WHERE id_lote_abate = 2"), "C");
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Confirma o retono do Lote 1?"), ui::Yes);
+            l.btnRetornaLote->click();
+        }
+        EXPECT_EQ(sql("SELECT situacao FROM valto_pec.lote_abate WHERE id_lote_abate = 2"), "A");
+        EXPECT_EQ(sql(caixa), caixaAntes);
+    });
+
+    // A lot with price lines offers the button disabled; without the authority there is none.
+    // Its farm is qualified for the EU: the box writes the lot at once.
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        EXPECT_FALSE(w.Lotes->btnCancelaLote->isHidden());
+        EXPECT_FALSE(w.Lotes->btnCancelaLote->isEnabled());
+        ASSERT_TRUE(w.Lotes->cbxHabilitadoUE->isEnabled());
+        EXPECT_TRUE(w.Lotes->cbxHabilitadoUE->isChecked());
+        ScriptedDialogs nenhum;
+        w.Lotes->cbxHabilitadoUE->click();
+        EXPECT_EQ(sql("SELECT habilitado_ue FROM valto_pec.lote_abate WHERE id_lote_abate = 1"), "0");
+        EXPECT_EQ(w.dados()->Q_LoteAbate.state(), db::DataSetState::Browse);
+    });
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        EXPECT_TRUE(w.Lotes->btnCancelaLote->isHidden());
+        EXPECT_TRUE(w.Lotes->btnRetornaLote->isHidden());
+    });
+
+    // A first lot through the schedule change: allowed once, never for a received order.
+    editaOrdem(lista, 1001, [&](TF_OrdemCompraDetalhe &w) {
+        TLotesOrdemCompra &l = *w.Lotes;
+        l.alteraEscalaAbate = [&] {
+            if (l.LancarLoteAbatePreco(1001))
+                tdb.admin("INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_empresa,"
+                          " id_linha_producao, data_abate, sequencia, numero_lote, situacao)"
+                          " VALUES (900, 1001, 1, 1, '2026-12-18', 1, 7, 'A')");
+        };
+        l.abre();
+        EXPECT_EQ(w.dados()->Q_LoteAbate.recordCount(), 0);
+        {
+            ScriptedDialogs nenhum;
+            l.SpeedButton39->click();
+        }
+        ASSERT_EQ(w.dados()->Q_LoteAbate.recordCount(), 1);
+        EXPECT_EQ(w.dados()->Q_LoteAbate.fieldByName(QStringLiteral("NUMERO_LOTE")).asInteger(), 7);
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Já existe um Lote Abate lançado para esta Ordem de Compra\rCaso deseje incluir um "
+                                    "novo lote, somente será possível após o Recebimento do Gado"));
+            l.SpeedButton39->click();
+        }
+        EXPECT_EQ(w.dados()->Q_LoteAbate.recordCount(), 1);
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Esta Ordem de Compra já foi recebida.\rCaso deseje incluir um novo lote"));
+        EXPECT_FALSE(l.LancarLoteAbatePreco(1008));
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.lote_abate WHERE id_ordem_compra_gado = 1001"), "1");
+}
+
+// A dead-weight lot's unit price changes only in edit mode, with a reason:
+// cancelling the reason stores nothing; with one the line and its reason are stored.
+TEST_F(EditorJanelaTest, PrecoDoLoteComJustificativa) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.lote_abate SET data_encerramento = '2026-12-16 10:00:00', usuario_encerramento = 'COMPRADOR'"
+              " WHERE id_lote_abate = 1");
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_TRUE(q.active());
+        ASSERT_GT(q.recordCount(), 0);
+        EXPECT_EQ(p.PageControlPrecosLote->currentWidget(), p.TabSheetPesoMorto);
+        EXPECT_TRUE(p.SpeedButton1->isEnabled());
+        const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        const std::string linha = "SELECT valor_unitario || '/' || coalesce(id_motivo_reclassificacao::text, '-')"
+                                  " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id;
+        const std::string antes = sql(linha);
+        EXPECT_FALSE(grade->datasetModel()->flags(celula(grade, "VALOR_UNITARIO")) & Qt::ItemIsEditable);
+
+        // Another user's login opens nothing.
+        w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("outro")); };
+        p.SpeedButton1->click();
+        EXPECT_FALSE(p.login_alteracao_LoteAbatePreco);
+        w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+        p.SpeedButton1->click();
+        ASSERT_TRUE(p.login_alteracao_LoteAbatePreco);
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_TRUE(grade->datasetModel()->flags(celula(grade, "VALOR_UNITARIO")) & Qt::ItemIsEditable);
+        EXPECT_FALSE(grade->datasetModel()->flags(celula(grade, "PESO")) & Qt::ItemIsEditable);
+
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), QStringLiteral("330")));
+        const Decimal pesoLiquido = q.fieldByName(QStringLiteral("PESO_LIQUIDO")).asDecimal();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("TOTAL")).asDecimal(),
+                  compra::arredondaValor(2, pesoLiquido * Decimal(330) / Decimal(15)));
+
+        // Cancelling the reason: nothing stored, the line stays in edit.
+        test::whenModal([](QDialog *d) {
+            auto *dlg = qobject_cast<TF_OrdemCompraDetalheJustificativa *>(d);
+            ASSERT_NE(dlg, nullptr);
+            EXPECT_EQ(dlg->DBLookupComboBox1->count(), 3);
+            dlg->B_Cancela->click();
+        });
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Para alterar o Valor unitário, é necessário informar a Justificativa! "));
+            EXPECT_THROW(q.post(), Abort);
+        }
+        EXPECT_EQ(sql(linha), antes);
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+
+        // OK without a reason says so and stays; with one, line and reason are stored.
+        test::whenModal([](QDialog *d) {
+            auto *dlg = qobject_cast<TF_OrdemCompraDetalheJustificativa *>(d);
+            ASSERT_NE(dlg, nullptr);
+            dlg->SpeedButton2->click();
+            EXPECT_TRUE(dlg->isVisible());
+            dlg->DBLookupComboBox1->setCurrentIndex(
+                dlg->DBLookupComboBox1->findText(QString::fromUtf8("Erro de digitação na negociação")));
+            dlg->SpeedButton2->click();
+            EXPECT_FALSE(dlg->isVisible());
+        });
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("É necessário informar a Justificativa! "));
+            q.post();
+        }
+        EXPECT_EQ(sql(linha), "330/2");
+        EXPECT_EQ(q.state(), db::DataSetState::Browse);
+        EXPECT_EQ(p.lblTotalGeral->text(), br::formatDecimal(p.totais.total_geral, 2));
+        EXPECT_GT(p.totais.total_geral, Decimal());
+
+        // Once the lot is released for billing a line takes no change.
+        tdb.admin("UPDATE valto_pec.lote_abate SET data_liberacao_fat = '2026-12-17' WHERE id_lote_abate = 1");
+        q.edit();
+        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("340"));
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kMsgLoteLiberadoFaturamento);
+            EXPECT_THROW(q.post(), Abort);
+        }
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(330));
+        q.cancel();
+        EXPECT_EQ(sql(linha), "330/2");
+    });
+}
+
+// A live-weight line: its discount recomputes net weight and total while
+// edited, and the usable share applies when it is stored.
+TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 1,"
+              " validar_cota_oc = 1"
+              " WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.lote_abate_preco SET percentual_aproveitamento = 50, desconto_peso = 10"
+              " WHERE id_lote_abate = 2");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        EXPECT_EQ(p.PageControlPrecosLote->currentWidget(), p.TabSheetPesoVivo);
+        ASSERT_GT(q.recordCount(), 0);
+        ScriptedDialogs nenhum;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "DESCONTO"), QStringLiteral("2")));
+        const Decimal peso = q.fieldByName(QStringLiteral("PESO")).asDecimal();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO_LIQUIDO")).asDecimal(), peso - peso * Decimal(2) / Decimal(100) - Decimal(10));
+        const Decimal total = q.fieldByName(QStringLiteral("TOTAL")).asDecimal();
+        const Decimal aliquota = p.v_aliquota_funrural > Decimal() ? p.v_aliquota_funrural : Decimal::fromUnits(23000);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR_DESCONTO_FUNRURAL")).asDecimal(),
+                  (total * aliquota / Decimal(100)).rounded(2));
+        q.post();
+        EXPECT_EQ(sql("SELECT peso_liquido = round((peso - peso * 2 / 100) * 50 / 100 - 10, 3) AND desconto = 2"
+                      " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
+                  "t");
+        // the lot's net weight and arrobas shown
+        const Decimal liquido = *Decimal::parse(QString::fromStdString(
+            sql("SELECT sum(peso_liquido) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2 AND tipo_peso = 'V'"
+                " AND quantidade > 0")));
+        EXPECT_EQ(p.lblPesoLiquido->text(), br::formatDecimal(liquido, 3));
+        EXPECT_EQ(p.lblArrobas->text(), br::formatDecimal(compra::arredondaValor(2, liquido / Decimal(15)), 2));
+
+        // Priced above its calculated price, with prices needing a release: the
+        // order's items wait for it, but only once the line is stored.
+        const std::string itens = "SELECT string_agg(DISTINCT situacao, ',') FROM valto_pec.item_ordem_compra_gado"
+                                  " WHERE id_ordem_compra_gado = 1007";
+        const std::string situacaoAntes = sql(itens);
+        ASSERT_NE(situacaoAntes, "A");
+        const std::string linha = "SELECT valor_unitario || '/' || quantidade_acerto FROM valto_pec.lote_abate_preco"
+                                  " WHERE id_lote_abate_preco = " + id;
+        const std::string antes = sql(linha);
+        q.edit();
+        const QString acima = (q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10)).toFixed(2);
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), acima));
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("5000")));
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kMsgQuantidadeMaiorPermitida);
+            EXPECT_THROW(q.post(), Abort);
+        }
+        EXPECT_EQ(sql(linha), antes);
+        EXPECT_EQ(sql(itens), situacaoAntes);
+        q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).setValue(q.fieldByName(QStringLiteral("QUANTIDADE")).value());
+        q.post();
+        EXPECT_EQ(sql("SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
+                  acima.toStdString());
+        EXPECT_EQ(sql(itens), "A");
+    });
 }

@@ -1,0 +1,67 @@
+#pragma once
+// The order's slaughter lots in the editor: the lots grid of the "Lotes Abate"
+// tab, what follows the focused lot, the cancel and return of a lot for
+// billing under the daily purchase authority, the schedule-change button and
+// the checks other parts of the editor ask of the lots.
+
+#include <QObject>
+#include <functional>
+
+class QToolButton;
+
+namespace valto::ui {
+class DbGrid;
+class DBCheckBox;
+} // namespace valto::ui
+
+namespace valto::ordens {
+
+class TDadosOrdemCompraDetalhe;
+class TF_OrdemCompraDetalhe;
+
+class TLotesOrdemCompra : public QObject {
+    Q_OBJECT
+public:
+    explicit TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor);
+
+    ui::DbGrid *cxGrid2DBTableView1;
+    ui::DBCheckBox *cbxHabilitadoUE; // "Habilitado União Européia" of the focused lot
+    QToolButton *SpeedButton39, *btnCancelaLote, *btnRetornaLote;
+
+    // The schedule change from the order (another window); while none is set
+    // the button stays off.
+    std::function<void()> alteraEscalaAbate;
+
+    // Editor state of the lots.
+    qlonglong id_lote_abate = 0;
+    bool liberado_faturamento = false;
+
+    // The editor's data exists: the grid and the dataset hooks are tied.
+    void vincula();
+    // The editor shows: buttons for the first lot.
+    void abre();
+
+    // May a first lot be created for the order? False after its message.
+    bool LancarLoteAbatePreco(qlonglong v_idOrdemCompraGado);
+    // False (after its message) when the company checks negotiated species and
+    // a lot of the order is closed already.
+    bool validarLoteEncerradoComNegociacaoOC();
+
+    void focoLote();
+    void habilitaCancelaRetornaLote();
+    void btnCancelaLoteClick();
+    void btnRetornaLoteClick();
+    void SpeedButton39Click();
+
+private:
+    TDadosOrdemCompraDetalhe &dados();
+    int parametro(const char *coluna);
+    void mudaSituacao(const QString &pergunta, const QString &situacao);
+    void reprocessaAlcada();
+    void reabreLotes();
+
+    TF_OrdemCompraDetalhe &editor_;
+    bool focando_ = false;
+};
+
+} // namespace valto::ordens

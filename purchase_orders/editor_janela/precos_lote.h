@@ -1,0 +1,106 @@
+#pragma once
+// The price lines of the focused slaughter lot in the editor ("Acerto" page):
+// the lines grid by weight type, the edit mode opened by a confirmed re-login,
+// the line's net weight, total and Funrural kept in step while it is edited,
+// the checks before a line is stored (released lot, permitted heads, the
+// justification of a changed unit price) and the lot's totals with Funrural
+// and bonuses. The arithmetic is purchase_orders/core/lot_prices.
+
+#include "platform/core/decimal.h"
+#include "purchase_orders/core/lot_prices.h"
+
+#include <QObject>
+#include <QSet>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <optional>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace valto::db {
+class Query;
+class Field;
+} // namespace valto::db
+namespace valto::ui {
+class DbGrid;
+}
+
+namespace valto::ordens {
+
+class TDadosOrdemCompraDetalhe;
+class TF_OrdemCompraDetalhe;
+
+class TPrecosLoteOrdemCompra : public QObject {
+    Q_OBJECT
+public:
+    explicit TPrecosLoteOrdemCompra(TF_OrdemCompraDetalhe &editor);
+
+    QTabWidget *PageControlPrecosLote;
+    QWidget *TabSheetPesoMorto, *TabSheetPesoVivo;
+    ui::DbGrid *cxGrid1DBBandedTableView1;
+    QToolButton *SpeedButton1;
+    QLabel *lblPesoLiquido, *lblArrobas, *lblTotalGeral, *lblValorFunrural, *lblBonusFidelidade, *lblBonusUE,
+        *lblBonusQualidade, *lblValorLiquido;
+
+    // The reason for a changed unit price of a line: the reason stored, or
+    // nothing when the user gave none. By default TF_OrdemCompraDetalheJustificativa.
+    std::function<std::optional<qlonglong>(qlonglong idLoteAbatePreco)> justificativa;
+
+    // Editor state of the lot prices.
+    bool login_alteracao_LoteAbatePreco = false;
+    bool permite_alterar_precos_lote = false;
+    Decimal quantidade_anterior;
+    Decimal quantidade_inicial;
+    Decimal total_lote_abate_preco;
+    Decimal peso_inicial;
+    Decimal v_aliquota_funrural;
+    compra::TotalLAPreco totais;
+
+    void vincula();
+    // The lot focused in the lots grid changed.
+    void focoLote();
+    // Reopens the lines of the focused lot for the weight type of the page.
+    void abreLinhas();
+    // Reads the lot's totals again and shows them.
+    void abreTotais();
+
+    void SpeedButton1Click();
+    void PageControlPrecosLoteChange();
+
+    // The order's values the lines depend on, read for the focused lot.
+    struct Ordem {
+        bool peso_morto = true;
+        int funrural_livre = 0;
+        qlonglong id_contrato_mp = 0;
+        int participa_programa_bonus = 0;
+        QVariant id_entidade_proprietario;
+    };
+    const Ordem &ordem() const { return ordem_; }
+
+private:
+    TDadosOrdemCompraDetalhe &dados();
+    int parametro(const char *coluna);
+    int parametroCompra(const char *coluna);
+    compra::UnidadeCompra unidade();
+    compra::EdicaoPrecoLote edicao();
+    void leOrdem();
+    void beforePost(db::Query &q);
+    void afterPost(db::Query &q);
+    void campoAlterado(db::Query &q, const db::Field &f);
+    void ajustaColunas(bool entrando);
+    void guardaAnteriores(db::Query &q);
+    Decimal somaAcertoLote();
+    void habilitaEdicao();
+
+    TF_OrdemCompraDetalhe &editor_;
+    Ordem ordem_;
+    QSet<QString> editaveis_;
+    std::map<QString, QVariant> anteriores_;
+    bool recalculando_ = false;
+    bool marcaItensA_ = false;
+};
+
+} // namespace valto::ordens
