@@ -395,7 +395,7 @@ TEST_F(ListaOrdemTest, AprovacaoPeloEditorComWebhook) {
 // A webhook that fails, whichever way, rolls the approval back: the order
 // stays closed in the database and in the list's row, the error window shows
 // the reason and the integration log keeps the call.
-TEST_F(ListaOrdemTest, WebhookQueFalhaPeloEditorDesfazAAprovacao) {
+TEST_F(ListaOrdemTest, WebhookQueFalhaDesfazAAprovacaoPelasJanelas) {
     struct Caso {
         const char *nome;
         test::FakeReply resposta;
@@ -450,6 +450,31 @@ TEST_F(ListaOrdemTest, WebhookQueFalhaPeloEditorDesfazAAprovacao) {
             EXPECT_EQ(botoes(e), "1110");
         }
     });
+
+    // the same from the list's approve button
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string("lista: ") + c.nome);
+        configuraWebhook(c.recusado ? recusada.url("/") : fake.url("/"));
+        fake.reset();
+        fake.on("POST", kRota, c.resposta);
+        erros.mostradas.clear();
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
+            respondeLogin();
+            w->SpeedButton4->click();
+        }
+        ASSERT_EQ(erros.mostradas.size(), 1);
+        EXPECT_TRUE(erros.mostradas[0].startsWith(QStringLiteral("Erro ao comunicar com o WebHooks")));
+        EXPECT_TRUE(erros.mostradas[0].contains(QString::fromUtf8(c.motivo))) << erros.mostradas[0].toStdString();
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(situacao(1004), "FE");
+        EXPECT_EQ(historico(1004), "");
+        EXPECT_GE(logRows(), 1);
+        EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("FE"));
+        EXPECT_TRUE(w->SpeedButton1->isEnabled());
+        EXPECT_EQ(w->SpeedButton4->toolTip(), QStringLiteral("Aprova Ordem Compra"));
+    }
     qunsetenv("VALTO_HTTP_TIMEOUT");
 }
 
