@@ -308,6 +308,7 @@ void TF_OrdemCompraDetalhe::Grava() {
     ui::TF_DetailGrid5::Grava();
     pendente_ = {};
     if (dados_) dados_->GravaFilhos();
+    ui::guard([this] { AtivaBotoes(); }); // a new order, once saved, can be closed
 }
 
 bool TF_OrdemCompraDetalhe::eventFilter(QObject *o, QEvent *e) {

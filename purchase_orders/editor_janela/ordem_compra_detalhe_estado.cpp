@@ -89,7 +89,14 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
         return;
     }
     // situation, approver and rights as they are now, for the order's company
-    const EntradasAcaoEstado e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+    EntradasAcaoEstado e;
+    try {
+        e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+    } catch (const Error &) {
+        // not stored (yet): nothing to act on
+        for (QToolButton *b : botoes) b->setEnabled(false);
+        return;
+    }
     const BotoesEstado estado = botoesEstado(Tela::Editor, e.ordem, e.parametros, e.direitos);
     const std::pair<QToolButton *, const BotaoEstado *> pares[] = {
         {SpeedButton25, &estado.fechar}, {SpeedButton28, &estado.cancelar},
