@@ -427,7 +427,18 @@ void TF_OrdemCompra::abreEditor(AcaoEditor acao) {
     switch (acao) {
     case AcaoEditor::Novo: editor->NovoRegistro(*MainTable); break;
     case AcaoEditor::Altera: editor->AlteraRegistro(*MainTable); break;
-    case AcaoEditor::Exclui: editor->ExcluiRegistro(*MainTable, true); break;
+    case AcaoEditor::Exclui: {
+        const qlonglong id = ordemAtual();
+        try {
+            editor->ExcluiRegistro(*MainTable, true);
+        } catch (...) {
+            // the order comes back; it stays the current row, so a second
+            // delete cannot hit another order
+            MainTable->locate(QStringLiteral("Número Ordem Compra"), id);
+            throw;
+        }
+        break;
+    }
     }
     editor.reset();
     planner_->releitura();
