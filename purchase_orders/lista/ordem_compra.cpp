@@ -288,6 +288,16 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     planner_ = new PlannerOrdemCompra(DBPlanner2, sessionDatabase(), this);
     MainTable->afterScroll = [this](db::Query &) { AtivaBotoes(); };
     UPD_MainTable = atualizacaoDaLista();
+    for (const char *dinheiro : {"Valor Total", "VALOR_ICMS", "VALOR_FUNRURAL", "VALOR_COMISSAO", "VALOR_TOTAL_FRETE",
+                                 "TOTAL_PAUTA", "PREJUIZO_LUCRO_LOTE", "AUMENTO_DIMINUICAO_CUSTO", "VALOR_BASE_MACHO",
+                                 "AJUSTE_MACHO_PRAZO", "PESO_APLICADO_CONTRATO", "Distância Terra", "Distância Asfalto",
+                                 "Distância Total", "KM_FRETE", "RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL",
+                                 "media_indicadores", "peso_aplicado_indicadores", "media_hedge", "peso_aplicado_hedge",
+                                 "valor_fat_base", "valor_fat_prazo", "valor_fat_funrural", "valor_fat_acerto"})
+        MainTable->fieldSetup(QString::fromUtf8(dinheiro)).displayFormat = QStringLiteral("##,###,##0.00");
+    for (const char *peso : {"PESO_ORIGEM", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"})
+        MainTable->fieldSetup(QString::fromUtf8(peso)).displayFormat = QStringLiteral("##,###,##0.000");
+    MainTable->fieldSetup(QStringLiteral("PERCENTUAL_ACRESCIMO_FUNRURAL")).displayFormat = QStringLiteral("##,###,##0.0");
     MainTable->afterInsert = [this](db::Query &q) { MainTableAfterInsert(q); };
     MainTable->beforeDelete = [this](db::Query &q) { MainTableBeforeDelete(q); };
     connect(planner_, &PlannerOrdemCompra::ordemAberta, this, ui::guarded([this](qlonglong id) {
