@@ -435,3 +435,75 @@ TEST_F(ListaOrdemTest, ExcluiComPerguntaEAsModificacoes) {
     EXPECT_FALSE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 3001));
     EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
 }
+
+// The header's Funrural rate, the commission value typed for an advisor who
+// works that way, and the buyer's and destination's searches, saved.
+TEST_F(ListaOrdemTest, FunruralComissaoEPesquisasDoCabecalho) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1002));
+    bool passou = false;
+    noEditor([&](TF_OrdemCompraDetalhe &ed) {
+        // rancher 102: a person who highlights Funrural at the company's rate
+        EXPECT_EQ(ed.Label27->text(), QString::fromUtf8("Funrural Pessoa Física"));
+        EXPECT_EQ(ed.lblFunrural->text(), QStringLiteral("1,50"));
+        EXPECT_FALSE(ed.DBCheckBox4->isHidden());
+        EXPECT_EQ(ed.DBCheckBox4->text(), QStringLiteral("Desconto Livre"));
+        EXPECT_TRUE(ed.DBE_Comissao->isHidden());
+        {
+            ScriptedDialogs nenhum;
+            // rancher 103 has a rate of his own
+            escreve(*w, "Código Pecuarista", 103);
+            ed.DBEdit2Exit();
+            ed.atualizaAliquotaFunrural();
+            EXPECT_EQ(ed.lblFunrural->text(), QStringLiteral("1,20"));
+            EXPECT_EQ(ed.v_aliquota_funrural.toString(), QStringLiteral("1.2"));
+            // Marcos's commission is a value typed on the order
+            escreve(*w, "Código Assessor", 202);
+            ed.DBEdit1Exit();
+            EXPECT_TRUE(ed.digita_comissao);
+            EXPECT_FALSE(ed.DBE_Comissao->isHidden());
+            EXPECT_FALSE(ed.lb_Comissao->isHidden());
+            escreve(*w, "VALOR_COMISSAO", QVariant::fromValue(Decimal::parseBr(QStringLiteral("150,50")).value()));
+            EXPECT_EQ(ed.DBE_Comissao->text(), QStringLiteral("150,5"));
+        }
+        // the buyer in the older search, by a word of the name
+        test::whenModal([](QDialog *d) {
+            auto *pesquisa = qobject_cast<ui::TF_PesquisaGlobal *>(d);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->Word_Search->setText(QStringLiteral("ana"));
+            pesquisa->B_Pesquisa->click();
+            ASSERT_EQ(pesquisa->Query->recordCount(), 1);
+            pesquisa->B_OK->click();
+        });
+        {
+            ScriptedDialogs nenhum;
+            ed.SpeedButton14->click();
+        }
+        EXPECT_EQ(campo(*w, "Código Funcionário"), QStringLiteral("2"));
+        EXPECT_EQ(campo(*w, "Comprador Ordem Compra"), QStringLiteral("Ana Paula Souza"));
+        // the destination's search returns its code as text
+        test::whenModal([](QDialog *d) {
+            auto *pesquisa = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+            pesquisa->Word_Search->setText(QStringLiteral("Mercado"));
+            pesquisa->B_Localiza()->click();
+        });
+        {
+            ScriptedDialogs nenhum;
+            ed.b_destino_abate->click();
+        }
+        EXPECT_EQ(campo(*w, "SIGLA"), QStringLiteral("MI"));
+        EXPECT_EQ(campo(*w, "Descricao_Destino_Abate"), QStringLiteral("Mercado Interno"));
+        EXPECT_TRUE(ed.pnlCartaoAssinatura->isHidden()); // no signature check for this destination
+        ScriptedDialogs nenhum;
+        ed.B_Grava->click();
+        passou = true;
+    });
+    w->B_Altera->click();
+    ASSERT_TRUE(passou);
+    EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_proprietario, id_entidade_acessor, valor_comissao,"
+                  " codigo_funcionario, id_destino_abate)"
+                  " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002"),
+              "103|202|150.5|2|1");
+}
