@@ -296,7 +296,9 @@ TEST_F(ListaOrdemTest, AlteraPartesPesquisaEFechaGravando) {
                 (ed.*c.saida)();
             } catch (const Abort &) {
             }
-            if (c.nome) EXPECT_EQ(campo(*w, c.nome), QString::fromUtf8(c.esperado));
+            if (c.nome) {
+                EXPECT_EQ(campo(*w, c.nome), QString::fromUtf8(c.esperado));
+            }
         }
         // the destination asks for the signature check; rancher 102 has no card
         EXPECT_FALSE(ed.pnlCartaoAssinatura->isHidden());
