@@ -24,7 +24,8 @@ enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
 enum class DataAction { Insert, Edit, Delete };
 
 // The three statements that write a cached row back. ":FIELD" is the row's
-// value, ":OLD_FIELD" the value as read. A statement made only of a comment
+// value, ":OLD_FIELD" the value as read (quoted, ":\"Data Abate\"", for a
+// field whose name holds blanks). A statement made only of a comment
 // does nothing.
 struct UpdateSql {
     QStringList modifySql;

@@ -47,6 +47,17 @@ void scan(const QString &s, OnText onText, OnParam onParam) {
         } else if (c == QLatin1Char(':')) {
             if (i + 1 < n && (s[i + 1] == QLatin1Char(':') || s[i + 1] == QLatin1Char('='))) { i += 2; continue; }
             if (i > 0 && s[i - 1] == QLatin1Char(':')) { ++i; continue; }
+            // a quoted name, for fields whose names hold blanks: :"Data Abate"
+            if (i + 1 < n && s[i + 1] == QLatin1Char('"')) {
+                const int close = s.indexOf(QLatin1Char('"'), i + 2);
+                if (close > i + 2) {
+                    flush(i);
+                    onParam(s.mid(i + 2, close - i - 2));
+                    i = close + 1;
+                    segStart = i;
+                    continue;
+                }
+            }
             int j = i + 1;
             if (j < n && (isIdentChar(s[j]))) {
                 while (j < n && isIdentChar(s[j])) ++j;

@@ -1,6 +1,7 @@
 #include "ordem_compra_detalhe.h"
 
 #include "framework/dialogs.h"
+#include "framework/controls.h"
 #include "framework/guard.h"
 #include "itens_ordem.h"
 #include "lotes_ordem.h"
@@ -11,6 +12,8 @@
 
 #include <QEvent>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -42,10 +45,21 @@ ui::DBEdit *edit(QWidget *pai, const char *nome, int largura = 0, bool somenteLe
     return e;
 }
 
-// One header line: caption, code field and the party's name.
-void linha(QFormLayout *f, const char *rotulo, ui::DBEdit *codigo, ui::DBEdit *nome) {
+// A party's search button, beside its code field.
+QToolButton *botaoPesquisa(QWidget *pai, const char *nome) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(QStringLiteral("Pesquisar (F3)"));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// One header line: caption, code field, its search button and the party's name.
+void linha(QFormLayout *f, const char *rotulo, ui::DBEdit *codigo, ui::DBEdit *nome, QToolButton *botao = nullptr) {
     auto *h = new QHBoxLayout;
     h->addWidget(codigo);
+    if (botao) h->addWidget(botao);
     h->addWidget(nome, 1);
     f->addRow(S(rotulo), h);
 }
@@ -85,13 +99,13 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
 
     DBEdit1 = edit(cabecalho, "DBEdit1", 90);
     DBEditAssessor = edit(cabecalho, "DBEditAssessor", 0, true);
-    linha(esquerda, "Assessor", DBEdit1, DBEditAssessor);
+    linha(esquerda, "Assessor", DBEdit1, DBEditAssessor, SpeedButton12 = botaoPesquisa(cabecalho, "SpeedButton12"));
     DBEdit2 = edit(cabecalho, "DBEdit2", 90);
     DBEditPecuarista = edit(cabecalho, "DBEditPecuarista", 0, true);
-    linha(esquerda, "Pecuarista", DBEdit2, DBEditPecuarista);
+    linha(esquerda, "Pecuarista", DBEdit2, DBEditPecuarista, SpeedButton9 = botaoPesquisa(cabecalho, "SpeedButton9"));
     DBEdit3 = edit(cabecalho, "DBEdit3", 90);
     DBEditPropriedade = edit(cabecalho, "DBEditPropriedade", 0, true);
-    linha(esquerda, "Propriedade", DBEdit3, DBEditPropriedade);
+    linha(esquerda, "Propriedade", DBEdit3, DBEditPropriedade, SpeedButton10 = botaoPesquisa(cabecalho, "SpeedButton10"));
 
     Panel5 = new QFrame(cabecalho);
     Panel5->setObjectName(QStringLiteral("Panel5"));
@@ -99,17 +113,28 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     comprador->setContentsMargins(0, 0, 0, 0);
     DBEdit7 = edit(Panel5, "DBEdit7", 90);
     DBEditComprador = edit(Panel5, "DBEditComprador", 0, true);
-    linha(comprador, "Comprador", DBEdit7, DBEditComprador);
+    linha(comprador, "Comprador", DBEdit7, DBEditComprador, SpeedButton14 = botaoPesquisa(Panel5, "SpeedButton14"));
     direita->addRow(Panel5);
     DBEdit4 = edit(cabecalho, "DBEdit4", 90);
     DBEditMoeda = edit(cabecalho, "DBEditMoeda", 0, true);
-    linha(direita, "Moeda", DBEdit4, DBEditMoeda);
+    linha(direita, "Moeda", DBEdit4, DBEditMoeda, b_moeda = botaoPesquisa(cabecalho, "b_moeda"));
+    AdrockDBRadioGroup1 = new QGroupBox(S("Tipo Frete"), cabecalho);
+    AdrockDBRadioGroup1->setObjectName(QStringLiteral("AdrockDBRadioGroup1"));
+    auto *frete = new QHBoxLayout(AdrockDBRadioGroup1);
+    rbFreteComprador = new QRadioButton(S("Comprador"), AdrockDBRadioGroup1);
+    rbFreteComprador->setObjectName(QStringLiteral("rbFreteComprador"));
+    rbFreteProdutor = new QRadioButton(S("Produtor"), AdrockDBRadioGroup1);
+    rbFreteProdutor->setObjectName(QStringLiteral("rbFreteProdutor"));
+    frete->addWidget(rbFreteComprador);
+    frete->addWidget(rbFreteProdutor);
+    frete->addStretch();
+    direita->addRow(AdrockDBRadioGroup1);
     DBEdit6 = edit(cabecalho, "DBEdit6", 90);
     DBEditTransportadora = edit(cabecalho, "DBEditTransportadora", 0, true);
-    linha(direita, "Transportadora", DBEdit6, DBEditTransportadora);
+    linha(direita, "Transportadora", DBEdit6, DBEditTransportadora, b_transportadora = botaoPesquisa(cabecalho, "b_transportadora"));
     DBEdt_Procedencia = edit(cabecalho, "DBEdt_Procedencia", 90);
     DBEditDestino = edit(cabecalho, "DBEditDestino", 0, true);
-    linha(direita, "Destino Abate", DBEdt_Procedencia, DBEditDestino);
+    linha(direita, "Destino Abate", DBEdt_Procedencia, DBEditDestino, b_destino_abate = botaoPesquisa(cabecalho, "b_destino_abate"));
 
     PNL_ResponsavelAbate = new QFrame(cabecalho);
     PNL_ResponsavelAbate->setObjectName(QStringLiteral("PNL_ResponsavelAbate"));
@@ -117,13 +142,38 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     responsavel->setContentsMargins(0, 0, 0, 0);
     DBEDT_ResponsavelAbate = edit(PNL_ResponsavelAbate, "DBEDT_ResponsavelAbate", 90);
     DBEditResponsavel = edit(PNL_ResponsavelAbate, "DBEditResponsavel", 0, true);
-    linha(responsavel, "Responsável Abate", DBEDT_ResponsavelAbate, DBEditResponsavel);
+    linha(responsavel, "Responsável Abate", DBEDT_ResponsavelAbate, DBEditResponsavel,
+          BTN_ResponsavelAbate = botaoPesquisa(PNL_ResponsavelAbate, "BTN_ResponsavelAbate"));
     direita->addRow(PNL_ResponsavelAbate);
     PNL_ResponsavelAbate->setVisible(false);
 
     lblFunrural = new QLabel(cabecalho);
     lblFunrural->setObjectName(QStringLiteral("lblFunrural"));
-    esquerda->addRow(S("Alíquota Funrural"), lblFunrural);
+    Label27 = new QLabel(cabecalho);
+    Label27->setObjectName(QStringLiteral("Label27"));
+    auto *funrural = new QHBoxLayout;
+    funrural->addWidget(Label27);
+    funrural->addWidget(lblFunrural, 1);
+    DBCheckBox4 = new ui::DBCheckBox(S("Funrural Livre"), cabecalho);
+    DBCheckBox4->setObjectName(QStringLiteral("DBCheckBox4"));
+    DBCheckBox4->hide();
+    funrural->addWidget(DBCheckBox4);
+    esquerda->addRow(S("Alíquota Funrural"), funrural);
+    lb_Comissao = new QLabel(S("Valor Comissão"), cabecalho);
+    lb_Comissao->setObjectName(QStringLiteral("lb_Comissao"));
+    DBE_Comissao = edit(cabecalho, "DBE_Comissao", 120);
+    esquerda->addRow(lb_Comissao, DBE_Comissao);
+    lb_Comissao->hide();
+    DBE_Comissao->hide();
+    pnlCartaoAssinatura = new QFrame(cabecalho);
+    pnlCartaoAssinatura->setObjectName(QStringLiteral("pnlCartaoAssinatura"));
+    pnlCartaoAssinatura->setAutoFillBackground(true);
+    auto *cartao = new QHBoxLayout(pnlCartaoAssinatura);
+    lblCartaoAssinatura = new QLabel(pnlCartaoAssinatura);
+    lblCartaoAssinatura->setObjectName(QStringLiteral("lblCartaoAssinatura"));
+    cartao->addWidget(lblCartaoAssinatura);
+    direita->addRow(pnlCartaoAssinatura);
+    pnlCartaoAssinatura->hide();
 
     // Pages
     PageControl2 = new QTabWidget(ClientArea);
@@ -190,6 +240,11 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     tabMonitoramento = pagina(PageControl2, "tabMonitoramento", "Monitoramento");
     TbS_GuiaRecolhimentoICMS = pagina(PageControl2, "TbS_GuiaRecolhimentoICMS", "Guia Recolhimento ICMS");
 
+    // the card button is the tool bar's last, after B_Sair
+    bVisualizarCartaoAssinatura = ui::addToolButton(ToolBar1, QStringLiteral("bVisualizarCartaoAssinatura"),
+                                                    S("&Cartão Assinatura"), S("Visualizar o cartão de assinatura"));
+    bVisualizarCartaoAssinatura->hide();
+
     FirstTabField = DBEdit1;
 }
 
@@ -214,6 +269,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Lotes = new TLotesOrdemCompra(*this);
     Precos = new TPrecosLoteOrdemCompra(*this);
     ligaBotoesEstado();
+    ligaPartes();
 
     // The item rewrites a header change asked for go into the order's own
     // transaction, so a discarded header change leaves the items untouched.
@@ -263,6 +319,8 @@ void TF_OrdemCompraDetalhe::vincula() {
         {DBMemoObservacaoRecebimento, "Observação Recebimento"},
         {DBMemoObservacao, "Observação"},
         {DBMemoObservacaoTransporte, "OBSERVACAO_TRANSPORTE"},
+        {DBE_Comissao, "VALOR_COMISSAO"},
+        {DBCheckBox4, "Funrural"},
     };
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
@@ -291,6 +349,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
         B_Novo->setEnabled(false);
     }
     AtivaBotoes();
+    preparaPartes();
     ui::TF_DetailGrid5::FormShow();
 }
 
@@ -314,7 +373,7 @@ void TF_OrdemCompraDetalhe::Grava() {
 bool TF_OrdemCompraDetalhe::eventFilter(QObject *o, QEvent *e) {
     if (e->type() == QEvent::FocusIn && MainTable) {
         if (o == DBEdit1) vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
-        else if (o == DBEdit3) GuardaEntradaUF = DBEdit3->text();
+        else if (o == DBEdit3 || o == edtIdOrdemCompraIntegracao) GuardaEntradaUF = DBEdit3->text();
     }
     return TCF_OrdemCompraDetalhe::eventFilter(o, e);
 }
@@ -350,6 +409,7 @@ void TF_OrdemCompraDetalhe::DBEdit1Exit() {
     const ResultadoAssessor r = verificaAssessor(banco(), codigo);
     aplica(r, DBEdit1);
     digita_comissao = r.digitaComissao;
+    DigitaValorComissao();
     if (r.atualizaComissao && r.aceito() && dados_) {
         CasoComissao caso;
         caso.situacao = valor(S("SITUACAO")).toString();
@@ -371,6 +431,11 @@ void TF_OrdemCompraDetalhe::DBEdit2Exit() {
     c.codigoGravado = codigo.isValid() ? codigo.oldValue() : QVariant();
     c.tipoAbate = valor(S("TIPO_ABATE")).toString();
     const ResultadoPecuarista r = verificaPecuarista(banco(), valor(S("Código Pecuarista")), c);
+    // the card follows the rancher even when the check then refuses him
+    for (const auto &[coluna, v] : r.valores)
+        if (const db::Field f = MainTable->findField(coluna); f.isValid()) f.setValue(v);
+    if (r.mostraFunrural) DBCheckBox4->setVisible(*r.mostraFunrural);
+    if (r.atualizaCartao) atualizaCartaoAssinatura();
     aplica(r, DBEdit2);
     if (r.atualizaResponsavel) atualizaResponsavelAbate();
 }
@@ -409,7 +474,11 @@ void TF_OrdemCompraDetalhe::DBEdit6Exit() {
 
 void TF_OrdemCompraDetalhe::DBEdt_ProcedenciaExit() {
     emEdicao();
-    aplica(verificaDestino(banco(), valor(S("SIGLA"))), DBEdt_Procedencia);
+    const ResultadoParte r = verificaDestino(banco(), valor(S("SIGLA")));
+    for (const auto &[coluna, v] : r.valores)
+        if (const db::Field f = MainTable->findField(coluna); f.isValid()) f.setValue(v);
+    atualizaCartaoAssinatura();
+    aplica(r, DBEdt_Procedencia);
 }
 
 void TF_OrdemCompraDetalhe::DBEDT_ResponsavelAbateExit() {

@@ -7,6 +7,7 @@
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/detailgrid5.h"
+#include "framework/pesquisaglobal.h"
 #include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
@@ -16,7 +17,9 @@
 #include <memory>
 #include <optional>
 
+class QGroupBox;
 class QLabel;
+class QRadioButton;
 class QToolButton;
 
 namespace valto::ordens {
@@ -44,6 +47,20 @@ public:
     ui::DBEdit *DBEDT_ResponsavelAbate, *DBEditResponsavel;
     QLabel *lblFunrural;
     QWidget *ToolBar2;
+
+    // Search buttons of the parties (F3 in their fields)
+    QToolButton *SpeedButton12, *SpeedButton9, *SpeedButton10, *SpeedButton14;
+    QToolButton *b_moeda, *b_transportadora, *b_destino_abate, *BTN_ResponsavelAbate;
+    // "Tipo Frete": "Comprador" 'C', "Produtor" 'P'
+    QGroupBox *AdrockDBRadioGroup1;
+    QRadioButton *rbFreteComprador, *rbFreteProdutor;
+    QLabel *lb_Comissao;
+    ui::DBEdit *DBE_Comissao;            // typed commission value
+    QLabel *Label27;                     // Funrural description
+    ui::DBCheckBox *DBCheckBox4;         // Funrural exemption
+    QFrame *pnlCartaoAssinatura;
+    QLabel *lblCartaoAssinatura;
+    QToolButton *bVisualizarCartaoAssinatura;
 
     // Pages
     QTabWidget *PageControl2;
@@ -115,6 +132,25 @@ public:
     void btnModificarClick();
     // Reads the order back into the list's row and puts the list on it again.
     void atualizarSituacao();
+    // Searches of the parties; a chosen value goes into the field and its
+    // check runs.
+    void SpeedButton12Click();
+    void SpeedButton9Click();
+    void SpeedButton10Click();
+    void SpeedButton14Click();
+    void b_moedaClick();
+    void b_transportadoraClick();
+    void b_destino_abateClick();
+    void BTN_ResponsavelAbateClick();
+    // Freight payer, commission value, Funrural rate and signature card.
+    void AdrockDBRadioGroup1Click();
+    void DigitaValorComissao();
+    void HabilitaValorComissao(bool habilita);
+    void atualizaAliquotaFunrural();
+    void atualizaCartaoAssinatura();
+    void bVisualizarCartaoAssinaturaClick();
+    void habilitaAssessorResponsavel(bool habilita);
+    Decimal v_aliquota_funrural;
 
 protected:
     void FormShow() override;
@@ -122,6 +158,16 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The header's searches, freight group and card button (ordem_compra_detalhe_partes.cpp).
+    void ligaPartes();
+    // Set-up of the header when the window shows.
+    void preparaPartes();
+    void leTipoFrete();
+    ui::TF_PesquisaGlobal5 &pesquisa5();
+    ui::TF_PesquisaGlobal &pesquisaAntiga();
+    QPointer<ui::TF_PesquisaGlobal5> pesquisa5_;
+    QPointer<ui::TF_PesquisaGlobal> pesquisaAntiga_;
+
     void preparaDados();
     void vincula();
     db::Database &banco() const;

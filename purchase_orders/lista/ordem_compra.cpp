@@ -11,6 +11,7 @@
 #include "purchase_orders/core/acoes_estado.h"
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/core/planner_ordens.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/planner/planner_ordem_compra.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
 
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace valto::ordens {
 
@@ -35,30 +38,71 @@ const char *kEmpresa =
     " WHERE l.ativa = 1 AND l.tipo_processo = 'M'\n"
     " ORDER BY CASE WHEN l.codigo_empresa = valto.pkg_valto__get_empresa() THEN 0 ELSE 1 END, l.descricao";
 
+// Every column the order record writes appears once, under the name the
+// windows use; the update statements map those names back to the table.
 const char *kLista =
     "SELECT /*PRG# 3356*/ x.*, coalesce(x.\"Distância Terra\", 0) + coalesce(x.\"Distância Asfalto\", 0) AS \"Distância Total\",\n"
     "       (row_number() OVER (PARTITION BY x.\"Data Abate\" ORDER BY x.\"Número Ordem Compra\") - 1) AS campo_resource\n"
-    "  FROM (SELECT o.*, o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.codigo_empresa AS \"Empresa\",\n"
-    "               o.data_compra AS \"Data\", o.data_abate AS \"Data Abate\", o.situacao AS \"Situação\",\n"
-    "               CASE o.situacao WHEN 'PE' THEN 'Pendente' WHEN 'FE' THEN 'Fechada' WHEN 'AP' THEN 'Aprovada'\n"
-    "                    WHEN 'AC' THEN 'Calculada' WHEN 'RE' THEN 'Recebida' WHEN 'CA' THEN 'Cancelada' END\n"
-    "                 AS \"Descrição Situação\",\n"
-    "               o.valor_total AS \"Valor Total\", ea.codigo_entidade AS \"Código Assessor\",\n"
-    "               ea.nome AS \"Assessor Pecuário\", ep.codigo_entidade AS \"Código Pecuarista\",\n"
-    "               ep.nome AS \"Pecuarista\", pc.id_pecuarista, f.nome AS \"Comprador Ordem Compra\",\n"
+    "  FROM (SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado,\n"
+    "               o.data_compra AS \"Data\", o.usuario AS \"Comprador\", o.valor_total AS \"Valor Total\",\n"
+    "               o.situacao AS \"Situação\",\n"
+    "               substr(valto_pec.pkg_ordem_compra_gado__descricao_situacao(o.situacao), 1, 10) AS \"Descrição Situação\",\n"
+    "               o.codigo_empresa AS \"Empresa\", o.id_linha_producao, o.id_propriedade_rural, o.id_entidade_acessor,\n"
+    "               o.id_entidade_proprietario, o.data_embarque AS \"Data Embarque\", o.data_abate AS \"Data Abate\",\n"
+    "               o.pesar_balanca AS \"Pesar Balança\", o.peso_morto AS \"Peso Morto\", o.funrural_livre AS \"Funrural\",\n"
+    "               o.observacao AS \"Observação\", o.observacao_recebimento AS \"Observação Recebimento\",\n"
+    "               o.aliquota_icms, o.reducao_icms, o.valor_icms, o.aliquota_funrural, o.valor_funrural,\n"
+    "               o.data_fechamento, o.usuario_fechamento, o.data_aprovacao, o.usuario_aprovacao, o.data_emissao,\n"
+    "               o.porcentagem_comissao, o.valor_comissao, o.quantidade_caminhao AS \"Quantidade Caminhão\",\n"
+    "               o.km_frete, o.valor_total_frete, o.total_pauta, o.cabeca, o.compra_transferencia,\n"
+    "               o.codigo_indice AS \"Código Moeda\", o.tipo_frete AS \"Tipo Frete\",\n"
+    "               o.sequencial_transportadora AS \"Código Transportadora\", o.tipo_abate, o.participa_programa_bonus,\n"
+    "               o.codigo_funcionario AS \"Código Funcionário\", o.justificativa_cancelamento,\n"
+    "               o.desconsidera_despesa_acessoria, o.rastreado, o.id_destino_abate, o.numero_monitoramento_tac,\n"
+    "               o.id_ordem_compra_integracao, o.peso_origem, o.rendimento_negociado, o.rendimento_real,\n"
+    "               o.quebra_peso_viagem_cb, o.quebra_sobra_cb, o.prejuizo_lucro_lote, o.aumento_diminuicao_custo,\n"
+    "               o.observacao_transporte, o.id_entidade_responsavel_abate, o.prioridade_solicitacao,\n"
+    "               o.id_preco_originacao, o.justificativa_acima_tabela, o.id_propriedade_rural_receb,\n"
+    "               o.id_entidade_proprietario_receb, o.numero_monit_tac_receb, o.negociacao_mercado_futuro,\n"
+    "               o.situacao_negociacao_m_futuro, o.resposta_negociacao_m_futuro, o.justifica_recusa_negociacao,\n"
+    "               o.imprimir_etiqueta_couro, o.dias_prazo_negociado, o.id_contrato_mp, o.peso_aplicado_contrato,\n"
+    "               o.valor_base_macho, o.percentual_acrescimo_funrural, o.ajuste_macho_prazo,\n"
+    "               o.tipo_ajuste_macho_prazo, o.liberado_para_acerto, o.data_liberacao_acerto,\n"
+    "               o.usuario_liberacao_acerto, o.id_modifica_oc, o.data_validade, o.id_ordem_recebimento,\n"
+    "               ea.codigo_entidade AS \"Código Assessor\", ea.nome AS \"Assessor Pecuário\",\n"
+    "               ep.codigo_entidade AS \"Código Pecuarista\", ep.nome AS \"Pecuarista\",\n"
+    "               ep.id_entidade AS id_pecuarista, ep.tipo_entidade, f.nome AS \"Comprador Ordem Compra\",\n"
+    "               coalesce(pr.cnpj_propriedade, ep.cpf_cnpj) AS cpf_cnpj,\n"
+    "               CASE pc.previdencia_contribuicao WHEN 'I' THEN 'Contribuinte Individual'\n"
+    "                    WHEN 'S' THEN 'Segurado Especial' ELSE 'Não Informado' END AS previdencia,\n"
     "               pr.descricao AS \"Propriedade Rural\", ci.descricao AS \"Cidade\", ci.uf, pr.numero_car,\n"
+    "               pr.longitude, pr.latitude, pr.cnpj_propriedade,\n"
     "               pr.distancia_terra AS \"Distância Terra\", pr.distancia_asfalto AS \"Distância Asfalto\",\n"
-    "               i.descricao AS \"Descrição Moeda\", p.utiliza_validade_oc, d.sigla,\n"
-    "               d.descricao AS descricao_destino_abate, d.exige_conferencia_assinatura,\n"
-    "               pc.habilitado_ue\n"
+    "               i.descricao AS \"Descrição Moeda\", t.razao_social AS \"Razão Social Transportadora\",\n"
+    "               p.utiliza_validade_oc, d.sigla, d.descricao AS descricao_destino_abate,\n"
+    "               d.exige_conferencia_assinatura, pc.habilitado_ue,\n"
+    "               er.nome AS responsavel_abate, er.codigo_entidade AS codigo_responsavel_abate,\n"
+    "               prr.descricao AS desc_propriedade_recebimento, eer.codigo_entidade AS codigo_entidade_receb,\n"
+    "               eer.nome AS nome_entidade_receb,\n"
+    "               CASE o.situacao_negociacao_m_futuro\n"
+    "                    WHEN 'A' THEN 'Aceita - ' || to_char(o.resposta_negociacao_m_futuro, 'DD/MM/YYYY HH24:MI')\n"
+    "                    WHEN 'R' THEN 'Recusada - ' || to_char(o.resposta_negociacao_m_futuro, 'DD/MM/YYYY HH24:MI')\n"
+    "                    ELSE 'Pendente' END AS descr_sit_negociacao_m_futuro,\n"
+    "               0 AS media_indicadores, 0 AS peso_aplicado_indicadores, 0 AS media_hedge,\n"
+    "               0 AS peso_aplicado_hedge, 0 AS valor_fat_base, 0 AS valor_fat_prazo, 0 AS valor_fat_funrural,\n"
+    "               0 AS valor_fat_acerto\n"
     "          FROM valto_pec.ordem_compra_gado o\n"
     "          LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     "          LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
+    "          LEFT JOIN valto_ven.entidade er ON er.id_entidade = o.id_entidade_responsavel_abate\n"
+    "          LEFT JOIN valto_ven.entidade eer ON eer.id_entidade = o.id_entidade_proprietario_receb\n"
     "          LEFT JOIN valto_pec.pecuarista pc ON pc.id_entidade = o.id_entidade_proprietario\n"
     "          LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
+    "          LEFT JOIN valto_pec.propriedade_rural prr ON prr.id_propriedade_rural = o.id_propriedade_rural_receb\n"
     "          LEFT JOIN valto_fin.cep c ON c.cep = pr.cep\n"
     "          LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade\n"
     "          LEFT JOIN valto_pec.destino_abate d ON d.id_destino_abate = o.id_destino_abate\n"
+    "          LEFT JOIN valto_ven.transportadora t ON t.sequencial_transportadora = o.sequencial_transportadora\n"
     "          LEFT JOIN valto_rh.funcionario f ON f.codigo_funcionario = o.codigo_funcionario\n"
     "          JOIN valto_fin.indice i ON i.codigo_indice = o.codigo_indice\n"
     "          JOIN valto_pec.parametros p ON p.codigo_empresa = o.codigo_empresa\n"
@@ -85,6 +129,84 @@ const char *kLista =
     "/* Clausula WHERE */\n"
     "/* Clausula ORDER BY */\n"
     " ORDER BY \"Número Ordem Compra\"";
+
+// Columns written by both statements (dataset field, table column).
+const char *const kColunasGravadas[][2] = {
+    {"Data", "data_compra"}, {"Comprador", "usuario"}, {"Valor Total", "valor_total"},
+    {"Situação", "situacao"}, {"Empresa", "codigo_empresa"}, {"ID_PROPRIEDADE_RURAL", "id_propriedade_rural"},
+    {"ID_ENTIDADE_ACESSOR", "id_entidade_acessor"}, {"ID_ENTIDADE_PROPRIETARIO", "id_entidade_proprietario"},
+    {"Data Embarque", "data_embarque"}, {"Data Abate", "data_abate"}, {"Pesar Balança", "pesar_balanca"},
+    {"Peso Morto", "peso_morto"}, {"Funrural", "funrural_livre"}, {"Observação", "observacao"},
+    {"Observação Recebimento", "observacao_recebimento"}, {"ALIQUOTA_ICMS", "aliquota_icms"},
+    {"REDUCAO_ICMS", "reducao_icms"}, {"VALOR_ICMS", "valor_icms"}, {"ALIQUOTA_FUNRURAL", "aliquota_funrural"},
+    {"VALOR_FUNRURAL", "valor_funrural"}, {"DATA_FECHAMENTO", "data_fechamento"},
+    {"USUARIO_FECHAMENTO", "usuario_fechamento"}, {"DATA_EMISSAO", "data_emissao"},
+    {"PORCENTAGEM_COMISSAO", "porcentagem_comissao"}, {"VALOR_COMISSAO", "valor_comissao"},
+    {"Quantidade Caminhão", "quantidade_caminhao"}, {"KM_FRETE", "km_frete"},
+    {"VALOR_TOTAL_FRETE", "valor_total_frete"}, {"TOTAL_PAUTA", "total_pauta"}, {"CABECA", "cabeca"},
+    {"COMPRA_TRANSFERENCIA", "compra_transferencia"}, {"Código Moeda", "codigo_indice"},
+    {"Tipo Frete", "tipo_frete"}, {"Código Transportadora", "sequencial_transportadora"},
+    {"TIPO_ABATE", "tipo_abate"}, {"PARTICIPA_PROGRAMA_BONUS", "participa_programa_bonus"},
+    {"Código Funcionário", "codigo_funcionario"}, {"DESCONSIDERA_DESPESA_ACESSORIA", "desconsidera_despesa_acessoria"},
+    {"RASTREADO", "rastreado"}, {"ID_DESTINO_ABATE", "id_destino_abate"},
+    {"NUMERO_MONITORAMENTO_TAC", "numero_monitoramento_tac"}, {"ID_ORDEM_COMPRA_INTEGRACAO", "id_ordem_compra_integracao"},
+    {"PESO_ORIGEM", "peso_origem"}, {"RENDIMENTO_NEGOCIADO", "rendimento_negociado"},
+    {"RENDIMENTO_REAL", "rendimento_real"}, {"QUEBRA_PESO_VIAGEM_CB", "quebra_peso_viagem_cb"},
+    {"QUEBRA_SOBRA_CB", "quebra_sobra_cb"}, {"PREJUIZO_LUCRO_LOTE", "prejuizo_lucro_lote"},
+    {"AUMENTO_DIMINUICAO_CUSTO", "aumento_diminuicao_custo"}, {"OBSERVACAO_TRANSPORTE", "observacao_transporte"},
+    {"ID_ENTIDADE_RESPONSAVEL_ABATE", "id_entidade_responsavel_abate"},
+    {"PRIORIDADE_SOLICITACAO", "prioridade_solicitacao"}, {"ID_PRECO_ORIGINACAO", "id_preco_originacao"},
+    {"JUSTIFICATIVA_ACIMA_TABELA", "justificativa_acima_tabela"},
+    {"ID_PROPRIEDADE_RURAL_RECEB", "id_propriedade_rural_receb"},
+    {"ID_ENTIDADE_PROPRIETARIO_RECEB", "id_entidade_proprietario_receb"},
+    {"NUMERO_MONIT_TAC_RECEB", "numero_monit_tac_receb"}, {"NEGOCIACAO_MERCADO_FUTURO", "negociacao_mercado_futuro"},
+    {"SITUACAO_NEGOCIACAO_M_FUTURO", "situacao_negociacao_m_futuro"},
+    {"IMPRIMIR_ETIQUETA_COURO", "imprimir_etiqueta_couro"}, {"DIAS_PRAZO_NEGOCIADO", "dias_prazo_negociado"},
+    {"ID_CONTRATO_MP", "id_contrato_mp"}, {"PESO_APLICADO_CONTRATO", "peso_aplicado_contrato"},
+    {"VALOR_BASE_MACHO", "valor_base_macho"}, {"PERCENTUAL_ACRESCIMO_FUNRURAL", "percentual_acrescimo_funrural"},
+    {"AJUSTE_MACHO_PRAZO", "ajuste_macho_prazo"},
+};
+// Only the insert writes these; only the modify statement writes the others.
+const char *const kSoInclusao[][2] = {{"ID_ORDEM_COMPRA_GADO", "id_ordem_compra_gado"},
+                                      {"ID_LINHA_PRODUCAO", "id_linha_producao"},
+                                      {"DATA_APROVACAO", "data_aprovacao"},
+                                      {"USUARIO_APROVACAO", "usuario_aprovacao"}};
+const char *const kSoAlteracao[][2] = {{"JUSTIFICATIVA_CANCELAMENTO", "justificativa_cancelamento"},
+                                       {"RESPOSTA_NEGOCIACAO_M_FUTURO", "resposta_negociacao_m_futuro"},
+                                       {"JUSTIFICA_RECUSA_NEGOCIACAO", "justifica_recusa_negociacao"},
+                                       {"TIPO_AJUSTE_MACHO_PRAZO", "tipo_ajuste_macho_prazo"},
+                                       {"LIBERADO_PARA_ACERTO", "liberado_para_acerto"},
+                                       {"DATA_LIBERACAO_ACERTO", "data_liberacao_acerto"},
+                                       {"USUARIO_LIBERACAO_ACERTO", "usuario_liberacao_acerto"}};
+
+QString parametro(const char *campo) { return QStringLiteral(":\"") + QString::fromUtf8(campo) + QLatin1Char('"'); }
+
+db::UpdateSql atualizacaoDaLista() {
+    QStringList colunas, valores, atribuicoes;
+    auto inclui = [&](const char *const(&par)[2]) {
+        colunas << QString::fromLatin1(par[1]);
+        valores << parametro(par[0]);
+    };
+    auto altera = [&](const char *const(&par)[2]) {
+        atribuicoes << QString::fromLatin1(par[1]) + QStringLiteral(" = ") + parametro(par[0]);
+    };
+    for (const auto &par : kSoInclusao) inclui(par);
+    for (const auto &par : kColunasGravadas) {
+        inclui(par);
+        altera(par);
+    }
+    for (const auto &par : kSoAlteracao) altera(par);
+    db::UpdateSql u;
+    u.insertSql = QStringList{QStringLiteral("INSERT INTO valto_pec.ordem_compra_gado /*PRG# 3356*/ (") +
+                              colunas.join(QStringLiteral(", ")) + QStringLiteral(")\nVALUES (") +
+                              valores.join(QStringLiteral(", ")) + QStringLiteral(")")};
+    u.modifySql = QStringList{QStringLiteral("UPDATE valto_pec.ordem_compra_gado /*PRG# 3356*/\n   SET ") +
+                              atribuicoes.join(QStringLiteral(",\n       ")) +
+                              QStringLiteral("\n WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
+    u.deleteSql = QStringList{QStringLiteral("DELETE FROM valto_pec.ordem_compra_gado /*PRG# 3356*/\n"
+                                             " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
+    return u;
+}
 
 QPushButton *botaoEstado(QWidget *pai, QLayout *layout, const char *nome, const QString &texto) {
     auto *b = new QPushButton(texto, pai);
@@ -165,6 +287,23 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
 TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     planner_ = new PlannerOrdemCompra(DBPlanner2, sessionDatabase(), this);
     MainTable->afterScroll = [this](db::Query &) { AtivaBotoes(); };
+    UPD_MainTable = atualizacaoDaLista();
+    for (const char *dinheiro : {"Valor Total", "VALOR_ICMS", "VALOR_FUNRURAL", "VALOR_COMISSAO", "VALOR_TOTAL_FRETE",
+                                 "TOTAL_PAUTA", "PREJUIZO_LUCRO_LOTE", "AUMENTO_DIMINUICAO_CUSTO", "VALOR_BASE_MACHO",
+                                 "AJUSTE_MACHO_PRAZO", "PESO_APLICADO_CONTRATO", "Distância Terra", "Distância Asfalto",
+                                 "Distância Total", "KM_FRETE", "RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL",
+                                 "media_indicadores", "peso_aplicado_indicadores", "media_hedge", "peso_aplicado_hedge",
+                                 "valor_fat_base", "valor_fat_prazo", "valor_fat_funrural", "valor_fat_acerto"})
+        MainTable->fieldSetup(QString::fromUtf8(dinheiro)).displayFormat = QStringLiteral("##,###,##0.00");
+    for (const char *peso : {"PESO_ORIGEM", "QUEBRA_PESO_VIAGEM_CB", "QUEBRA_SOBRA_CB"})
+        MainTable->fieldSetup(QString::fromUtf8(peso)).displayFormat = QStringLiteral("##,###,##0.000");
+    MainTable->fieldSetup(QStringLiteral("PERCENTUAL_ACRESCIMO_FUNRURAL")).displayFormat = QStringLiteral("##,###,##0.0");
+    MainTable->afterInsert = [this](db::Query &q) { MainTableAfterInsert(q); };
+    MainTable->beforeDelete = [this](db::Query &q) { MainTableBeforeDelete(q); };
+    connect(planner_, &PlannerOrdemCompra::ordemAberta, this, ui::guarded([this](qlonglong id) {
+                if (!MainTable->active() || !MainTable->locate(QStringLiteral("Número Ordem Compra"), id)) return;
+                if (B_Altera->isEnabled()) B_AlteraClick();
+            }));
     connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
             ui::guarded([this](int) { B_LocalizaClick(); }));
     connect(SpeedButton1, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton1Click(); }));
@@ -191,6 +330,7 @@ qlonglong TF_OrdemCompra::linhaSelecionada() const {
 }
 
 void TF_OrdemCompra::FormShow() {
+    form = QStringLiteral("O");
     // the base steps without its event round: a modal run must not see
     // events before its own loop starts
     Q_Criterio_Filtro2->close();
@@ -287,6 +427,86 @@ void TF_OrdemCompra::SpeedButton2Click() {
 }
 void TF_OrdemCompra::SpeedButton4Click() {
     executaAcao([](AcoesOrdemCompra &a, qlonglong id) { a.Aprovar(id); });
+}
+
+// ---------------------------------------------------------------- editor
+
+void TF_OrdemCompra::abreEditor(AcaoEditor acao) {
+    // the editor is released however the action ends, before an error is shown
+    auto editor = std::make_unique<TF_OrdemCompraDetalhe>();
+    switch (acao) {
+    case AcaoEditor::Novo: editor->NovoRegistro(*MainTable); break;
+    case AcaoEditor::Altera: editor->AlteraRegistro(*MainTable); break;
+    case AcaoEditor::Exclui: {
+        const qlonglong id = ordemAtual();
+        try {
+            editor->ExcluiRegistro(*MainTable, true);
+        } catch (...) {
+            // the order comes back; it stays the current row, so a second
+            // delete cannot hit another order
+            MainTable->locate(QStringLiteral("Número Ordem Compra"), id);
+            throw;
+        }
+        break;
+    }
+    }
+    editor.reset();
+    planner_->releitura();
+    AtivaBotoes();
+}
+
+void TF_OrdemCompra::B_NovoClick() { abreEditor(AcaoEditor::Novo); }
+
+void TF_OrdemCompra::B_AlteraClick() {
+    if (ordemAtual() == 0) return;
+    abreEditor(AcaoEditor::Altera);
+}
+
+void TF_OrdemCompra::B_ExcluiClick() {
+    if (ordemAtual() == 0) return;
+    abreEditor(AcaoEditor::Exclui);
+}
+
+void TF_OrdemCompra::MainTableAfterInsert(db::Query &q) {
+    auto campo = [&q](const char *nome) { return q.fieldByName(QString::fromUtf8(nome)); };
+    const qlonglong id = qlonglong(ProximoSequencial(QStringLiteral("VALTO_PEC.SQ_ORDEM_COMPRA_GADO")));
+    campo("Número Ordem Compra").setValue(id);
+    campo("ID_ORDEM_COMPRA_GADO").setValue(id);
+    campo("Empresa").setValue(empresaSelecionada());
+    campo("ID_LINHA_PRODUCAO").setValue(linhaSelecionada());
+    campo("Situação").setValue(QStringLiteral("PE"));
+    const QDate hoje = QDate::currentDate();
+    campo("Data").setValue(hoje);
+    campo("Comprador").setValue(UsuarioBanco());
+    campo("Data Embarque").setValue(hoje);
+    campo("Data Abate").setValue(hoje);
+    campo("DATA_EMISSAO").setValue(hoje);
+    for (const char *um : {"Pesar Balança", "Peso Morto", "VALOR_ICMS", "Código Moeda"}) campo(um).setValue(1);
+    for (const char *zero : {"Valor Total", "Funrural", "ALIQUOTA_ICMS", "REDUCAO_ICMS", "ALIQUOTA_FUNRURAL",
+                             "VALOR_FUNRURAL", "KM_FRETE", "VALOR_TOTAL_FRETE", "TOTAL_PAUTA", "CABECA",
+                             "COMPRA_TRANSFERENCIA", "PARTICIPA_PROGRAMA_BONUS", "DESCONSIDERA_DESPESA_ACESSORIA",
+                             "RASTREADO", "PRIORIDADE_SOLICITACAO", "NEGOCIACAO_MERCADO_FUTURO",
+                             "IMPRIMIR_ETIQUETA_COURO", "VALOR_BASE_MACHO"})
+        campo(zero).setValue(0);
+    campo("Tipo Frete").setValue(QStringLiteral("C"));
+    campo("TIPO_ABATE").setValue(QStringLiteral("P"));
+    if (F_OrdemCompraDetalhe && F_OrdemCompraDetalhe->dados()) F_OrdemCompraDetalhe->dados()->v_id_modifica_oc = 0;
+    db::Database *d = q.database();
+    const QVariant n = d ? d->scalar(QStringLiteral("SELECT count(*) FROM valto_pec.ordem_compra_gado /*PRG# 3356*/\n"
+                                                    " WHERE data_abate = :data_abate::timestamp"),
+                                     db::Params({{QStringLiteral("data_abate"), hoje}}))
+                         : QVariant();
+    campo("CAMPO_RESOURCE").setValue(db::isNullValue(n) ? 0 : db::variantToInt(n));
+}
+
+void TF_OrdemCompra::MainTableBeforeDelete(db::Query &q) {
+    db::Database *d = q.database();
+    if (!d) return;
+    const QVariant id = q.fieldByName(QStringLiteral("Número Ordem Compra")).value();
+    for (const char *tabela : {"valto_pec.modifica_oc_item", "valto_pec.modifica_oc_prazo", "valto_pec.modifica_oc"})
+        d->exec(QStringLiteral("DELETE FROM %1 /*PRG# 3356*/ WHERE id_ordem_compra_gado = :id_ordem_compra_gado")
+                    .arg(QString::fromLatin1(tabela)),
+                {{QStringLiteral("id_ordem_compra_gado"), id}});
 }
 
 } // namespace valto::ordens

@@ -53,10 +53,14 @@ public:
     std::function<std::optional<QString>()> relogin;
 
     void B_LocalizaClick() override;
-    // The editor does not exist yet: new, change and delete open nothing.
-    void B_NovoClick() override {}
-    void B_AlteraClick() override {}
-    void B_ExcluiClick() override {}
+    // The list's mode as the editor reads it: "O" ordinary.
+    QString form;
+
+    // Each creates an order editor for the action on the current row and
+    // releases it afterwards.
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
 
     // Enables the workflow buttons for the current row.
     void AtivaBotoes();
@@ -71,6 +75,12 @@ protected:
     void FormShow() override;
 
 private:
+    enum class AcaoEditor { Novo, Altera, Exclui };
+    void abreEditor(AcaoEditor acao);
+    // Defaults of a new order row; the modification rows go before the order.
+    void MainTableAfterInsert(db::Query &q);
+    void MainTableBeforeDelete(db::Query &q);
+
     qlonglong ordemAtual();
     // Runs a state action on the current order, then reads the row again.
     template <typename Acao> void executaAcao(Acao acao);

@@ -15,6 +15,9 @@ TEST(SqlText, NamedParametersBecomePositional) {
         {"do $$ begin x := :y; end $$", "do $$ begin x := :y; end $$", {}},
         {"select $tag$ :no $tag$, :yes", "select $tag$ :no $tag$, $1", {"yes"}},
         {"select 'it''s :no', :OLD_ID", "select 'it''s :no', $1", {"OLD_ID"}},
+        // quoted names, for fields whose names hold blanks
+        {"set data_abate = :\"Data Abate\", x = :\"OLD_Número Ordem\" || :\"Data Abate\"",
+         "set data_abate = $1, x = $2 || $1", {"Data Abate", "OLD_Número Ordem"}},
     };
     for (const auto &c : cases) {
         TranslatedSql t = translateParams(QString::fromUtf8(c.in));

@@ -331,10 +331,6 @@ TEST_F(ListaOrdemTest, AprovacaoPeloEditorComWebhook) {
         return test::FakeReply(200, kOk);
     });
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
-    // the list's save writes the situation too: a stale row would undo the action
-    w->UPD_MainTable.modifySql = QStringList{QStringLiteral(
-        "UPDATE valto_pec.ordem_compra_gado SET situacao = :SITUACAO, observacao = :OBSERVACAO"
-        " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
     ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
     noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
         EXPECT_EQ(botoes(e), "1110");
@@ -411,9 +407,6 @@ TEST_F(ListaOrdemTest, WebhookQueFalhaDesfazAAprovacaoPelasJanelas) {
     test::RefusedPort recusada;
     qputenv("VALTO_HTTP_TIMEOUT", "0.3");
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
-    w->UPD_MainTable.modifySql = QStringList{QStringLiteral(
-        "UPDATE valto_pec.ordem_compra_gado SET situacao = :SITUACAO, observacao = :OBSERVACAO"
-        " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
     ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
     JanelaDeErro erros;
     noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
@@ -425,7 +418,7 @@ TEST_F(ListaOrdemTest, WebhookQueFalhaDesfazAAprovacaoPelasJanelas) {
             erros.mostradas.clear();
             // what was typed before the click is saved first and survives the rollback
             const QString obs = QStringLiteral("Antes de aprovar: ") + QString::fromUtf8(c.nome);
-            w->MainTable->fieldByName(QStringLiteral("observacao")).setValue(obs);
+            w->MainTable->fieldByName(QStringLiteral("Observação")).setValue(obs);
             {
                 ScriptedDialogs dialogs;
                 dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
@@ -441,7 +434,7 @@ TEST_F(ListaOrdemTest, WebhookQueFalhaDesfazAAprovacaoPelasJanelas) {
             EXPECT_EQ(col(1004, "usuario_aprovacao"), "<null>");
             EXPECT_EQ(historico(1004), "");
             EXPECT_EQ(col(1004, "observacao"), obs.toStdString());
-            EXPECT_EQ(linha(*w, "observacao"), obs);
+            EXPECT_EQ(linha(*w, "Observação"), obs);
             EXPECT_GE(logRows(), 1);
             EXPECT_EQ(linha(*w, "Número Ordem Compra"), QStringLiteral("1004"));
             EXPECT_EQ(linha(*w, "Situação"), QStringLiteral("FE"));
