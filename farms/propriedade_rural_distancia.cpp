@@ -30,10 +30,6 @@ const QString kAsfalto = QStringLiteral("DISTANCIA_ASFALTO");
 const QString kTerra = QStringLiteral("DISTANCIA_TERRA");
 const QString kTotal = QStringLiteral("DISTANCIA_TOTAL");
 
-bool editando(const db::Query &q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
 // Runs `acao` when the watched widget gets the focus.
 class AoEntrar : public QObject {
 public:
@@ -145,7 +141,7 @@ void TF_PropriedadeRuralDetalhe::SpeedButton5Click() {
         q.fieldSetup(nome).readOnly = true;
         if (const int i = q.fieldIndex(nome); i >= 0) q.fieldDef(i).readOnly = true;
     }
-    if (editando(q)) return;
+    if (q.editing()) return;
     q.append();
     DBGrid2->setFocus();
     DBGrid2->setCurrentIndex(DBGrid2->model()->index(q.recNo(), 0));
@@ -186,13 +182,13 @@ void TF_PropriedadeRuralDetalhe::PesquisaEmpresa() {
         1, 2, 3, pgWordSearch);
     if (!codigo.isValid() || codigo.isNull()) return;
     db::Query &q = *Q_Propriedade_Rural_Distancia;
-    if (!editando(q)) q.edit();
+    if (!q.editing()) q.edit();
     db::Field f = DBGrid2->columnField(DBGrid2->currentIndex().column());
     (f.isValid() ? f : q.fieldByName(kEmpresa)).setValue(codigo);
 }
 
 void TF_PropriedadeRuralDetalhe::DistanciaCampoAlterado(db::Query &q, const db::Field &f) {
-    if (!editando(q)) return;
+    if (!q.editing()) return;
     const QString &nome = f.fieldName();
     if (nome.compare(kEmpresa, Qt::CaseInsensitive) == 0) {
         const QVariant razao = f.isNull() ? QVariant()
@@ -206,7 +202,7 @@ void TF_PropriedadeRuralDetalhe::DistanciaCampoAlterado(db::Query &q, const db::
 }
 
 void TF_PropriedadeRuralDetalhe::DistanciaBeforePost(db::Query &q) {
-    if (MainTable && editando(*MainTable)) Grava(); // the farm first, with its checks
+    if (MainTable && MainTable->editing()) Grava(); // the farm first, with its checks
     switch (propriedades::postDistancia(q.fieldByName(kAsfalto).isNull(), q.fieldByName(kTerra).isNull())) {
     case propriedades::PostDistancia::Descarta:
         q.cancel();
@@ -224,18 +220,18 @@ void TF_PropriedadeRuralDetalhe::DistanciaAfterPost(db::Query &q) {
 }
 
 void TF_PropriedadeRuralDetalhe::DistanciaAfterScroll(db::Query &q) {
-    if (editando(q) && !q.fieldByName(kEmpresa).isNull() &&
+    if (q.editing() && !q.fieldByName(kEmpresa).isNull() &&
         !(q.fieldByName(kAsfalto).isNull() && q.fieldByName(kTerra).isNull()))
         q.post();
 }
 
 void TF_PropriedadeRuralDetalhe::postaDistanciaPendente() {
     db::Query &q = *Q_Propriedade_Rural_Distancia;
-    if (!q.active() || !editando(q)) return;
+    if (!q.active() || !q.editing()) return;
     try {
         q.post();
     } catch (const valto::Abort &) {
-        if (editando(q)) throw; // refused with a message: stop here
+        if (q.editing()) throw; // refused with a message: stop here
         // an empty row was dropped: go on
     }
 }

@@ -135,6 +135,8 @@ public:
     long rowsAffected() const { return rowsAffected_; }
 
     DataSetState state() const { return state_; }
+    // In edit or insert.
+    bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
 
     // Rows fetched from the server per page (the first page; later ones grow).
     void setPacketRecords(int n) { packetRecords_ = n < 1 ? 1 : n; }

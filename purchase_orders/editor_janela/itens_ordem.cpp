@@ -1,3 +1,4 @@
+#include "utilitarios_janela.h"
 #include "itens_ordem.h"
 
 #include "framework/datasetmodel.h"
@@ -34,39 +35,6 @@ namespace valto::ordens {
 QPointer<TF_OrdemCompraItens> F_OrdemCompraItens;
 
 namespace {
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-ui::DBEdit *edit(QWidget *pai, const char *nome, int largura = 0, bool somenteLeitura = false) {
-    auto *e = new ui::DBEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura) e->setMaximumWidth(largura);
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    return e;
-}
-
-QToolButton *botao(QWidget *pai, const char *nome, const char *texto, const char *dica) {
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(S(texto));
-    b->setToolTip(S(dica));
-    return b;
-}
-
-int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
-
-bool editando(const db::Query &q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
-QVariant campo(db::Query &q, const char *nome, const char *alternativo = nullptr) {
-    db::Field f = q.findField(S(nome));
-    if (!f.isValid() && alternativo) f = q.findField(QString::fromLatin1(alternativo));
-    return f.isValid() ? f.value() : QVariant();
-}
 
 QString codigo(const QVariant &v) {
     if (db::isNullValue(v)) return {};
@@ -158,7 +126,7 @@ TF_OrdemCompraItens::TF_OrdemCompraItens(TDadosOrdemCompraDetalhe &dados, QWidge
     auto forma = [this](const char *valor) {
         return ui::guarded([this, valor](bool marcado) {
             db::Query &i = dados_.Q_Item_Ordem_Compra_Gado;
-            if (!marcado || !editando(i)) return;
+            if (!marcado || !i.editing()) return;
             i.fieldByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(QString::fromLatin1(valor));
         });
     };
@@ -242,7 +210,7 @@ bool TF_OrdemCompraItens::eventFilter(QObject *o, QEvent *e) {
 
 void TF_OrdemCompraItens::DBEdit5Exit() {
     db::Query &item = dados_.Q_Item_Ordem_Compra_Gado;
-    if (!editando(item)) return;
+    if (!item.editing()) return;
     const QVariant nome = dados_.Q_Item_Ordem_Compra_Gado.database()->scalar(
         QStringLiteral("SELECT descricao FROM VALTO_PEC.RACA WHERE codigo_raca = :codigo_raca"),
         {{QStringLiteral("codigo_raca"), item.fieldByName(QStringLiteral("CODIGO_RACA")).asString().trimmed()}});
@@ -251,7 +219,7 @@ void TF_OrdemCompraItens::DBEdit5Exit() {
 
 void TF_OrdemCompraItens::DBEdit1Exit() {
     db::Query &item = dados_.Q_Item_Ordem_Compra_Gado;
-    if (!editando(item)) return;
+    if (!item.editing()) return;
     db::Field codigoEspecie = item.fieldByName(QStringLiteral("ID_ESPECIE_GADO"));
     db::Field nome = item.fieldByName(QStringLiteral("ESPECIE_GADO"));
     if (codigoEspecie.isNull() || codigoEspecie.asInteger() == 0) {
@@ -418,7 +386,7 @@ bool TItensOrdemCompra::validaAcertoNecessario() { return !SpeedButton6->isEnabl
 
 void TItensOrdemCompra::gravaOrdemEmEdicao() {
     db::Query *m = editor_.MainTable.data();
-    if (!m || !editando(*m)) return;
+    if (!m || !m->editing()) return;
     editor_.Grava();
     m->edit();
     db::Query &f = dados().Q_Forma_Pagamento;
@@ -435,7 +403,7 @@ void TItensOrdemCompra::SpeedButton6Click() {
         dialogo.habilitaBotaoInclui = habilitaBotaoInclui();
         dialogo.NovoRegistro(d.Q_Item_Ordem_Compra_Gado);
     }
-    if (editando(d.Q_Item_Ordem_Compra_Gado)) d.CancelaItem();
+    if (d.Q_Item_Ordem_Compra_Gado.editing()) d.CancelaItem();
     mostraTotais();
 }
 
@@ -452,7 +420,7 @@ void TItensOrdemCompra::SpeedButton11Click() {
         dialogo.validaAcerto = true;
         dialogo.AlteraRegistro(d.Q_Item_Ordem_Compra_Gado);
     }
-    if (editando(d.Q_Item_Ordem_Compra_Gado)) d.CancelaItem();
+    if (d.Q_Item_Ordem_Compra_Gado.editing()) d.CancelaItem();
     mostraTotais();
 }
 

@@ -1,3 +1,4 @@
+#include "utilitarios_janela.h"
 #include "lotes_ordem.h"
 
 #include "framework/core/routines.h"
@@ -20,32 +21,6 @@
 #include <QVBoxLayout>
 
 namespace valto::ordens {
-
-namespace {
-
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
-
-bool editando(const db::Query &q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
-QToolButton *botao(QWidget *pai, const char *nome, const char *texto, const char *dica) {
-    auto *b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(S(texto));
-    b->setToolTip(S(dica));
-    return b;
-}
-
-QVariant campo(db::Query &q, const char *nome, const char *alternativo = nullptr) {
-    db::Field f = q.findField(S(nome));
-    if (!f.isValid() && alternativo) f = q.findField(QString::fromLatin1(alternativo));
-    return f.isValid() ? f.value() : QVariant();
-}
-
-} // namespace
 
 TLotesOrdemCompra::TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&editor), editor_(editor) {
     setObjectName(QStringLiteral("LotesOrdemCompra"));
@@ -88,7 +63,7 @@ TLotesOrdemCompra::TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&e
     // The box posts at once; the lot row is written by its after-post.
     connect(cbxHabilitadoUE, &QCheckBox::clicked, this, ui::guarded([this](auto &&...) {
         db::Query &l = dados().Q_LoteAbate;
-        if (editando(l)) l.post();
+        if (l.editing()) l.post();
     }));
 }
 
@@ -309,7 +284,7 @@ void TLotesOrdemCompra::SpeedButton39Click() {
     if (!SpeedButton39->isEnabled() || !alteraEscalaAbate) return;
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query *m = editor_.MainTable.data();
-    if (m && editando(*m)) {
+    if (m && m->editing()) {
         editor_.Grava();
         m->edit();
     }

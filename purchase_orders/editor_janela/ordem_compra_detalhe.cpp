@@ -1,3 +1,4 @@
+#include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 
 #include "framework/dialogs.h"
@@ -25,24 +26,11 @@ QPointer<TF_OrdemCompraDetalhe> F_OrdemCompraDetalhe;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 QWidget *pagina(QTabWidget *pai, const char *nome, const char *titulo) {
     auto *w = new QWidget(pai);
     w->setObjectName(QString::fromLatin1(nome));
     pai->addTab(w, S(titulo));
     return w;
-}
-
-ui::DBEdit *edit(QWidget *pai, const char *nome, int largura = 0, bool somenteLeitura = false) {
-    auto *e = new ui::DBEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura) e->setMaximumWidth(largura);
-    if (somenteLeitura) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    return e;
 }
 
 // A party's search button, beside its code field.

@@ -4,6 +4,7 @@
 // the order back into the list's row inside its own transaction, then reads
 // the list again and enables the buttons for the new situation.
 
+#include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 
 #include "framework/guard.h"
@@ -23,8 +24,6 @@
 namespace valto::ordens {
 
 namespace {
-
-QString S(const char *s) { return QString::fromUtf8(s); }
 
 QToolButton *botao(QWidget *barra, const char *nome, const char *texto) {
     auto *b = new QToolButton(barra);
@@ -48,10 +47,6 @@ QIcon icone(Imagem imagem) {
     case Imagem::Calcular: break;
     }
     return {};
-}
-
-bool editando(const db::Query &q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
 }
 
 // The order's columns a state action may change, as the list's row names them.
@@ -118,7 +113,7 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
 void TF_OrdemCompraDetalhe::gravaAntesDaAcao(bool sempre) {
     if (!MainTable) throw Abort();
     const bool alterada = MainTable->modified() || MainTable->updateStatus() != db::UpdateStatus::Unmodified;
-    if (editando(*MainTable) && (sempre || alterada)) {
+    if (MainTable->editing() && (sempre || alterada)) {
         Grava();
         Altera();
     } else if (dados_) {
@@ -144,7 +139,7 @@ void TF_OrdemCompraDetalhe::escreveEstadoNaLinha() {
         bool &f;
         ~Fim() { f = false; }
     } fim{v_atualizando_situacao};
-    if (!editando(*MainTable)) MainTable->edit();
+    if (!MainTable->editing()) MainTable->edit();
     for (const char *c : kColunasEstado) {
         const db::Field f = MainTable->findField(QString::fromLatin1(c));
         if (f.isValid()) f.setValue(r.value(0, QString::fromLatin1(c).toLower()));

@@ -2,6 +2,7 @@
 // fields), the freight payer, the typed commission value, the Funrural rate
 // and the rancher's signature card.
 
+#include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 
 #include "framework/controls.h"
@@ -25,8 +26,6 @@ namespace valto::ordens {
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
-
 // F3 in a field runs `acao` (its search button).
 void teclaF3(QWidget *campo, QObject *contexto, std::function<void()> acao) {
     auto *atalho = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, Qt::WidgetShortcut);
@@ -36,8 +35,6 @@ void teclaF3(QWidget *campo, QObject *contexto, std::function<void()> acao) {
 void aoClicar(QToolButton *b, QObject *contexto, std::function<void()> acao) {
     QObject::connect(b, &QToolButton::clicked, contexto, ui::guarded([acao = std::move(acao)](bool) { acao(); }));
 }
-
-int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
 
 // the tool kit's colour values are blue-green-red
 const QColor kVerdeCartao(kCorCartaoAnexado & 0xFF, (kCorCartaoAnexado >> 8) & 0xFF, (kCorCartaoAnexado >> 16) & 0xFF);

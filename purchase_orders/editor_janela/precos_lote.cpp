@@ -1,3 +1,4 @@
+#include "utilitarios_janela.h"
 #include "precos_lote.h"
 
 #include "framework/core/routines.h"
@@ -28,10 +29,6 @@ namespace valto::ordens {
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
-
-int inteiro(const QVariant &v) { return db::isNullValue(v) ? 0 : int(db::variantToInt(v)); }
-
 Decimal dec(const QVariant &v) { return db::variantToDecimal(v).value_or(Decimal()); }
 
 Decimal dec(db::Query &q, const char *campo) {
@@ -42,16 +39,6 @@ Decimal dec(db::Query &q, const char *campo) {
 std::optional<qint64> chave(const QVariant &v) {
     if (db::isNullValue(v)) return std::nullopt;
     return qint64(db::variantToInt(v));
-}
-
-bool editando(const db::Query &q) {
-    return q.state() == db::DataSetState::Edit || q.state() == db::DataSetState::Insert;
-}
-
-QVariant campo(db::Query &q, const char *nome, const char *alternativo = nullptr) {
-    db::Field f = q.findField(S(nome));
-    if (!f.isValid() && alternativo) f = q.findField(QString::fromLatin1(alternativo));
-    return f.isValid() ? f.value() : QVariant();
 }
 
 // The columns the grid shows, with their captions.
@@ -223,7 +210,7 @@ compra::EdicaoPrecoLote TPrecosLoteOrdemCompra::edicao() {
     db::Database *banco = q.database();
     // The weighings of the line, newest first, at most its settled heads.
     e.buscaPeso = [&q, banco](const compra::LoteAbatePreco &linha) -> std::optional<Decimal> {
-        if (!editando(q)) return std::nullopt;
+        if (!q.editing()) return std::nullopt;
         const QVariant soma = banco->scalar(
             QStringLiteral("SELECT coalesce(sum(x.peso1 + x.peso2), 0) FROM (\n"
                            "  SELECT c.peso1, c.peso2 FROM VALTO_PEC.CARCACA_PESAGEM c\n"
@@ -523,7 +510,7 @@ void TPrecosLoteOrdemCompra::SpeedButton1Click() {
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &q = d.Q_LoteAbatePreco;
     for (db::Query *c : {&d.Q_LoteAbate, &q})
-        if (editando(*c)) c->post();
+        if (c->editing()) c->post();
     abreLinhas();
     const std::optional<QString> usuario = d.relogin ? d.relogin() : std::nullopt;
     // A login as anyone but the session's own user counts as failed.
@@ -676,7 +663,7 @@ void TPrecosLoteOrdemCompra::afterPost(db::Query &q) {
         }
     }
     q.commitUpdates();
-    if (marcaItensA_ && d.Q_Item_Ordem_Compra_Gado.active() && !editando(d.Q_Item_Ordem_Compra_Gado))
+    if (marcaItensA_ && d.Q_Item_Ordem_Compra_Gado.active() && !d.Q_Item_Ordem_Compra_Gado.editing())
         d.Q_Item_Ordem_Compra_Gado.refresh();
     marcaItensA_ = false;
     abreTotais();

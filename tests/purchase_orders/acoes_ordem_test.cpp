@@ -7,6 +7,7 @@
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
 #include "purchase_orders/workflow/justificativas.h"
+#include "ordens_fixture.h"
 #include "support/fake_http.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -27,33 +28,18 @@ using namespace valto::ordens;
 using test::FakeReply;
 using test::FakeRequest;
 using test::ScriptedDialogs;
+using test::respondeLogin;
 
 namespace {
 
-const std::string kRota = "/webhooks/ordemcompra";
-const std::string kOk = R"({"status":"OK","message":"ok"})";
+const std::string &kRota = test::kRotaWebhook;
+const std::string &kOk = test::kWebhookOk;
 const QString kErroWebhook = QStringLiteral("Erro ao comunicar com o WebHooks \r");
 
 // The demo orders with the module's session open as the buyer, who approves
 // the Matriz's orders and may cancel them.
-class AcoesOrdemTest : public ::testing::Test {
+class AcoesOrdemTest : public test::OrdensDemoTest {
 protected:
-    void SetUp() override {
-        database.open(tdb.settings());
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromLatin1(test::kBuyer),
-                             QStringLiteral("PASSWORD=") + QString::fromLatin1(test::kBuyerPassword),
-                             QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
-        closeAutonomousDatabase();
-    }
-    void TearDown() override { closeAutonomousDatabase(); }
-
-    void configuraWebhook(const std::string &url) {
-        tdb.admin("INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
-                  "'TarnwickWebhooks', '" + url + "', 'integrador', 'Pa55-webhook');"
-                  "INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
-                  " stored_procedure) VALUES (10, 1, 'OrdemCompraAnimais', 'webhooks/ordemcompra')");
-    }
-
     // The actions with the re-login answered as the session's user.
     AcoesOrdemCompra acoes(Tela tela = Tela::Lista, bool podeAlterar = true) {
         AcoesOrdemCompra a(tela, podeAlterar);
@@ -65,39 +51,7 @@ protected:
         a.justificativaCancelamento = [](const QString &atual) { return atual; };
         return a;
     }
-
-    std::string col(long long id, const std::string &expr) const {
-        return tdb.adminScalar("SELECT coalesce((" + expr + ")::text, '<null>') FROM valto_pec.ordem_compra_gado"
-                               " WHERE id_ordem_compra_gado = " + std::to_string(id));
-    }
-    std::string situacao(long long id) const { return col(id, "situacao"); }
-    // The order's approval history, oldest first: "AP CA ...".
-    std::string historico(long long id) const {
-        return tdb.adminScalar("SELECT coalesce(string_agg(tipo || '/' || usuario, ' ' ORDER BY id_historico_aprovacao_compra),"
-                               " '') FROM valto_pec.historico_aprovacao_compra WHERE id_historico_aprovacao_compra > 9"
-                               " AND id_ordem_compra_gado = " + std::to_string(id));
-    }
-    int logRows() const { return std::stoi(tdb.adminScalar("SELECT count(*) FROM valto_mat.integracao_log")); }
-    std::string hoje() const { return tdb.adminScalar("SELECT date_trunc('day', sysdate())::text"); }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::FakeHttp fake;
 };
-
-// Types the password into the re-login dialog as soon as it is shown.
-void respondeLogin(const QString &senha) {
-    QTimer::singleShot(0, [senha] {
-        auto *dlg = qobject_cast<ui::TF_LoginOrdemCompra *>(QApplication::activeModalWidget());
-        if (!dlg) {
-            ADD_FAILURE() << "re-login dialog not shown";
-            return;
-        }
-        dlg->Edit2->setText(senha);
-        dlg->B_Ok->click();
-        if (dlg->isVisible()) dlg->B_Cancel->click(); // a refused password: give up
-    });
-}
 
 template <class F>
 QString mensagemDe(F &&f) {

@@ -10,10 +10,10 @@
 #include "purchase_orders/core/cartao_assinatura.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
+#include "ordens_fixture.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
-#include <QComboBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -32,42 +32,7 @@ using test::ScriptedDialogs;
 
 namespace {
 
-class ListaEditorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        database.open(tdb.settings());
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromLatin1(test::kBuyer),
-                             QStringLiteral("PASSWORD=") + QString::fromLatin1(test::kBuyerPassword),
-                             QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
-        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
-        closeAutonomousDatabase();
-    }
-    void TearDown() override { closeAutonomousDatabase(); }
-
-    // The list shown, on the production line called `linha`.
-    std::unique_ptr<TF_OrdemCompra> abre(const QString &linha) {
-        auto w = std::make_unique<TF_OrdemCompra>();
-        w->show();
-        const int i = w->DBLookupComboBox1->findText(linha);
-        EXPECT_GE(i, 0) << linha.toStdString();
-        w->DBLookupComboBox1->setCurrentIndex(i);
-        w->cxDatePeriodo->setDate(QDate(2026, 12, 16)); // the demo orders' fortnight
-        w->B_LocalizaClick();
-        return w;
-    }
-
-    static std::vector<qlonglong> ordens(TF_OrdemCompra &w) {
-        std::vector<qlonglong> ids;
-        db::Query &q = *w.MainTable;
-        for (q.first(); !q.eof(); q.next()) ids.push_back(q.fieldByName(QStringLiteral("Número Ordem Compra")).asInteger());
-        return ids;
-    }
-
-    std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-};
+class ListaEditorTest : public test::ListaOrdensTest {};
 
 // The editor a list action opened, inside its modal loop.
 void noEditor(std::function<void(TF_OrdemCompraDetalhe &)> passo) {

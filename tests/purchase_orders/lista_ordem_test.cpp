@@ -13,6 +13,7 @@
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "purchase_orders/workflow/justificativas.h"
+#include "ordens_fixture.h"
 #include "support/fake_http.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -31,89 +32,23 @@
 using namespace valto;
 using namespace valto::ordens;
 using test::ScriptedDialogs;
+using test::respondeLogin;
 
 namespace {
 
-class ListaOrdemTest : public ::testing::Test {
+class ListaOrdemTest : public test::ListaOrdensTest {
 protected:
-    void SetUp() override {
-        database.open(tdb.settings());
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromLatin1(test::kBuyer),
-                             QStringLiteral("PASSWORD=") + QString::fromLatin1(test::kBuyerPassword),
-                             QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
-        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
-        closeAutonomousDatabase();
-    }
     void TearDown() override {
-        closeAutonomousDatabase();
+        test::ListaOrdensTest::TearDown();
         ui::setErrorHandler(nullptr);
     }
-
-    // The list shown, on the production line called `linha`.
-    std::unique_ptr<TF_OrdemCompra> abre(const QString &linha) {
-        auto w = std::make_unique<TF_OrdemCompra>();
-        w->show();
-        const int i = w->DBLookupComboBox1->findText(linha);
-        EXPECT_GE(i, 0) << linha.toStdString();
-        w->DBLookupComboBox1->setCurrentIndex(i);
-        w->cxDatePeriodo->setDate(QDate(2026, 12, 16)); // the demo orders' fortnight
-        w->B_LocalizaClick();
-        return w;
-    }
-
-    static std::vector<qlonglong> ordens(TF_OrdemCompra &w) {
-        std::vector<qlonglong> ids;
-        db::Query &q = *w.MainTable;
-        for (q.first(); !q.eof(); q.next()) ids.push_back(q.fieldByName(QStringLiteral("Número Ordem Compra")).asInteger());
-        return ids;
-    }
-
-    void configuraWebhook(const std::string &url) {
-        tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso;"
-                  "DELETE FROM valto_mat.integracao_api;"
-                  "INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES (1, "
-                  "'TarnwickWebhooks', '" + url + "', 'integrador', 'Pa55-webhook');"
-                  "INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
-                  " stored_procedure) VALUES (10, 1, 'OrdemCompraAnimais', 'webhooks/ordemcompra')");
-    }
-    std::string col(long long id, const std::string &expr) const {
-        return tdb.adminScalar("SELECT coalesce((" + expr + ")::text, '<null>') FROM valto_pec.ordem_compra_gado"
-                               " WHERE id_ordem_compra_gado = " + std::to_string(id));
-    }
-    std::string situacao(long long id) const { return col(id, "situacao"); }
-    // The approval history written by the test, oldest first: "AP/COMPRADOR CA/COMPRADOR".
-    std::string historico(long long id) const {
-        return tdb.adminScalar("SELECT coalesce(string_agg(tipo || '/' || usuario, ' ' ORDER BY id_historico_aprovacao_compra),"
-                               " '') FROM valto_pec.historico_aprovacao_compra WHERE id_historico_aprovacao_compra > 9"
-                               " AND id_ordem_compra_gado = " + std::to_string(id));
-    }
-    int logRows() const { return std::stoi(tdb.adminScalar("SELECT count(*) FROM valto_mat.integracao_log")); }
-    std::string hoje() const { return tdb.adminScalar("SELECT date_trunc('day', sysdate())::text"); }
     static QString linha(TF_OrdemCompra &w, const char *campo) {
         return w.MainTable->fieldByName(QString::fromUtf8(campo)).asString();
     }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::FakeHttp fake;
 };
 
-const std::string kRota = "/webhooks/ordemcompra";
-const std::string kOk = R"({"status":"OK","message":"ok"})";
-
-// Types the password into the re-login dialog as soon as it shows.
-void respondeLogin(const QString &senha = QString::fromLatin1(test::kBuyerPassword)) {
-    QTimer::singleShot(0, [senha] {
-        auto *dlg = qobject_cast<ui::TF_LoginOrdemCompra *>(QApplication::activeModalWidget());
-        if (!dlg) {
-            ADD_FAILURE() << "re-login dialog not shown";
-            return;
-        }
-        dlg->Edit2->setText(senha);
-        dlg->B_Ok->click();
-        if (dlg->isVisible()) dlg->B_Cancel->click();
-    });
-}
+const std::string &kRota = test::kRotaWebhook;
+const std::string &kOk = test::kWebhookOk;
 
 // Leaves the cancellation text dialog with "&Gravar" once it shows.
 void respondeJustificativaCancelamento(const QString &texto) {
