@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QUrl>
 #include <QToolTip>
 
 #include <algorithm>
@@ -18,6 +20,15 @@ namespace valto::ui {
 
 namespace {
 constexpr int kGap = 3;
+
+// An item's note: images, style sheets and links in it resolve to nothing.
+class NotaDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
 constexpr int kMaxDays = 3660; // ten years: a period beyond that is a caller's mistake
 } // namespace
 
@@ -265,6 +276,26 @@ void TPlanner::paintEvent(QPaintEvent *) {
             p.drawRect(r.adjusted(0, 0, -1, -1));
             p.setPen(it.color);
             QRect tr = r.adjusted(kGap + 1, kGap, -kGap - 1, -kGap);
+            if (!it.note.isEmpty()) {
+                NotaDocument doc;
+                doc.setDefaultFont(font());
+                doc.setDocumentMargin(0);
+                doc.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
+                QTextOption linhas = doc.defaultTextOption();
+                linhas.setWrapMode(QTextOption::NoWrap); // one line each, cut at the item's edge
+                doc.setDefaultTextOption(linhas);
+                doc.setHtml(it.note);
+                doc.setTextWidth(tr.width());
+                p.save();
+                p.translate(tr.topLeft());
+                p.setClipRect(QRect(QPoint(0, 0), tr.size()), Qt::IntersectClip);
+                QAbstractTextDocumentLayout::PaintContext ctx;
+                ctx.palette.setColor(QPalette::Text, it.color);
+                ctx.clip = QRectF(0, 0, tr.width(), tr.height());
+                doc.documentLayout()->draw(&p, ctx);
+                p.restore();
+                continue;
+            }
             int y = tr.top();
             const auto lines = it.caption.split(QLatin1Char('\n'));
             for (const QString &line : lines) {

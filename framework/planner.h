@@ -17,6 +17,9 @@ namespace valto::ui {
 struct PlannerItem {
     qlonglong id = 0;
     QString caption; // plain text, one line per "\n"
+    // Rich-text note drawn instead of the caption when set (Qt's HTML subset;
+    // the caller escapes what it puts in). Nothing outside it is ever loaded.
+    QString note;
     QString tooltip;
     QColor color = Qt::black;
     QColor background; // invalid: the planner's own item colour

@@ -66,6 +66,16 @@ LANGUAGE sql AS $$ SELECT set_config('valto.empresa', coalesce(p_empresa::text, 
 CREATE FUNCTION valto.so_numero(p_texto text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(regexp_replace(p_texto, '[^0-9]', '', 'g'), '') $$;
 
+-- VALTO.FORMATA_CNPJ: a company number as 99.999.999/9999-99 (digits taken,
+-- zero-filled on the left; NULL when there are none).
+CREATE FUNCTION valto.formata_cnpj(p_cnpj text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN d IS NULL THEN NULL
+              ELSE substr(d, 1, 2) || '.' || substr(d, 3, 3) || '.' || substr(d, 6, 3) || '/' ||
+                   substr(d, 9, 4) || '-' || substr(d, 13, 2) END
+    FROM (SELECT lpad(valto.so_numero(p_cnpj), 14, '0') AS d) x
+$$;
+
 -- SYS_CONTEXT('USERENV', ...) as far as the server knows it. Over a local
 -- socket there is no address, so both hosts read "localhost"; the client's
 -- operating-system user is unknown to the server (NULL).

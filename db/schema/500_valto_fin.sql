@@ -98,3 +98,15 @@ BEGIN
   RETURN d::timestamp(0);
 END
 $$;
+
+-- Slaughter forecast of a branch per production line and day: 'P' open,
+-- 'F' closed. The forecast closing writes it; the purchase orders read it.
+CREATE TABLE valto_fin.previsao_escala_empresa (
+  id_previsao_escala_empresa  numeric(12) PRIMARY KEY,
+  id_previsao_escala_abate    numeric(12),   -- the month's forecast of the head company
+  codigo_empresa_filial       numeric(6) NOT NULL,
+  id_linha_producao           numeric(10) NOT NULL,
+  data                        timestamp(0) NOT NULL,
+  situacao                    varchar(1) NOT NULL DEFAULT 'P' CHECK (situacao IN ('P', 'F'))
+);
+CREATE INDEX ON valto_fin.previsao_escala_empresa (codigo_empresa_filial, data);

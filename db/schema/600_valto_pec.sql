@@ -1327,3 +1327,57 @@ CREATE TABLE valto_pec.acerto_conta_bancaria (
   valor                     numeric DEFAULT 0
 );
 CREATE INDEX ON valto_pec.acerto_conta_bancaria (id_ordem_compra_gado);
+
+-- What the order list reads besides the order: raw-material contracts, the
+-- farm-scale weighings of an order (one per trip), the receiving order's
+-- origin and the monitoring verdict of a request.
+CREATE TABLE IF NOT EXISTS valto_pec.contrato_mp (
+  id_contrato_mp          numeric(12) PRIMARY KEY,
+  codigo_empresa          numeric(6) REFERENCES valto_fis.empresa,
+  situacao_aprovacao      varchar(1),     -- 'A' approved
+  data_vigencia_inicial   timestamp(0),
+  data_vigencia_final     timestamp(0),
+  dias_media_indicadores  numeric(4)
+);
+CREATE TABLE IF NOT EXISTS valto_pec.pesagem_gado (
+  id_pesagem_gado       numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado  numeric(12) REFERENCES valto_pec.ordem_compra_gado,
+  data_pesagem          timestamp(0),
+  placa_caminhao        varchar(10),
+  peso_liquido          numeric(15,3)
+);
+CREATE INDEX IF NOT EXISTS pesagem_gado_ordem_idx ON valto_pec.pesagem_gado (id_ordem_compra_gado);
+ALTER TABLE valto_pec.ordem_compra_gado ADD COLUMN IF NOT EXISTS procedencia varchar(200);
+-- 0 "Em Aberto", 1 "Liberado", 2 "Alerta", 3 "Bloqueado"
+ALTER TABLE valto_pec.ordem_compra_monitoramento ADD COLUMN IF NOT EXISTS situacao_monitoramento numeric(1);
+
+-- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.STATUS_MONITORAMENTO: the state of the
+-- order's newest monitoring request: its verdict once answered ("Em Aberto",
+-- "Liberado", "Alerta", "Bloqueado"), "Em Análise" while the service works on
+-- it, "Dados Insuficientes" when refused; NULL when none was filed.
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__status_monitoramento(p_id numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE m.situacao_solicitacao
+           WHEN 2 THEN CASE coalesce(m.situacao_monitoramento, 0)
+                         WHEN 1 THEN 'Liberado' WHEN 2 THEN 'Alerta' WHEN 3 THEN 'Bloqueado'
+                         ELSE 'Em Aberto' END
+           WHEN 3 THEN 'Dados Insuficientes'
+           ELSE 'Em Análise' END
+    FROM valto_pec.ordem_compra_monitoramento m
+   WHERE m.id_ordem_compra_gado = p_id
+   ORDER BY m.id_ordem_compra_monitoramento DESC
+   LIMIT 1
+$$;
+
+-- VALTO_PEC.PKG_ESCALA_ORDEM_COMPRA.SITUACAO_PREVISAO_EMPRESA: 'F' when the
+-- slaughter forecast of the company's line (0: every line that has one) on
+-- the day is closed, otherwise 'P'.
+CREATE FUNCTION valto_pec.pkg_escala_ordem_compra__situacao_previsao_empresa(
+  p_id_linha_producao numeric, p_data timestamp, p_codigo_empresa numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN count(*) > 0 AND bool_and(p.situacao = 'F') THEN 'F' ELSE 'P' END
+    FROM valto_fin.previsao_escala_empresa p
+   WHERE p.codigo_empresa_filial = p_codigo_empresa
+     AND p.data = p_data::date
+     AND (coalesce(p_id_linha_producao, 0) = 0 OR p.id_linha_producao = p_id_linha_producao)
+$$;

@@ -24,17 +24,54 @@ std::optional<quint32> fundoDoItemNoPlanner(bool utilizaFechamentoPrevisao, cons
     return std::nullopt;
 }
 
+StatusNoPlanner statusDoItemNoPlanner(const QString &statusMonitoramento) {
+    const QString s = statusMonitoramento.trimmed();
+    if (s == QStringLiteral("Liberado")) return {s, 0x008000};
+    if (s == QStringLiteral("Bloqueado")) return {s, 0xFF0000};
+    if (s == QStringLiteral("Em Análise")) return {s, 0x0000FF};
+    return {QStringLiteral("Não Solicitado"), 0xFFFF00};
+}
+
+quint32 fundoMercadoFuturoNoPlanner(const QString &situacaoMercadoFuturo) {
+    if (situacaoMercadoFuturo == QLatin1String("A")) return 0x9EBD79;
+    if (situacaoMercadoFuturo == QLatin1String("R")) return 0xBD7176;
+    return 0xFFF493;
+}
+
 namespace {
 // A labelled line cut to 25 characters in all.
 QString linhaCortada(const QString &rotulo, const QString &valor) { return (rotulo + valor).left(25); }
+
+QStringList linhasDoCorpo(const DadosTextoPlanner &d) {
+    return {QStringLiteral("O.C: Nº %1").arg(d.idOrdem), linhaCortada(QStringLiteral("Pec: "), d.pecuarista),
+            linhaCortada(QStringLiteral("Ass: "), d.assessor), QStringLiteral("Cabeças: %1").arg(d.cabecas)};
+}
+
+QString corHtml(quint32 rgb) { return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper(); }
+
+QString linhaCentrada(const QString &texto, quint32 fundo, quint32 cor) {
+    return QStringLiteral("<p align=\"center\" style=\"background-color:%1\"><b><font color=\"%2\">%3</font></b></p>")
+        .arg(corHtml(fundo), corHtml(cor), texto.toHtmlEscaped());
+}
 } // namespace
 
 QString textoDoItemNoPlanner(const DadosTextoPlanner &d) {
     QStringList linhas;
-    linhas << QStringLiteral("O.C: Nº %1").arg(d.idOrdem) << linhaCortada(QStringLiteral("Pec: "), d.pecuarista)
-           << linhaCortada(QStringLiteral("Ass: "), d.assessor) << QStringLiteral("Cabeças: %1").arg(d.cabecas);
+    linhas << statusDoItemNoPlanner(d.statusMonitoramento).texto << linhasDoCorpo(d);
     if (d.mercadoFuturo) linhas << QStringLiteral("Mercado Futuro");
     return linhas.join(QLatin1Char('\n'));
+}
+
+QString notaDoItemNoPlanner(const DadosTextoPlanner &d) {
+    const StatusNoPlanner status = statusDoItemNoPlanner(d.statusMonitoramento);
+    QStringList linhas;
+    linhas << linhaCentrada(status.texto, kCorFundoStatus, status.cor);
+    for (const QString &l : linhasDoCorpo(d))
+        linhas << QStringLiteral("<p align=\"left\">%1</p>").arg(l.toHtmlEscaped());
+    if (d.mercadoFuturo)
+        linhas << linhaCentrada(QStringLiteral("Mercado Futuro"), fundoMercadoFuturoNoPlanner(d.situacaoMercadoFuturo),
+                                0x000000);
+    return linhas.join(QStringLiteral("\r\n"));
 }
 
 std::optional<RecusaMudanca> recusaMudancaDataAbate(const EntradasMudancaDataAbate &e, const QDate &novaData) {

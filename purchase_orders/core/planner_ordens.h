@@ -31,9 +31,25 @@ struct DadosTextoPlanner {
     qlonglong cabecas = 0;
     bool mercadoFuturo = false;
     QString situacaoMercadoFuturo; // 'A' accepted, 'R' refused, 'P' or empty pending
+    QString statusMonitoramento;   // the order's monitoring status as the database gives it
 };
 // The lines an order shows in the planner, plain text separated by "\n".
 QString textoDoItemNoPlanner(const DadosTextoPlanner &dados);
+// The same lines as the planner's note: paragraphs separated by "\r\n", the
+// status line and the futures line centred and bold on their colours. Every
+// text from the order is escaped, so a name cannot add markup.
+QString notaDoItemNoPlanner(const DadosTextoPlanner &dados);
+
+// The status line: "Liberado", "Bloqueado" and "Em Análise" as the monitoring
+// says, anything else "Não Solicitado"; text colour 0xRRGGBB on silver.
+struct StatusNoPlanner {
+    QString texto;
+    quint32 cor = 0;
+};
+StatusNoPlanner statusDoItemNoPlanner(const QString &statusMonitoramento);
+inline constexpr quint32 kCorFundoStatus = 0xC0C0C0; // silver
+// Background of the futures line by the rancher's answer.
+quint32 fundoMercadoFuturoNoPlanner(const QString &situacaoMercadoFuturo);
 
 // What the checks of a slaughter-date change need, read just before the change.
 struct EntradasMudancaDataAbate {

@@ -72,13 +72,26 @@ const char *kLista =
     "               ea.codigo_entidade AS \"Código Assessor\", ea.nome AS \"Assessor Pecuário\",\n"
     "               ep.codigo_entidade AS \"Código Pecuarista\", ep.nome AS \"Pecuarista\",\n"
     "               ep.id_entidade AS id_pecuarista, ep.tipo_entidade, f.nome AS \"Comprador Ordem Compra\",\n"
-    "               coalesce(pr.cnpj_propriedade, ep.cpf_cnpj) AS cpf_cnpj,\n"
+    "               CASE WHEN pr.cnpj_propriedade IS NOT NULL THEN pr.cnpj_propriedade\n"
+    "                    WHEN length(valto.so_numero(ep.cpf_cnpj)) <= 11\n"
+    "                    THEN to_char(valto.so_numero(ep.cpf_cnpj)::numeric, 'FM000\".\"000\".\"000\"-\"00')\n"
+    "                    ELSE valto.formata_cnpj(valto.so_numero(ep.cpf_cnpj)) END AS cpf_cnpj,\n"
+    "               pr.inscricao_produtor AS rg_inscricao,\n"
     "               CASE pc.previdencia_contribuicao WHEN 'I' THEN 'Contribuinte Individual'\n"
     "                    WHEN 'S' THEN 'Segurado Especial' ELSE 'Não Informado' END AS previdencia,\n"
     "               pr.descricao AS \"Propriedade Rural\", ci.descricao AS \"Cidade\", ci.uf, pr.numero_car,\n"
     "               pr.longitude, pr.latitude, pr.cnpj_propriedade,\n"
     "               pr.distancia_terra AS \"Distância Terra\", pr.distancia_asfalto AS \"Distância Asfalto\",\n"
+    "               pg.viagens AS \"Viagens\", coalesce(o.km_frete, 0) * pg.viagens AS \"Total Km\",\n"
+    "               to_char(sysdate(), 'DD') || ' de ' || (ARRAY['janeiro', 'fevereiro', 'março', 'abril', 'maio',\n"
+    "                 'junho', 'julho', 'agosto', 'setembro', 'outubro', 'novembro', 'dezembro'])\n"
+    "                 [extract(month FROM sysdate())::int] || ' de ' || to_char(sysdate(), 'YYYY') AS \"Emissão\",\n"
     "               i.descricao AS \"Descrição Moeda\", t.razao_social AS \"Razão Social Transportadora\",\n"
+    "               orc.procedencia AS procedencia_ordem_recebimento,\n"
+    "               valto_pec.pkg_escala_ordem_compra__situacao_previsao_empresa(o.id_linha_producao, o.data_abate,\n"
+    "                 o.codigo_empresa) AS situacao_escala_oc,\n"
+    "               valto_pec.pkg_ordem_compra_gado__status_monitoramento(o.id_ordem_compra_gado) AS status_monitoramento,\n"
+    "               cmp.dias_media_indicadores, cmp.data_vigencia_inicial, cmp.data_vigencia_final,\n"
     "               p.utiliza_validade_oc, d.sigla, d.descricao AS descricao_destino_abate,\n"
     "               d.exige_conferencia_assinatura, pc.habilitado_ue,\n"
     "               er.nome AS responsavel_abate, er.codigo_entidade AS codigo_responsavel_abate,\n"
@@ -104,6 +117,10 @@ const char *kLista =
     "          LEFT JOIN valto_pec.destino_abate d ON d.id_destino_abate = o.id_destino_abate\n"
     "          LEFT JOIN valto_ven.transportadora t ON t.sequencial_transportadora = o.sequencial_transportadora\n"
     "          LEFT JOIN valto_rh.funcionario f ON f.codigo_funcionario = o.codigo_funcionario\n"
+    "          LEFT JOIN valto_pec.ordem_compra_gado orc ON orc.id_ordem_compra_gado = o.id_ordem_recebimento\n"
+    "          LEFT JOIN valto_pec.contrato_mp cmp ON cmp.id_contrato_mp = o.id_contrato_mp\n"
+    "          LEFT JOIN LATERAL (SELECT count(*) AS viagens FROM valto_pec.pesagem_gado g\n"
+    "                              WHERE g.id_ordem_compra_gado = o.id_ordem_compra_gado) pg ON true\n"
     "          JOIN valto_fin.indice i ON i.codigo_indice = o.codigo_indice\n"
     "          JOIN valto_pec.parametros p ON p.codigo_empresa = o.codigo_empresa\n"
     "         WHERE o.codigo_empresa = :EMPRESA AND o.tipo_registro = 'C'\n"
@@ -225,7 +242,8 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     btnReprogramar = ui::addToolButton(ToolBar1, QStringLiteral("btnReprogramar"), QStringLiteral("&Reprogramar"), QString());
     btnFecharPrevisao = ui::addToolButton(ToolBar1, QStringLiteral("btnFecharPrevisao"), QStringLiteral("&Fechar Previsão Abate"),
                                    QStringLiteral("Fechar previsão de Escala de Abate por linha"));
-    // printing, e-mail, reprogramming and forecast closing come with their own dialogs
+    // printing, e-mail and reprogramming come with their own dialogs; the
+    // forecast button shows by the company's setting once the list reads it
     b_enviar->hide();
     btnReprogramar->hide();
     btnFecharPrevisao->hide();
@@ -234,6 +252,10 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa->setSql(QString::fromUtf8(kEmpresa));
     MainTable->setSql(QString::fromUtf8(kLista));
+    Q_Parametro_Compra = new db::Query(this);
+    Q_Parametro_Compra->setObjectName(QStringLiteral("Q_Parametro_Compra"));
+    Q_Parametro_Compra->setSql(QStringLiteral("SELECT * FROM valto_pec.parametro_ordem_compra_gado /*PRG# 3356*/\n"
+                                              " WHERE codigo_empresa = :CODIGO_EMPRESA"));
 
     auto *layout = new QVBoxLayout(ClientArea);
     auto *topo = new QHBoxLayout;
@@ -286,12 +308,16 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
 
 TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     planner_ = new PlannerOrdemCompra(DBPlanner2, sessionDatabase(), this);
-    MainTable->afterScroll = [this](db::Query &) { AtivaBotoes(); };
+    MainTable->afterScroll = [this](db::Query &) {
+        AtivaBotoes();
+        AtualizaBotaoPrevisao();
+    };
+    Q_Parametro_Compra->afterOpen = [this](db::Query &) { Q_Parametro_CompraAfterOpen(); };
     UPD_MainTable = atualizacaoDaLista();
     for (const char *dinheiro : {"Valor Total", "VALOR_ICMS", "VALOR_FUNRURAL", "VALOR_COMISSAO", "VALOR_TOTAL_FRETE",
                                  "TOTAL_PAUTA", "PREJUIZO_LUCRO_LOTE", "AUMENTO_DIMINUICAO_CUSTO", "VALOR_BASE_MACHO",
                                  "AJUSTE_MACHO_PRAZO", "PESO_APLICADO_CONTRATO", "Distância Terra", "Distância Asfalto",
-                                 "Distância Total", "KM_FRETE", "RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL",
+                                 "Distância Total", "Total Km", "KM_FRETE", "RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL",
                                  "media_indicadores", "peso_aplicado_indicadores", "media_hedge", "peso_aplicado_hedge",
                                  "valor_fat_base", "valor_fat_prazo", "valor_fat_funrural", "valor_fat_acerto"})
         MainTable->fieldSetup(QString::fromUtf8(dinheiro)).displayFormat = QStringLiteral("##,###,##0.00");
@@ -355,6 +381,7 @@ void TF_OrdemCompra::FormShow() {
 
 void TF_OrdemCompra::B_LocalizaClick() {
     TF_EntryGrid5::B_LocalizaClick();
+    abreParametroCompra();
     MainTable->close();
     auto &p = MainTable->params();
     p.byName(QStringLiteral("EMPRESA")).setAsInteger(empresaSelecionada());
@@ -372,6 +399,7 @@ void TF_OrdemCompra::B_LocalizaClick() {
     MainTable->open();
     planner_->atualiza(empresaSelecionada(), linhaSelecionada(), cxDatePeriodo->date());
     AtivaBotoes();
+    AtualizaBotaoPrevisao();
 }
 
 qlonglong TF_OrdemCompra::ordemAtual() {

@@ -34,6 +34,7 @@ public:
     explicit TCF_OrdemCompra(QWidget *parent = nullptr);
 
     db::Query *Q_Empresa;
+    db::Query *Q_Parametro_Compra; // purchase settings of the selected line's company
     QComboBox *DBLookupComboBox1; // "Linha Produção"
     QDateEdit *cxDatePeriodo;     // "Data Base"
     QTabWidget *PageControl1;
@@ -64,6 +65,10 @@ public:
 
     // Enables the workflow buttons for the current row.
     void AtivaBotoes();
+    // The forecast button: shown when the company closes forecasts, offering
+    // the closing or the reopening of the current order's line and day.
+    void Q_Parametro_CompraAfterOpen();
+    void AtualizaBotaoPrevisao();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
@@ -80,6 +85,7 @@ private:
     // Defaults of a new order row; the modification rows go before the order.
     void MainTableAfterInsert(db::Query &q);
     void MainTableBeforeDelete(db::Query &q);
+    void abreParametroCompra();
 
     qlonglong ordemAtual();
     // Runs a state action on the current order, then reads the row again.

@@ -22,7 +22,10 @@ SELECT o.id_ordem_compra_gado::bigint AS id_ordem_compra_gado,
        coalesce(o.cabeca, 0)::bigint AS cabeca,
        coalesce(o.negociacao_mercado_futuro, 0)::int AS negociacao_mercado_futuro,
        o.situacao_negociacao_m_futuro,
-       coalesce(pc.utiliza_fechamento_previsao, 0)::int AS utiliza_fechamento_previsao
+       coalesce(pc.utiliza_fechamento_previsao, 0)::int AS utiliza_fechamento_previsao,
+       valto_pec.pkg_escala_ordem_compra__situacao_previsao_empresa(o.id_linha_producao, o.data_abate,
+                                                                    o.codigo_empresa) AS situacao_escala_oc,
+       valto_pec.pkg_ordem_compra_gado__status_monitoramento(o.id_ordem_compra_gado) AS status_monitoramento
   FROM valto_pec.ordem_compra_gado o
   LEFT JOIN valto_ven.entidade pec ON pec.id_entidade = o.id_entidade_proprietario
   LEFT JOIN valto_ven.entidade ass ON ass.id_entidade = o.id_entidade_acessor
@@ -110,6 +113,8 @@ void mostraRecusa(const RecusaMudanca &r) {
 
 PlannerOrdemCompra::PlannerOrdemCompra(ui::TPlanner *planner, db::Database &database, QObject *parent)
     : QObject(parent), planner_(planner), db_(database) {
+    // the status line, four lines of the order and the futures line
+    planner_->setItemHeight(planner_->fontMetrics().lineSpacing() * 7 + 10);
     planner_->setMoveCheck([this](const ui::PlannerItem &item, const QDate &dia) {
         bool ok = false;
         ui::guard([&] { ok = mudaDataAbate(item.id, dia); });
@@ -178,19 +183,21 @@ void PlannerOrdemCompra::carrega() {
         t.cabecas = r.value(i, QStringLiteral("cabeca")).toLongLong();
         t.mercadoFuturo = r.value(i, QStringLiteral("negociacao_mercado_futuro")).toInt() == 1;
         t.situacaoMercadoFuturo = r.value(i, QStringLiteral("situacao_negociacao_m_futuro")).toString();
+        t.statusMonitoramento = r.value(i, QStringLiteral("status_monitoramento")).toString();
 
         ui::PlannerItem item;
         item.id = o.idOrdem;
         item.day = o.dataAbate;
         item.position = o.posicao;
         item.caption = textoDoItemNoPlanner(t);
+        item.note = notaDoItemNoPlanner(t);
         item.tooltip = QStringLiteral("%1\n%2\n%3")
                            .arg(descricaoDaSituacao(situacaoDoCodigo(o.situacao)), t.pecuarista, t.assessor)
                            .trimmed();
         item.color = corRgb(corDaSituacaoNoPlanner(o.situacao));
-        // The slaughter-forecast state has no source yet, so every forecast reads as open.
-        bool previsao = r.value(i, QStringLiteral("utiliza_fechamento_previsao")).toInt() == 1;
-        if (auto fundo = fundoDoItemNoPlanner(previsao, QStringLiteral("P"))) item.background = corRgb(*fundo);
+        const bool previsao = r.value(i, QStringLiteral("utiliza_fechamento_previsao")).toInt() == 1;
+        if (auto fundo = fundoDoItemNoPlanner(previsao, r.value(i, QStringLiteral("situacao_escala_oc")).toString()))
+            item.background = corRgb(*fundo);
         itens.push_back(std::move(item));
         ordens.push_back(std::move(o));
     }

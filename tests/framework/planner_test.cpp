@@ -1,10 +1,15 @@
 #include "framework/planner.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -185,4 +190,38 @@ TEST_F(PlannerTest, ManyItemsInADayScrollVertically) {
     QRect r = planner.itemRect(1000 + 7 * 28);
     EXPECT_TRUE(planner.viewport()->rect().contains(r.center()));
     planner.grab(); // paints without trouble
+}
+
+// A note is drawn as rich text, but nothing it names is fetched: a picture on
+// disk that a plain text document would load stays out of the item.
+TEST_F(PlannerTest, NoteIsDrawnWithoutLoadingWhatItNames) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage vermelho(40, 40, QImage::Format_RGB32);
+    vermelho.fill(QColor(255, 0, 0));
+    const QString arquivo = dir.filePath(QStringLiteral("vermelho.png"));
+    ASSERT_TRUE(vermelho.save(arquivo));
+    const QUrl url = QUrl::fromLocalFile(arquivo);
+    const QString nota = QStringLiteral("<p style=\"background-color:#00FF00\">Nota</p>"
+                                        "<p><img src=\"%1\" width=\"40\" height=\"40\"></p>")
+                             .arg(url.toString());
+    QTextDocument comum;
+    comum.setHtml(nota);
+    ASSERT_TRUE(comum.resource(QTextDocument::ImageResource, url).isValid()); // what is kept out
+
+    std::vector<PlannerItem> itens{item(3, kInicio.addDays(2))};
+    itens[0].note = nota;
+    planner.setItemHeight(90);
+    planner.setItems(itens);
+    const QImage tela = vp()->grab().toImage();
+    const QRect r = planner.itemRect(3);
+    int verdes = 0, vermelhos = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = tela.pixel(x, y) & 0xFFFFFF;
+            verdes += c == 0x00FF00;
+            vermelhos += c == 0xFF0000;
+        }
+    EXPECT_GT(verdes, 0);
+    EXPECT_EQ(vermelhos, 0);
 }

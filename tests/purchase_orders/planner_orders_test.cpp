@@ -7,10 +7,15 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace valto;
 using namespace valto::ordens;
@@ -52,11 +57,86 @@ TEST(PlannerOrdensRegras, CorPeriodoETexto) {
     EXPECT_EQ(p.fim, QDate(2026, 12, 30));
 
     DadosTextoPlanner d{1001, QStringLiteral("Agropecuária Três Lagoas Ltda"), QString(), 120, true,
-                        QStringLiteral("P")};
-    EXPECT_EQ(textoDoItemNoPlanner(d), QStringLiteral("O.C: Nº 1001\nPec: Agropecuária Três La\nAss: \nCabeças: "
-                                                      "120\nMercado Futuro"));
+                        QStringLiteral("P"), QStringLiteral("Liberado")};
+    EXPECT_EQ(textoDoItemNoPlanner(d), QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três La\nAss: \n"
+                                                      "Cabeças: 120\nMercado Futuro"));
+    EXPECT_EQ(notaDoItemNoPlanner(d),
+              QStringLiteral("<p align=\"center\" style=\"background-color:#C0C0C0\"><b><font color=\"#008000\">"
+                             "Liberado</font></b></p>\r\n"
+                             "<p align=\"left\">O.C: Nº 1001</p>\r\n"
+                             "<p align=\"left\">Pec: Agropecuária Três La</p>\r\n"
+                             "<p align=\"left\">Ass: </p>\r\n"
+                             "<p align=\"left\">Cabeças: 120</p>\r\n"
+                             "<p align=\"center\" style=\"background-color:#FFF493\"><b><font color=\"#000000\">"
+                             "Mercado Futuro</font></b></p>"));
     d.mercadoFuturo = false;
     EXPECT_FALSE(textoDoItemNoPlanner(d).contains(QStringLiteral("Mercado")));
+    EXPECT_FALSE(notaDoItemNoPlanner(d).contains(QStringLiteral("Mercado")));
+}
+
+TEST(PlannerOrdensRegras, LinhaDeStatusECoresDoMercadoFuturo) {
+    struct Status {
+        const char *monitoramento;
+        const char *texto;
+        quint32 cor;
+    } status[] = {{"Liberado", "Liberado", 0x008000},         {"Bloqueado", "Bloqueado", 0xFF0000},
+                  {"Em Análise", "Em Análise", 0x0000FF},     {"Alerta", "Não Solicitado", 0xFFFF00},
+                  {"Em Aberto", "Não Solicitado", 0xFFFF00},  {"Dados Insuficientes", "Não Solicitado", 0xFFFF00},
+                  {"", "Não Solicitado", 0xFFFF00},           {"liberado", "Não Solicitado", 0xFFFF00}};
+    for (const auto &c : status) {
+        const StatusNoPlanner s = statusDoItemNoPlanner(QString::fromUtf8(c.monitoramento));
+        EXPECT_EQ(s.texto, QString::fromUtf8(c.texto)) << c.monitoramento;
+        EXPECT_EQ(s.cor, c.cor) << c.monitoramento;
+    }
+    struct Futuro {
+        const char *situacao;
+        quint32 fundo;
+        const char *html;
+    } futuros[] = {{"A", 0x9EBD79, "#9EBD79"}, {"R", 0xBD7176, "#BD7176"}, {"P", 0xFFF493, "#FFF493"},
+                   {"", 0xFFF493, "#FFF493"}};
+    for (const auto &c : futuros) {
+        EXPECT_EQ(fundoMercadoFuturoNoPlanner(QString::fromLatin1(c.situacao)), c.fundo) << c.situacao;
+        DadosTextoPlanner d;
+        d.mercadoFuturo = true;
+        d.situacaoMercadoFuturo = QString::fromLatin1(c.situacao);
+        EXPECT_TRUE(notaDoItemNoPlanner(d).endsWith(
+            QStringLiteral("<p align=\"center\" style=\"background-color:%1\"><b><font color=\"#000000\">"
+                           "Mercado Futuro</font></b></p>")
+                .arg(QString::fromLatin1(c.html))))
+            << c.situacao;
+    }
+}
+
+// Names are the rancher's and the advisor's own: what they type stays text,
+// cut before it is escaped so no escape is ever split.
+TEST(PlannerOrdensRegras, NomesNaNotaSaoTexto) {
+    struct Caso {
+        QString pecuarista, assessor;
+        QString linhaPec, linhaAss; // as the note holds them
+    } casos[] = {
+        {QStringLiteral("<b>x</b>&"), QStringLiteral("<img src=\"file:///etc/passwd\">"),
+         QStringLiteral("Pec: &lt;b&gt;x&lt;/b&gt;&amp;"), QStringLiteral("Ass: &lt;img src=&quot;file:///et")},
+        {QString(19, QLatin1Char('A')) + QStringLiteral("<>&"), QStringLiteral("</p><p align=\"center\">"),
+         QStringLiteral("Pec: ") + QString(19, QLatin1Char('A')) + QStringLiteral("&lt;"),
+         QStringLiteral("Ass: &lt;/p&gt;&lt;p align=&quot;center")},
+    };
+    for (const auto &c : casos) {
+        DadosTextoPlanner d;
+        d.idOrdem = 7;
+        d.pecuarista = c.pecuarista;
+        d.assessor = c.assessor;
+        d.statusMonitoramento = QStringLiteral("<b>Liberado</b>");
+        const QString nota = notaDoItemNoPlanner(d);
+        EXPECT_TRUE(nota.contains(QStringLiteral("<p align=\"left\">") + c.linhaPec + QStringLiteral("</p>"))) << nota.toStdString();
+        EXPECT_TRUE(nota.contains(QStringLiteral("<p align=\"left\">") + c.linhaAss + QStringLiteral("</p>"))) << nota.toStdString();
+        EXPECT_TRUE(nota.contains(QStringLiteral(">Não Solicitado<")));
+        // drawn as rich text, the note reads exactly as the plain lines
+        QTextDocument doc;
+        doc.setHtml(nota);
+        QStringList lidas = doc.toPlainText().split(QLatin1Char('\n'));
+        for (QString &l : lidas) l = l.trimmed();
+        EXPECT_EQ(lidas.join(QLatin1Char('\n')), textoDoItemNoPlanner(d));
+    }
 }
 
 TEST(PlannerOrdensRegras, RecusasDaMudancaDeData) {
@@ -248,7 +328,7 @@ TEST_F(PlannerOrdensTest, MostraAsOrdensDaLinhaNosDiasComACorDaSituacao) {
              {1008, {2026, 12, 3}, roxo},
              {1010, {2026, 12, 12}, fucsia}},
             "linha 1");
-    EXPECT_TRUE(planner.item(1001)->caption.startsWith(QStringLiteral("O.C: Nº 1001\nPec: Agropecuária Três La\n")));
+    EXPECT_TRUE(planner.item(1001)->caption.startsWith(QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três La\n")));
 
     binding->atualiza(1, 0, kHoje); // every line of the company
     confere({{1001, {2026, 12, 18}, preto},
@@ -377,4 +457,50 @@ TEST_F(PlannerOrdensTest, DuploCliqueAbreAOrdem) {
     EXPECT_EQ(aberta[0][0].toLongLong(), 1004);
     ASSERT_GE(selecionada.count(), 1);
     EXPECT_EQ(selecionada.last()[0].toLongLong(), 1004);
+}
+
+TEST_F(PlannerOrdensTest, NotaComStatusDoMonitoramentoEPrevisaoFechada) {
+    tdb.admin("UPDATE valto_ven.entidade SET nome = '<b>x</b>&' WHERE id_entidade = 102");
+    binding->atualiza(1, 0, kHoje);
+    struct Caso {
+        qlonglong id;
+        const char *status;
+        const char *cor;
+        bool previsaoFechada;
+    } casos[] = {{1001, "Liberado", "#008000", false},       {1002, "Em Análise", "#0000FF", false},
+                 {1004, "Bloqueado", "#FF0000", true},       {1005, "Não Solicitado", "#FFFF00", false},
+                 {1003, "Não Solicitado", "#FFFF00", false}, {1007, "Liberado", "#008000", false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.id);
+        const ui::PlannerItem *it = planner.item(c.id);
+        ASSERT_NE(it, nullptr);
+        const QString status = QString::fromUtf8(c.status);
+        EXPECT_TRUE(it->caption.startsWith(status + QLatin1Char('\n')));
+        EXPECT_TRUE(it->note.startsWith(QStringLiteral("<p align=\"center\" style=\"background-color:#C0C0C0\"><b>"
+                                                       "<font color=\"%1\">%2</font></b></p>\r\n")
+                                            .arg(QString::fromLatin1(c.cor), status)));
+        EXPECT_EQ(it->background.isValid(), c.previsaoFechada);
+        if (c.previsaoFechada) EXPECT_EQ(it->background, QColor(QRgb(0xFF000000u | kCorFundoPrevisaoFechada)));
+    }
+    // the rancher's name stays a name
+    const ui::PlannerItem *santaRita = planner.item(1002);
+    EXPECT_TRUE(santaRita->note.contains(QStringLiteral("<p align=\"left\">Pec: &lt;b&gt;x&lt;/b&gt;&amp;</p>")));
+    EXPECT_TRUE(santaRita->caption.contains(QStringLiteral("\nPec: <b>x</b>&\n")));
+
+    // drawn: the status line on silver, the futures line on its pending colour
+    const QImage tela = planner.viewport()->grab().toImage();
+    auto pintado = [&](qlonglong id, QRgb cor) {
+        const QRect r = planner.itemRect(id);
+        for (int y = std::max(0, r.top()); y <= std::min(tela.height() - 1, r.bottom()); ++y)
+            if ((tela.pixel(r.left() + 6, y) & 0xFFFFFF) == cor) return true;
+        return false;
+    };
+    EXPECT_TRUE(pintado(1001, 0xC0C0C0));
+    EXPECT_TRUE(pintado(1003, 0xFFF493));
+    EXPECT_FALSE(pintado(1001, 0xFFF493));
+
+    // a company that does not close forecasts greys nothing
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_fechamento_previsao = 0 WHERE codigo_empresa = 1");
+    binding->atualiza(1, 0, kHoje);
+    EXPECT_FALSE(planner.item(1004)->background.isValid());
 }
