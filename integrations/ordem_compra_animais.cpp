@@ -26,7 +26,9 @@ TOrdemCompraAnimais::TOrdemCompraAnimais() {
         QStringLiteral("       OC.PESAR_BALANCA pesar_balancao,"),
         QStringLiteral("       OC.FUNRURAL_LIVRE funrural_livre,"),
         QStringLiteral("       (SELECT M.ID_MONITORAMENTO FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO M"),
-        QStringLiteral("         WHERE M.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO) id_monitoramento"),
+        // an order may have asked more than once: the latest monitoring number
+        QStringLiteral("         WHERE M.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO"),
+        QStringLiteral("         ORDER BY M.ID_MONITORAMENTO DESC NULLS LAST LIMIT 1) id_monitoramento"),
         QStringLiteral("  FROM VALTO_PEC.ORDEM_COMPRA_GADO OC"),
         QStringLiteral("  JOIN VALTO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = OC.CODIGO_EMPRESA"),
         QStringLiteral("  LEFT JOIN VALTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = OC.ID_ENTIDADE_PROPRIETARIO"),

@@ -43,7 +43,8 @@ INSERT INTO valto_pec.especie_gado VALUES (1, 1234), (2, 5678);
 INSERT INTO valto_pec.ordem_compra_gado VALUES
   (501, 1, 40, 77, '2026-12-01 08:30:00', '2026-12-03', NULL, 'N', NULL, 3, 1, NULL, 0),
   (502, 1, 41, NULL, '2026-12-02 00:00:00', NULL, NULL, 'E', 1, 99, 0, 1, 1);
-INSERT INTO valto_pec.ordem_compra_monitoramento VALUES (9001, 501);
+-- asked three times, answered twice: the latest number is sent
+INSERT INTO valto_pec.ordem_compra_monitoramento VALUES (8001, 501), (9001, 501), (NULL, 501);
 INSERT INTO valto_pec.forma_pagamento_ordem_compra VALUES
   (2, 501, 2, 5, '2026-12-20', 60), (1, 501, 2, 5, '2026-12-10', 40);
 INSERT INTO valto_pec.item_ordem_compra_gado VALUES
@@ -137,11 +138,6 @@ TEST_F(OrdemCompraAnimaisTest, FailuresComeBackAsText) {
 
     EXPECT_EQ(postOrder(QStringLiteral("501"), QStringLiteral("I")), QStringLiteral("Fornecedor bloqueado"));
 
-    // two monitoring rows: the header query fails and its message is the result
-    tdb.admin("INSERT INTO valto_pec.ordem_compra_monitoramento VALUES (9002, 501)");
-    const QString r = postOrder(QStringLiteral("501"), QStringLiteral("I"));
-    EXPECT_NE(r, QStringLiteral("OK"));
-    EXPECT_TRUE(r.contains(QStringLiteral("more than one row"))) << r.toStdString();
     EXPECT_EQ(fake.count(), 1u);
 }
 
