@@ -23,10 +23,7 @@ protected:
 
     void connectAs(const std::string &user, const std::string &password) {
         database.close();
-        database.open(tdb.settings(user, password));
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromStdString(user),
-                              QStringLiteral("PASSWORD=") + QString::fromStdString(password),
-                              QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
+        tdb.openSession(database, user, password);
         database.exec(QStringLiteral("select valto.pkg_valto__set_empresa(1)"));
         closeAutonomousDatabase();
     }

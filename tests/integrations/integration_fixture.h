@@ -33,10 +33,7 @@ protected:
     static constexpr const char *kPassword = "Pa55-webhook";
 
     void SetUp() override {
-        database.open(tdb.settings());
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromLatin1(kBuyer),
-                             QStringLiteral("PASSWORD=") + QString::fromLatin1(kBuyerPassword),
-                             QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
+        tdb.openSession(database);
         closeAutonomousDatabase();
     }
     void TearDown() override { closeAutonomousDatabase(); }

@@ -30,10 +30,7 @@ inline const std::string kWebhookOk = R"({"status":"OK","message":"ok"})";
 class OrdensDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database.open(tdb.settings());
-        database.params() = {QStringLiteral("USER NAME=") + QString::fromLatin1(kBuyer),
-                             QStringLiteral("PASSWORD=") + QString::fromLatin1(kBuyerPassword),
-                             QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name())};
+        tdb.openSession(database);
         closeAutonomousDatabase();
     }
     void TearDown() override { closeAutonomousDatabase(); }

@@ -65,6 +65,13 @@ TestDatabase::~TestDatabase() {
     }
 }
 
+void TestDatabase::openSession(db::Database &session, const std::string &user, const std::string &password) const {
+    session.open(settings(user, password));
+    session.params() = {QStringLiteral("USER NAME=") + QString::fromStdString(user),
+                        QStringLiteral("PASSWORD=") + QString::fromStdString(password),
+                        QStringLiteral("SERVER NAME=") + QString::fromStdString(name_)};
+}
+
 db::ConnectionSettings TestDatabase::settings(const std::string &user, const std::string &password) const {
     return {{QStringLiteral("host"), QString::fromStdString(socketDir())},
             {QStringLiteral("port"), QStringLiteral("5432")},

@@ -33,6 +33,10 @@ public:
     const std::string &name() const { return name_; }
     db::ConnectionSettings settings(const std::string &user = kBuyer, const std::string &password = kBuyerPassword) const;
     PgConn connect(const std::string &user = kBuyer, const std::string &password = kBuyerPassword) const;
+    // Opens `session` as the module's session would be, with the hand-over
+    // parameters the module's own connections are opened from.
+    void openSession(db::Database &session, const std::string &user = kBuyer,
+                     const std::string &password = kBuyerPassword) const;
     // Runs statements as the cluster's superuser in this database.
     void admin(const std::string &sql) const;
     std::string adminScalar(const std::string &sql) const;
