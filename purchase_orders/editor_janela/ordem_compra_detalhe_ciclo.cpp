@@ -200,10 +200,7 @@ void TF_OrdemCompraDetalhe::preparaCiclo() {
     PageControl2->setCurrentWidget(TabSheet2);
     PageControl1->setCurrentWidget(TabGeral);
     pageControlItens->setCurrentIndex(0);
-    if (Precos) {
-        mostraAba(Precos->PageControlPrecosLote, Precos->TabSheetPesoVivo, inteiro(valor(S("Peso Morto"))) == 0);
-        Precos->PageControlPrecosLote->setCurrentWidget(Precos->TabSheetPesoMorto);
-    }
+    // the lot-price pages follow the order's weighing in the lot prices' own set-up
 }
 
 void TF_OrdemCompraDetalhe::somenteLeitura() {
