@@ -61,11 +61,12 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
         qlonglong ordem;
         const char *mudaPara; // situation another process stores after the list read it
         const char *situacao, *descricao;
+        bool escalaFechada; // rancher and farm kept
     };
     const Caso casos[] = {
-        {"Abate Bovino - Matriz", 1002, "FE", "FE", "Fechado"},
-        {"Abate Bovino - Matriz", 1007, nullptr, "AP", "Aprovado"},
-        {"Abate Bovino - Exportação", 1009, nullptr, "RE", "Recebida"},
+        {"Abate Bovino - Matriz", 1002, "FE", "FE", "Fechado", false},
+        {"Abate Bovino - Matriz", 1007, nullptr, "AP", "Aprovado", false},
+        {"Abate Bovino - Exportação", 1009, nullptr, "RE", "Recebida", true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ordem);
@@ -77,6 +78,9 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
             EXPECT_EQ(campo(*w, "Situação"), QString::fromLatin1(c.situacao));
             EXPECT_EQ(campo(*w, "Descrição Situação"), QString::fromUtf8(c.descricao));
             EXPECT_FALSE(ed.v_atualizando_situacao);
+            for (QWidget *w : std::initializer_list<QWidget *>{ed.DBEdit2, ed.SpeedButton9, ed.DBEdit3, ed.SpeedButton10})
+                EXPECT_EQ(w->isEnabled(), !c.escalaFechada) << w->objectName().toStdString();
+            EXPECT_TRUE(ed.DBEdit1->isEnabled());
             saiSemPergunta(ed);
         });
         EXPECT_EQ(situacao(c.ordem), c.situacao);
@@ -190,4 +194,40 @@ TEST_F(EditorCicloTest, ListaRelidaVoltaParaAOrdem) {
     EXPECT_EQ(campo(*w, "Número Ordem Compra"), QStringLiteral("1004"));
     const auto ids = ordens(*w);
     EXPECT_NE(std::find(ids.begin(), ids.end(), 999), ids.end());
+}
+
+// Entering the lots saves the order first while it has no settlement; a new
+// order from inside the editor saves the one being edited and starts a new
+// row with every party field open.
+TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    edita(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+        w->MainTable->fieldByName(QString::fromUtf8("Observação")).setValue(QStringLiteral("Revista na entrada dos lotes"));
+        ed.PageControl2->setCurrentWidget(ed.TabSheet12);
+        EXPECT_EQ(col(1001, "observacao"), "Revista na entrada dos lotes");
+        EXPECT_EQ(w->MainTable->state(), db::DataSetState::Edit);
+
+        w->MainTable->fieldByName(QString::fromUtf8("Observação")).setValue(QStringLiteral("Antes da nova ordem"));
+        {
+            ScriptedDialogs nenhum;
+            ed.B_Novo->click();
+        }
+        EXPECT_EQ(col(1001, "observacao"), "Antes da nova ordem");
+        EXPECT_EQ(w->MainTable->state(), db::DataSetState::Insert);
+        EXPECT_EQ(ed.PageControl2->currentWidget(), ed.TabSheet2);
+        for (QWidget *c : std::initializer_list<QWidget *>{ed.DBEdit1, ed.DBEdit2, ed.DBEdit3, ed.DBEdit7,
+                                                           ed.DBEDT_ResponsavelAbate})
+            EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+        EXPECT_FALSE(ed.DBEdit1->isReadOnly());
+        EXPECT_TRUE(ed.DBEditPecuarista->isReadOnly());
+        EXPECT_FALSE(ed.SpeedButton25->isEnabled()); // nothing to close before it is stored
+        ScriptedDialogs dialogos;
+        dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        ed.B_Sair->click();
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado > 1010"
+                  " AND codigo_empresa = 1"),
+              "0");
+    EXPECT_EQ(w->MainTable->state(), db::DataSetState::Browse);
+    EXPECT_FALSE(w->MainTable->updatesPending());
 }
