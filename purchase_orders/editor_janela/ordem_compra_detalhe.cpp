@@ -5,6 +5,7 @@
 #include "framework/controls.h"
 #include "framework/guard.h"
 #include "itens_ordem.h"
+#include "ordem_compra_adiantamento.h"
 #include "lotes_ordem.h"
 #include "precos_lote.h"
 #include "platform/core/errors.h"
@@ -261,6 +262,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
+    adiantamento_ = std::make_unique<TF_OrdemCompraAdiantamento>();
+    F_OrdemCompraAdiantamento = adiantamento_.get();
 
     // The item rewrites a header change asked for go into the order's own
     // transaction, so a discarded header change leaves the items untouched.
@@ -417,6 +420,7 @@ void TF_OrdemCompraDetalhe::DBEdit1Exit() {
         caso.temItens = dados_->Q_Item_Ordem_Compra_Gado.recordCount() > 0;
         if (reescreveComissao(caso)) pendente_.comissao = comissaoEspecie(banco(), caso.codigoAssessor);
     }
+    colunaComissaoDosItens();
 }
 
 void TF_OrdemCompraDetalhe::DBEdit2Exit() {

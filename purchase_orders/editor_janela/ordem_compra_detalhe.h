@@ -25,6 +25,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TItensOrdemCompra;
+class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
 
@@ -173,12 +174,16 @@ public:
     // The list's mode: "O" ordinary, "C" consultation (everything read-only).
     QString modoLista = QStringLiteral("O");
     void B_NovoClick() override;
+    void B_SairClick() override;
     void PageControl2Change();
     void PageControl1Change();
     // The accessory-expense switch: only while the order has no live settlement.
     void habilitaDespesaAcessoria();
     // Every control read-only but B_Sair; grid menus off.
     void somenteLeitura();
+    // The items grid shows "Comissão (%)" only for an advisor paid by species.
+    void colunaComissaoDosItens();
+    bool comissaoPorEspecie = false;
 
 protected:
     void FormShow() override;
@@ -216,6 +221,9 @@ private:
     template <typename Acao> bool executaAcaoEstado(Acao acao);
 
     std::unique_ptr<TDadosOrdemCompraDetalhe> dados_;
+    // The advances window, created with the editor and released with it; not
+    // a child widget, so the editor's control routines leave it alone.
+    std::unique_ptr<TF_OrdemCompraAdiantamento> adiantamento_;
     // Item rewrites asked for by header changes, applied in the order's save.
     ReescritaPendente pendente_;
 };

@@ -7,6 +7,8 @@
 #include "ordem_compra_detalhe.h"
 
 #include "framework/controls.h"
+#include "framework/datasetmodel.h"
+#include "framework/dbgrid.h"
 #include "framework/core/routines.h"
 #include "framework/guard.h"
 #include "itens_ordem.h"
@@ -173,6 +175,7 @@ void TF_OrdemCompraDetalhe::abasPelosParametros() {
 
 void TF_OrdemCompraDetalhe::preparaCiclo() {
     if (!MainTable || !dados_) return;
+    colunaComissaoDosItens();
     abasPelosParametros();
     // the lots tab by the user's right, in the list's ordinary mode
     if (modoLista == QLatin1String("O"))
@@ -203,6 +206,17 @@ void TF_OrdemCompraDetalhe::preparaCiclo() {
     // the lot-price pages follow the order's weighing in the lot prices' own set-up
 }
 
+void TF_OrdemCompraDetalhe::colunaComissaoDosItens() {
+    if (!MainTable || !dados_) return;
+    const QVariant codigo = valor(S("Código Assessor"));
+    comissaoPorEspecie =
+        comissaoEspecie(banco(), db::isNullValue(codigo) ? QString() : db::variantToString(codigo).trimmed()).utiliza == 1;
+    db::Query &itens = dados_->Q_Item_Ordem_Compra_Gado;
+    if (!itens.active()) return;
+    itens.fieldSetup(S("ALIQUOTA_COMISSAO")).visible = comissaoPorEspecie;
+    if (ui::DatasetModel *m = DBGridItens->datasetModel()) m->refresh();
+}
+
 void TF_OrdemCompraDetalhe::somenteLeitura() {
     ui::HabilitaControles(this, false);
     DBComboTipoAbate->setEnabled(false);
@@ -224,6 +238,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
     QWidget *aba = PageControl2->currentWidget();
     if (aba == TabSheet2) {
         dados_->AtivaQuery();
+        colunaComissaoDosItens();
     } else if (aba == TabSheet9) {
         db::Query &r = dados_->Q_Recebimento;
         r.close();
@@ -249,6 +264,15 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
 
 void TF_OrdemCompraDetalhe::PageControl1Change() {
     // the lot-based live-weight negotiation is not kept by this editor yet
+}
+
+void TF_OrdemCompraDetalhe::B_SairClick() {
+    // a lot being typed in the grid is finished before the window closes
+    if (PageControl2->currentWidget() == TabSheet12 && Lotes) {
+        QWidget *grade = Lotes->cxGrid2DBTableView1;
+        if (grade && grade->isVisible() && grade->isEnabled() && grade->focusPolicy() != Qt::NoFocus) grade->setFocus();
+    }
+    ui::TF_DetailGrid5::B_SairClick();
 }
 
 void TF_OrdemCompraDetalhe::B_NovoClick() {

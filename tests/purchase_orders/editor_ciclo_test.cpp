@@ -4,6 +4,7 @@
 #include "../framework/modal.h"
 #include "framework/detailgrid5.h"
 #include "platform/db/database.h"
+#include "purchase_orders/editor_janela/ordem_compra_adiantamento.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -183,14 +185,20 @@ TEST_F(EditorCicloTest, AprovacaoDaModificacaoSoParaUmaNovaModificacao) {
 }
 
 // After the editor closes the list is read again and stays on the order, also
-// when another order now sorts before it.
+// when another order now sorts before it. The editor's advances window lives
+// as long as the editor.
 TEST_F(EditorCicloTest, ListaRelidaVoltaParaAOrdem) {
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
     edita(*w, 1004, [&](TF_OrdemCompraDetalhe &ed) {
+        ASSERT_FALSE(F_OrdemCompraAdiantamento.isNull());
+        EXPECT_EQ(F_OrdemCompraAdiantamento->windowTitle(), QStringLiteral("Adiantamentos"));
+        EXPECT_FALSE(F_OrdemCompraAdiantamento->isVisible());
         tdb.admin("INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,"
                   " situacao, data_compra, data_abate) VALUES (999, 1, 1, 'PE', '2026-12-16', '2026-12-16')");
         saiSemPergunta(ed);
     });
+    EXPECT_TRUE(F_OrdemCompraAdiantamento.isNull());
+    EXPECT_TRUE(F_OrdemCompraDetalhe.isNull());
     EXPECT_EQ(campo(*w, "Número Ordem Compra"), QStringLiteral("1004"));
     const auto ids = ordens(*w);
     EXPECT_NE(std::find(ids.begin(), ids.end(), 999), ids.end());
