@@ -176,6 +176,10 @@ void TF_OrdemCompraDetalhe::abasPelosParametros() {
 void TF_OrdemCompraDetalhe::preparaCiclo() {
     if (!MainTable || !dados_) return;
     colunaComissaoDosItens();
+    // a new row names its situation too (a stored one did so when read again)
+    if (MainTable->state() == db::DataSetState::Insert)
+        if (const db::Field d = MainTable->findField(S("Descrição Situação")); d.isValid())
+            d.setValue(descricaoSituacaoEditor(valor(S("Situação")).toString(), d.asString()));
     abasPelosParametros();
     // the lots tab by the user's right, in the list's ordinary mode
     if (modoLista == QLatin1String("O"))

@@ -222,6 +222,7 @@ TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
         }
         EXPECT_EQ(col(1001, "observacao"), "Antes da nova ordem");
         EXPECT_EQ(w->MainTable->state(), db::DataSetState::Insert);
+        EXPECT_EQ(campo(*w, "Descrição Situação"), QStringLiteral("Pendente"));
         EXPECT_EQ(ed.PageControl2->currentWidget(), ed.TabSheet2);
         for (QWidget *c : std::initializer_list<QWidget *>{ed.DBEdit1, ed.DBEdit2, ed.DBEdit3, ed.DBEdit7,
                                                            ed.DBEDT_ResponsavelAbate})
