@@ -267,7 +267,8 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
 }
 
 void TF_OrdemCompraDetalhe::PageControl1Change() {
-    // the lot-based live-weight negotiation is not kept by this editor yet
+    // Nothing to read yet: the lots' live-weight negotiation has no dataset in
+    // this editor so far; its page only shows.
 }
 
 void TF_OrdemCompraDetalhe::B_SairClick() {

@@ -215,6 +215,8 @@ TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
         EXPECT_EQ(col(1001, "observacao"), "Revista na entrada dos lotes");
         EXPECT_EQ(w->MainTable->state(), db::DataSetState::Edit);
 
+        ed.PageControl2->setCurrentWidget(ed.TabSheet9);
+        EXPECT_TRUE(ed.dados()->Q_Recebimento.active());
         w->MainTable->fieldByName(QString::fromUtf8("Observação")).setValue(QStringLiteral("Antes da nova ordem"));
         {
             ScriptedDialogs nenhum;
