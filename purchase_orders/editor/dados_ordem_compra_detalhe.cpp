@@ -2,6 +2,7 @@
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
+#include "framework/core/sqlroutines.h"
 #include "framework/dialogs.h"
 #include "framework/login.h"
 #include "platform/core/errors.h"
@@ -59,7 +60,18 @@ ParametroCompra leParametroCompra(db::Database &database, qlonglong codigoEmpres
     p.negociacao_peso_vivo_lote = i("negociacao_peso_vivo_lote");
     p.informar_guia_recolhimento = i("informar_guia_recolhimento");
     p.conta_bancaria_favorecido = i("conta_bancaria_favorecido");
+    p.programa_bonus = i("programa_bonus");
+    p.visualiza_compra_transferencia = i("visualiza_compra_transferencia");
+    p.aceite_negociacao_futura = i("aceite_negociacao_futura");
     return p;
+}
+
+QString descricaoSituacaoEditor(const QString &situacao, const QString &atual) {
+    static const std::pair<const char *, const char *> textos[] = {
+        {"PE", "Pendente"}, {"FE", "Fechado"}, {"CA", "Cancelado"}, {"AC", "Calculado"}, {"AP", "Aprovado"}};
+    for (const auto &[codigo, texto] : textos)
+        if (situacao.trimmed() == QLatin1String(codigo)) return QString::fromUtf8(texto);
+    return atual;
 }
 
 TDadosOrdemCompraDetalhe::TDadosOrdemCompraDetalhe(db::Query &mainTable, QObject *parent)
@@ -641,6 +653,35 @@ qlonglong TDadosOrdemCompraDetalhe::codigoEmpresa() const {
     return db::isNullValue(v) ? 0 : db::variantToInt(v);
 }
 
+QString TDadosOrdemCompraDetalhe::situacaoGravada() const {
+    const db::Result r = db_.exec(QStringLiteral("SELECT coalesce(trim(situacao), 'PE') FROM VALTO_PEC.ORDEM_COMPRA_GADO\n"
+                                                 " WHERE id_ordem_compra_gado = :id /*PRG# 3362*/"),
+                                  {{QStringLiteral("id"), idOrdem()}});
+    return r.rowCount() == 0 ? QString() : db::variantToString(r.value(0, 0));
+}
+
+bool TDadosOrdemCompraDetalhe::existeAcerto() const {
+    return db_.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM VALTO_PEC.ACERTO /*PRG# 3362*/\n"
+                                     " WHERE id_ordem_compra_gado = :id AND coalesce(cancelado, 0) = 0)"),
+                      {{QStringLiteral("id"), idOrdem()}})
+        .toBool();
+}
+
+bool TDadosOrdemCompraDetalhe::escalaAbateFechada() const {
+    return db_.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM VALTO_PEC.LOTE_ABATE /*PRG# 3362*/\n"
+                                     " WHERE id_ordem_compra_gado = :id AND data_fechamento IS NOT NULL)"),
+                      {{QStringLiteral("id"), idOrdem()}})
+        .toBool();
+}
+
+bool TDadosOrdemCompraDetalhe::existeAbateLiberado() const {
+    return db_.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM VALTO_PEC.CARCACA_PESAGEM c /*PRG# 3362*/\n"
+                                     "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = c.id_lote_abate\n"
+                                     " WHERE l.id_ordem_compra_gado = :id AND c.liberado_entrada = 1)"),
+                      {{QStringLiteral("id"), idOrdem()}})
+        .toBool();
+}
+
 void TDadosOrdemCompraDetalhe::reabre(db::Query &q) {
     q.close();
     q.open();
@@ -723,11 +764,8 @@ void TDadosOrdemCompraDetalhe::Abre() {
     Q_LoteAbate.open();
 
     const QString situacao = db::variantToString(campoOrdem("Situação", "SITUACAO")).trimmed();
-    static const std::pair<const char *, const char *> textos[] = {
-        {"PE", "Pendente"}, {"FE", "Fechado"}, {"CA", "Cancelado"}, {"AC", "Calculado"}, {"AP", "Aprovado"}};
-    descricaoSituacao = db::variantToString(campoOrdem("Descrição Situação", nullptr));
-    for (const auto &[codigo, texto] : textos)
-        if (situacao == QLatin1String(codigo)) descricaoSituacao = QString::fromUtf8(texto);
+    descricaoSituacao =
+        descricaoSituacaoEditor(situacao, db::variantToString(campoOrdem("Descrição Situação", nullptr)));
 
     db_.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(1)"));
 
@@ -792,7 +830,23 @@ void TDadosOrdemCompraDetalhe::Fecha() {
                                 "       :id_ordem_compra_gado)"),
                  {{QStringLiteral("codigo_empresa"), codigoEmpresa()}, {QStringLiteral("id_ordem_compra_gado"), ordem}});
 
-    if (MainTable.active()) MainTable.refresh();
+    // the list is read again and goes back to the order, wherever it now sorts
+    // an edit the close question found unchanged is given up first
+    if (MainTable.state() == db::DataSetState::Edit && MainTable.updateStatus() == db::UpdateStatus::Unmodified &&
+        !RegistroAlterado(&MainTable))
+        MainTable.cancel();
+    if (MainTable.active() && MainTable.state() == db::DataSetState::Browse && !MainTable.updatesPending()) {
+        MainTable.disableControls();
+        try {
+            MainTable.close();
+            MainTable.open();
+            if (!MainTable.isEmpty() && ordem > 0) MainTable.locate(QStringLiteral("Número Ordem Compra"), ordem);
+        } catch (...) {
+            MainTable.enableControls();
+            throw;
+        }
+        MainTable.enableControls();
+    }
 }
 
 // Items -------------------------------------------------------------------------------

@@ -30,8 +30,15 @@ struct ParametroCompra {
     int negociacao_peso_vivo_lote = 0;
     int informar_guia_recolhimento = 0;
     int conta_bancaria_favorecido = 0;
+    int programa_bonus = 0;
+    int visualiza_compra_transferencia = 0;
+    int aceite_negociacao_futura = 0;
 };
 ParametroCompra leParametroCompra(db::Database &database, qlonglong codigoEmpresa);
+
+// The situation's text as the editor shows it; a situation it does not name
+// keeps `atual`.
+QString descricaoSituacaoEditor(const QString &situacao, const QString &atual);
 
 class TDadosOrdemCompraDetalhe : public QObject {
     Q_OBJECT
@@ -170,6 +177,16 @@ public:
 
     qlonglong idOrdem() const;
     qlonglong codigoEmpresa() const;
+
+    // The order as the database holds it now.
+    // Its situation ("PE" when it has none); empty when it is not stored.
+    QString situacaoGravada() const;
+    // It has a settlement that was not cancelled.
+    bool existeAcerto() const;
+    // A lot of it is on a closed slaughter schedule.
+    bool escalaAbateFechada() const;
+    // A lot of it has a carcass weighing released for entry.
+    bool existeAbateLiberado() const;
 
 private:
     void montaDatasets();

@@ -5,6 +5,7 @@
 #include "framework/controls.h"
 #include "framework/guard.h"
 #include "itens_ordem.h"
+#include "ordem_compra_adiantamento.h"
 #include "lotes_ordem.h"
 #include "precos_lote.h"
 #include "platform/core/errors.h"
@@ -163,6 +164,8 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     direita->addRow(pnlCartaoAssinatura);
     pnlCartaoAssinatura->hide();
 
+    montaQuadroOrdem();
+
     // Pages
     PageControl2 = new QTabWidget(ClientArea);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
@@ -258,6 +261,9 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Precos = new TPrecosLoteOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
+    ligaCiclo();
+    adiantamento_ = std::make_unique<TF_OrdemCompraAdiantamento>();
+    F_OrdemCompraAdiantamento = adiantamento_.get();
 
     // The item rewrites a header change asked for go into the order's own
     // transaction, so a discarded header change leaves the items untouched.
@@ -309,6 +315,15 @@ void TF_OrdemCompraDetalhe::vincula() {
         {DBMemoObservacaoTransporte, "OBSERVACAO_TRANSPORTE"},
         {DBE_Comissao, "VALOR_COMISSAO"},
         {DBCheckBox4, "Funrural"},
+        {DBTextValidade, "DATA_VALIDADE"},
+        {DBCar, "NUMERO_CAR"},
+        {DBEditOrdemRecebimento, "ID_ORDEM_RECEBIMENTO"},
+        {DBCheckBox1, "COMPRA_TRANSFERENCIA"},
+        {DBCheckBox5, "PARTICIPA_PROGRAMA_BONUS"},
+        {DBCheckDesconsideraDespesaAcessoria, "DESCONSIDERA_DESPESA_ACESSORIA"},
+        {DBCheckRastreado, "RASTREADO"},
+        {DBCheckBoxEtiquetaCouro, "IMPRIMIR_ETIQUETA_COURO"},
+        {DBComboTipoAbate, "TIPO_ABATE"},
     };
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
@@ -323,6 +338,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
     if (!dados_) return;
     pendente_ = {};
     const bool novo = MainTable->state() == db::DataSetState::Insert;
+    releSituacaoAoMostrar();
     dados_->Abre();
     if (novo) dados_->AbreNovo();
     Itens->mostraTotais();
@@ -330,14 +346,9 @@ void TF_OrdemCompraDetalhe::FormShow() {
     vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
     GuardaEntradaUF.clear();
     GuardaSaidaUF.clear();
-    TabSheet12->setEnabled(dados_->lotesAbateVisivel);
-    if (dados_->acertoEncerrado) {
-        for (QWidget *w : {static_cast<QWidget *>(PageControl2), DBEdit1->parentWidget()}) w->setEnabled(false);
-        B_Grava->setEnabled(false);
-        B_Novo->setEnabled(false);
-    }
     AtivaBotoes();
     preparaPartes();
+    preparaCiclo();
     ui::TF_DetailGrid5::FormShow();
 }
 
@@ -409,6 +420,7 @@ void TF_OrdemCompraDetalhe::DBEdit1Exit() {
         caso.temItens = dados_->Q_Item_Ordem_Compra_Gado.recordCount() > 0;
         if (reescreveComissao(caso)) pendente_.comissao = comissaoEspecie(banco(), caso.codigoAssessor);
     }
+    colunaComissaoDosItens();
 }
 
 void TF_OrdemCompraDetalhe::DBEdit2Exit() {

@@ -25,6 +25,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TItensOrdemCompra;
+class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
 
@@ -83,8 +84,25 @@ public:
     // and the modification of an approved order.
     QToolButton *SpeedButton25, *SpeedButton28, *SpeedButton38, *btnModificar;
 
+    // Order frame shown or hidden by the company's settings when the window shows.
+    QLabel *lblValidadeOc;
+    ui::DBEdit *DBTextValidade;                  // validity date
+    QFrame *pnlOrdemRecebimento;
+    ui::DBEdit *DBEditOrdemRecebimento;
+    QLabel *LbCar;
+    ui::DBEdit *DBCar;                           // NUMERO_CAR
+    ui::DBCheckBox *DBCheckBox1;                 // transfer purchase
+    ui::DBCheckBox *DBCheckBox5;                 // bonus programme
+    ui::DBCheckBox *DBCheckDesconsideraDespesaAcessoria;
+    ui::DBCheckBox *DBCheckRastreado;
+    ui::DBCheckBox *DBCheckBoxEtiquetaCouro;
+    QFrame *pnlTipoAbate;
+    ui::DBComboBox *DBComboTipoAbate;            // TIPO_ABATE
+    QLabel *Label75;
+
 protected:
     void montaBotoesEstado();
+    void montaQuadroOrdem();
 };
 
 class TF_OrdemCompraDetalhe : public TCF_OrdemCompraDetalhe {
@@ -152,6 +170,21 @@ public:
     void habilitaAssessorResponsavel(bool habilita);
     Decimal v_aliquota_funrural;
 
+    // Shell (ordem_compra_detalhe_ciclo.cpp).
+    // The list's mode: "O" ordinary, "C" consultation (everything read-only).
+    QString modoLista = QStringLiteral("O");
+    void B_NovoClick() override;
+    void B_SairClick() override;
+    void PageControl2Change();
+    void PageControl1Change();
+    // The accessory-expense switch: only while the order has no live settlement.
+    void habilitaDespesaAcessoria();
+    // Every control read-only but B_Sair; grid menus off.
+    void somenteLeitura();
+    // The items grid shows "Comissão (%)" only for an advisor paid by species.
+    void colunaComissaoDosItens();
+    bool comissaoPorEspecie = false;
+
 protected:
     void FormShow() override;
     bool FormClose() override;
@@ -168,6 +201,11 @@ private:
     QPointer<ui::TF_PesquisaGlobal5> pesquisa5_;
     QPointer<ui::TF_PesquisaGlobal> pesquisaAntiga_;
 
+    // Set-up of the shell when the window shows, around the header's.
+    void releSituacaoAoMostrar();
+    void preparaCiclo();
+    void abasPelosParametros();
+    void ligaCiclo();
     void preparaDados();
     void vincula();
     db::Database &banco() const;
@@ -183,6 +221,9 @@ private:
     template <typename Acao> bool executaAcaoEstado(Acao acao);
 
     std::unique_ptr<TDadosOrdemCompraDetalhe> dados_;
+    // The advances window, created with the editor and released with it; not
+    // a child widget, so the editor's control routines leave it alone.
+    std::unique_ptr<TF_OrdemCompraAdiantamento> adiantamento_;
     // Item rewrites asked for by header changes, applied in the order's save.
     ReescritaPendente pendente_;
 };

@@ -462,6 +462,7 @@ void TF_OrdemCompra::SpeedButton4Click() {
 void TF_OrdemCompra::abreEditor(AcaoEditor acao) {
     // the editor is released however the action ends, before an error is shown
     auto editor = std::make_unique<TF_OrdemCompraDetalhe>();
+    editor->modoLista = form;
     switch (acao) {
     case AcaoEditor::Novo: editor->NovoRegistro(*MainTable); break;
     case AcaoEditor::Altera: editor->AlteraRegistro(*MainTable); break;
