@@ -241,12 +241,21 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                                   {"PESO_MEDIO", "Média de Peso", "##,###,##0.0000"},
                                   {"VALOR_PAUTA", "Valor Pauta", "##,###,##0.00"},
                                   {"VALOR_ARROBA", "Valor Arroba", "##,###,##0.0000"},
-                                  {"ALIQUOTA_COMISSAO", "Comissão (%)", "##,###,##0.00"}};
+                                  {"ALIQUOTA_COMISSAO", "Comissão (%)", "##,###,##0.00"},
+                                  {"FORMA_PAGAMENTO", "Forma Pagamento", nullptr},
+                                  {"CODIGO_RACA", "Raça", nullptr},
+                                  {"DESCRICAO_RACA", "Descrição Raça", nullptr},
+                                  {"DESCRICAO_SITUACAO", "Situação", nullptr}};
         for (const Rotulo &r : rotulos) {
             db::FieldDef &d = Q_Item_Ordem_Compra_Gado.fieldSetup(QString::fromLatin1(r.campo));
             d.displayLabel = QString::fromUtf8(r.rotulo);
             if (r.formato) d.displayFormat = QString::fromLatin1(r.formato);
         }
+        // keys, codes and long texts stay out of the grid; the item dialog shows them
+        for (const char *oculto : {"ID_ITEM_ORDEM_COMPRA_GADO", "ID_ORDEM_COMPRA_GADO", "ID_RACA", "SITUACAO",
+                                   "OBSERVACAO", "JUSTIFICATIVA", "USUARIO_CRIACAO", "DATA_CRIACAO",
+                                   "DE_CLASSIFICACAO", "PARA_CLASSIFICACAO"})
+            Q_Item_Ordem_Compra_Gado.fieldSetup(QString::fromLatin1(oculto)).visible = false;
     }
     Q_Item_Ordem_Compra_Gado.onNewRecord = [this](db::Query &q) {
         q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"))
