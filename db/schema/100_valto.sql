@@ -62,6 +62,21 @@ LANGUAGE sql STABLE AS $$ SELECT nullif(current_setting('valto.empresa', true), 
 CREATE FUNCTION valto.pkg_valto__set_empresa(p_empresa numeric) RETURNS void
 LANGUAGE sql AS $$ SELECT set_config('valto.empresa', coalesce(p_empresa::text, ''), false); $$;
 
+-- The companies each database user may work with.
+CREATE TABLE valto.permissao_usuario_empresa (
+  usuario         varchar(60) NOT NULL,
+  codigo_empresa  numeric(6) NOT NULL,
+  PRIMARY KEY (usuario, codigo_empresa)
+);
+
+-- VALTO.PERMISSAO_EMPRESA: 1 when the session's user may work with the company, else 0.
+CREATE FUNCTION valto.permissao_empresa(p_codigo_empresa numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM valto.permissao_usuario_empresa p
+                            WHERE p.usuario = upper(session_user) AND p.codigo_empresa = p_codigo_empresa)
+              THEN 1 ELSE 0 END
+$$;
+
 -- VALTO.SO_NUMERO: the digits of a text (NULL when it has none).
 CREATE FUNCTION valto.so_numero(p_texto text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT nullif(regexp_replace(p_texto, '[^0-9]', '', 'g'), '') $$;

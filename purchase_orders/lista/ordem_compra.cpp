@@ -35,7 +35,7 @@ const char *kEmpresa =
     "       l.utiliza_integ_api_tarnwick\n"
     "  FROM valto_pcp.linha_producao l\n"
     "  JOIN valto_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"
-    " WHERE l.ativa = 1 AND l.tipo_processo = 'M'\n"
+    " WHERE l.ativa = 1 AND l.tipo_processo = 'M' AND valto.permissao_empresa(l.codigo_empresa) = 1\n"
     " ORDER BY CASE WHEN l.codigo_empresa = valto.pkg_valto__get_empresa() THEN 0 ELSE 1 END, l.descricao";
 
 // Every column the order record writes appears once, under the name the

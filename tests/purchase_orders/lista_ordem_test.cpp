@@ -124,6 +124,13 @@ TEST_F(ListaOrdemTest, AbreComAsOrdensDaEmpresaDaSessao) {
     auto matriz = abre(QStringLiteral("Abate Bovino - Matriz"));
     EXPECT_EQ(ordens(*matriz), (std::vector<qlonglong>{1001, 1002, 1004, 1005, 1007, 1008, 1010}));
     EXPECT_EQ(matriz->DBPlanner2->periodStart(), QDate(2026, 12, 2));
+
+    // only the lines of the companies the user may work with
+    tdb.admin("DELETE FROM valto.permissao_usuario_empresa WHERE usuario = 'COMPRADOR' AND codigo_empresa = 1");
+    TF_OrdemCompra filial;
+    filial.show();
+    ASSERT_EQ(filial.DBLookupComboBox1->count(), 1);
+    EXPECT_EQ(filial.empresaSelecionada(), 2);
 }
 
 // The workflow bar follows the situation of the current row.
