@@ -15,6 +15,8 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
     verticalHeader()->setVisible(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    // widths follow the captions and the first rows, never a whole scan
+    horizontalHeader()->setResizeContentsPrecision(40);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         db::Field f = columnField(section);
         if (f.isValid()) emit titleClicked(section, f.fieldName());
@@ -25,6 +27,7 @@ void DbGrid::setDataset(db::Query *query) {
     QAbstractItemModel *old = model();
     QItemSelectionModel *oldSelection = selectionModel();
     model_ = query ? new DatasetModel(query, this) : nullptr;
+    columnsSized_ = false;
     if (model_) model_->setEditable(!readOnly_);
     setModel(model_);
     if (oldSelection) oldSelection->deleteLater();
@@ -32,11 +35,33 @@ void DbGrid::setDataset(db::Query *query) {
     if (!model_) return;
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
-        if (dataset() && dataset()->active()) followDataset(dataset()->recNo());
+        if (!dataset() || !dataset()->active()) return;
+        sizeColumnsOnce();
+        followDataset(dataset()->recNo());
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) { followView(cur); });
-    if (query->active()) followDataset(query->recNo());
+    if (query->active()) {
+        sizeColumnsOnce();
+        followDataset(query->recNo());
+    }
+}
+
+// Widths follow the captions and the first rows once, when the grid is first
+// seen with its columns; the user's own widths are kept on reopening.
+void DbGrid::sizeColumnsOnce() {
+    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || !dataset() || !dataset()->active())
+        return;
+    columnsSized_ = true;
+    resizeColumnsToContents();
+    const int limite = fontMetrics().averageCharWidth() * 40; // long texts stay readable in a cell
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (columnWidth(c) > limite) setColumnWidth(c, limite);
+}
+
+void DbGrid::showEvent(QShowEvent *e) {
+    QTableView::showEvent(e);
+    sizeColumnsOnce();
 }
 
 void DbGrid::setReadOnly(bool on) {

@@ -29,13 +29,18 @@ signals:
     // A click on a column title.
     void titleClicked(int column, const QString &fieldName);
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
+    void sizeColumnsOnce();
     void followDataset(int row);
     void followView(const QModelIndex &current);
 
     DatasetModel *model_ = nullptr;
     bool readOnly_ = false;
     bool syncing_ = false;
+    bool columnsSized_ = false;
 };
 
 // Sorting by a column title: the query is reopened ordered by one of its own

@@ -355,6 +355,27 @@ qlonglong TF_OrdemCompra::linhaSelecionada() const {
     return i < 0 ? 0 : DBLookupComboBox1->itemData(i).toLongLong();
 }
 
+void TF_OrdemCompra::MainTableAfterOpen(db::Query &q) {
+    ui::TF_EntryGrid5::MainTableAfterOpen(q);
+    // keys and the editor's work columns are not for reading in the grid
+    static const QStringList trabalho = {
+        QStringLiteral("media_indicadores"), QStringLiteral("peso_aplicado_indicadores"), QStringLiteral("media_hedge"),
+        QStringLiteral("peso_aplicado_hedge"), QStringLiteral("valor_fat_base"), QStringLiteral("valor_fat_prazo"),
+        QStringLiteral("valor_fat_funrural"), QStringLiteral("valor_fat_acerto"), QStringLiteral("CAMPO_RESOURCE")};
+    bool mudou = false;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const QString &nome = q.fieldDef(i).name;
+        if (!q.fieldDef(i).visible) continue;
+        if (nome.startsWith(QLatin1String("ID_"), Qt::CaseInsensitive) ||
+            trabalho.contains(nome, Qt::CaseInsensitive)) {
+            q.fieldSetup(nome).visible = false;
+            q.fieldDef(i).visible = false;
+            mudou = true;
+        }
+    }
+    if (mudou && DBGrid1->datasetModel()) DBGrid1->datasetModel()->refresh();
+}
+
 void TF_OrdemCompra::FormShow() {
     form = QStringLiteral("O");
     // the base steps without its event round: a modal run must not see

@@ -78,6 +78,7 @@ public:
 
 protected:
     void FormShow() override;
+    void MainTableAfterOpen(db::Query &q) override;
 
 private:
     enum class AcaoEditor { Novo, Altera, Exclui };
