@@ -330,6 +330,8 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
                 if (!MainTable->active() || !MainTable->locate(QStringLiteral("Número Ordem Compra"), id)) return;
                 if (B_Altera->isEnabled()) B_AlteraClick();
             }));
+    connect(DBGrid1, &ui::DbGrid::titleClicked, this,
+            ui::guarded([this](int coluna, const QString &) { CliqueTitulo(DBGrid1, coluna); }));
     connect(DBLookupComboBox1, QOverload<int>::of(&QComboBox::activated), this,
             ui::guarded([this](int) { B_LocalizaClick(); }));
     connect(SpeedButton1, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton1Click(); }));

@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -131,6 +132,17 @@ TEST_F(ListaOrdemTest, AbreComAsOrdensDaEmpresaDaSessao) {
     filial.show();
     ASSERT_EQ(filial.DBLookupComboBox1->count(), 1);
     EXPECT_EQ(filial.empresaSelecionada(), 2);
+}
+
+// A title click orders the grid by that column; the refresh keeps the order.
+TEST_F(ListaOrdemTest, CliqueNoTituloOrdena) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    w->PageControl1->setCurrentWidget(w->DBGrid1);
+    const int coluna = w->DBGrid1->columnOfField(QStringLiteral("Data Abate"));
+    ASSERT_GE(coluna, 0);
+    w->DBGrid1->horizontalHeader()->sectionClicked(coluna);
+    EXPECT_EQ(ordens(*w), (std::vector<qlonglong>{1008, 1010, 1004, 1001, 1005, 1002, 1007}));
+    EXPECT_TRUE(w->MainTable->sqlText().contains(QStringLiteral("ORDER BY \"Data Abate\""))) << w->MainTable->sqlText().toStdString();
 }
 
 // The workflow bar follows the situation of the current row.
