@@ -34,6 +34,8 @@ void DbGrid::setDataset(db::Query *query) {
     if (old && old->parent() == this) old->deleteLater();
     if (!model_) return;
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
+    // after the insertion is over: sizing reads rows, which may fetch more
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { sizeColumnsOnce(); }, Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (!dataset() || !dataset()->active()) return;
         sizeColumnsOnce();
@@ -48,9 +50,10 @@ void DbGrid::setDataset(db::Query *query) {
 }
 
 // Widths follow the captions and the first rows once, when the grid is first
-// seen with its columns; the user's own widths are kept on reopening.
+// seen with rows; the user's own widths are kept on reopening.
 void DbGrid::sizeColumnsOnce() {
-    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || !dataset() || !dataset()->active())
+    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || model_->rowCount() == 0 ||
+        !dataset() || !dataset()->active())
         return;
     columnsSized_ = true;
     resizeColumnsToContents();
