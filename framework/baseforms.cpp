@@ -128,4 +128,28 @@ TF_Single_Form::TF_Single_Form(QWidget *parent) : TF_Global_Form(parent) {
 void TF_Single_Form::FormCreate() { QCoreApplication::sendPostedEvents(); }
 void TF_Single_Form::Sair1Click() { B_Sair->click(); }
 
+namespace {
+
+class SemFoco : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *e) override {
+        switch (e->type()) {
+        case QEvent::FocusIn: case QEvent::FocusOut: case QEvent::FocusAboutToChange: return true;
+        default: return false;
+        }
+    }
+};
+
+} // namespace
+
+void destroyWindow(QWidget *window) {
+    if (!window) return;
+    SemFoco filtro;
+    qApp->installEventFilter(&filtro);
+    const QList<QWidget *> filhos = window->findChildren<QWidget *>();
+    for (QWidget *w : filhos) w->blockSignals(true);
+    delete window;
+    qApp->removeEventFilter(&filtro);
+}
+
 } // namespace valto::ui

@@ -77,4 +77,9 @@ protected:
     EnterKeyNavigator *navigator_;
 };
 
+// Deletes a window that may still be shown. Hiding it inside its own destructor
+// would move the focus and run field-exit handlers on a half-destroyed window,
+// so no focus change reaches any widget while it goes.
+void destroyWindow(QWidget *window);
+
 } // namespace valto::ui

@@ -1,6 +1,7 @@
 #include "module.h"
 
 #include "datamodule.h"
+#include "framework/baseforms.h"
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
 #include "framework/dialogs.h"
@@ -42,6 +43,12 @@ void ensureLoaded() {
 
 void adoptWindow(QWidget *w) { g_owned.emplace_back(w); }
 
+void releaseOwnedWindows() {
+    for (auto &w : g_owned)
+        if (w) ui::destroyWindow(w.data());
+    g_owned.clear();
+}
+
 void ShowForm(QDialog *form, bool modal) {
     const QDateTime server = DataHoraServidor();
     const QDateTime local = QDateTime::currentDateTime();
@@ -74,9 +81,7 @@ __attribute__((constructor)) void moduleLoad() { ensureLoaded(); }
 
 __attribute__((destructor)) void moduleUnload() {
     if (!QApplication::instance()) return;
-    for (auto &w : g_owned)
-        if (w) delete w.data();
-    g_owned.clear();
+    valto::host::releaseOwnedWindows();
 }
 
 template <typename Create>

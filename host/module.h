@@ -27,6 +27,8 @@ void ShowForm(QDialog *form, bool modal);
 
 // Windows the module keeps until it unloads (modeless windows, the report search).
 void adoptWindow(QWidget *w);
+// Frees them, shown or not (the module's unload).
+void releaseOwnedWindows();
 
 // Most recently created windows of the three window functions.
 extern QPointer<QDialog> F_OrdemCompra;

@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include "farms/propriedade_rural.h"
+#include "framework/baseforms.h"
 #include "framework/errorwindow.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -45,7 +46,7 @@ void freeGlobalWindows() {
     auto release = [](auto &ref) {
         auto *w = ref.data();
         ref = nullptr;
-        delete w;
+        ui::destroyWindow(w);
     };
     release(ui::F_PesquisaGlobal);
     release(ui::F_PesquisaGlobal2);

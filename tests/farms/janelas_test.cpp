@@ -1,6 +1,7 @@
 #include "farms/cep_pesquisa.h"
 #include "farms/propriedade_rural.h"
 #include "farms/propriedade_rural_detalhe.h"
+#include "framework/baseforms.h"
 #include "framework/dbcontrols.h"
 #include "host/module.h"
 #include "platform/db/database.h"
@@ -211,6 +212,23 @@ TEST_F(JanelasPropriedade, ExportAbreAListaDePropriedades) {
     EXPECT_TRUE(janela->isVisible());
     janela->close();
     delete janela.data();
+}
+
+// A modeless list still shown when the module unloads, with a code typed in
+// the focused rancher field: freed without running the field's exit check on a
+// half-destroyed window.
+TEST_F(JanelasPropriedade, JanelaAbertaLiberadaAoDescarregar) {
+    Ex_F_PropriedadeRural(nullptr, false);
+    QPointer<QDialog> janela = host::F_PropriedadeRural;
+    auto *w = qobject_cast<TF_PropriedadeRural *>(janela.data());
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    w->Edit1->setFocus();
+    w->Edit1->setText(QStringLiteral("999999"));
+    QApplication::processEvents();
+    test::ScriptedDialogs nenhum; // no message may show
+    destroyWindow(w); // as the module's unload does
+    EXPECT_TRUE(janela.isNull());
 }
 
 TEST(JanelaPesquisaCep, DevolveALinhaEscolhidaComOk) {
