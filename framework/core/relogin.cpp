@@ -9,18 +9,7 @@ namespace valto {
 db::ConnectionSettings loginSettings(const QString &user, const QString &password) {
     db::Database &main = sessionDatabase();
     if (!main.connected()) throw db::DbError(QStringLiteral("Banco de dados não conectado"), QStringLiteral("08003"));
-    PGconn *c = main.handle();
-    db::ConnectionSettings s;
-    const char *host = PQhost(c);
-    const char *port = PQport(c);
-    if (host && *host) s.emplace_back(QStringLiteral("host"), QString::fromUtf8(host));
-    if (port && *port) s.emplace_back(QStringLiteral("port"), QString::fromUtf8(port));
-    s.emplace_back(QStringLiteral("dbname"), QString::fromUtf8(PQdb(c)));
-    s.emplace_back(QStringLiteral("user"), user);
-    s.emplace_back(QStringLiteral("password"), password);
-    s.emplace_back(QStringLiteral("application_name"), QStringLiteral("valto-login"));
-    s.emplace_back(QStringLiteral("connect_timeout"), QStringLiteral("10"));
-    return s;
+    return sessionServerSettings(QString::fromUtf8(PQdb(main.handle())), user, password, QStringLiteral("valto-login"));
 }
 
 bool confirmaLogin(db::Database &login, const QString &usuario, const QString &senha) {

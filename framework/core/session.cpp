@@ -14,6 +14,24 @@ db::Database &sessionDatabase() {
     return *d;
 }
 
+db::ConnectionSettings sessionServerSettings(const QString &dbname, const QString &user, const QString &password,
+                                             const QString &applicationName) {
+    db::Database &main = sessionDatabase();
+    if (!main.connected()) throw db::DbError(QStringLiteral("Banco de dados não conectado"), QStringLiteral("08003"));
+    PGconn *c = main.handle();
+    db::ConnectionSettings s;
+    const char *host = PQhost(c);
+    const char *port = PQport(c);
+    if (host && *host) s.emplace_back(QStringLiteral("host"), QString::fromUtf8(host));
+    if (port && *port) s.emplace_back(QStringLiteral("port"), QString::fromUtf8(port));
+    s.emplace_back(QStringLiteral("dbname"), dbname);
+    s.emplace_back(QStringLiteral("user"), user);
+    s.emplace_back(QStringLiteral("password"), password);
+    s.emplace_back(QStringLiteral("application_name"), applicationName);
+    s.emplace_back(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+    return s;
+}
+
 bool auditFlag() { return g_audit; }
 void setAuditFlag(bool on) { g_audit = on; }
 
@@ -23,20 +41,12 @@ db::Database &autonomousDatabase() {
     db::Database &main = sessionDatabase();
     if (!main.connected()) throw db::DbError(QStringLiteral("Banco de dados não conectado"), QStringLiteral("08003"));
     PGconn *c = main.handle();
-    db::ConnectionSettings s;
-    const char *host = PQhost(c);
-    const char *port = PQport(c);
-    if (host && *host) s.emplace_back(QStringLiteral("host"), QString::fromUtf8(host));
-    if (port && *port) s.emplace_back(QStringLiteral("port"), QString::fromUtf8(port));
     QString dbname = main.paramValue(QStringLiteral("SERVER NAME"));
     if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(c));
-    s.emplace_back(QStringLiteral("dbname"), dbname);
     QString user = main.paramValue(QStringLiteral("USER NAME"));
     if (user.isEmpty()) user = QString::fromUtf8(PQuser(c));
-    s.emplace_back(QStringLiteral("user"), user);
-    s.emplace_back(QStringLiteral("password"), main.paramValue(QStringLiteral("PASSWORD")));
-    s.emplace_back(QStringLiteral("application_name"), QStringLiteral("valto-log"));
-    s.emplace_back(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+    const db::ConnectionSettings s = sessionServerSettings(dbname, user, main.paramValue(QStringLiteral("PASSWORD")),
+                                                           QStringLiteral("valto-log"));
     auto d = std::make_unique<db::Database>(QStringLiteral("Valto_Log"));
     d->open(s);
     g_autonomous = std::move(d);

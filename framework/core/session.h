@@ -9,6 +9,11 @@ namespace valto {
 // The data module's database object; every window's dataset runs on it.
 db::Database &sessionDatabase();
 
+// Settings for another connection to the session's server as `user`: the
+// session's host and port, `dbname` and the given application name.
+db::ConnectionSettings sessionServerSettings(const QString &dbname, const QString &user, const QString &password,
+                                             const QString &applicationName);
+
 // Set when a browse window has been created since the module was loaded.
 bool auditFlag();
 void setAuditFlag(bool on);

@@ -844,18 +844,24 @@ void TDadosOrdemCompraDetalhe::Fecha() {
     if (MainTable.state() == db::DataSetState::Edit && MainTable.updateStatus() == db::UpdateStatus::Unmodified &&
         !RegistroAlterado(&MainTable))
         MainTable.cancel();
-    if (MainTable.active() && MainTable.state() == db::DataSetState::Browse && !MainTable.updatesPending()) {
-        MainTable.disableControls();
-        try {
-            MainTable.close();
-            MainTable.open();
-            if (!MainTable.isEmpty() && ordem > 0) MainTable.locate(QStringLiteral("Número Ordem Compra"), ordem);
-        } catch (...) {
-            MainTable.enableControls();
-            throw;
+    if (MainTable.active() && MainTable.state() == db::DataSetState::Browse && !MainTable.updatesPending())
+        reabreLista(ordem);
+}
+
+void TDadosOrdemCompraDetalhe::reabreLista(qlonglong ordem) {
+    MainTable.disableControls();
+    try {
+        MainTable.close();
+        MainTable.open();
+        if (!MainTable.isEmpty() && ordem > 0) {
+            const QString numero = QStringLiteral("Número Ordem Compra");
+            MainTable.locate(MainTable.findField(numero).isValid() ? numero : kId, ordem);
         }
+    } catch (...) {
         MainTable.enableControls();
+        throw;
     }
+    MainTable.enableControls();
 }
 
 // Items -------------------------------------------------------------------------------

@@ -134,6 +134,8 @@ public:
     // pending child rows are posted, a modification is approved and the list
     // is read again, keeping its row.
     void Fecha();
+    // Reads the list again and puts it back on the order, wherever it now sorts.
+    void reabreLista(qlonglong ordem);
 
     // Reopens the items for the order.
     void AtivaQuery();

@@ -15,6 +15,7 @@
 #include "purchase_orders/core/lotes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
+#include <QScopedValueRollback>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -146,11 +147,7 @@ int TLotesOrdemCompra::parametro(const char *coluna) {
 
 void TLotesOrdemCompra::focoLote() {
     if (focando_ || !editor_.dados()) return;
-    focando_ = true;
-    struct Fim {
-        bool &f;
-        ~Fim() { f = false; }
-    } fim{focando_};
+    const QScopedValueRollback<bool> volta(focando_, true);
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &l = d.Q_LoteAbate;
     const bool temLote = l.active() && !l.isEmpty();

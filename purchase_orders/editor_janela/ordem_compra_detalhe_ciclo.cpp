@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 
+#include <QScopedValueRollback>
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -121,11 +122,7 @@ void TF_OrdemCompraDetalhe::ligaCiclo() {
 // that only what the user types counts as a change.
 void TF_OrdemCompraDetalhe::releSituacaoAoMostrar() {
     if (!MainTable || !dados_ || MainTable->state() != db::DataSetState::Edit) return;
-    v_atualizando_situacao = true;
-    struct Fim {
-        bool &f;
-        ~Fim() { f = false; }
-    } fim{v_atualizando_situacao};
+    const QScopedValueRollback<bool> volta(v_atualizando_situacao, true);
     QString situacao = dados_->situacaoGravada();
     const db::Field campoSituacao = MainTable->findField(S("Situação"));
     if (situacao.isEmpty() && campoSituacao.isValid()) situacao = campoSituacao.asString().trimmed();

@@ -16,6 +16,7 @@
 #include "purchase_orders/core/situacao.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
 
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -134,11 +135,7 @@ void TF_OrdemCompraDetalhe::escreveEstadoNaLinha() {
                                                    " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
                                 {{QStringLiteral("id_ordem_compra_gado"), dados_->idOrdem()}});
     if (r.rowCount() == 0) return;
-    v_atualizando_situacao = true;
-    struct Fim {
-        bool &f;
-        ~Fim() { f = false; }
-    } fim{v_atualizando_situacao};
+    const QScopedValueRollback<bool> volta(v_atualizando_situacao, true);
     if (!MainTable->editing()) MainTable->edit();
     for (const char *c : kColunasEstado) {
         const db::Field f = MainTable->findField(QString::fromLatin1(c));
@@ -154,18 +151,8 @@ void TF_OrdemCompraDetalhe::escreveEstadoNaLinha() {
 }
 
 void TF_OrdemCompraDetalhe::reabreLista(qlonglong idOrdem) {
-    db::Query &m = *MainTable;
-    m.disableControls();
-    try {
-        m.close();
-        m.open();
-        if (!m.locate(S("Número Ordem Compra"), idOrdem)) m.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), idOrdem);
-        if (!NO_Update && !viewOnly() && !m.isEmpty()) m.edit();
-    } catch (...) {
-        m.enableControls();
-        throw;
-    }
-    m.enableControls();
+    dados_->reabreLista(idOrdem);
+    if (!NO_Update && !viewOnly() && !MainTable->isEmpty()) MainTable->edit();
 }
 
 void TF_OrdemCompraDetalhe::atualizarSituacao() {

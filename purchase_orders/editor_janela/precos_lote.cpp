@@ -17,6 +17,7 @@
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 #include "purchase_orders/workflow/justificativas.h"
 
+#include <QScopedValueRollback>
 #include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -533,11 +534,7 @@ void TPrecosLoteOrdemCompra::campoAlterado(db::Query &q, const db::Field &f) {
                                            QStringLiteral("QUANTIDADE_ACERTO"), QStringLiteral("DESCONTO"),
                                            QStringLiteral("VALOR_UNITARIO")};
     if (!vigiados.contains(nome)) return;
-    recalculando_ = true;
-    struct Fim {
-        bool &f;
-        ~Fim() { f = false; }
-    } fim{recalculando_};
+    const QScopedValueRollback<bool> volta(recalculando_, true);
     const Decimal novo = dec(f.value());
     compra::LoteAbatePreco linha = leLinha(q);
     // the arithmetic compares with the value before this one was typed
@@ -581,11 +578,7 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
         recalculando_ = false;
         throw Abort();
     }
-    recalculando_ = true;
-    struct Fim {
-        bool &f;
-        ~Fim() { f = false; }
-    } fim{recalculando_};
+    const QScopedValueRollback<bool> volta(recalculando_, true);
 
     compra::LoteAbatePreco linha = leLinha(q);
     compra::calculaLinhaAoGravar(linha, ordem_.peso_morto, unidade());
