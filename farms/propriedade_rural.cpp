@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,8 +172,7 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural
     connect(B_Bloquear, &QToolButton::clicked, this, guarded([this](bool) { B_BloquearClick(); }));
     connect(DBGrid1, &QTableView::doubleClicked, this, guarded([this](const QModelIndex &) { B_AlteraClick(); }));
     connect(DBGrid1, &DbGrid::titleClicked, this, guarded([this](int c, const QString &) { CliqueTitulo(DBGrid1, c); }));
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), Edit1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(f3, &QShortcut::activated, this, guarded([this] { SpeedButton12Click(); }));
+    aoTeclarF3(Edit1, this, [this] { SpeedButton12Click(); });
 }
 
 TF_PropriedadeRural::~TF_PropriedadeRural() = default;

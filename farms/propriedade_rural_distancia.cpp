@@ -4,6 +4,7 @@
 
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural_detalhe.h"
+#include "framework/controls.h"
 #include "framework/core/routines.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -17,7 +18,6 @@
 #include <QColor>
 #include <QEvent>
 #include <QMenu>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace valto::ui {
@@ -116,12 +116,14 @@ void TF_PropriedadeRuralDetalhe::ligaDistancias() {
     DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu3->popup(DBGrid2->viewport()->mapToGlobal(p)); });
-    auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), DBGrid2, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(f3, &QShortcut::activated, this, guarded([this] {
-                if (DBGrid2->columnField(DBGrid2->currentIndex().column()).fieldName().compare(
-                        kEmpresa, Qt::CaseInsensitive) == 0)
-                    PesquisaEmpresa();
-            }));
+    aoTeclarF3(
+        DBGrid2, this,
+        [this] {
+            if (DBGrid2->columnField(DBGrid2->currentIndex().column()).fieldName().compare(kEmpresa,
+                                                                                          Qt::CaseInsensitive) == 0)
+                PesquisaEmpresa();
+        },
+        Qt::WidgetWithChildrenShortcut);
 }
 
 void TF_PropriedadeRuralDetalhe::AbreDistancias() {

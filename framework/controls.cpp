@@ -2,6 +2,7 @@
 
 #include "dbcontrols.h"
 #include "dbgrid.h"
+#include "guard.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -124,6 +126,17 @@ QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString 
     b->move(right, 1);
     b->show();
     return b;
+}
+
+void aoTeclarF3(QWidget *campo, QObject *contexto, std::function<void()> acao, Qt::ShortcutContext alcance) {
+    auto *atalho = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, alcance);
+    QObject::connect(atalho, &QShortcut::activated, contexto, guarded(std::move(acao)));
+}
+
+void aoTeclarF3(QWidget *campo, QToolButton *botao) {
+    aoTeclarF3(campo, botao, [botao] {
+        if (botao->isEnabled()) botao->click();
+    });
 }
 
 } // namespace valto::ui

@@ -6,6 +6,9 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QToolButton;
 class QWidget;
 
@@ -33,5 +36,12 @@ void OrganizaToolBar(QWidget *toolBar);
 // A tool-bar button placed after the controls already on the bar; its tag is
 // its place among them.
 QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString &caption, const QString &hint);
+
+// F3, the search key: runs `acao` (through the exception guard) while `campo`
+// has the focus, or one of its children with Qt::WidgetWithChildrenShortcut.
+void aoTeclarF3(QWidget *campo, QObject *contexto, std::function<void()> acao,
+                Qt::ShortcutContext alcance = Qt::WidgetShortcut);
+// The same for a search button: F3 clicks it while it is enabled.
+void aoTeclarF3(QWidget *campo, QToolButton *botao);
 
 } // namespace valto::ui

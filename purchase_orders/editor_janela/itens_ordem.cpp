@@ -1,6 +1,7 @@
 #include "utilitarios_janela.h"
 #include "itens_ordem.h"
 
+#include "framework/controls.h"
 #include "framework/datasetmodel.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -119,8 +120,8 @@ TF_OrdemCompraItens::TF_OrdemCompraItens(TDadosOrdemCompraDetalhe &dados, QWidge
     for (const auto &[controle, nome] : campos) controle->bind(q, QString::fromLatin1(nome));
     DBEdit1->OnExit = [this](QWidget *) { DBEdit1Exit(); };
     DBEdit5->OnExit = [this](QWidget *) { DBEdit5Exit(); };
-    DBEdit1->installEventFilter(this);
-    DBEdit5->installEventFilter(this);
+    ui::aoTeclarF3(DBEdit1, SpeedButton12);
+    ui::aoTeclarF3(DBEdit5, b_raca);
     connect(SpeedButton12, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton12Click(); }));
     connect(b_raca, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { b_racaClick(); }));
     auto forma = [this](const char *valor) {
@@ -198,14 +199,6 @@ void TF_OrdemCompraItens::FormShow() {
     DBEditValorUnitario->setReadOnly(compra::regraPrecoItem(dados_.parametroCompra.preco) ==
                                      compra::RegraPrecoItem::PrecosNegociados);
     leFormaPagamento();
-}
-
-bool TF_OrdemCompraItens::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F3) {
-        if (o == DBEdit1 && SpeedButton12->isEnabled()) SpeedButton12->click();
-        if (o == DBEdit5 && b_raca->isEnabled()) b_raca->click();
-    }
-    return TCF_OrdemCompraItens::eventFilter(o, e);
 }
 
 void TF_OrdemCompraItens::DBEdit5Exit() {

@@ -73,7 +73,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void leFormaPagamento();

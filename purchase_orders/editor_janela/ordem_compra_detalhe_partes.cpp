@@ -19,18 +19,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QToolButton>
 
 namespace valto::ordens {
 
 namespace {
-
-// F3 in a field runs `acao` (its search button).
-void teclaF3(QWidget *campo, QObject *contexto, std::function<void()> acao) {
-    auto *atalho = new QShortcut(QKeySequence(Qt::Key_F3), campo, nullptr, nullptr, Qt::WidgetShortcut);
-    QObject::connect(atalho, &QShortcut::activated, contexto, ui::guarded(std::move(acao)));
-}
 
 void aoClicar(QToolButton *b, QObject *contexto, std::function<void()> acao) {
     QObject::connect(b, &QToolButton::clicked, contexto, ui::guarded([acao = std::move(acao)](bool) { acao(); }));
@@ -70,12 +63,10 @@ void TF_OrdemCompraDetalhe::ligaPartes() {
         {DBEdit7, SpeedButton14}, {DBEdt_Procedencia, b_destino_abate},
         // the integration id answers as the farm field does
         {edtIdOrdemCompraIntegracao, SpeedButton10}};
-    for (const auto &[campo, botao] : campos) teclaF3(campo, this, [botao = botao] { botao->click(); });
+    for (const auto &[campo, botao] : campos) ui::aoTeclarF3(campo, this, [botao = botao] { botao->click(); });
     // currency and carrier only while their button is offered
-    for (const auto &[campo, botao] : {std::pair<QWidget *, QToolButton *>{DBEdit4, b_moeda}, {DBEdit6, b_transportadora}})
-        teclaF3(campo, this, [botao = botao] {
-            if (botao->isEnabled()) botao->click();
-        });
+    ui::aoTeclarF3(DBEdit4, b_moeda);
+    ui::aoTeclarF3(DBEdit6, b_transportadora);
     edtIdOrdemCompraIntegracao->OnExit = [this](QWidget *) { DBEdit3Exit(); };
     edtIdOrdemCompraIntegracao->installEventFilter(this);
 
