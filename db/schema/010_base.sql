@@ -46,3 +46,18 @@ CREATE VIEW public.all_users AS
   SELECT upper(rolname::text)::varchar(128) AS username, oid::integer AS user_id
     FROM pg_catalog.pg_roles WHERE rolcanlogin;
 GRANT SELECT ON public.all_users TO valto_user;
+
+-- Lost-update guard of the module's cached rows: true when a row's version
+-- (xmin) is still the one read, or the row was written by this very
+-- transaction (a savepoint's xid is not the top one, so the xid's own status
+-- is asked). A version never read (NULL) is not guarded. xmin is widened to
+-- the 64-bit id of the epoch nearest the current one.
+CREATE FUNCTION valto.versao_confere(x xid, lida text) RETURNS boolean
+LANGUAGE sql VOLATILE AS $$
+  SELECT lida IS NULL OR x::text = lida OR coalesce((
+    SELECT pg_xact_status(((((cur >> 32) + CASE WHEN x::text::bigint - (cur & 4294967295) > 2147483648 THEN -1
+                                                WHEN (cur & 4294967295) - x::text::bigint > 2147483648 THEN 1
+                                                ELSE 0 END) << 32)
+                           | x::text::bigint)::text::xid8) = 'in progress'
+      FROM (SELECT pg_current_xact_id()::text::bigint AS cur) c), false)
+$$;

@@ -79,6 +79,7 @@ void Database::setHandle(PGconn *conn) {
     detach();
     conn_ = conn;
     owned_ = false;
+    applySessionSettings();
 }
 
 void Database::detach() {
@@ -110,6 +111,22 @@ void Database::open(const ConnectionSettings &settings) {
     }
     conn_ = c;
     owned_ = true;
+    applySessionSettings();
+}
+
+void Database::setLockTimeout(int ms) {
+    lockTimeoutMs_ = ms < 0 ? 0 : ms;
+    if (conn_) applySessionSettings();
+}
+
+void Database::applySessionSettings() {
+    // A row another session holds makes a write wait this long at most, then
+    // fail with "lock not available" instead of freezing the window.
+    const QByteArray ms = QByteArray::number(lockTimeoutMs_);
+    const char *value = ms.constData();
+    PGresult *res = PQexecParams(conn_, "SELECT set_config('lock_timeout', $1, false)", 1, nullptr, &value, nullptr,
+                                 nullptr, 0);
+    if (res) PQclear(res);
 }
 
 void Database::close() {
@@ -189,7 +206,12 @@ void Database::startTransaction() {
 void Database::commit() {
     ensureConnected();
     finishCursors();
-    runSimple("COMMIT");
+    // The server answers COMMIT of a transaction in which a statement failed
+    // with ROLLBACK and no error: nothing was written, which is a failure.
+    Result r = runSimple("COMMIT");
+    if (qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+        throw DbError(QStringLiteral("A transação foi desfeita pelo banco de dados porque um comando falhou; nada foi gravado."),
+                      QStringLiteral("40000"));
 }
 
 void Database::rollback() {

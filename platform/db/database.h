@@ -86,6 +86,11 @@ public:
     // A single value (first column of the first row), or an invalid variant.
     QVariant scalar(const QString &sql, const Params &params = {});
 
+    // Longest wait for a row another session holds (milliseconds, 0: no limit);
+    // applied to the connection when it is adopted or opened.
+    void setLockTimeout(int ms);
+    int lockTimeout() const { return lockTimeoutMs_; }
+
     // Transactions. Outside one, each statement commits by itself.
     bool inTransaction() const;
     void startTransaction();
@@ -113,6 +118,7 @@ public:
 
 private:
     void ensureConnected() const;
+    void applySessionSettings();
     void beginImplicitIfIdle();
     void endImplicit();
     friend class Query;
@@ -121,6 +127,7 @@ private:
     PGconn *conn_ = nullptr;
     bool owned_ = false;
     bool implicitTxn_ = false;
+    int lockTimeoutMs_ = 5000;
     QStringList params_;
     std::vector<Query *> datasets_;
     std::vector<Query *> cursors_;

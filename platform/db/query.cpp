@@ -256,6 +256,10 @@ void Query::adoptColumns(const Result &r) {
         d.oid = PQftype(res, c);
         d.type = fieldTypeOfOid(d.oid);
         d.calculated = false;
+        if (d.name.compare(kRowVersionField, Qt::CaseInsensitive) == 0) {
+            d.visible = false;
+            d.readOnly = true;
+        }
         defs_.push_back(d);
         pageColumn_.push_back(c);
     }
@@ -684,7 +688,7 @@ void Query::post() {
         // write at once; a failure leaves the row in edit with its values
         Row probe = r;
         probe.current = std::make_shared<std::vector<QVariant>>(buffer_);
-        applyRow(probe, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
+        applyNow(probe, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
         // the written values become the row as read
         r.base = probe.current;
         r.current.reset();
@@ -731,7 +735,7 @@ void Query::deleteRecord() {
     if (beforeDelete) beforeDelete(*this);
     Row &r = rows_[size_t(cur_)];
     if (!cachedUpdates_) {
-        applyRow(r, UpdateStatus::Deleted);
+        applyNow(r, UpdateStatus::Deleted);
     } else if (r.status != UpdateStatus::Inserted) {
         Row gone = r;
         gone.status = UpdateStatus::Deleted;
@@ -770,6 +774,8 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
                                                               : updateObject_->deleteSql;
     const QString text = lines.join(QLatin1Char('\n'));
     if (isOnlyComments(text)) return;
+    const int versionCol = versionColumn();
+    if (versionCol >= 0 && kind != UpdateStatus::Inserted) checkRowVersion(r, versionCol);
     TranslatedSql t = translateParams(text);
     std::vector<std::optional<QByteArray>> values;
     for (const QString &n : t.paramNames) {
@@ -789,7 +795,58 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
     Result res = d.run(t.text.toUtf8(), values);
     const QString kw = firstKeyword(text);
     if ((kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE")) && res.affectedRows() == 0)
-        throw Error(QStringLiteral("Registro alterado ou excluído por outro usuário. Atualize a consulta e tente novamente."));
+        throw Error(kRegistroAlterado);
+    if (versionCol >= 0 && kind != UpdateStatus::Deleted) readRowVersion(r, versionCol);
+}
+
+int Query::versionColumn() const {
+    if (!updateObject_ || !updateObject_->version.enabled()) return -1;
+    return fieldIndex(kRowVersionField);
+}
+
+namespace {
+// "col1 = $1 AND col2 = $2 ..." over the version's key columns; the names come
+// from the update object, written in code, never from data.
+QString keyCondition(const RowVersion &v, int firstParam) {
+    QStringList parts;
+    for (const auto &k : v.keys) parts << k.first + QStringLiteral(" = $") + QString::number(firstParam++);
+    return parts.join(QStringLiteral(" AND "));
+}
+} // namespace
+
+void Query::checkRowVersion(const Row &r, int versionCol) {
+    const RowVersion &v = updateObject_->version;
+    std::vector<std::optional<QByteArray>> values{textForBinding(rowOldValue(r, versionCol))};
+    for (const auto &k : v.keys) values.push_back(textForBinding(rowOldValue(r, fieldIndex(k.second))));
+    const QString sql = QStringLiteral("SELECT valto.versao_confere(xmin, $1) FROM ") + v.table + QStringLiteral(" WHERE ") +
+                        keyCondition(v, 2) + QStringLiteral(" FOR UPDATE");
+    Database &d = db();
+    d.finishCursors();
+    Result res = d.run(sql.toUtf8(), values);
+    if (res.rowCount() == 0 || !res.value(0, 0).toBool()) throw Error(kRegistroAlterado);
+}
+
+void Query::readRowVersion(const Row &r, int versionCol) {
+    if (!r.current) return;
+    const RowVersion &v = updateObject_->version;
+    std::vector<std::optional<QByteArray>> values;
+    for (const auto &k : v.keys) values.push_back(textForBinding(rowValue(r, fieldIndex(k.second))));
+    const QString sql = QStringLiteral("SELECT xmin::text FROM ") + v.table + QStringLiteral(" WHERE ") + keyCondition(v, 1);
+    Result res = db().run(sql.toUtf8(), values);
+    // the values held for the row are what it is written from; they become its
+    // values as read once the writes are committed
+    if (res.rowCount() > 0) (*r.current)[size_t(versionCol)] = res.value(0, 0);
+}
+
+void Query::applyNow(const Row &r, UpdateStatus kind) {
+    if (versionColumn() < 0) {
+        applyRow(r, kind);
+        return;
+    }
+    // the version check locks the row; the lock must last until the write
+    Transaction tx(db());
+    applyRow(r, kind);
+    tx.commit();
 }
 
 void Query::applyUpdates() {

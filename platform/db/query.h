@@ -27,10 +27,34 @@ enum class DataAction { Insert, Edit, Delete };
 // value, ":OLD_FIELD" the value as read (quoted, ":\"Data Abate\"", for a
 // field whose name holds blanks). A statement made only of a comment
 // does nothing.
+// A row changed by another session since it was read is never written over:
+// with a version set, the row's version as read (the table's xmin, selected
+// into the field VERSAO_REGISTRO, see rowVersionColumn) must still be the
+// stored one when the row is modified or deleted. Writes of this transaction
+// are not changes of another session. The stored row stays locked until the
+// transaction ends.
+struct RowVersion {
+    QString table;                                  // schema.table the row is read from
+    std::vector<std::pair<QString, QString>> keys;  // table column, dataset field
+    bool enabled() const { return !table.isEmpty() && !keys.empty(); }
+};
+
+// Refusal of a write over a row another session changed or deleted.
+inline const QString kRegistroAlterado =
+    QStringLiteral("Registro alterado ou excluído por outro usuário. Atualize a consulta e tente novamente.");
+
+// The field that carries a row's version; hidden and never edited.
+inline const QString kRowVersionField = QStringLiteral("VERSAO_REGISTRO");
+// Select-list item reading the version of the table under alias.
+inline QString rowVersionColumn(const QString &alias) {
+    return alias + QStringLiteral(".xmin::text AS versao_registro");
+}
+
 struct UpdateSql {
     QStringList modifySql;
     QStringList insertSql;
     QStringList deleteSql;
+    RowVersion version;
 };
 
 // Presentation and behaviour of one field, kept across reopenings.
@@ -257,6 +281,11 @@ private:
     void scrolled(int oldRow);
     void runCalc(std::vector<QVariant> &values);
     void applyRow(const Row &r, UpdateStatus kind);
+    int versionColumn() const;
+    void checkRowVersion(const Row &r, int versionCol);
+    void readRowVersion(const Row &r, int versionCol);
+    // Runs a write of one row at once, inside a unit of work when its version is checked.
+    void applyNow(const Row &r, UpdateStatus kind);
     void requireActive() const;
     void requireEditing() const;
     void notify(void (Query::*sig)(int), int row);

@@ -21,8 +21,13 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (done_) return;
-    if (savepoint_.isEmpty()) db_.commit();
-    else db_.runSimple(("RELEASE SAVEPOINT " + savepoint_).constData());
+    if (savepoint_.isEmpty()) {
+        // a COMMIT ends the transaction even when it fails: nothing is left to roll back
+        done_ = true;
+        db_.commit();
+        return;
+    }
+    db_.runSimple(("RELEASE SAVEPOINT " + savepoint_).constData());
     done_ = true;
 }
 
