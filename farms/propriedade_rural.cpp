@@ -54,6 +54,7 @@ const QStringList &colunasEditaveis() {
 QString listaSql() {
     QStringList sel;
     for (const QString &c : colunasEditaveis()) sel << QStringLiteral("P.") + c;
+    sel << db::rowVersionColumn(QStringLiteral("P"));
     return QStringLiteral(
                "/*PRG# 3397*/ SELECT * FROM(\n"
                "SELECT DISTINCT E.NOME AS PECUARISTA, P.ID_PROPRIEDADE_RURAL, P.ID_ENTIDADE AS ENTIDADE,\n"
@@ -125,6 +126,8 @@ TCF_PropriedadeRural::TCF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(pare
                                vals.join(QStringLiteral(", ")) + QStringLiteral(")")};
     UPD_MainTable.deleteSql = {
         QStringLiteral("DELETE FROM VALTO_PEC.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :OLD_ID_PROPRIEDADE_RURAL")};
+    UPD_MainTable.version = {QStringLiteral("VALTO_PEC.PROPRIEDADE_RURAL"),
+                             {{QStringLiteral("ID_PROPRIEDADE_RURAL"), QStringLiteral("ID_PROPRIEDADE_RURAL")}}};
     DBGrid1->setDataset(MainTable);
 
     Q_Entidade = new db::Query(&sessionDatabase(), this);

@@ -838,6 +838,70 @@ void Query::readRowVersion(const Row &r, int versionCol) {
     if (res.rowCount() > 0) (*r.current)[size_t(versionCol)] = res.value(0, 0);
 }
 
+void Query::lockRowVersion() {
+    const int versionCol = versionColumn();
+    if (versionCol < 0 || cur_ < 0 || cur_ >= int(rows_.size())) return;
+    const Row &r = rows_[size_t(cur_)];
+    if (r.status == UpdateStatus::Inserted) return;
+    checkRowVersion(r, versionCol);
+}
+
+void Query::adoptRowVersion() {
+    const int versionCol = versionColumn();
+    if (versionCol < 0 || cur_ < 0 || cur_ >= int(rows_.size())) return;
+    Row &r = rows_[size_t(cur_)];
+    if (r.status == UpdateStatus::Inserted) return;
+    const RowVersion &v = updateObject_->version;
+    std::vector<std::optional<QByteArray>> values;
+    for (const auto &k : v.keys) values.push_back(textForBinding(rowOldValue(r, fieldIndex(k.second))));
+    const QString sql = QStringLiteral("SELECT xmin::text FROM ") + v.table + QStringLiteral(" WHERE ") + keyCondition(v, 1);
+    Database &d = db();
+    d.finishCursors();
+    Result res = d.run(sql.toUtf8(), values);
+    if (res.rowCount() == 0) return;
+    const QVariant version = res.value(0, 0);
+    if (!r.base) {
+        Row asRead = r;
+        asRead.current.reset();
+        r.base = std::make_shared<std::vector<QVariant>>(rowValues(asRead));
+    }
+    (*r.base)[size_t(versionCol)] = version;
+    if (r.current) (*r.current)[size_t(versionCol)] = version;
+    if (state_ == DataSetState::Edit && size_t(versionCol) < buffer_.size()) buffer_[size_t(versionCol)] = version;
+}
+
+bool Query::reloadCurrentRow(const QString &keyField) {
+    requireActive();
+    if (cur_ < 0 || cur_ >= int(rows_.size())) return false;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    const int keyCol = fieldIndex(keyField);
+    if (keyCol < 0) throw Error(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), keyField));
+    Row &r = rows_[size_t(cur_)];
+    if (r.status == UpdateStatus::Inserted) return false;
+    // the name is the query's own field, quoted; the key's value is bound
+    Params p = params();
+    const QString keyParam = QStringLiteral("valto_chave_registro");
+    p.set(keyParam, rowOldValue(r, keyCol));
+    QString name = defs_[size_t(keyCol)].name;
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    Result res = db().exec(QStringLiteral("SELECT * FROM (\n") + sqlText() + QStringLiteral("\n) valto_registro WHERE \"") + name +
+                               QStringLiteral("\" = :") + keyParam,
+                           p);
+    if (res.rowCount() == 0) return false;
+    auto values = std::make_shared<std::vector<QVariant>>(defs_.size());
+    for (size_t c = 0; c < defs_.size(); ++c) {
+        const int pc = pageColumn_[c];
+        (*values)[c] = pc >= 0 && pc < res.columnCount() ? res.value(0, pc) : QVariant();
+    }
+    if (!calcFields_.empty() && onCalcFields) runCalc(*values);
+    r.base = values;
+    r.current.reset();
+    if (r.status == UpdateStatus::Modified) r.status = UpdateStatus::Unmodified;
+    r.changeSeq = 0;
+    notify(&Query::rowChanged, cur_);
+    return true;
+}
+
 void Query::applyNow(const Row &r, UpdateStatus kind) {
     if (versionColumn() < 0) {
         applyRow(r, kind);

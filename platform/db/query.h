@@ -216,6 +216,18 @@ public:
     // Posts a pending edit (the original did so before scrolling).
     void checkBrowseMode();
 
+    // Reads the current row again through the query's own statement narrowed
+    // to keyField's value and takes it as the row as read; an edit of the row
+    // is given up. False when the row is no longer found.
+    bool reloadCurrentRow(const QString &keyField);
+    // For a statement of our own that writes the current row's stored table
+    // outside its cached update: lockRowVersion, before it, refuses a row
+    // another session changed since it was read and holds it;
+    // adoptRowVersion, after it and in the same transaction, takes the stored
+    // version as read. Nothing happens when the update object has no version.
+    void lockRowVersion();
+    void adoptRowVersion();
+
     // Cached updates
     void setCachedUpdates(bool on) { cachedUpdates_ = on; }
     bool cachedUpdates() const { return cachedUpdates_; }

@@ -1218,6 +1218,9 @@ void TDadosOrdemCompraDetalhe::gravaTotais() {
     Q_Totais.close();
     const compra::TotaisOrdem t = compra::CalculaTotais(itens);
     const qlonglong ordem = idOrdem();
+    // the totals are our own write of the list's row: it must still be the
+    // row as read, and stays ours afterwards
+    MainTable.lockRowVersion();
     db_.exec(QStringLiteral("UPDATE VALTO_PEC.ORDEM_COMPRA_GADO\n"
                             "   SET aliquota_funrural = 0, valor_funrural = :valor_funrural, aliquota_icms = 0,\n"
                             "       reducao_icms = 0, valor_icms = :valor_icms, valor_total = :valor_total,\n"
@@ -1229,6 +1232,7 @@ void TDadosOrdemCompraDetalhe::gravaTotais() {
               {QStringLiteral("cabeca"), t.cabeca.toString()},
               {QStringLiteral("total_pauta"), t.total_pauta.toFixed(2)},
               {QStringLiteral("ordem"), ordem}});
+    MainTable.adoptRowVersion();
     // Instalments follow the new total; the available cash stays as stored.
     db_.exec(QStringLiteral("UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
                             "   SET valor_parcela = porcentagem * :valor_total / 100\n"

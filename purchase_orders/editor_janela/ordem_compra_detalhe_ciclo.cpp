@@ -124,8 +124,14 @@ void TF_OrdemCompraDetalhe::releSituacaoAoMostrar() {
     if (!MainTable || !dados_ || MainTable->state() != db::DataSetState::Edit) return;
     const QScopedValueRollback<bool> volta(v_atualizando_situacao, true);
     QString situacao = dados_->situacaoGravada();
-    const db::Field campoSituacao = MainTable->findField(S("Situação"));
+    db::Field campoSituacao = MainTable->findField(S("Situação"));
     if (situacao.isEmpty() && campoSituacao.isValid()) situacao = campoSituacao.asString().trimmed();
+    // changed elsewhere: the whole row is read again, so nothing stale is written back with it
+    if (campoSituacao.isValid() && campoSituacao.asString().trimmed() != situacao &&
+        MainTable->reloadCurrentRow(S("Número Ordem Compra"))) {
+        Altera();
+        campoSituacao = MainTable->findField(S("Situação"));
+    }
     bool mudou = false;
     auto escreve = [&](const db::Field &f, const QString &valor) {
         if (!f.isValid() || db::variantToString(f.value()) == valor) return;

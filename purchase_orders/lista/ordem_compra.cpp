@@ -44,6 +44,7 @@ const char *kLista =
     "SELECT /*PRG# 3356*/ x.*, coalesce(x.\"Distância Terra\", 0) + coalesce(x.\"Distância Asfalto\", 0) AS \"Distância Total\",\n"
     "       (row_number() OVER (PARTITION BY x.\"Data Abate\" ORDER BY x.\"Número Ordem Compra\") - 1) AS campo_resource\n"
     "  FROM (SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado,\n"
+    "               o.xmin::text AS versao_registro,\n"
     "               o.data_compra AS \"Data\", o.usuario AS \"Comprador\", o.valor_total AS \"Valor Total\",\n"
     "               o.situacao AS \"Situação\",\n"
     "               substr(valto_pec.pkg_ordem_compra_gado__descricao_situacao(o.situacao), 1, 10) AS \"Descrição Situação\",\n"
@@ -222,6 +223,8 @@ db::UpdateSql atualizacaoDaLista() {
                               QStringLiteral("\n WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
     u.deleteSql = QStringList{QStringLiteral("DELETE FROM valto_pec.ordem_compra_gado /*PRG# 3356*/\n"
                                              " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
+    u.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                 {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("Número Ordem Compra")}}};
     return u;
 }
 

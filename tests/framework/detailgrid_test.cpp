@@ -78,12 +78,13 @@ protected:
                   "GRANT ALL ON public.animal, public.pesagem TO valto_user; GRANT ALL ON SEQUENCE public.sq_animal TO valto_user;");
         database.open(tdb.settings());
         q.setObjectName(QStringLiteral("MainTable"));
-        q.sql() << QStringLiteral("select id, nome, nascimento, ativo, tipo, obs from animal");
+        q.sql() << QStringLiteral("select id, nome, nascimento, ativo, tipo, obs, xmin::text as versao_registro from animal");
         upd.modifySql = {QStringLiteral("update animal set nome = :NOME, nascimento = :NASCIMENTO, ativo = :ATIVO,"
                                         " tipo = :TIPO, obs = :OBS where id = :OLD_ID")};
         upd.insertSql = {QStringLiteral("insert into animal (id, nome, nascimento, ativo, tipo, obs)"
                                         " values (:ID, :NOME, :NASCIMENTO, :ATIVO, :TIPO, :OBS)")};
         upd.deleteSql = {QStringLiteral("delete from animal where id = :OLD_ID")};
+        upd.version = {QStringLiteral("public.animal"), {{QStringLiteral("id"), QStringLiteral("ID")}}};
         q.setUpdateObject(&upd);
         q.setCachedUpdates(true);
         q.onNewRecord = [this](db::Query &d) {
@@ -210,6 +211,48 @@ TEST_F(DetailTest, FailedSaveRollsBackAndKeepsTheTypedRowInEdit) {
     EXPECT_TRUE(q.locate(QStringLiteral("ID"), 2));
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(nome(2), "Trovão");
+}
+
+TEST_F(DetailTest, StaleSaveAndSwallowedFailureAreReportedWithTheRowInEdit) {
+    TF_AnimalDetalhe w;
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+    auto outro = tdb.connect(test::kOther, test::kOtherPassword);
+    test::whenModal([&](QDialog *d) {
+        test::exec(outro.get(), "update animal set obs = 'do outro' where id = 1");
+        w.edtNome->selectAll();
+        type(w.edtNome, QStringLiteral("Mimosa II"));
+        dialogs.expect(db::kRegistroAlterado);
+        w.B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_EQ(w.edtNome->text(), QStringLiteral("Mimosa II"));
+        dialogs.expect(TF_DetailGrid5::IDS_1(), Button::No);
+        w.B_Sair->click();
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(tdb.adminScalar("select nome || '/' || obs from animal where id = 1"), "Mimosa/do outro");
+
+    // a step of the save whose failure was swallowed: the server turns the
+    // commit into a rollback, which is reported, not taken as saved
+    q.refresh();
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+    w.OnCommit = [&](bool) {
+        try { database.exec(QStringLiteral("select 1/0")); } catch (const db::DbError &) {}
+    };
+    test::whenModal([&](QDialog *d) {
+        w.edtNome->selectAll();
+        type(w.edtNome, QStringLiteral("Perdida"));
+        dialogs.expect(QStringLiteral("nada foi gravado"));
+        w.B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_FALSE(database.inTransaction());
+        w.OnCommit = nullptr;
+        w.B_Grava->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(nome(1), "Perdida");
 }
 
 TEST_F(DetailTest, InsideACallersTransactionTheSaveUsesASavepoint) {

@@ -1,6 +1,7 @@
 // The order editor's shell as the list opens it on the demo orders: the
 // situation read again at show, view-only orders, the live-weight tabs, the
 // modification approval at close and the list read again on the order.
+#include "platform/db/transaction.h"
 #include "../framework/modal.h"
 #include "framework/detailgrid5.h"
 #include "platform/db/database.h"
@@ -173,8 +174,14 @@ TEST_F(EditorCicloTest, AprovacaoDaModificacaoSoParaUmaNovaModificacao) {
 
     // a modification made while the editor is open is approved at its close
     edita(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
-        tdb.admin("INSERT INTO valto_pec.modifica_oc (id_modifica_oc, id_ordem_compra_gado) VALUES (7, 1001);"
-                  "UPDATE valto_pec.ordem_compra_gado SET id_modifica_oc = 7 WHERE id_ordem_compra_gado = 1001");
+        // as the modification action does it: in this session, mirrored into the row
+        db::Database &banco = *w->MainTable->database();
+        db::Transaction t(banco);
+        w->MainTable->lockRowVersion();
+        banco.exec(QStringLiteral("INSERT INTO valto_pec.modifica_oc (id_modifica_oc, id_ordem_compra_gado) VALUES (7, 1001)"));
+        banco.exec(QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET id_modifica_oc = 7 WHERE id_ordem_compra_gado = 1001"));
+        w->MainTable->adoptRowVersion();
+        t.commit();
         w->MainTable->fieldByName(QStringLiteral("ID_MODIFICA_OC")).setValue(7);
         ScriptedDialogs dialogos;
         dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::Yes);
@@ -241,4 +248,34 @@ TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
               "0");
     EXPECT_EQ(w->MainTable->state(), db::DataSetState::Browse);
     EXPECT_FALSE(w->MainTable->updatesPending());
+}
+
+// Two sessions on one order: what the other stored after the list read the
+// order is never written over by the editor's save.
+TEST_F(EditorCicloTest, OutraSessaoMudouAOrdemESalvarEhRecusado) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    edita(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET observacao = 'da outra sessão'"
+                  " WHERE id_ordem_compra_gado = 1001");
+        ed.DBMemoObservacao->setFocus();
+        ed.DBMemoObservacao->setPlainText(QStringLiteral("deste editor"));
+        ScriptedDialogs dialogos;
+        dialogos.expect(db::kRegistroAlterado);
+        ed.B_Grava->click();
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_TRUE(w->MainTable->editing());
+        dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        ed.B_Sair->click();
+    });
+    EXPECT_EQ(col(1001, "observacao"), "da outra sessão");
+    // read again, the list holds the stored row and its save goes through
+    w->MainTable->refresh();
+    edita(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+        EXPECT_EQ(ed.DBMemoObservacao->toPlainText(), QStringLiteral("da outra sessão"));
+        ed.DBMemoObservacao->setFocus();
+        ed.DBMemoObservacao->setPlainText(QStringLiteral("deste editor"));
+        ScriptedDialogs nenhum;
+        ed.B_Grava->click();
+    });
+    EXPECT_EQ(col(1001, "observacao"), "deste editor");
 }
