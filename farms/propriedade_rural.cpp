@@ -1,6 +1,7 @@
 #include "propriedade_rural.h"
 
 #include "farms/core/bloqueio_propriedade.h"
+#include "farms/core/exclusao_propriedade.h"
 #include "farms/core/pecuarista.h"
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural_detalhe.h"
@@ -14,6 +15,7 @@
 #include "platform/core/errors.h"
 
 #include <QBrush>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,6 +24,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace valto::ui {
 
@@ -51,18 +54,36 @@ const QStringList &colunasEditaveis() {
     return c;
 }
 
+// The grid's columns, in order, with their captions (the registration's
+// caption follows the configuration).
+const QList<QPair<QString, QString>> &colunasDaGrade() {
+    static const QList<QPair<QString, QString>> c = {
+        {QStringLiteral("ID_PROPRIEDADE_RURAL"), QStringLiteral("Código")},
+        {QStringLiteral("INSCRICAO_PRODUTOR"), QStringLiteral("Inscrição Produtor")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Nome")},
+        {QStringLiteral("CIDADE"), QStringLiteral("Cidade")},
+        {QStringLiteral("BAIRRO"), QStringLiteral("Bairro")},
+        {QStringLiteral("UF"), QStringLiteral("UF")},
+        {QStringLiteral("DISTANCIA_KM"), QStringLiteral("Distância KM")}};
+    return c;
+}
+
 QString listaSql() {
+    // the grid's columns lead the select, in the grid's order
     QStringList sel;
-    for (const QString &c : colunasEditaveis()) sel << QStringLiteral("P.") + c;
+    for (const QString &c : colunasEditaveis())
+        if (c != QLatin1String("INSCRICAO_PRODUTOR") && c != QLatin1String("DESCRICAO") && c != QLatin1String("BAIRRO"))
+            sel << QStringLiteral("P.") + c;
     sel << db::rowVersionColumn(QStringLiteral("P"));
     return QStringLiteral(
                "/*PRG# 3397*/ SELECT * FROM(\n"
-               "SELECT DISTINCT E.NOME AS PECUARISTA, P.ID_PROPRIEDADE_RURAL, P.ID_ENTIDADE AS ENTIDADE,\n"
-               "  C.DESCRICAO AS CIDADE, C.UF, E.TIPO_ENTIDADE, PC.POSSUI_CNPJ,\n"
+               "SELECT DISTINCT P.ID_PROPRIEDADE_RURAL, P.INSCRICAO_PRODUTOR, P.DESCRICAO, C.DESCRICAO AS CIDADE,\n"
+               "  P.BAIRRO, C.UF,\n"
                "  COALESCE(VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC__DISTANCIA_PROPRIEDADE_RURAL(P.ID_PROPRIEDADE_RURAL, "
                ":EMPRESA::numeric, 'A'), 0)\n"
                "  + COALESCE(VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC__DISTANCIA_PROPRIEDADE_RURAL(P.ID_PROPRIEDADE_RURAL, "
                ":EMPRESA::numeric, 'T'), 0) AS DISTANCIA_KM,\n"
+               "  E.NOME AS PECUARISTA, P.ID_ENTIDADE AS ENTIDADE, E.TIPO_ENTIDADE, PC.POSSUI_CNPJ,\n"
                "  (SELECT H.TIPO FROM VALTO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE H\n"
                "    WHERE H.ID_PROPRIEDADE_RURAL = P.ID_PROPRIEDADE_RURAL\n"
                "    ORDER BY H.DATA DESC, H.SEQUENCIAL_HISTORICO_BLOQUEIO DESC LIMIT 1) AS SITUACAO_BLOQUEIO,\n"
@@ -78,6 +99,24 @@ QString listaSql() {
                           "ORDER BY E.NOME, P.DESCRICAO\n"
                           ") X");
 }
+
+// The field's exit runs when the focus moves to another control; the window
+// losing the activation (the editor or a message opening over it) is no exit,
+// or the list would be read again under a row being edited.
+class SaidaDoCampo : public QObject {
+public:
+    SaidaDoCampo(QObject *parent, std::function<void()> saida) : QObject(parent), saida_(std::move(saida)) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) guard(saida_);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> saida_;
+};
 
 void mostraRecusa(const propriedades::Recusa &r) {
     messageBox(r.mensagem, r.titulo,
@@ -128,6 +167,18 @@ TCF_PropriedadeRural::TCF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(pare
         QStringLiteral("DELETE FROM VALTO_PEC.PROPRIEDADE_RURAL WHERE ID_PROPRIEDADE_RURAL = :OLD_ID_PROPRIEDADE_RURAL")};
     UPD_MainTable.version = {QStringLiteral("VALTO_PEC.PROPRIEDADE_RURAL"),
                              {{QStringLiteral("ID_PROPRIEDADE_RURAL"), QStringLiteral("ID_PROPRIEDADE_RURAL")}}};
+    // Set before any opening: the grid takes its columns when the rows arrive.
+    QStringList ocultos = colunasEditaveis();
+    ocultos << QStringLiteral("PECUARISTA") << QStringLiteral("ENTIDADE") << QStringLiteral("TIPO_ENTIDADE")
+            << QStringLiteral("POSSUI_CNPJ") << QStringLiteral("SITUACAO_BLOQUEIO");
+    for (const QString &c : ocultos) MainTable->fieldSetup(c).visible = false;
+    for (const auto &[campo, titulo] : colunasDaGrade()) {
+        db::FieldDef &f = MainTable->fieldSetup(campo);
+        f.visible = true;
+        f.displayLabel = titulo;
+    }
+    MainTable->fieldSetup(QStringLiteral("ALIQUOTA_FUNRURAL")).displayFormat = QStringLiteral("##,###,##0.00");
+    MainTable->fieldSetup(QStringLiteral("AREA_PROPRIEDADE")).displayFormat = QStringLiteral("##,###,##0.000");
     DBGrid1->setDataset(MainTable);
 
     Q_Entidade = new db::Query(&sessionDatabase(), this);
@@ -139,6 +190,17 @@ TCF_PropriedadeRural::TCF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(pare
         "  USUARIO, TIPO, SEQUENCIAL_HISTORICO_BLOQUEIO\n"
         "FROM VALTO_PEC.HISTORICO_BLOQUEIO_PROPRIEDADE WHERE ID_PROPRIEDADE_RURAL = :ID::numeric\n"
         "ORDER BY DATA DESC, SEQUENCIAL_HISTORICO_BLOQUEIO DESC"));
+    for (const auto &[campo, titulo] : {std::pair{"DATA", "Data"}, std::pair{"MOTIVO", "Motivo"},
+                                        std::pair{"DESCRICAO_TIPO", "Tipo"}, std::pair{"USUARIO", "Usuário"}})
+        Q_HistoricoBloqueioPropriedade->fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(titulo);
+    for (const char *trabalho : {"TIPO", "SEQUENCIAL_HISTORICO_BLOQUEIO"})
+        Q_HistoricoBloqueioPropriedade->fieldSetup(QString::fromLatin1(trabalho)).visible = false;
+
+    // the tool bar places its buttons by hand, so the window is opened wide enough for all of them
+    int barra = 0;
+    for (QObject *o : ToolBar1->children())
+        if (auto *b = qobject_cast<QWidget *>(o); b && !b->isHidden()) barra = std::max(barra, b->x() + b->width());
+    resize(std::max(barra + 16, 760), 480);
 }
 
 TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural(parent) {
@@ -146,6 +208,11 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural
     MainTable->paramByName(QStringLiteral("ENTIDADE")).setValue(QVariant());
     MainTable->beforePost = [this](db::Query &q) { MainTableBeforePost(q); };
     MainTable->afterScroll = [this](db::Query &q) { MainTableAfterScroll(q); };
+    // the distances and block history go in the delete's own transaction
+    MainTable->beforeDelete = [](db::Query &q) {
+        if (db::Database *d = q.database())
+            propriedades::excluiDependentes(*d, q.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger());
+    };
     MainTable->onNewRecord = [this](db::Query &q) {
         q.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))
             .setValue(qlonglong(ProximoSequencial(QStringLiteral("VALTO_PEC.SQ_PROPRIEDADE_RURAL"))));
@@ -170,7 +237,8 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TCF_PropriedadeRural
                 Q_Entidade->close();
                 B_Localiza->setEnabled(true);
             }));
-    connect(Edit1, &QLineEdit::editingFinished, this, guarded([this] { Edit1Exit(); }));
+    connect(Edit1, &QLineEdit::returnPressed, this, guarded([this] { Edit1Exit(); }));
+    Edit1->installEventFilter(new SaidaDoCampo(Edit1, [this] { Edit1Exit(); }));
     connect(SpeedButton12, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton12Click(); }));
     connect(B_Bloquear, &QToolButton::clicked, this, guarded([this](bool) { B_BloquearClick(); }));
     connect(DBGrid1, &QTableView::doubleClicked, this, guarded([this](const QModelIndex &) { B_AlteraClick(); }));
@@ -203,33 +271,17 @@ void TF_PropriedadeRural::atualizaRotuloInscricao() {
         Config.codigoPaisEmpresa, NomenclaturaInscProdutor,
         temLinha ? MainTable->fieldByName(QStringLiteral("TIPO_ENTIDADE")).asString() : QString(),
         temLinha ? int(MainTable->fieldByName(QStringLiteral("POSSUI_CNPJ")).asInteger()) : 0);
-    const int col = DBGrid1->columnOfField(QStringLiteral("INSCRICAO_PRODUTOR"));
-    if (col >= 0) MainTable->fieldByName(QStringLiteral("INSCRICAO_PRODUTOR")).def().displayLabel = rotulo;
+    MainTable->fieldSetup(QStringLiteral("INSCRICAO_PRODUTOR")).displayLabel = rotulo;
+    if (MainTable->active()) {
+        MainTable->fieldByName(QStringLiteral("INSCRICAO_PRODUTOR")).def().displayLabel = rotulo;
+        const int col = DBGrid1->columnOfField(QStringLiteral("INSCRICAO_PRODUTOR"));
+        if (col >= 0) emit DBGrid1->model()->headerDataChanged(Qt::Horizontal, col, col);
+    }
     F_PropriedadeRuralDetalhe->Label2->setText(rotulo);
 }
 
 void TF_PropriedadeRural::MainTableAfterOpen(db::Query &q) {
     TF_EntryGrid5::MainTableAfterOpen(q);
-    static const QList<QPair<QString, QString>> titulos = {
-        {QStringLiteral("ID_PROPRIEDADE_RURAL"), QStringLiteral("Código")},
-        {QStringLiteral("INSCRICAO_PRODUTOR"), QStringLiteral("Inscrição Produtor")},
-        {QStringLiteral("DESCRICAO"), QStringLiteral("Nome")},
-        {QStringLiteral("CIDADE"), QStringLiteral("Cidade")},
-        {QStringLiteral("BAIRRO"), QStringLiteral("Bairro")},
-        {QStringLiteral("UF"), QStringLiteral("UF")},
-        {QStringLiteral("DISTANCIA_KM"), QStringLiteral("Distância KM")}};
-    for (int i = 0; i < q.fieldCount(); ++i) {
-        db::Field f(&q, i);
-        bool visivel = false;
-        for (const auto &[nome, titulo] : titulos)
-            if (f.fieldName().compare(nome, Qt::CaseInsensitive) == 0) {
-                f.def().displayLabel = titulo;
-                visivel = true;
-            }
-        f.def().visible = visivel;
-    }
-    q.fieldByName(QStringLiteral("ALIQUOTA_FUNRURAL")).def().displayFormat = QStringLiteral("##,###,##0.00");
-    q.fieldByName(QStringLiteral("AREA_PROPRIEDADE")).def().displayFormat = QStringLiteral("##,###,##0.000");
     atualizaRotuloInscricao();
 }
 
@@ -248,7 +300,25 @@ void TF_PropriedadeRural::B_AlteraClick() {
 }
 
 void TF_PropriedadeRural::B_ExcluiClick() {
-    if (exigePecuarista()) F_PropriedadeRuralDetalhe->ExcluiRegistro(*MainTable, true, 0);
+    if (!exigePecuarista()) return;
+    const bool temLinha = MainTable->active() && !MainTable->isEmpty();
+    const QVariant id = temLinha ? MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).value() : QVariant();
+    if (temLinha) {
+        if (auto r = propriedades::recusaExclusao(sessionDatabase(), id.toLongLong())) {
+            messageBox(*r, QStringLiteral("Atenção"), Icon::Warning, Ok);
+            return;
+        }
+    }
+    try {
+        F_PropriedadeRuralDetalhe->ExcluiRegistro(*MainTable, true, 0);
+    } catch (...) {
+        // the cache puts the row back, but not always as the current one
+        if (temLinha && MainTable->active()) {
+            MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), id);
+            MainTableAfterScroll(*MainTable);
+        }
+        throw;
+    }
 }
 
 void TF_PropriedadeRural::B_LocalizaClick() {
@@ -341,19 +411,33 @@ void TF_PropriedadeRural::B_BloquearClick() {
     if (!motivo) return;
     const qlonglong id = MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger();
     const QString tipo = propriedades::tipoPelaLegenda(B_Bloquear->text());
-    propriedades::registraBloqueio(d, id, tipo, *motivo, [this](const QString &situacao) {
-        B_Bloquear->setText(propriedades::legendaPelaSituacao(situacao));
-        const db::Field f = MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO"));
-        if (MainTable->state() == db::DataSetState::Edit || MainTable->state() == db::DataSetState::Insert) {
+    const bool jaEditando = MainTable->editing();
+    const QVariant situacaoAntes = MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).value();
+    bool postou = false;
+    try {
+        propriedades::registraBloqueio(d, id, tipo, *motivo, [&](const QString &situacao) {
+            const db::Field f = MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO"));
+            if (jaEditando) {
+                f.setValue(situacao);
+                return;
+            }
+            // The row's save checks still judge the block, but the farm row is
+            // not written: its cached columns may be older than the database's.
+            MainTable->edit();
             f.setValue(situacao);
-            return;
-        }
-        MainTable->edit();
-        f.setValue(situacao);
-        MainTable->post();
-        MainTable->applyUpdates();
-    });
-    if (MainTable->updatesPending()) MainTable->commitUpdates();
+            MainTable->post();
+            postou = true;
+        });
+    } catch (...) {
+        // a refused block leaves the list as it was
+        if (jaEditando) MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).setValue(situacaoAntes);
+        else if (MainTable->editing()) MainTable->cancel();
+        else if (postou) MainTable->cancelUpdates();
+        MainTableAfterScroll(*MainTable);
+        throw;
+    }
+    // the situation is only shown: it never goes back to the farm row
+    if (postou) MainTable->commitUpdates();
     MainTableAfterScroll(*MainTable);
 }
 

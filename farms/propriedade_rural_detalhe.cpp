@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace valto::ui {
 
@@ -269,8 +270,13 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
 
     // Histórico de bloqueio
     DBGrid1 = new DbGrid(TabSheet2);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     (new QVBoxLayout(TabSheet2))->addWidget(DBGrid1);
+
+    // room for every field of the first tab and for the distances' columns
+    const QSize minimo = minimumSizeHint();
+    resize(std::max(minimo.width(), 900), std::max(minimo.height(), 680));
 }
 
 TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *lista)
@@ -322,13 +328,13 @@ void TF_PropriedadeRuralDetalhe::ExibeNumeroADEPARA() {
 
 int TF_PropriedadeRuralDetalhe::ConsultaCepLocal(const QString &cep) { return F_CEP->ConsultaCepLocal(cep); }
 
-void TF_PropriedadeRuralDetalhe::preencheDoCep(bool comCep) {
+void TF_PropriedadeRuralDetalhe::preencheDoCep(bool comCep, bool comBairro) {
     db::Query &q = *MainTable;
     if (q.state() == db::DataSetState::Browse) q.edit();
     const auto &d = F_CEP->Dados;
     if (comCep) q.fieldByName(QStringLiteral("CEP")).setValue(d.CEP);
     q.fieldByName(QStringLiteral("ENDERECO")).setValue(d.Endereco);
-    q.fieldByName(QStringLiteral("BAIRRO")).setValue(d.Bairro);
+    if (comBairro) q.fieldByName(QStringLiteral("BAIRRO")).setValue(d.Bairro);
     q.fieldByName(QStringLiteral("CIDADE")).setValue(d.Municipio);
     q.fieldByName(QStringLiteral("UF")).setValue(d.UF);
     DBText3->setText(d.Municipio);
@@ -342,9 +348,9 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit() {
     const db::Field cep = q.fieldByName(QStringLiteral("CEP"));
     if (!propriedades::consultaCepAoSair(estadoDe(q), cep.asString(), cep.oldValue().toString())) return;
     if (lista_->UtilizaWebserviceCep != 1) {
-        // the local register
+        // the local register fills street, city and state; the district stays as typed
         if (F_CEP->ConsultaCepLocal(cep.asString()) == integrations::TF_CEP::kEncontrado) {
-            preencheDoCep(false);
+            preencheDoCep(false, false);
         } else {
             messageBox(QString::fromUtf16(propriedades::kCepInvalido), QString(), Icon::Warning, Ok);
         }
@@ -361,7 +367,7 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit() {
         DBEdit6->setFocus();
         throw valto::Abort();
     }
-    preencheDoCep(false);
+    preencheDoCep(false, true);
     DBEdit3->setFocus();
 }
 
@@ -389,7 +395,7 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click() {
         if (DBEdit6->isVisible()) DBEdit6->setFocus();
         return;
     }
-    preencheDoCep(true);
+    preencheDoCep(true, true);
     DBEdit3->setFocus();
 }
 

@@ -103,7 +103,7 @@ private:
     void postaDistanciaPendente();
     bool preparaGravacao();
     db::UpdateSql updDistancia_;
-    void preencheDoCep(bool comCep);
+    void preencheDoCep(bool comCep, bool comBairro);
     TF_PropriedadeRural *lista_;
 };
 

@@ -15,8 +15,11 @@ inline const QString kSituacaoPendenteServidor = QStringLiteral("Integração Pe
 inline const QString kSituacaoConexaoRecusada = QStringLiteral("Conexão Recusada (Servidor não está online)");
 inline const QString kSituacaoErroDesconhecido = QStringLiteral("ERRO DESCONHECIDO");
 
-// Status code given to a refused connection, and to any other failure without one.
+// Status code given to a refused connection, to a network that cannot be
+// reached (the socket error codes of the same family; the latter reads as an
+// unknown error), and to any other failure without one.
 inline constexpr int kStatusConexaoRecusada = 10061;
+inline constexpr int kStatusRedeInacessivel = 10051;
 inline constexpr int kStatusFalha = 404;
 
 struct SituacaoIntegracao {

@@ -51,7 +51,7 @@ QString TConexao::RetornaNomeServico(const QString &ANomeApi, const QString &ANo
         QStringLiteral("SELECT R.STORED_PROCEDURE FROM VALTO_MAT.INTEGRACAO_RECURSO R\n"
                        "  JOIN VALTO_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
                        " WHERE UPPER(R.NOME_RECURSO) = UPPER(:NomeRecurso)\n"
-                       "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nomeApi) || '%'\n"
+                       "   AND UPPER(A.NOME) = UPPER(:nomeApi)\n"
                        "   AND A.URL IS NOT NULL\n"
                        " ORDER BY R.ID_INTEGRACAO_RECURSO LIMIT 1"),
         {{QStringLiteral("NomeRecurso"), ANomeRecurso}, {QStringLiteral("nomeApi"), ANomeApi}});
@@ -92,7 +92,7 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
     const QString envio = QString::fromUtf8(body);
     std::optional<QString> held; // a reply that broke the convention
     QString failure;
-    bool refused = false;
+    int codigoFalha = kStatusFalha;
     try {
         const db::Result api = Conexao().exec(
             QStringLiteral("SELECT ID_INTEGRACAO_API, NOME,\n"
@@ -154,7 +154,8 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
         throw Error(kMsgJsonForaDoPadrao);
     } catch (const http::TransportError &e) {
         failure = e.message();
-        refused = e.refused();
+        if (e.refused()) codigoFalha = kStatusConexaoRecusada;
+        else if (e.unreachable()) codigoFalha = kStatusRedeInacessivel;
     } catch (const Error &e) {
         failure = e.message();
     } catch (const std::exception &e) {
@@ -162,7 +163,7 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
     }
 
     const QString result = held ? *held : RetornaErroJson(failure);
-    GravaLogIntegracao(AServico, AMetodoLog, refused ? kStatusConexaoRecusada : kStatusFalha, Aid_integracao, envio,
+    GravaLogIntegracao(AServico, AMetodoLog, codigoFalha, Aid_integracao, envio,
                        result, {}, ANomeApi, held ? failure : QString());
     throw Error(failure);
 }
@@ -172,7 +173,7 @@ QString TConexao::RetornaNomeRecurso(const QString &AServico, const QString &ANo
         QStringLiteral("SELECT R.NOME_RECURSO FROM VALTO_MAT.INTEGRACAO_RECURSO R\n"
                        "  JOIN VALTO_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
                        " WHERE UPPER(R.STORED_PROCEDURE) = UPPER(:servico)\n"
-                       "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nome_api) || '%'\n"
+                       "   AND UPPER(A.NOME) = UPPER(:nome_api)\n"
                        "   AND A.URL IS NOT NULL\n"
                        " ORDER BY R.ID_INTEGRACAO_RECURSO LIMIT 1"),
         {{QStringLiteral("servico"), AServico}, {QStringLiteral("nome_api"), ANomeApi}});
@@ -191,11 +192,15 @@ void TConexao::GravaLogIntegracao(const QString &AServico, const QString &AMetod
     db::Database &conn = Conexao();
     const QString nomeRecurso = RetornaNomeRecurso(AServico, ANomeApi);
     const db::Result recurso = conn.exec(
-        QStringLiteral("SELECT ID_INTEGRACAO_RECURSO FROM VALTO_MAT.INTEGRACAO_RECURSO\n"
-                       " WHERE UPPER(NOME_RECURSO) = UPPER(:nome_recurso)\n"
-                       "   AND UPPER(STORED_PROCEDURE) LIKE '%' || UPPER(:servico) || '%'\n"
-                       " ORDER BY ID_INTEGRACAO_RECURSO LIMIT 1"),
-        {{QStringLiteral("nome_recurso"), nomeRecurso}, {QStringLiteral("servico"), AServico}});
+        QStringLiteral("SELECT R.ID_INTEGRACAO_RECURSO FROM VALTO_MAT.INTEGRACAO_RECURSO R\n"
+                       "  JOIN VALTO_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
+                       " WHERE UPPER(R.NOME_RECURSO) = UPPER(:nome_recurso)\n"
+                       "   AND UPPER(R.STORED_PROCEDURE) LIKE '%' || UPPER(:servico) || '%'\n"
+                       "   AND UPPER(A.NOME) = UPPER(:nome_api)\n"
+                       " ORDER BY R.ID_INTEGRACAO_RECURSO LIMIT 1"),
+        {{QStringLiteral("nome_recurso"), nomeRecurso},
+         {QStringLiteral("servico"), AServico},
+         {QStringLiteral("nome_api"), ANomeApi}});
     if (recurso.rowCount() == 0) return;
     const QVariant idRecurso = recurso.value(0, 0);
 

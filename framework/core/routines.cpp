@@ -200,7 +200,7 @@ bool RecursoIntegracaoHabilitado(const QString &nomeApi, const QString &nomeRecu
         "SELECT 1 FROM VALTO_MAT.INTEGRACAO_RECURSO R\n"
         "  JOIN VALTO_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API\n"
         " WHERE UPPER(R.NOME_RECURSO) = UPPER(:NomeRecurso)\n"
-        "   AND UPPER(A.NOME) LIKE '%' || UPPER(:nomeApi) || '%'\n"
+        "   AND UPPER(A.NOME) = UPPER(:nomeApi)\n"
         "   AND A.URL IS NOT NULL\n"
         " LIMIT 1"),
         {{QStringLiteral("NomeRecurso"), nomeRecurso}, {QStringLiteral("nomeApi"), nomeApi}});

@@ -115,7 +115,8 @@ bool ba(const Number &n) {
 bool df(const Number &n) { return startsWithAny(n, {"07"}) && acre(n); }
 
 bool go(const Number &n) {
-    if (n.size() != 9 || !startsWithAny(n, {"10", "11", "15"})) return false;
+    if (n.size() != 9 || !startsWithAny(n, {"10", "11", "15", "20", "21", "22", "23", "24", "25", "26", "27", "28", "29"}))
+        return false;
     const long base = std::stol(n.substr(0, 8));
     if (base == 11094402) return last(n, 0) || last(n, 1); // issued with either digit
     const int r = descending(n, 9) % 11;

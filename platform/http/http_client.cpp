@@ -3,6 +3,7 @@
 #include "platform/core/brformat.h"
 
 #include <QRegularExpression>
+#include <cerrno>
 #include <QUrl>
 #include <curl/curl.h>
 #include <memory>
@@ -51,9 +52,16 @@ QString seconds(int ms) {
     const QString detail = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(code)).trimmed();
     using K = TransportError::Kind;
     switch (code) {
-    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_CONNECT: {
+        // curl reports a refusal and a network without a route alike; the socket's error tells them apart
+        long osErrno = 0;
+        curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &osErrno);
+        if (osErrno == ENETUNREACH || osErrno == EHOSTUNREACH)
+            throw TransportError(K::Unreachable,
+                                 QStringLiteral("Rede inacessível: não há caminho até o servidor %1.").arg(where));
         throw TransportError(K::Refused,
                              QStringLiteral("Conexão recusada: o servidor %1 não está online.").arg(where));
+    }
     case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connected = 0;
         curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);

@@ -45,10 +45,12 @@ struct Response {
 // address without any user information.
 class TransportError : public Error {
 public:
-    enum class Kind { Refused, ConnectTimeout, Timeout, Resolve, Tls, Other };
+    enum class Kind { Refused, Unreachable, ConnectTimeout, Timeout, Resolve, Tls, Other };
     TransportError(Kind kind, const QString &message) : Error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
     bool refused() const { return kind_ == Kind::Refused; }
+    // No route to the server's network or host.
+    bool unreachable() const { return kind_ == Kind::Unreachable; }
     bool timedOut() const { return kind_ == Kind::ConnectTimeout || kind_ == Kind::Timeout; }
 
 private:

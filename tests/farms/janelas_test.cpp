@@ -3,6 +3,7 @@
 #include "farms/propriedade_rural_detalhe.h"
 #include "framework/baseforms.h"
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
 #include "host/module.h"
 #include "platform/db/database.h"
 #include "support/scripted_dialogs.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
@@ -249,4 +251,249 @@ TEST(JanelaPesquisaCep, DevolveALinhaEscolhidaComOk) {
     quandoModal([](QDialog *d) { qobject_cast<TF_CEPPesquisa *>(d)->B_Cancela->click(); });
     EXPECT_EQ(cep.Pesquisa(TF_CEPPesquisa::janela(nullptr)), integrations::TF_CEP::kNaoConfirmado);
     EXPECT_TRUE(cep.Dados.CEP.isEmpty());
+}
+
+namespace {
+
+QStringList titulosVisiveis(const DbGrid *g) {
+    QStringList t;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) t << g->model()->headerData(c, Qt::Horizontal).toString();
+    return t;
+}
+
+// Every column at least as wide as its caption, all of them inside the grid.
+void colunasCabem(const DbGrid *g) {
+    int total = 0;
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+        total += g->columnWidth(c);
+    }
+    EXPECT_LE(total, g->viewport()->width()) << g->objectName().toStdString();
+}
+
+// The window fits the smallest screen served and shows each of these controls whole.
+void cabeNaTela(QWidget *janela, const QList<QWidget *> &controles) {
+    EXPECT_LE(janela->width(), 1280);
+    EXPECT_LE(janela->height(), 800);
+    EXPECT_GE(janela->width(), janela->minimumSizeHint().width());
+    EXPECT_GE(janela->height(), janela->minimumSizeHint().height());
+    for (QWidget *c : controles) {
+        const QRect r(c->mapTo(janela, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(janela->rect().contains(r)) << c->objectName().toStdString() << " " << r.x() << "," << r.y()
+                                                << " " << r.width() << "x" << r.height();
+    }
+}
+
+} // namespace
+
+TEST_F(JanelasPropriedade, GradesMostramAsColunasDaTelaEJanelasCabemNaTela) {
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    QApplication::processEvents();
+    QList<QWidget *> barra;
+    for (QToolButton *b : w.ToolBar1->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (!b->isHidden()) barra << b;
+    cabeNaTela(&w, barra << w.Edit1 << w.SpeedButton12 << w.DBGrid1);
+    EXPECT_EQ(titulosVisiveis(w.DBGrid1),
+              (QStringList{QStringLiteral("Código"), QStringLiteral("Inscrição Produtor"), QStringLiteral("Nome"),
+                           QStringLiteral("Cidade"), QStringLiteral("Bairro"), QStringLiteral("UF"),
+                           QStringLiteral("Distância KM")}));
+    colunasCabem(w.DBGrid1);
+
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1001)); // blocked once, released
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    quandoModal([&](QDialog *) {
+        QList<QWidget *> gerais;
+        for (QWidget *c : ed->TabSheet1->findChildren<QWidget *>())
+            if (c->isVisible()) gerais << c;
+        cabeNaTela(ed, gerais);
+
+        ed->PageControl1->setCurrentWidget(ed->TabSheet9);
+        QApplication::processEvents();
+        cabeNaTela(ed, {ed->DBGrid2, ed->SpeedButton5, ed->SpeedButton7});
+        EXPECT_EQ(titulosVisiveis(ed->DBGrid2),
+                  (QStringList{QStringLiteral("Código Empresa"), QStringLiteral("Razão Social"),
+                               QStringLiteral("Distância Asfalto"), QStringLiteral("Distância Terra"),
+                               QStringLiteral("Distância Total")}));
+        colunasCabem(ed->DBGrid2);
+
+        ed->PageControl1->setCurrentWidget(ed->TabSheet2);
+        QApplication::processEvents();
+        // the list is not read again under the row being edited
+        EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger(), 1001);
+        EXPECT_EQ(w.MainTable->state(), db::DataSetState::Edit);
+        EXPECT_EQ(ed->DBGrid1->model()->rowCount(), 2);
+        EXPECT_EQ(titulosVisiveis(ed->DBGrid1), (QStringList{QStringLiteral("Data"), QStringLiteral("Motivo"),
+                                                             QStringLiteral("Tipo"), QStringLiteral("Usuário")}));
+        colunasCabem(ed->DBGrid1);
+        ed->close();
+    });
+    w.B_Altera->click();
+    w.close();
+}
+
+// The local register fills street, city and state; the district the user
+// typed is never filled nor cleared by it.
+TEST_F(JanelasPropriedade, CepLocalNaoMexeNoBairro) {
+    struct Caso {
+        const char *cep;
+        const char *bairroDigitado; // nullptr: empty
+        const char *endereco;       // nullptr: cleared (no street in the register)
+        const char *cidade;
+    } casos[] = {
+        {"79601-001", "VILA NOVA", "AVENIDA CAPITAO OLINTO MANCINI", "Três Lagoas"}, // register district: CENTRO
+        {"79804-970", nullptr, "RODOVIA MS-162", nullptr},                         // register district: ZONA RURAL
+        {"68500-000", "SEDE", nullptr, nullptr},
+    };
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1001));
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    ed->MainTable = w.MainTable;
+    db::Query &q = *w.MainTable;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cep);
+        q.edit();
+        q.fieldByName(QStringLiteral("ENDERECO")).setValue(QStringLiteral("RUA ANTIGA"));
+        q.fieldByName(QStringLiteral("BAIRRO")).setValue(c.bairroDigitado ? QVariant(QString::fromUtf8(c.bairroDigitado))
+                                                                            : QVariant());
+        q.fieldByName(QStringLiteral("CEP")).setValue(QString::fromLatin1(c.cep));
+        ed->DBEdit6Exit();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("BAIRRO")).asString(),
+                  c.bairroDigitado ? QString::fromUtf8(c.bairroDigitado) : QString());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ENDERECO")).asString(),
+                  c.endereco ? QString::fromUtf8(c.endereco) : QString());
+        EXPECT_FALSE(q.fieldByName(QStringLiteral("UF")).asString().isEmpty());
+        if (c.cidade) EXPECT_EQ(q.fieldByName(QStringLiteral("CIDADE")).asString(), QString::fromUtf8(c.cidade));
+        q.cancel();
+    }
+    w.close();
+}
+
+// A refused block (the row fails its save checks) leaves the list as it was,
+// so the next click blocks again instead of unblocking a farm never blocked.
+TEST_F(JanelasPropriedade, BloqueioRecusadoDeixaAListaComoEstava) {
+    tdb.admin("UPDATE valto_pec.propriedade_rural SET bairro = NULL WHERE id_propriedade_rural = 1005");
+    const std::string historico =
+        "SELECT count(*) FROM valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = 1005";
+    const std::string antes = admin(historico);
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1005));
+    const QString situacao = w.MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).asString();
+    const QString legenda = w.B_Bloquear->text();
+
+    test::ScriptedDialogs dialogs;
+    for (int i = 0; i < 2; ++i) {
+        dialogs.expectInput(QStringLiteral("Motivo: "), QStringLiteral("vacina atrasada"));
+        dialogs.expect(QStringLiteral("É necessário informar o bairro da propriedade Rural!"));
+    }
+    for (int i = 0; i < 2; ++i) {
+        w.B_Bloquear->click();
+        EXPECT_EQ(w.B_Bloquear->text(), legenda) << i;
+        EXPECT_EQ(w.MainTable->state(), db::DataSetState::Browse) << i;
+        EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger(), 1005) << i;
+        EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).asString(), situacao) << i;
+        EXPECT_FALSE(w.MainTable->updatesPending()) << i;
+        EXPECT_EQ(admin(historico), antes) << i;
+    }
+    w.close();
+}
+
+// Blocking writes the history row only: a change another session made to the
+// farm after this list read it survives.
+TEST_F(JanelasPropriedade, BloqueioNaoRegravaAPropriedadeLidaAntes) {
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1006));
+    ASSERT_EQ(w.B_Bloquear->text(), QStringLiteral("&Bloquear"));
+
+    db::Database outra{QStringLiteral("OutraSessao")};
+    outra.open(tdb.settings());
+    outra.exec(QStringLiteral("UPDATE valto_pec.propriedade_rural SET observacao = :obs, telefone = :tel"
+                              " WHERE id_propriedade_rural = 1006"),
+               {{QStringLiteral("obs"), QStringLiteral("Gado vacinado em dezembro")},
+                {QStringLiteral("tel"), QStringLiteral("(67) 99999-0000")}});
+    outra.close();
+
+    test::ScriptedDialogs dialogs;
+    dialogs.expectInput(QStringLiteral("Motivo: "), QStringLiteral("embargo"));
+    w.B_Bloquear->click();
+    EXPECT_EQ(w.B_Bloquear->text(), QStringLiteral("&Desbloquear"));
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("SITUACAO_BLOQUEIO")).asString(), QStringLiteral("B"));
+    EXPECT_EQ(w.MainTable->state(), db::DataSetState::Browse);
+    EXPECT_FALSE(w.MainTable->updatesPending());
+    EXPECT_EQ(admin("SELECT concat_ws('|', observacao, telefone) FROM valto_pec.propriedade_rural"
+                    " WHERE id_propriedade_rural = 1006"),
+              "Gado vacinado em dezembro|(67) 99999-0000");
+    EXPECT_EQ(admin("SELECT string_agg(tipo || ':' || motivo, ',') FROM valto_pec.historico_bloqueio_propriedade"
+                    " WHERE id_propriedade_rural = 1006"),
+              "B:embargo");
+    w.close();
+}
+
+// Deleting a farm takes its distances and block history in the same
+// transaction; a farm in use is refused in words, and after any refusal the
+// same farm stays current.
+TEST_F(JanelasPropriedade, ExclusaoLevaDistanciasEHistoricoOuRecusa) {
+    tdb.admin("INSERT INTO valto_pec.propriedade_rural (id_propriedade_rural, id_entidade, descricao, bairro,"
+              " aliquota_funrural) VALUES (9001, 101, 'ZZ CRIADA POR ENGANO', 'CENTRO', 1),"
+              " (9002, 101, 'ZZZ ULTIMA DA LISTA', 'CENTRO', 1);"
+              "INSERT INTO valto_pec.propriedade_rural_distancia VALUES (9101, 9001, 1, 10, 2), (9102, 9002, 1, 20, 3);"
+              "INSERT INTO valto_pec.historico_bloqueio_propriedade (sequencial_historico_bloqueio,"
+              " id_propriedade_rural, tipo, motivo) VALUES (9201, 9001, 'B', 'teste'), (9202, 9002, 'B', 'teste');"
+              // the database itself refuses the last farm's delete
+              "CREATE FUNCTION valto_pec.recusa_9002() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+              " IF OLD.id_propriedade_rural = 9002 THEN RAISE EXCEPTION 'exclusão recusada'; END IF; RETURN OLD; END $$;"
+              "CREATE TRIGGER recusa_9002 BEFORE DELETE ON valto_pec.propriedade_rural"
+              " FOR EACH ROW EXECUTE FUNCTION valto_pec.recusa_9002()");
+    auto linhas = [&](const std::string &id) {
+        return admin("SELECT concat_ws('|', (SELECT count(*) FROM valto_pec.propriedade_rural WHERE"
+                     " id_propriedade_rural = " + id + "), (SELECT count(*) FROM valto_pec.propriedade_rural_distancia"
+                     " WHERE id_propriedade_rural = " + id + "), (SELECT count(*) FROM"
+                     " valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = " + id + "))");
+    };
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    db::Query &q = *w.MainTable;
+    q.last();
+    ASSERT_EQ(q.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger(), 9002);
+    const int total = q.recordCount();
+    auto atual = [&] { return q.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger(); };
+
+    {   // refused by the database: rolled back, the farm still current
+        test::ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Deseja excluir registro?"), Yes);
+        EXPECT_ANY_THROW(w.B_ExcluiClick());
+        EXPECT_EQ(atual(), 9002);
+        EXPECT_EQ(q.recordCount(), total);
+        EXPECT_EQ(linhas("9002"), "1|1|1");
+    }
+    {   // in use by an order: refused before the question
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_propriedade_rural_receb = 9002"
+                  " WHERE id_ordem_compra_gado = 1004");
+        test::ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral(
+            "Não é possível excluir a Propriedade Rural: ela está em uso em Ordens de Compra de Gado!"));
+        w.B_ExcluiClick();
+        EXPECT_EQ(atual(), 9002);
+        EXPECT_EQ(linhas("9002"), "1|1|1");
+    }
+    {   // free: gone with its distances and history
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 9001));
+        test::ScriptedDialogs dialogs;
+        dialogs.expect(QStringLiteral("Deseja excluir registro?"), Yes);
+        w.B_ExcluiClick();
+        EXPECT_EQ(linhas("9001"), "0|0|0");
+        EXPECT_EQ(q.recordCount(), total - 1);
+        EXPECT_EQ(linhas("9002"), "1|1|1");
+    }
+    w.close();
 }

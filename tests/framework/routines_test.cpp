@@ -164,12 +164,18 @@ TEST_F(RoutinesTest, RegistryConsultationSwitches) {
 }
 
 TEST_F(RoutinesTest, IntegrationResourceNeedsApiWithUrl) {
+    // An interface is found by its whole name (in any case): a second interface
+    // whose name only starts with it does not count.
     tdb.admin("INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url) VALUES (1, 'TarnwickWebhooks', NULL),"
-              " (2, 'SMGEO Produção', 'https://127.0.0.1:1/');"
-              "INSERT INTO valto_mat.integracao_recurso VALUES (1, 1, 'OrdemCompraAnimais', '/oc'), (2, 2, 'Login', '/l')");
+              " (2, 'SMGEO', 'https://127.0.0.1:1/'), (3, 'SMGEO Produção', 'https://127.0.0.1:2/'),"
+              " (4, 'TarnwickWebhooksHomologacao', 'https://127.0.0.1:3/');"
+              "INSERT INTO valto_mat.integracao_recurso VALUES (1, 1, 'OrdemCompraAnimais', '/oc'), (2, 2, 'Login', '/l'),"
+              " (3, 3, 'Outro', '/o'), (4, 4, 'OrdemCompraAnimais', '/oc')");
     EXPECT_FALSE(RecursoIntegracaoHabilitado("TarnwickWebhooks", "OrdemCompraAnimais"));
     EXPECT_TRUE(RecursoIntegracaoHabilitado("smgeo", "LOGIN"));
     EXPECT_FALSE(RecursoIntegracaoHabilitado("smgeo", "Outro"));
+    EXPECT_TRUE(RecursoIntegracaoHabilitado("SMGEO Produção", "Outro"));
+    EXPECT_FALSE(RecursoIntegracaoHabilitado("Webhooks", "OrdemCompraAnimais"));
 }
 
 TEST_F(RoutinesTest, DueDateReleaseAndDatasetSwitches) {

@@ -159,3 +159,25 @@ TEST_F(OrdemCompraAnimaisTest, LogRowsStayWhenTheApprovalIsRolledBack) {
     EXPECT_EQ(rows[0].retorno, "erro interno");
     EXPECT_EQ(rows[0].envio, expectedDocument("insert"));
 }
+
+// A second interface whose name starts with the production one, with the same
+// resource on another path and a lower key: the order still goes to production
+// and is logged against the production resource.
+TEST_F(OrdemCompraAnimaisTest, ASimilarlyNamedInterfaceIsNotTaken) {
+    configureFake();
+    tdb.admin("INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url) VALUES (2,"
+              " 'TarnwickWebhooksHomologacao', '" + fake.url("/") + "');"
+              "INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
+              " stored_procedure) VALUES (5, 2, 'OrdemCompraAnimais', 'homologacao/webhooks/ordemcompra')");
+    fake.on("POST", kRoute, FakeReply{200, kOk});
+    fake.on("POST", "/homologacao/webhooks/ordemcompra", FakeReply{200, kOk});
+
+    EXPECT_EQ(postOrder(QStringLiteral("501"), QStringLiteral("I")), QStringLiteral("OK"));
+    const auto got = fake.requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].path, kRoute);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].recurso, "10");
+    EXPECT_EQ(resourceColumn("ultima_mensagem"), "Integração OK");
+}

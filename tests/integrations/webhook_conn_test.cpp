@@ -56,6 +56,7 @@ TEST(IntegrationLog, SituationByStatusCode) {
         {512, "ERRO DESCONHECIDO", "Integração com pendências", 1},
         {199, "ERRO DESCONHECIDO", "Integração com pendências", 1},
         {10061, "Conexão Recusada (Servidor não está online)", "Não Houve Integração", 1},
+        {kStatusRedeInacessivel, "ERRO DESCONHECIDO", "Integração com pendências", 1},
     };
     for (const Case &c : cases) {
         const SituacaoIntegracao s = SituacaoPorStatus(c.status);
@@ -203,6 +204,25 @@ TEST_F(WebhookConnTest, RefusedConnectionIsLoggedAsServerOfflineAndRaised) {
     EXPECT_NE(rows[0].retorno.find(R"("errorCode":"404","status":"Erro","message":"Conexão recusada)"),
               std::string::npos);
     EXPECT_EQ(resourceColumn("ultima_mensagem"), "Não Houve Integração");
+}
+
+// A TCP connection to a multicast address has no route: the network cannot be
+// reached, which is not a server that refused the connection.
+TEST_F(WebhookConnTest, UnreachableNetworkIsNotLoggedAsARefusedConnection) {
+    configure("http://224.0.0.1:9/");
+    try {
+        post();
+        FAIL() << "no error";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Rede inacessível"))) << e.message().toStdString();
+    }
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].situacao, "ERRO DESCONHECIDO");
+    EXPECT_EQ(rows[0].resolve, "1");
+    EXPECT_NE(rows[0].retorno.find(R"("errorCode":"404","status":"Erro","message":"Rede inacessível)"),
+              std::string::npos);
+    EXPECT_EQ(resourceColumn("ultima_mensagem"), "Integração com pendências");
 }
 
 TEST_F(WebhookConnTest, SilentReceiverTimesOutWithAClearMessage) {

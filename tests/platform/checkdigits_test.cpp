@@ -34,6 +34,7 @@ const Ie kValid[] = {
     {"GO", "109876547"}, {"GO", "101031051"} /* remainder 1 inside the range -> 1 */,
     {"GO", "102000000"} /* remainder 1 outside it -> 0 */, {"GO", "151234566"}, {"GO", "112345670"},
     {"GO", "110944020"}, {"GO", "110944021"},
+    {"GO", "201234564"}, {"GO", "251234568"}, {"GO", "291234569"} /* the newer series 20 to 29 */,
     {"MA", "120000385"}, {"MA", "124567894"},
     {"MT", "00130000019"}, {"MT", "130000019"} /* zeros on the left left out */, {"MT", "01334455608"},
     {"MT", "00000000230"},
@@ -98,6 +99,7 @@ TEST(InscricaoEstadual, FormRulesBeyondTheDigits) {
         // right check digit, wrong state prefix
         {"AC", "0200482300194"}, {"DF", "0830000100172"}, {"AL", "250000040"}, {"AP", "040123456"},
         {"MA", "130000388"}, {"PA", "169999998"}, {"GO", "129876542"}, {"MS", "293125007"},
+        {"GO", "191234567"}, {"GO", "301234566"},
         {"RR", "250066283"}, {"RN", "210400404"},
         // right check digit, unknown kind of taxpayer
         {"AL", "241123453"}, {"TO", "29050227836"},

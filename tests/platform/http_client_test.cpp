@@ -78,6 +78,19 @@ TEST(HttpClient, RefusedConnectionIsAClearFailureWithoutCredentials) {
     }
 }
 
+// Linux answers a TCP connection to a multicast address with "network
+// unreachable" at once, without sending anything.
+TEST(HttpClient, UnreachableNetworkIsNotARefusedConnection) {
+    try {
+        http::send(request("http://224.0.0.1:9/a"));
+        FAIL() << "no error";
+    } catch (const http::TransportError &e) {
+        EXPECT_TRUE(e.unreachable());
+        EXPECT_FALSE(e.refused());
+        EXPECT_EQ(e.message(), QStringLiteral("Rede inacessível: não há caminho até o servidor http://224.0.0.1:9/a."));
+    }
+}
+
 TEST(HttpClient, TotalTimeOutEndsACallToASilentServer) {
     FakeHttp fake;
     fake.on("POST", "/lento", FakeReply(200, "{}").delay(60000));
