@@ -497,3 +497,32 @@ TEST_F(JanelasPropriedade, ExclusaoLevaDistanciasEHistoricoOuRecusa) {
     }
     w.close();
 }
+
+// Two sessions on one farm: the editor's save of a farm another session
+// changed after the list read it is refused, and that change stays.
+TEST_F(JanelasPropriedade, SalvarPropriedadeMudadaPorOutraSessaoEhRecusado) {
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("101"));
+    ASSERT_FALSE(w.MainTable->isEmpty());
+    const std::string id = w.MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asString().toStdString();
+    auto outro = tdb.connect(test::kOther, test::kOtherPassword);
+    test::ScriptedDialogs dialogs;
+    quandoModal([&](QDialog *d) {
+        test::exec(outro.get(), "UPDATE valto_pec.propriedade_rural SET observacao = 'da outra sessão'"
+                                " WHERE id_propriedade_rural = " + id);
+        w.MainTable->fieldByName(QStringLiteral("TELEFONE")).setValue(QStringLiteral("(67) 3000-0000"));
+        dialogs.expect(db::kRegistroAlterado);
+        w.F_PropriedadeRuralDetalhe->B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(w.MainTable->editing());
+        dialogs.expect(TF_DetailGrid5::IDS_1(), No);
+        w.F_PropriedadeRuralDetalhe->B_Sair->click();
+    });
+    w.B_Altera->click();
+    EXPECT_EQ(admin("SELECT observacao FROM valto_pec.propriedade_rural WHERE id_propriedade_rural = " + id),
+              "da outra sessão");
+    EXPECT_NE(admin("SELECT coalesce(telefone, '-') FROM valto_pec.propriedade_rural WHERE id_propriedade_rural = " + id),
+              "(67) 3000-0000");
+    w.close();
+}
