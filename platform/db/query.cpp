@@ -941,6 +941,15 @@ void Query::commitUpdates() {
 
 void Query::cancelUpdates() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    // the row given back by an undone delete becomes current again, else the
+    // current row stays current: a second delete must not hit a neighbour
+    quint64 currentId = cur_ >= 0 && cur_ < int(rows_.size()) ? rows_[size_t(cur_)].id : 0;
+    quint64 latestSeq = 0;
+    for (const Row &r : deleted_)
+        if (r.changeSeq >= latestSeq) {
+            latestSeq = r.changeSeq;
+            currentId = r.id;
+        }
     std::vector<Row> kept;
     for (Row &r : rows_) {
         if (r.status == UpdateStatus::Inserted) continue;
@@ -959,6 +968,8 @@ void Query::cancelUpdates() {
     std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.id < b.id; });
     rows_ = std::move(kept);
     cur_ = rows_.empty() ? -1 : std::min(std::max(cur_, 0), int(rows_.size()) - 1);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (currentId != 0 && rows_[i].id == currentId) cur_ = int(i);
     eof_ = bof_ = rows_.empty();
     if (!controlsDisabled()) emit reset();
 }

@@ -208,6 +208,7 @@ TEST_F(DetailTest, FailedSaveRollsBackAndKeepsTheTypedRowInEdit) {
     ASSERT_TRUE(q.locate(QStringLiteral("ID"), 2));
     EXPECT_THROW(w.ExcluiRegistro(q, false), db::DbError);
     EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), 2); // still the current row
     EXPECT_TRUE(q.locate(QStringLiteral("ID"), 2));
     EXPECT_EQ(q.recordCount(), 2);
     EXPECT_EQ(nome(2), "Trovão");
