@@ -51,7 +51,7 @@ void TF_PropriedadeRuralDetalhe::ligaDistancias() {
     q->setSql(QStringLiteral(
         "SELECT D.CODIGO_EMPRESA, E.RAZAO_SOCIAL, D.DISTANCIA_ASFALTO, D.DISTANCIA_TERRA,\n"
         "       COALESCE(D.DISTANCIA_TERRA, 0) + COALESCE(D.DISTANCIA_ASFALTO, 0) AS DISTANCIA_TOTAL,\n"
-        "       D.ID_PROPRIEDADE_RURAL_DISTANCIA, D.ID_PROPRIEDADE_RURAL\n"
+        "       D.ID_PROPRIEDADE_RURAL_DISTANCIA, D.ID_PROPRIEDADE_RURAL, D.XMIN::text AS VERSAO_REGISTRO\n"
         "FROM VALTO_PEC.PROPRIEDADE_RURAL_DISTANCIA D\n"
         "LEFT JOIN VALTO_FIS.EMPRESA E ON E.CODIGO_EMPRESA = D.CODIGO_EMPRESA\n"
         "WHERE D.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL::numeric"));
@@ -77,6 +77,9 @@ void TF_PropriedadeRuralDetalhe::ligaDistancias() {
     Upd_PropriedadeRuralDistancia->deleteSql = QStringList{QStringLiteral(
         "DELETE FROM VALTO_PEC.PROPRIEDADE_RURAL_DISTANCIA\n"
         "WHERE ID_PROPRIEDADE_RURAL_DISTANCIA = :OLD_ID_PROPRIEDADE_RURAL_DISTANCIA")};
+    Upd_PropriedadeRuralDistancia->version = {
+        QStringLiteral("VALTO_PEC.PROPRIEDADE_RURAL_DISTANCIA"),
+        {{QStringLiteral("ID_PROPRIEDADE_RURAL_DISTANCIA"), QStringLiteral("ID_PROPRIEDADE_RURAL_DISTANCIA")}}};
     q->setCachedUpdates(true);
     q->setUpdateObject(Upd_PropriedadeRuralDistancia);
 
