@@ -602,6 +602,10 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
             if (item.rowCount()) {
                 compra::aplicaValorNegociado(linha, dec(item.value(0, QStringLiteral("valor_arroba"))), r);
                 escreveLinha(q, linha);
+                // without a contract the negotiated price shown is the line's own
+                const db::Field negociado = q.findField(QStringLiteral("VALOR_NEGOCIADO"));
+                if (negociado.isValid() && dec(negociado.value()) != linha.valor_unitario_original)
+                    negociado.setAsDecimal(linha.valor_unitario_original);
             }
         }
     }

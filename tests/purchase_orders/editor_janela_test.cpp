@@ -685,3 +685,69 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
         EXPECT_EQ(sql(itens), "A");
     });
 }
+
+// A live-weight line typed, stored and read again: heads, gross weight, the
+// negotiated price taken from the item and the invoice species reach the
+// table, and the line shows the same figures before and after reopening (the
+// half cents of the total and of the calculated price go to the even cent).
+TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 1,"
+              " validar_cota_oc = 1 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.item_ordem_compra_gado SET valor_arroba = 300.25 WHERE id_item_ordem_compra_gado = 9;"
+              "UPDATE valto_pec.lote_abate_preco SET percentual_aproveitamento = 100, desconto_peso = 0, desconto = 0,"
+              " id_especie_gado_nota = NULL, especie_pauta = NULL, valor_unitario_original = 0, tipo_bonus = 'P',"
+              " valor_bonus = 10 WHERE id_lote_abate = 2");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_GT(q.recordCount(), 0);
+        ScriptedDialogs nenhum;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const qlonglong id = q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger();
+        const Decimal cabecas = q.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal() - Decimal(1);
+        q.fieldByName(QStringLiteral("QUANTIDADE")).setValue(cabecas.toString());
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
+        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300.125"));
+        q.fieldByName(QStringLiteral("ID_ESPECIE_GADO_NOTA")).setValue(1);
+        q.post();
+        ASSERT_EQ(q.state(), db::DataSetState::Browse);
+
+        // what the table holds
+        struct Coluna {
+            const char *coluna;
+            std::string esperado;
+        } colunas[] = {
+            {"quantidade", cabecas.toString().toStdString()},
+            {"quantidade_acerto", cabecas.toString().toStdString()},
+            {"peso", "15"},
+            {"peso_liquido", "15"},
+            {"valor_unitario", "300.125"},
+            {"valor_unitario_original", "300.25"},
+            {"id_especie_gado_nota", "1"},
+        };
+        for (const Coluna &c : colunas)
+            EXPECT_EQ(sql(std::string("SELECT coalesce(") + c.coluna + " = " + c.esperado + ", false)::text"
+                          " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + std::to_string(id)),
+                      "true")
+                << c.coluna << " " << sql(std::string("SELECT ") + c.coluna + "::text FROM valto_pec.lote_abate_preco"
+                                          " WHERE id_lote_abate_preco = " + std::to_string(id));
+
+        // what the grid shows, after the save and after reading the lot again
+        const char *mostradas[] = {"QUANTIDADE", "PESO", "PESO_LIQUIDO", "VALOR_UNITARIO", "TOTAL",
+                                   "VALOR_NEGOCIADO", "UNITARIO_CALCULADO"};
+        auto texto = [&](const char *campo) {
+            EXPECT_TRUE(q.locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), id));
+            return q.fieldByName(QString::fromLatin1(campo)).displayText();
+        };
+        std::vector<QString> depoisDeGravar;
+        for (const char *c : mostradas) depoisDeGravar.push_back(texto(c));
+        EXPECT_EQ(texto("TOTAL"), QStringLiteral("300,1200"));
+        EXPECT_EQ(texto("UNITARIO_CALCULADO"), QStringLiteral("330,27"));
+        p.abreLinhas();
+        for (size_t i = 0; i < std::size(mostradas); ++i)
+            EXPECT_EQ(texto(mostradas[i]), depoisDeGravar[i]) << mostradas[i];
+        (void)grade;
+    });
+}
