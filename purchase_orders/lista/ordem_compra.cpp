@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -328,6 +329,17 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     for (const ColunaGrade &c : kColunasGrade)
         if (c.marca) marcas.insert(QString::fromUtf8(c.campo));
     DBGrid1->setItemDelegate(new DelegadoMarcas(DBGrid1, marcas));
+    // the columns in the order of the table above, whatever the query's order
+    connect(DBGrid1->datasetModel(), &QAbstractItemModel::modelReset, DBGrid1, [g = DBGrid1] {
+        QHeaderView *h = g->horizontalHeader();
+        int posicao = 0;
+        for (const ColunaGrade &c : kColunasGrade) {
+            const int coluna = g->columnOfField(QString::fromUtf8(c.campo));
+            if (coluna < 0) continue;
+            if (h->visualIndex(coluna) != posicao) h->moveSection(h->visualIndex(coluna), posicao);
+            ++posicao;
+        }
+    });
     PageControl1->addTab(DBPlanner2, QStringLiteral("Planejamento"));
     PageControl1->addTab(DBGrid1, QStringLiteral("Ordens de Compra"));
     layout->addWidget(PageControl1, 1);
