@@ -18,6 +18,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -750,4 +751,56 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
             EXPECT_EQ(texto(mostradas[i]), depoisDeGravar[i]) << mostradas[i];
         (void)grade;
     });
+}
+
+// The lot-price grid: the lines' columns in their order under their captions,
+// each wide enough for its caption, keys hidden and species shown by name.
+TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {
+    struct Caso {
+        int ordem;
+        int digitaFunrural;
+        const char *titulos;
+    } casos[] = {
+        {1006, 1,
+         "Espécie | Clas. | Desc | Tipif. | Desc(%) | Qualid | Idade | Qtde | Peso Bruto | Ras. | Espécie Pauta | "
+         "Espécie Nota | Qtde | Desc(%) | Bônus | Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | "
+         "Habilitação | Bônus | Unit. Negociado | Unit. Calculado | Unit. Ajustado | Total | Vlr.Funrural | % Esp. | "
+         "% Total"},
+        {1007, 0,
+         "Espécie | Tipif. | Desc(%) | Qtde | Peso Bruto | Espécie Pauta | Espécie Nota | Qtde | Desc(%) | "
+         "Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | Habilitação | Bônus | Unit. Negociado | "
+         "Unit. Calculado | Unit. Ajustado | Total | % Esp. | % Total | Desc(Kg)"},
+    };
+    tdb.admin("UPDATE valto_pec.lote_abate_preco SET id_especie_gado_nota = 1, especie_pauta = 1");
+    const QString especie = QString::fromStdString(sql("SELECT descricao FROM valto_pec.especie_gado WHERE id_especie_gado = 1"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ordem);
+        tdb.admin("UPDATE valto_pec.parametros SET digita_funrural_ordem_compra = " + std::to_string(c.digitaFunrural));
+        editaOrdem(lista, c.ordem, [&](TF_OrdemCompraDetalhe &w) {
+            ui::DbGrid *g = w.Precos->cxGrid1DBBandedTableView1;
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            w.pgContratos->setCurrentWidget(w.TabSheet4);
+            QCoreApplication::processEvents();
+            db::Query &q = w.dados()->Q_LoteAbatePreco;
+            ASSERT_GT(q.recordCount(), 0);
+            QStringList titulos;
+            QHeaderView *h = g->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v) {
+                const int coluna = h->logicalIndex(v);
+                if (g->isColumnHidden(coluna)) continue;
+                const QString titulo = g->model()->headerData(coluna, Qt::Horizontal).toString();
+                titulos << titulo;
+                EXPECT_GE(g->columnWidth(coluna), h->sectionSizeHint(coluna)) << titulo.toStdString();
+            }
+            EXPECT_EQ(titulos.join(QStringLiteral(" | ")).toStdString(), c.titulos);
+            for (const char *campo : {"ID_ESPECIE_GADO_NOTA", "ESPECIE_PAUTA"}) {
+                const QModelIndex i = celula(g, campo);
+                QStyleOptionViewItem opcao;
+                auto *delegado = qobject_cast<DelegadoEspecies *>(g->itemDelegateForIndex(i));
+                ASSERT_NE(delegado, nullptr);
+                delegado->initStyleOption(&opcao, i);
+                EXPECT_EQ(opcao.text, especie) << campo;
+            }
+        });
+    }
 }
