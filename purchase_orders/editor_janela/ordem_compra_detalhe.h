@@ -219,6 +219,7 @@ private:
     // Writes the values into the order row, then shows the refusal (focus back
     // to `campo`, Abort when it asks).
     void aplica(const ResultadoParte &r, QWidget *campo);
+    void codigoNaoNumerico(QObject *o);
     void ligaBotoesEstado();
     void gravaAntesDaAcao(bool sempre);
     void reabreLista(qlonglong idOrdem);
