@@ -323,7 +323,9 @@ void TPrecosLoteOrdemCompra::vincula() {
     };
     q.beforeEdit = [this](db::Query &qq) { guardaAnteriores(qq); };
     cxGrid1DBBandedTableView1->setDataset(&q);
+    QAbstractItemDelegate *anterior = cxGrid1DBBandedTableView1->itemDelegate();
     cxGrid1DBBandedTableView1->setItemDelegate(new DelegadoEspecies(cxGrid1DBBandedTableView1, *q.database()));
+    if (qobject_cast<DelegadoEspecies *>(anterior)) anterior->deleteLater();
     // the columns in the order above, each wide enough for its whole caption
     // (the caption's width is known once the grid is shown)
     connect(cxGrid1DBBandedTableView1->datasetModel(), &QAbstractItemModel::modelReset, this,
