@@ -397,6 +397,7 @@ void TF_OrdemCompraDetalhe::codigoNaoNumerico(QObject *o) {
     const Codigo codigos[] = {
         {DBEdit1, "Código Assessor", [this](const QString &t) -> ResultadoParte { return verificaAssessor(banco(), t); }},
         {DBEdit2, "Código Pecuarista", nullptr},
+        {DBEdit3, "ID_PROPRIEDADE_RURAL", nullptr},
         {DBEdit7, "Código Funcionário", [this](const QString &t) { return verificaComprador(banco(), t); }},
         {DBEdit4, "Código Moeda", [this](const QString &t) { return verificaMoeda(banco(), t); }},
         {DBEdit6, "Código Transportadora", [this](const QString &t) { return verificaTransportadora(banco(), t); }},

@@ -420,6 +420,7 @@ TEST_F(ListaEditorTest, CodigoDeParteRecusadoNaoDeixaChaveParaTras) {
         {"DBEdit1", "Código Assessor", "20x", "O Código selecionado não é um assessor valido! ", false},
         {"DBEdit4", "Código Moeda", "xyz", nullptr, true},
         {"DBEdit4", "Código Moeda", "99", nullptr, true},
+        {"DBEdit6", "Código Transportadora", "t1", nullptr, false},
     };
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
     for (const Caso &c : casos) {
