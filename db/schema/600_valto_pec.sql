@@ -364,12 +364,35 @@ BEGIN
 END
 $$;
 
+-- A user whose changes are restricted changes no order's situation.
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__confere_alteracao() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF coalesce(valto.pkg_valto__get_no_update(), 0) = 1 THEN
+    RAISE EXCEPTION 'Usuário sem permissão para esta operação!';
+  END IF;
+END
+$$;
+
+-- Whether the session's user may cancel orders: the employee row of that user (exact name).
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__confere_cancelamento() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_alteracao();
+  IF NOT EXISTS (SELECT 1 FROM valto_rh.funcionario f
+                  WHERE trim(f.username) = valto.usuario() AND f.cancelar_ordem_compra_gado = 1) THEN
+    RAISE EXCEPTION 'Usuário sem permissão para esta operação!';
+  END IF;
+END
+$$;
+
 CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__fechar(p_id numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'PE' THEN
     RAISE EXCEPTION 'Somente uma Ordem de Compra pendente pode ser fechada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_alteracao();
   UPDATE valto_pec.ordem_compra_gado SET situacao = 'FE' WHERE id_ordem_compra_gado = p_id;
 END
 $$;
@@ -380,6 +403,7 @@ BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'FE' THEN
     RAISE EXCEPTION 'Somente uma Ordem de Compra fechada pode ser reaberta!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_alteracao();
   UPDATE valto_pec.ordem_compra_gado SET situacao = 'PE' WHERE id_ordem_compra_gado = p_id;
 END
 $$;
@@ -393,6 +417,7 @@ BEGIN
     RAISE EXCEPTION 'Esta Ordem de Compra não pode ser cancelada na situação %!',
       valto_pec.pkg_ordem_compra_gado__descricao_situacao(s);
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_cancelamento();
   UPDATE valto_pec.ordem_compra_gado SET situacao = 'CA', situacao_anterior = s
    WHERE id_ordem_compra_gado = p_id;
 END
@@ -404,6 +429,7 @@ BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'CA' THEN
     RAISE EXCEPTION 'Esta Ordem de Compra não está cancelada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_cancelamento();
   UPDATE valto_pec.ordem_compra_gado SET situacao = coalesce(situacao_anterior, 'PE'), situacao_anterior = NULL
    WHERE id_ordem_compra_gado = p_id;
 END
@@ -427,6 +453,7 @@ BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'FE' THEN
     RAISE EXCEPTION 'Somente uma Ordem de Compra fechada pode ser aprovada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_alteracao();
   PERFORM valto_pec.pkg_ordem_compra_gado__confere_aprovador(p_id);
   UPDATE valto_pec.ordem_compra_gado
      SET situacao = 'AP', data_aprovacao = sysdate(), usuario_aprovacao = valto.usuario()
@@ -440,6 +467,7 @@ BEGIN
   IF valto_pec.pkg_ordem_compra_gado__situacao_para_alterar(p_id) <> 'AP' THEN
     RAISE EXCEPTION 'Esta Ordem de Compra não está aprovada!';
   END IF;
+  PERFORM valto_pec.pkg_ordem_compra_gado__confere_alteracao();
   PERFORM valto_pec.pkg_ordem_compra_gado__confere_aprovador(p_id);
   UPDATE valto_pec.ordem_compra_gado
      SET situacao = 'FE', data_aprovacao = NULL, usuario_aprovacao = NULL

@@ -358,6 +358,12 @@ ResultadoParte verificaMoeda(db::Database &database, const QVariant &codigoMoeda
     return r;
 }
 
+std::optional<Recusa> recusaMoedaDaOrdem(db::Database &database, const QVariant &codigoMoeda) {
+    const std::optional<QVariant> descricao = verificaMoeda(database, codigoMoeda).valor(S("Descrição Moeda"));
+    if (descricao && !db::isNullValue(*descricao)) return std::nullopt;
+    return recusa(kMsgSemMoeda, TipoMensagem::Aviso, true);
+}
+
 RegraFrete regraFrete(const QString &tipoFrete) {
     RegraFrete f;
     if (tipoFrete.trimmed() == QLatin1String("P")) {

@@ -114,6 +114,11 @@ ResultadoParte verificaComprador(db::Database &database, const QVariant &codigoF
 // "Descrição Moeda": the description of one of the three configured currencies.
 ResultadoParte verificaMoeda(db::Database &database, const QVariant &codigoMoeda);
 
+// An order is saved only with one of the configured currencies: the refusal
+// naming the field, or nullopt when the code is one of them.
+inline const QString kMsgSemMoeda = QStringLiteral("ATENÇÃO! É necessário informar a Moeda!");
+std::optional<Recusa> recusaMoedaDaOrdem(db::Database &database, const QVariant &codigoMoeda);
+
 struct RegraFrete {
     bool transportadoraEditavel = true;
     ValoresOrdem valores; // the carrier cleared when the producer pays

@@ -521,16 +521,29 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                                  " WHERE al.id_lote_abate = :id_lote_abate AND a.cancelado = 0");
     // The lot's price lines of one weight type (all the order admits when none
     // is given): a dead-weight order admits carcass lines only. TOTAL and the
-    // calculated price as the database rounds them.
-    linhas(Q_LoteAbatePreco,
+    // calculated price are rounded as the editor rounds them when a line is
+    // edited (cents, halves to even), so a stored line reads back the same.
+    const QString centavosPar = QStringLiteral(
+        "CASE WHEN abs(%1 * 100 - trunc(%1 * 100)) = 0.5 AND mod(trunc(%1 * 100), 2) = 0\n"
+        "     THEN trunc(%1 * 100) / 100 ELSE round(%1, 2) END");
+    const QString descontoLinha = centavosPar.arg(QStringLiteral("(y.valor_negociado * y.desconto_tipificacao / 100)"));
+    const QString bonusLinha = centavosPar.arg(QStringLiteral(
+        "(CASE WHEN y.tipo_bonus = 'V' THEN y.valor_bonus ELSE y.valor_negociado * y.valor_bonus / 100 END)"));
+    const QString totalLinha = centavosPar.arg(QStringLiteral(
+        "(y.peso_liquido * y.valor_unitario / CASE WHEN y.unidade_compra = 'A' THEN 15 ELSE 1 END)"));
+    Q_LoteAbatePreco.setSql(QStringLiteral(
            "SELECT x.*,\n"
-           "       x.valor_negociado - coalesce(round(x.valor_negociado * x.desconto_tipificacao / 100, 2), 0)\n"
-           "         + coalesce(round(CASE WHEN x.tipo_bonus = 'V' THEN x.valor_bonus\n"
-           "                               ELSE x.valor_negociado * x.valor_bonus / 100 END, 2), 0) AS unitario_calculado,\n"
            "       round(sum(x.total) OVER (), 2) AS total_geral,\n"
            "       CASE WHEN sum(x.total) OVER () = 0 THEN 0\n"
-           "            ELSE round(x.total * 100 / sum(x.total) OVER (), 2) END AS percentual_total\n"
+           "            ELSE round(x.total * 100 / sum(x.total) OVER (), 2) END AS percentual_total,\n"
+           "       CASE WHEN sum(x.total) OVER () = 0 THEN 0\n"
+           "            ELSE round(sum(x.total) OVER (PARTITION BY x.id_especie_gado) * 100 / sum(x.total) OVER (), 2)\n"
+           "       END AS percentual_especie\n"
            "  FROM (\n"
+           "SELECT y.*,\n"
+           "       y.valor_negociado - coalesce(%1, 0) + coalesce(%2, 0) AS unitario_calculado,\n"
+           "       %3 AS total\n"
+           "  FROM (\n").arg(descontoLinha, bonusLinha, totalLinha) + QString::fromUtf8(
            "SELECT p.*, c.descricao AS classificacao, substr(t.descricao, 1, 3) AS tipificacao, q.descricao AS qualidade,\n"
            "       e.descricao AS descricao, i.descricao AS faixaidade, i.descricao AS desc_idade,\n"
            "       c.id_especie_gado, e.descricao AS especie_pesagem,\n"
@@ -543,8 +556,9 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "               + CASE WHEN d.tp_acrescimo_habilitacao = 'V' THEN coalesce(d.acrescimo_habilitacao, 0)\n"
            "                      ELSE cb.valor_base * coalesce(d.acrescimo_habilitacao, 0) / 100 END, 2)\n"
            "       ELSE p.valor_unitario_original END AS valor_negociado,\n"
-           "       round(p.peso_liquido * p.valor_unitario / CASE WHEN pc.unidade_compra = 'A' THEN 15 ELSE 1 END, 4) AS total,\n"
-           "       sum(p.quantidade) OVER () AS quantidade_total\n"
+           "       c.desconto AS desconto_classificacao, CASE WHEN p.rastreado = 1 THEN 'S' ELSE 'N' END AS ras,\n"
+           "       cb.valor_base, la.descricao AS linha_abate, d.sigla AS habilitacao, d.acrescimo_habilitacao,\n"
+           "       pc.unidade_compra, sum(p.quantidade) OVER () AS quantidade_total\n"
            "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
            "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
@@ -554,6 +568,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "  LEFT JOIN VALTO_PEC.QUALIDADE_CARCACA q ON q.id_qualidade_carcaca = p.id_qualidade_carcaca\n"
            "  LEFT JOIN VALTO_PEC.IDADE i ON i.faixa_idade = p.faixa_idade\n"
            "  LEFT JOIN VALTO_PEC.DESTINO_ABATE d ON d.id_destino_abate = p.id_destino_abate\n"
+           "  LEFT JOIN VALTO_PEC.LINHA_ABATE la ON la.id_linha_abate = p.id_linha_abate\n"
            "  LEFT JOIN VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO pc ON pc.codigo_empresa = o.codigo_empresa\n"
            "  CROSS JOIN LATERAL (SELECT coalesce(o.valor_base_macho, 0)\n"
            "         + coalesce(o.valor_base_macho, 0) * coalesce(o.percentual_acrescimo_funrural, 0) / 100\n"
@@ -562,15 +577,19 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "         AS valor_base) cb\n"
            " WHERE p.id_lote_abate = :ID_LOTE_ABATE AND p.quantidade > 0\n"
            "   AND (p.tipo_peso = 'M' OR coalesce(o.peso_morto, 0) = 0)\n"
-           "   AND (:TIPO_PESO::text IS NULL OR p.tipo_peso = :TIPO_PESO::text)) x\n"
-           " ORDER BY x.tipo_peso, x.especie_pesagem, x.id_lote_abate_preco");
+           "   AND (:TIPO_PESO::text IS NULL OR p.tipo_peso = :TIPO_PESO::text)) y) x\n"
+           " ORDER BY x.tipo_peso, x.especie_pesagem, x.id_lote_abate_preco"));
     Q_LoteAbatePreco.setCachedUpdates(true);
     Upd_LoteAbatePreco.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE_PRECO\n"
-        "   SET quantidade_acerto = :QUANTIDADE_ACERTO, peso_liquido = :PESO_LIQUIDO, desconto_peso = :DESCONTO_PESO,\n"
+        "   SET quantidade = :QUANTIDADE, peso = :PESO, quantidade_acerto = :QUANTIDADE_ACERTO,\n"
+        "       peso_liquido = :PESO_LIQUIDO, desconto_peso = :DESCONTO_PESO,\n"
         "       desconto = :DESCONTO, percentual_aproveitamento = :PERCENTUAL_APROVEITAMENTO,\n"
-        "       valor_unitario = :VALOR_UNITARIO, id_especie_gado_nota = :ID_ESPECIE_GADO_NOTA,\n"
-        "       especie_pauta = :ESPECIE_PAUTA, valor_desconto_funrural = :VALOR_DESCONTO_FUNRURAL,\n"
+        "       valor_unitario = :VALOR_UNITARIO, valor_unitario_original = :VALOR_UNITARIO_ORIGINAL,\n"
+        "       id_especie_gado_nota = :ID_ESPECIE_GADO_NOTA, especie_pauta = :ESPECIE_PAUTA,\n"
+        "       valor_desconto_funrural = coalesce(:VALOR_DESCONTO_FUNRURAL::numeric, 0),\n"
+        "       id_classificacao_pesagem = :ID_CLASSIFICACAO_PESAGEM, id_tipificacao_gado = :ID_TIPIFICACAO_GADO,\n"
+        "       id_qualidade_carcaca = :ID_QUALIDADE_CARCACA,\n"
         "       justificativa_alteracao_valor = :JUSTIFICATIVA_ALTERACAO_VALOR,\n"
         "       id_motivo_reclassificacao = :ID_MOTIVO_RECLASSIFICACAO\n"
         " WHERE id_lote_abate_preco = :OLD_ID_LOTE_ABATE_PRECO")};

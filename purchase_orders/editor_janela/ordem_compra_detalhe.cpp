@@ -254,8 +254,9 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     DBEdit6->OnExit = [this](QWidget *) { DBEdit6Exit(); };
     DBEdt_Procedencia->OnExit = [this](QWidget *) { DBEdt_ProcedenciaExit(); };
     DBEDT_ResponsavelAbate->OnExit = [this](QWidget *) { DBEDT_ResponsavelAbateExit(); };
-    DBEdit1->installEventFilter(this);
-    DBEdit3->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(DBEdit1), static_cast<QWidget *>(DBEdit2), static_cast<QWidget *>(DBEdit3),
+                       static_cast<QWidget *>(DBEdit4), static_cast<QWidget *>(DBEdit6), static_cast<QWidget *>(DBEdit7)})
+        w->installEventFilter(this);
     Itens = new TItensOrdemCompra(*this);
     Lotes = new TLotesOrdemCompra(*this);
     Precos = new TPrecosLoteOrdemCompra(*this);
@@ -363,6 +364,12 @@ bool TF_OrdemCompraDetalhe::FormClose() {
 }
 
 void TF_OrdemCompraDetalhe::Grava() {
+    if (MainTable && MainTable->findField(S("Código Moeda")).isValid() &&
+        (MainTable->state() == db::DataSetState::Edit || MainTable->state() == db::DataSetState::Insert)) {
+        ResultadoParte moeda;
+        moeda.recusa = recusaMoedaDaOrdem(banco(), valor(S("Código Moeda")));
+        aplica(moeda, DBEdit4);
+    }
     ui::TF_DetailGrid5::Grava();
     pendente_ = {};
     if (dados_) dados_->GravaFilhos();
@@ -374,7 +381,39 @@ bool TF_OrdemCompraDetalhe::eventFilter(QObject *o, QEvent *e) {
         if (o == DBEdit1) vAssessorAnterior = int(MainTable->findField(S("Código Assessor")).asInteger());
         else if (o == DBEdit3 || o == edtIdOrdemCompraIntegracao) GuardaEntradaUF = DBEdit3->text();
     }
+    if (e->type() == QEvent::FocusOut && MainTable) ui::guard([&] { codigoNaoNumerico(o); });
     return TCF_OrdemCompraDetalhe::eventFilter(o, e);
+}
+
+// A party code typed that is no number never reaches the row, which kept the
+// last number typed: the row's code is cleared with the screen, the field's
+// check refuses the text, and its exit then clears what hangs on the code.
+void TF_OrdemCompraDetalhe::codigoNaoNumerico(QObject *o) {
+    struct Codigo {
+        ui::DBEdit *campo;
+        const char *coluna;
+        std::function<ResultadoParte(const QString &)> verifica;
+    };
+    const Codigo codigos[] = {
+        {DBEdit1, "Código Assessor", [this](const QString &t) -> ResultadoParte { return verificaAssessor(banco(), t); }},
+        {DBEdit2, "Código Pecuarista", nullptr},
+        {DBEdit3, "ID_PROPRIEDADE_RURAL", nullptr},
+        {DBEdit7, "Código Funcionário", [this](const QString &t) { return verificaComprador(banco(), t); }},
+        {DBEdit4, "Código Moeda", [this](const QString &t) { return verificaMoeda(banco(), t); }},
+        {DBEdit6, "Código Transportadora", [this](const QString &t) { return verificaTransportadora(banco(), t); }},
+    };
+    for (const Codigo &c : codigos) {
+        if (o != c.campo) continue;
+        const QString texto = c.campo->text().trimmed();
+        bool numero = false;
+        texto.toLongLong(&numero);
+        const db::Field f = MainTable->findField(S(c.coluna));
+        if (texto.isEmpty() || numero || !f.isValid() || f.dataType() == db::FieldType::String) return;
+        emEdicao();
+        f.clear();
+        if (c.verifica) aplica(c.verifica(texto), c.campo);
+        return;
+    }
 }
 
 // ---------------------------------------------------------------- header parties

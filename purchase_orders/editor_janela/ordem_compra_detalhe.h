@@ -8,9 +8,11 @@
 #include "framework/dbgrid.h"
 #include "framework/detailgrid5.h"
 #include "framework/pesquisaglobal.h"
+#include "purchase_orders/core/acoes_estado.h"
 #include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QTabWidget>
 #include <functional>
@@ -28,6 +30,9 @@ class TItensOrdemCompra;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
+
+// The picture of a state button, the same in the list and the editor.
+QIcon iconeEstado(Imagem imagem);
 
 // Layout only: header parties, the page controls and the state tool bar.
 class TCF_OrdemCompraDetalhe : public ui::TF_DetailGrid5 {
@@ -214,9 +219,9 @@ private:
     // Writes the values into the order row, then shows the refusal (focus back
     // to `campo`, Abort when it asks).
     void aplica(const ResultadoParte &r, QWidget *campo);
+    void codigoNaoNumerico(QObject *o);
     void ligaBotoesEstado();
     void gravaAntesDaAcao(bool sempre);
-    void escreveEstadoNaLinha();
     void reabreLista(qlonglong idOrdem);
     template <typename Acao> bool executaAcaoEstado(Acao acao);
 

@@ -58,8 +58,13 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     auto *raiz = qobject_cast<QVBoxLayout *>(ClientArea->layout());
     auto *quadro = new QWidget(ClientArea);
     quadro->setObjectName(QStringLiteral("QuadroOrdem"));
-    auto *h = new QHBoxLayout(quadro);
-    h->setContentsMargins(0, 0, 0, 0);
+    // two rows, so the editor fits a 1280-pixel screen with every control shown
+    auto *linhas = new QVBoxLayout(quadro);
+    linhas->setContentsMargins(0, 0, 0, 0);
+    auto *h = new QHBoxLayout;
+    auto *marcas = new QHBoxLayout;
+    linhas->addLayout(h);
+    linhas->addLayout(marcas);
 
     lblValidadeOc = new QLabel(S("Validade"), quadro);
     lblValidadeOc->setObjectName(QStringLiteral("lblValidadeOc"));
@@ -92,7 +97,8 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     DBCheckBoxEtiquetaCouro = caixa(quadro, "DBCheckBoxEtiquetaCouro", "Imprimir Etiqueta Couro");
     for (QWidget *w : std::initializer_list<QWidget *>{DBCheckRastreado, DBCheckBox1, DBCheckBox5,
                                                        DBCheckDesconsideraDespesaAcessoria, DBCheckBoxEtiquetaCouro})
-        h->addWidget(w);
+        marcas->addWidget(w);
+    marcas->addStretch();
 
     pnlOrdemRecebimento = new QFrame(quadro);
     pnlOrdemRecebimento->setObjectName(QStringLiteral("pnlOrdemRecebimento"));

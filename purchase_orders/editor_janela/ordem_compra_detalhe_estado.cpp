@@ -38,7 +38,9 @@ QToolButton *botao(QWidget *barra, const char *nome, const char *texto) {
     return b;
 }
 
-QIcon icone(Imagem imagem) {
+} // namespace
+
+QIcon iconeEstado(Imagem imagem) {
     QStyle *s = QApplication::style();
     switch (imagem) {
     case Imagem::Fechar: return s->standardIcon(QStyle::SP_DialogApplyButton);
@@ -49,15 +51,6 @@ QIcon icone(Imagem imagem) {
     }
     return {};
 }
-
-// The order's columns a state action may change, as the list's row names them.
-const char *const kColunasEstado[] = {
-    "SITUACAO", "DATA_FECHAMENTO", "USUARIO_FECHAMENTO", "DATA_APROVACAO", "USUARIO_APROVACAO",
-    "JUSTIFICATIVA_CANCELAMENTO", "JUSTIFICATIVA_ACIMA_TABELA", "ID_MODIFICA_OC", "SITUACAO_ANTERIOR",
-    "SITUACAO_NEGOCIACAO_M_FUTURO", "RESPOSTA_NEGOCIACAO_M_FUTURO", "JUSTIFICA_RECUSA_NEGOCIACAO",
-};
-
-} // namespace
 
 void TCF_OrdemCompraDetalhe::montaBotoesEstado() {
     SpeedButton25 = botao(ToolBar2, "SpeedButton25", "&Fechar");
@@ -103,7 +96,7 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
         b->setEnabled(s->habilitado && !soMostra);
         if (b != btnModificar) {
             b->setToolTip(s->dica);
-            b->setIcon(icone(s->imagem));
+            b->setIcon(iconeEstado(s->imagem));
         }
     }
 }
@@ -122,50 +115,21 @@ void TF_OrdemCompraDetalhe::gravaAntesDaAcao(bool sempre) {
     }
 }
 
-// Inside the action's transaction: the order's state columns, as the
-// database now holds them, go into the list's row, which is posted and
-// applied with the action, so a later save of the row cannot write an older
-// situation back.
-void TF_OrdemCompraDetalhe::escreveEstadoNaLinha() {
-    db::Database &d = banco();
-    QString colunas;
-    for (const char *c : kColunasEstado) colunas += (colunas.isEmpty() ? "" : ", ") + QString::fromLatin1(c);
-    const db::Result r = d.exec(QStringLiteral("SELECT ") + colunas +
-                                    QStringLiteral(" FROM VALTO_PEC.ORDEM_COMPRA_GADO"
-                                                   " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
-                                {{QStringLiteral("id_ordem_compra_gado"), dados_->idOrdem()}});
-    if (r.rowCount() == 0) return;
-    const QScopedValueRollback<bool> volta(v_atualizando_situacao, true);
-    if (!MainTable->editing()) MainTable->edit();
-    for (const char *c : kColunasEstado) {
-        const db::Field f = MainTable->findField(QString::fromLatin1(c));
-        if (f.isValid()) f.setValue(r.value(0, QString::fromLatin1(c).toLower()));
-    }
-    QString situacao = db::variantToString(r.value(0, QStringLiteral("situacao"))).trimmed();
-    if (situacao.isEmpty()) situacao = QStringLiteral("PE");
-    if (const db::Field f = MainTable->findField(S("Situação")); f.isValid()) f.setValue(situacao);
-    if (const db::Field f = MainTable->findField(S("Descrição Situação")); f.isValid())
-        f.setValue(descricaoDaSituacao(situacaoDoCodigo(situacao)));
-    MainTable->post();
-    MainTable->applyUpdates();
-}
-
 void TF_OrdemCompraDetalhe::reabreLista(qlonglong idOrdem) {
     dados_->reabreLista(idOrdem);
     if (!NO_Update && !viewOnly() && !MainTable->isEmpty()) MainTable->edit();
 }
 
+// The state actions write only the columns they change, straight to the
+// order; the row is then read again whole, so what another session stored
+// meanwhile stays and the list row never writes the situation back.
 void TF_OrdemCompraDetalhe::atualizarSituacao() {
     if (!MainTable || !dados_) return;
-    const qlonglong id = dados_->idOrdem();
-    escreveEstadoNaLinha();
-    MainTable->commitUpdates();
-    reabreLista(id);
+    reabreLista(dados_->idOrdem());
 }
 
-// Runs one state action on the order. The action writes the row back inside
-// its transaction; after a commit the list is read again, after a failure the
-// row's rewrite is dropped and the list shows the database as it is.
+// Runs one state action on the order, then reads the row again whatever the
+// outcome, so the list shows the database as it is.
 template <typename Acao> bool TF_OrdemCompraDetalhe::executaAcaoEstado(Acao acao) {
     preparaDados();
     if (!MainTable || !dados_) return false;
@@ -173,32 +137,17 @@ template <typename Acao> bool TF_OrdemCompraDetalhe::executaAcaoEstado(Acao acao
     if (id <= 0) return false;
     AcoesOrdemCompra acoes(Tela::Editor, !NO_Update, banco(), this);
     if (relogin) acoes.relogin = relogin;
-    bool linhaEscrita = false;
-    acoes.aposProcedimento = [&](qlonglong) {
-        linhaEscrita = true;
-        escreveEstadoNaLinha();
-    };
+    bool procedimentoRodou = false;
+    acoes.aposProcedimento = [&](qlonglong) { procedimentoRodou = true; };
     ResultadoAcao r;
     try {
         r = acao(acoes, id);
     } catch (...) {
-        if (linhaEscrita) {
-            ui::guard([&] {
-                MainTable->cancelUpdates();
-                reabreLista(id);
-            });
-        }
+        if (procedimentoRodou) ui::guard([&] { atualizarSituacao(); });
         ui::guard([this] { AtivaBotoes(); });
         throw;
     }
-    if (linhaEscrita) {
-        if (r.executada) {
-            MainTable->commitUpdates();
-        } else {
-            MainTable->cancelUpdates();
-        }
-        reabreLista(id);
-    }
+    if (procedimentoRodou || r.executada) atualizarSituacao();
     AtivaBotoes();
     return r.executada;
 }

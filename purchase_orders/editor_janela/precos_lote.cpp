@@ -21,6 +21,7 @@
 #include <QColor>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -42,22 +43,26 @@ std::optional<qint64> chave(const QVariant &v) {
     return qint64(db::variantToInt(v));
 }
 
-// The columns the grid shows, with their captions.
+// The columns the grid shows, in this order, with their captions.
 const std::pair<const char *, const char *> kColunas[] = {
     {"ESPECIE_PESAGEM", "Espécie"},          {"CLASSIFICACAO", "Clas."},
-    {"TIPIFICACAO", "Tipif."},               {"DESCONTO_TIPIFICACAO", "Desc(%)"},
-    {"QUALIDADE", "Qualid"},                 {"DESC_IDADE", "Idade"},
-    {"QUANTIDADE", "Qtde"},                  {"PESO", "Peso Bruto"},
+    {"DESCONTO_CLASSIFICACAO", "Desc"},      {"TIPIFICACAO", "Tipif."},
+    {"DESCONTO_TIPIFICACAO", "Desc(%)"},     {"QUALIDADE", "Qualid"},
+    {"DESC_IDADE", "Idade"},                 {"QUANTIDADE", "Qtde"},
+    {"PESO", "Peso Bruto"},                  {"RAS", "Ras."},
     {"ESPECIE_PAUTA", "Espécie Pauta"},      {"ID_ESPECIE_GADO_NOTA", "Espécie Nota"},
     {"QUANTIDADE_ACERTO", "Qtde"},           {"DESCONTO", "Desc(%)"},
     {"VALOR_BONUS", "Bônus"},                {"PESO_LIQUIDO", "Peso Líq.(Kg)"},
-    {"DESCONTO_PESO", "Desc(Kg)"},           {"VALOR_NEGOCIADO", "Unit. Negociado"},
+    {"VALOR_BASE", "Valor Base"},            {"VALOR_BONUS_DESCONTO", "Bônus/Desconto"},
+    {"LINHA_ABATE", "Classificação"},        {"HABILITACAO", "Habilitação"},
+    {"ACRESCIMO_HABILITACAO", "Bônus"},      {"VALOR_NEGOCIADO", "Unit. Negociado"},
     {"UNITARIO_CALCULADO", "Unit. Calculado"}, {"VALOR_UNITARIO", "Unit. Ajustado"},
     {"TOTAL", "Total"},                      {"VALOR_DESCONTO_FUNRURAL", "Vlr.Funrural"},
-    {"PERCENTUAL_TOTAL", "% Total"},         {"TIPO_PESO_DESCRICAO", "Tipo Peso"}};
+    {"PERCENTUAL_ESPECIE", "% Esp."},        {"PERCENTUAL_TOTAL", "% Total"},
+    {"DESCONTO_PESO", "Desc(Kg)"}};
 
 // Columns only the carcass page shows.
-const char *kSoMorto[] = {"CLASSIFICACAO", "QUALIDADE", "DESC_IDADE", "VALOR_BONUS"};
+const char *kSoMorto[] = {"CLASSIFICACAO", "DESCONTO_CLASSIFICACAO", "QUALIDADE", "DESC_IDADE", "RAS", "VALOR_BONUS"};
 
 compra::LoteAbatePreco leLinha(db::Query &q) {
     compra::LoteAbatePreco l;
@@ -114,6 +119,22 @@ bool linhaAlterada(db::Query &q) {
 }
 
 } // namespace
+
+DelegadoEspecies::DelegadoEspecies(ui::DbGrid *grade, db::Database &banco) : QStyledItemDelegate(grade), grade_(grade) {
+    const db::Result r = banco.exec(QStringLiteral("SELECT id_especie_gado, descricao FROM VALTO_PEC.ESPECIE_GADO"));
+    for (int i = 0; i < r.rowCount(); ++i)
+        nomes_.insert(db::variantToInt(r.value(i, 0)), db::variantToString(r.value(i, 1)));
+}
+
+void DelegadoEspecies::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const db::Field f = grade_->columnField(index.column());
+    if (!f.isValid()) return;
+    const QString nome = f.fieldName().toUpper();
+    if (nome != QLatin1String("ID_ESPECIE_GADO_NOTA") && nome != QLatin1String("ESPECIE_PAUTA")) return;
+    const QVariant v = index.data(Qt::EditRole);
+    option->text = db::isNullValue(v) ? QString() : nomes_.value(db::variantToInt(v), db::variantToString(v));
+}
 
 TPrecosLoteOrdemCompra::TPrecosLoteOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&editor), editor_(editor) {
     setObjectName(QStringLiteral("PrecosLoteOrdemCompra"));
@@ -267,7 +288,8 @@ void TPrecosLoteOrdemCompra::vincula() {
     q.fieldSetup(QStringLiteral("TOTAL")).displayFormat = S("##,###,##0.0000");
     for (const char *c : {"TOTAL_GERAL", "DESCONTO", "DESCONTO_TIPIFICACAO", "PESO_LIQUIDO", "VALOR_DESCONTO_FUNRURAL",
                           "VALOR_BONUS", "VALOR_NEGOCIADO", "UNITARIO_CALCULADO", "DESCONTO_PESO",
-                          "PERCENTUAL_APROVEITAMENTO"})
+                          "PERCENTUAL_APROVEITAMENTO", "DESCONTO_CLASSIFICACAO", "VALOR_BASE", "VALOR_BONUS_DESCONTO",
+                          "ACRESCIMO_HABILITACAO"})
         q.fieldSetup(QString::fromLatin1(c)).displayFormat = S("##,###,##0.00");
     q.afterOpen = [this](db::Query &qq) {
         const bool morto = PageControlPrecosLote->currentWidget() == TabSheetPesoMorto;
@@ -279,9 +301,15 @@ void TPrecosLoteOrdemCompra::vincula() {
             for (const char *c : kSoMorto)
                 if (!morto && f.name.compare(QString::fromLatin1(c), Qt::CaseInsensitive) == 0) mostra = false;
             if (morto && f.name.compare(QStringLiteral("DESCONTO_PESO"), Qt::CaseInsensitive) == 0) mostra = false;
+            // the Funrural of a line shows only where the company types it on the order
+            if (f.name.compare(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), Qt::CaseInsensitive) == 0 &&
+                dados().digita_funrural_ordem_compra != 1)
+                mostra = false;
             f.visible = mostra;
         }
         total_lote_abate_preco = Decimal();
+        // the grid takes the columns just chosen, not every column of the query
+        if (ui::DatasetModel *m = cxGrid1DBBandedTableView1->datasetModel()) m->refresh();
     };
     // A price line is made by the database only.
     q.beforeInsert = [](db::Query &) { throw Abort(); };
@@ -295,6 +323,14 @@ void TPrecosLoteOrdemCompra::vincula() {
     };
     q.beforeEdit = [this](db::Query &qq) { guardaAnteriores(qq); };
     cxGrid1DBBandedTableView1->setDataset(&q);
+    QAbstractItemDelegate *anterior = cxGrid1DBBandedTableView1->itemDelegate();
+    cxGrid1DBBandedTableView1->setItemDelegate(new DelegadoEspecies(cxGrid1DBBandedTableView1, *q.database()));
+    if (qobject_cast<DelegadoEspecies *>(anterior)) anterior->deleteLater();
+    // the columns in the order above, each wide enough for its whole caption
+    // (the caption's width is known once the grid is shown)
+    connect(cxGrid1DBBandedTableView1->datasetModel(), &QAbstractItemModel::modelReset, this,
+            [this] { ordenaColunas(); });
+    cxGrid1DBBandedTableView1->installEventFilter(this);
     if (ui::DatasetModel *m = cxGrid1DBBandedTableView1->datasetModel()) {
         m->cellEditable = [this, &q](int, int campo) {
             return login_alteracao_LoteAbatePreco && editaveis_.contains(q.fieldDef(campo).name.toUpper());
@@ -307,6 +343,26 @@ void TPrecosLoteOrdemCompra::vincula() {
                                                                                            : QColor(Qt::black);
         };
     }
+}
+
+void TPrecosLoteOrdemCompra::ordenaColunas() {
+    ui::DbGrid *g = cxGrid1DBBandedTableView1;
+    QHeaderView *h = g->horizontalHeader();
+    int posicao = 0;
+    for (const auto &[nome, rotulo] : kColunas) {
+        const int coluna = g->columnOfField(QString::fromLatin1(nome));
+        if (coluna < 0) continue;
+        if (h->visualIndex(coluna) != posicao) h->moveSection(h->visualIndex(coluna), posicao);
+        ++posicao;
+        if (g->isVisible() && g->columnWidth(coluna) < h->sectionSizeHint(coluna))
+            g->setColumnWidth(coluna, h->sectionSizeHint(coluna));
+    }
+}
+
+bool TPrecosLoteOrdemCompra::eventFilter(QObject *o, QEvent *e) {
+    if (o == cxGrid1DBBandedTableView1 && e->type() == QEvent::Show)
+        QMetaObject::invokeMethod(this, [this] { ordenaColunas(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(o, e);
 }
 
 void TPrecosLoteOrdemCompra::guardaAnteriores(db::Query &q) {
@@ -602,6 +658,10 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
             if (item.rowCount()) {
                 compra::aplicaValorNegociado(linha, dec(item.value(0, QStringLiteral("valor_arroba"))), r);
                 escreveLinha(q, linha);
+                // without a contract the negotiated price shown is the line's own
+                const db::Field negociado = q.findField(QStringLiteral("VALOR_NEGOCIADO"));
+                if (negociado.isValid() && dec(negociado.value()) != linha.valor_unitario_original)
+                    negociado.setAsDecimal(linha.valor_unitario_original);
             }
         }
     }

@@ -9,8 +9,10 @@
 #include "platform/core/decimal.h"
 #include "purchase_orders/core/lot_prices.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -21,6 +23,7 @@ class QTabWidget;
 class QToolButton;
 
 namespace valto::db {
+class Database;
 class Query;
 class Field;
 } // namespace valto::db
@@ -32,6 +35,18 @@ namespace valto::ordens {
 
 class TDadosOrdemCompraDetalhe;
 class TF_OrdemCompraDetalhe;
+
+// The species columns of the lines hold keys; the grid shows the species' names.
+class DelegadoEspecies : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DelegadoEspecies(ui::DbGrid *grade, db::Database &banco);
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    ui::DbGrid *grade_;
+    QHash<qlonglong, QString> nomes_;
+};
 
 class TPrecosLoteOrdemCompra : public QObject {
     Q_OBJECT
@@ -92,6 +107,8 @@ private:
     void campoAlterado(db::Query &q, const db::Field &f);
     void ajustaColunas(bool entrando);
     void guardaAnteriores(db::Query &q);
+    void ordenaColunas();
+    bool eventFilter(QObject *o, QEvent *e) override;
     Decimal somaAcertoLote();
     void habilitaEdicao();
 

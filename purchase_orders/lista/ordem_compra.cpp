@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -151,14 +152,13 @@ const char *kLista =
 // Columns written by both statements (dataset field, table column).
 const char *const kColunasGravadas[][2] = {
     {"Data", "data_compra"}, {"Comprador", "usuario"}, {"Valor Total", "valor_total"},
-    {"Situação", "situacao"}, {"Empresa", "codigo_empresa"}, {"ID_PROPRIEDADE_RURAL", "id_propriedade_rural"},
+    {"Empresa", "codigo_empresa"}, {"ID_PROPRIEDADE_RURAL", "id_propriedade_rural"},
     {"ID_ENTIDADE_ACESSOR", "id_entidade_acessor"}, {"ID_ENTIDADE_PROPRIETARIO", "id_entidade_proprietario"},
     {"Data Embarque", "data_embarque"}, {"Data Abate", "data_abate"}, {"Pesar Balança", "pesar_balanca"},
     {"Peso Morto", "peso_morto"}, {"Funrural", "funrural_livre"}, {"Observação", "observacao"},
     {"Observação Recebimento", "observacao_recebimento"}, {"ALIQUOTA_ICMS", "aliquota_icms"},
     {"REDUCAO_ICMS", "reducao_icms"}, {"VALOR_ICMS", "valor_icms"}, {"ALIQUOTA_FUNRURAL", "aliquota_funrural"},
-    {"VALOR_FUNRURAL", "valor_funrural"}, {"DATA_FECHAMENTO", "data_fechamento"},
-    {"USUARIO_FECHAMENTO", "usuario_fechamento"}, {"DATA_EMISSAO", "data_emissao"},
+    {"VALOR_FUNRURAL", "valor_funrural"}, {"DATA_EMISSAO", "data_emissao"},
     {"PORCENTAGEM_COMISSAO", "porcentagem_comissao"}, {"VALOR_COMISSAO", "valor_comissao"},
     {"Quantidade Caminhão", "quantidade_caminhao"}, {"KM_FRETE", "km_frete"},
     {"VALOR_TOTAL_FRETE", "valor_total_frete"}, {"TOTAL_PAUTA", "total_pauta"}, {"CABECA", "cabeca"},
@@ -174,25 +174,27 @@ const char *const kColunasGravadas[][2] = {
     {"AUMENTO_DIMINUICAO_CUSTO", "aumento_diminuicao_custo"}, {"OBSERVACAO_TRANSPORTE", "observacao_transporte"},
     {"ID_ENTIDADE_RESPONSAVEL_ABATE", "id_entidade_responsavel_abate"},
     {"PRIORIDADE_SOLICITACAO", "prioridade_solicitacao"}, {"ID_PRECO_ORIGINACAO", "id_preco_originacao"},
-    {"JUSTIFICATIVA_ACIMA_TABELA", "justificativa_acima_tabela"},
     {"ID_PROPRIEDADE_RURAL_RECEB", "id_propriedade_rural_receb"},
     {"ID_ENTIDADE_PROPRIETARIO_RECEB", "id_entidade_proprietario_receb"},
     {"NUMERO_MONIT_TAC_RECEB", "numero_monit_tac_receb"}, {"NEGOCIACAO_MERCADO_FUTURO", "negociacao_mercado_futuro"},
-    {"SITUACAO_NEGOCIACAO_M_FUTURO", "situacao_negociacao_m_futuro"},
     {"IMPRIMIR_ETIQUETA_COURO", "imprimir_etiqueta_couro"}, {"DIAS_PRAZO_NEGOCIADO", "dias_prazo_negociado"},
     {"ID_CONTRATO_MP", "id_contrato_mp"}, {"PESO_APLICADO_CONTRATO", "peso_aplicado_contrato"},
     {"VALOR_BASE_MACHO", "valor_base_macho"}, {"PERCENTUAL_ACRESCIMO_FUNRURAL", "percentual_acrescimo_funrural"},
     {"AJUSTE_MACHO_PRAZO", "ajuste_macho_prazo"},
 };
 // Only the insert writes these; only the modify statement writes the others.
+// The situation and what the state actions stamp with it are written by those
+// actions alone, so saving a row read before an action cannot undo it.
 const char *const kSoInclusao[][2] = {{"ID_ORDEM_COMPRA_GADO", "id_ordem_compra_gado"},
                                       {"ID_LINHA_PRODUCAO", "id_linha_producao"},
+                                      {"Situação", "situacao"},
+                                      {"DATA_FECHAMENTO", "data_fechamento"},
+                                      {"USUARIO_FECHAMENTO", "usuario_fechamento"},
                                       {"DATA_APROVACAO", "data_aprovacao"},
-                                      {"USUARIO_APROVACAO", "usuario_aprovacao"}};
-const char *const kSoAlteracao[][2] = {{"JUSTIFICATIVA_CANCELAMENTO", "justificativa_cancelamento"},
-                                       {"RESPOSTA_NEGOCIACAO_M_FUTURO", "resposta_negociacao_m_futuro"},
-                                       {"JUSTIFICA_RECUSA_NEGOCIACAO", "justifica_recusa_negociacao"},
-                                       {"TIPO_AJUSTE_MACHO_PRAZO", "tipo_ajuste_macho_prazo"},
+                                      {"USUARIO_APROVACAO", "usuario_aprovacao"},
+                                      {"JUSTIFICATIVA_ACIMA_TABELA", "justificativa_acima_tabela"},
+                                      {"SITUACAO_NEGOCIACAO_M_FUTURO", "situacao_negociacao_m_futuro"}};
+const char *const kSoAlteracao[][2] = {{"TIPO_AJUSTE_MACHO_PRAZO", "tipo_ajuste_macho_prazo"},
                                        {"LIBERADO_PARA_ACERTO", "liberado_para_acerto"},
                                        {"DATA_LIBERACAO_ACERTO", "data_liberacao_acerto"},
                                        {"USUARIO_LIBERACAO_ACERTO", "usuario_liberacao_acerto"}};
@@ -226,6 +228,49 @@ db::UpdateSql atualizacaoDaLista() {
     u.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
                  {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("Número Ordem Compra")}}};
     return u;
+}
+
+// The grid's columns and their captions; every other column of the row stays
+// hidden. Flags show as check boxes.
+struct ColunaGrade {
+    const char *campo;
+    const char *titulo;
+    bool marca = false;
+};
+const ColunaGrade kColunasGrade[] = {
+    {"Número Ordem Compra", "Número Ordem Compra"},
+    {"Data", "Data"},
+    {"Descrição Situação", "Situação"},
+    {"Data Embarque", "Data Embarque"},
+    {"Data Abate", "Data Abate"},
+    {"Pesar Balança", "Pesar Balança", true},
+    {"Peso Morto", "Peso Morto", true},
+    {"Funrural", "Funrural", true},
+    {"Valor Total", "Valor Total"},
+    {"CABECA", "Cabeças"},
+    {"Quantidade Caminhão", "Quantidade Caminhão"},
+    {"Código Assessor", "Código Assessor"},
+    {"Assessor Pecuário", "Assessor Pecuário"},
+    {"Código Pecuarista", "Código Pecuarista"},
+    {"Pecuarista", "Pecuarista"},
+    {"Comprador Ordem Compra", "Comprador"},
+    {"Propriedade Rural", "Propriedade Rural"},
+    {"Cidade", "Cidade"},
+    {"UF", "UF"},
+    {"Distância Terra", "Distância Terra"},
+    {"Distância Asfalto", "Distância Asfalto"},
+    {"Viagens", "Viagens"},
+    {"Total Km", "Total Km"},
+    {"Descrição Moeda", "Moeda"},
+    {"Razão Social Transportadora", "Transportadora"},
+    {"Observação", "Observação"},
+    {"Distância Total", "Distância Total"},
+};
+
+const ColunaGrade *colunaGrade(const QString &campo) {
+    for (const ColunaGrade &c : kColunasGrade)
+        if (campo.compare(QString::fromUtf8(c.campo), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
 }
 
 QPushButton *botaoEstado(QWidget *pai, QLayout *layout, const char *nome, const QString &texto) {
@@ -283,6 +328,21 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setDataset(MainTable);
+    QSet<QString> marcas;
+    for (const ColunaGrade &c : kColunasGrade)
+        if (c.marca) marcas.insert(QString::fromUtf8(c.campo));
+    DBGrid1->setItemDelegate(new DelegadoMarcas(DBGrid1, marcas));
+    // the columns in the order of the table above, whatever the query's order
+    connect(DBGrid1->datasetModel(), &QAbstractItemModel::modelReset, DBGrid1, [g = DBGrid1] {
+        QHeaderView *h = g->horizontalHeader();
+        int posicao = 0;
+        for (const ColunaGrade &c : kColunasGrade) {
+            const int coluna = g->columnOfField(QString::fromUtf8(c.campo));
+            if (coluna < 0) continue;
+            if (h->visualIndex(coluna) != posicao) h->moveSection(h->visualIndex(coluna), posicao);
+            ++posicao;
+        }
+    });
     PageControl1->addTab(DBPlanner2, QStringLiteral("Planejamento"));
     PageControl1->addTab(DBGrid1, QStringLiteral("Ordens de Compra"));
     layout->addWidget(PageControl1, 1);
@@ -362,23 +422,32 @@ qlonglong TF_OrdemCompra::linhaSelecionada() const {
 
 void TF_OrdemCompra::MainTableAfterOpen(db::Query &q) {
     ui::TF_EntryGrid5::MainTableAfterOpen(q);
-    // keys and the editor's work columns are not for reading in the grid
-    static const QStringList trabalho = {
-        QStringLiteral("media_indicadores"), QStringLiteral("peso_aplicado_indicadores"), QStringLiteral("media_hedge"),
-        QStringLiteral("peso_aplicado_hedge"), QStringLiteral("valor_fat_base"), QStringLiteral("valor_fat_prazo"),
-        QStringLiteral("valor_fat_funrural"), QStringLiteral("valor_fat_acerto"), QStringLiteral("CAMPO_RESOURCE")};
     bool mudou = false;
     for (int i = 0; i < q.fieldCount(); ++i) {
-        const QString &nome = q.fieldDef(i).name;
-        if (!q.fieldDef(i).visible) continue;
-        if (nome.startsWith(QLatin1String("ID_"), Qt::CaseInsensitive) ||
-            trabalho.contains(nome, Qt::CaseInsensitive)) {
-            q.fieldSetup(nome).visible = false;
-            q.fieldDef(i).visible = false;
-            mudou = true;
-        }
+        db::FieldDef &f = q.fieldDef(i);
+        const ColunaGrade *c = colunaGrade(f.name);
+        const QString titulo = c ? QString::fromUtf8(c->titulo) : QString();
+        if (f.visible == (c != nullptr) && (!c || f.displayLabel == titulo)) continue;
+        db::FieldDef &guardada = q.fieldSetup(f.name);
+        guardada.visible = f.visible = c != nullptr;
+        if (c) guardada.displayLabel = f.displayLabel = titulo;
+        mudou = true;
     }
     if (mudou && DBGrid1->datasetModel()) DBGrid1->datasetModel()->refresh();
+}
+
+DelegadoMarcas::DelegadoMarcas(ui::DbGrid *grade, QSet<QString> campos)
+    : QStyledItemDelegate(grade), grade_(grade), campos_(std::move(campos)) {}
+
+void DelegadoMarcas::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const db::Field f = grade_->columnField(index.column());
+    if (!f.isValid() || !campos_.contains(f.fieldName())) return;
+    const QVariant v = index.data(Qt::EditRole);
+    option->features |= QStyleOptionViewItem::HasCheckIndicator;
+    option->checkState = !db::isNullValue(v) && db::variantToInt(v) == 1 ? Qt::Checked : Qt::Unchecked;
+    option->text.clear();
+    option->displayAlignment = Qt::AlignCenter;
 }
 
 void TF_OrdemCompra::FormShow() {
@@ -448,6 +517,7 @@ void TF_OrdemCompra::AtivaBotoes() {
     for (const auto &[botao, estado] : pares) {
         botao->setEnabled(estado->habilitado);
         botao->setToolTip(estado->dica);
+        botao->setIcon(iconeEstado(estado->imagem));
     }
 }
 

@@ -7,7 +7,9 @@
 #include "framework/entrygrid5.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
+#include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
@@ -26,6 +28,18 @@ class TPlanner;
 namespace valto::ordens {
 
 class PlannerOrdemCompra;
+
+// Draws the 0/1 flag columns of a grid as check boxes.
+class DelegadoMarcas : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    DelegadoMarcas(ui::DbGrid *grade, QSet<QString> campos);
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    ui::DbGrid *grade_;
+    QSet<QString> campos_;
+};
 
 // Layout of the list.
 class TCF_OrdemCompra : public ui::TF_EntryGrid5 {

@@ -18,6 +18,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -684,4 +685,122 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
                   acima.toStdString());
         EXPECT_EQ(sql(itens), "A");
     });
+}
+
+// A live-weight line typed, stored and read again: heads, gross weight, the
+// negotiated price taken from the item and the invoice species reach the
+// table, and the line shows the same figures before and after reopening (the
+// half cents of the total and of the calculated price go to the even cent).
+TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 1,"
+              " validar_cota_oc = 1 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.item_ordem_compra_gado SET valor_arroba = 300.25 WHERE id_item_ordem_compra_gado = 9;"
+              "UPDATE valto_pec.lote_abate_preco SET percentual_aproveitamento = 100, desconto_peso = 0, desconto = 0,"
+              " id_especie_gado_nota = NULL, especie_pauta = NULL, valor_unitario_original = 0, tipo_bonus = 'P',"
+              " valor_bonus = 10 WHERE id_lote_abate = 2");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_GT(q.recordCount(), 0);
+        ScriptedDialogs nenhum;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const qlonglong id = q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger();
+        const Decimal cabecas = q.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal() - Decimal(1);
+        q.fieldByName(QStringLiteral("QUANTIDADE")).setValue(cabecas.toString());
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
+        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300.125"));
+        q.fieldByName(QStringLiteral("ID_ESPECIE_GADO_NOTA")).setValue(1);
+        q.post();
+        ASSERT_EQ(q.state(), db::DataSetState::Browse);
+
+        // what the table holds
+        struct Coluna {
+            const char *coluna;
+            std::string esperado;
+        } colunas[] = {
+            {"quantidade", cabecas.toString().toStdString()},
+            {"quantidade_acerto", cabecas.toString().toStdString()},
+            {"peso", "15"},
+            {"peso_liquido", "15"},
+            {"valor_unitario", "300.125"},
+            {"valor_unitario_original", "300.25"},
+            {"id_especie_gado_nota", "1"},
+        };
+        for (const Coluna &c : colunas)
+            EXPECT_EQ(sql(std::string("SELECT coalesce(") + c.coluna + " = " + c.esperado + ", false)::text"
+                          " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + std::to_string(id)),
+                      "true")
+                << c.coluna << " " << sql(std::string("SELECT ") + c.coluna + "::text FROM valto_pec.lote_abate_preco"
+                                          " WHERE id_lote_abate_preco = " + std::to_string(id));
+
+        // what the grid shows, after the save and after reading the lot again
+        const char *mostradas[] = {"QUANTIDADE", "PESO", "PESO_LIQUIDO", "VALOR_UNITARIO", "TOTAL",
+                                   "VALOR_NEGOCIADO", "UNITARIO_CALCULADO"};
+        auto texto = [&](const char *campo) {
+            EXPECT_TRUE(q.locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), id));
+            return q.fieldByName(QString::fromLatin1(campo)).displayText();
+        };
+        std::vector<QString> depoisDeGravar;
+        for (const char *c : mostradas) depoisDeGravar.push_back(texto(c));
+        EXPECT_EQ(texto("TOTAL"), QStringLiteral("300,1200"));
+        EXPECT_EQ(texto("UNITARIO_CALCULADO"), QStringLiteral("330,27"));
+        p.abreLinhas();
+        for (size_t i = 0; i < std::size(mostradas); ++i)
+            EXPECT_EQ(texto(mostradas[i]), depoisDeGravar[i]) << mostradas[i];
+        (void)grade;
+    });
+}
+
+// The lot-price grid: the lines' columns in their order under their captions,
+// each wide enough for its caption, keys hidden and species shown by name.
+TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {
+    struct Caso {
+        int ordem;
+        int digitaFunrural;
+        const char *titulos;
+    } casos[] = {
+        {1006, 1,
+         "Espécie | Clas. | Desc | Tipif. | Desc(%) | Qualid | Idade | Qtde | Peso Bruto | Ras. | Espécie Pauta | "
+         "Espécie Nota | Qtde | Desc(%) | Bônus | Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | "
+         "Habilitação | Bônus | Unit. Negociado | Unit. Calculado | Unit. Ajustado | Total | Vlr.Funrural | % Esp. | "
+         "% Total"},
+        {1007, 0,
+         "Espécie | Tipif. | Desc(%) | Qtde | Peso Bruto | Espécie Pauta | Espécie Nota | Qtde | Desc(%) | "
+         "Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | Habilitação | Bônus | Unit. Negociado | "
+         "Unit. Calculado | Unit. Ajustado | Total | % Esp. | % Total | Desc(Kg)"},
+    };
+    tdb.admin("UPDATE valto_pec.lote_abate_preco SET id_especie_gado_nota = 1, especie_pauta = 1");
+    const QString especie = QString::fromStdString(sql("SELECT descricao FROM valto_pec.especie_gado WHERE id_especie_gado = 1"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ordem);
+        tdb.admin("UPDATE valto_pec.parametros SET digita_funrural_ordem_compra = " + std::to_string(c.digitaFunrural));
+        editaOrdem(lista, c.ordem, [&](TF_OrdemCompraDetalhe &w) {
+            ui::DbGrid *g = w.Precos->cxGrid1DBBandedTableView1;
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            w.pgContratos->setCurrentWidget(w.TabSheet4);
+            QCoreApplication::processEvents();
+            db::Query &q = w.dados()->Q_LoteAbatePreco;
+            ASSERT_GT(q.recordCount(), 0);
+            QStringList titulos;
+            QHeaderView *h = g->horizontalHeader();
+            for (int v = 0; v < h->count(); ++v) {
+                const int coluna = h->logicalIndex(v);
+                if (g->isColumnHidden(coluna)) continue;
+                const QString titulo = g->model()->headerData(coluna, Qt::Horizontal).toString();
+                titulos << titulo;
+                EXPECT_GE(g->columnWidth(coluna), h->sectionSizeHint(coluna)) << titulo.toStdString();
+            }
+            EXPECT_EQ(titulos.join(QStringLiteral(" | ")).toStdString(), c.titulos);
+            for (const char *campo : {"ID_ESPECIE_GADO_NOTA", "ESPECIE_PAUTA"}) {
+                const QModelIndex i = celula(g, campo);
+                QStyleOptionViewItem opcao;
+                auto *delegado = qobject_cast<DelegadoEspecies *>(g->itemDelegateForIndex(i));
+                ASSERT_NE(delegado, nullptr);
+                delegado->initStyleOption(&opcao, i);
+                EXPECT_EQ(opcao.text, especie) << campo;
+            }
+        });
+    }
 }

@@ -4,7 +4,10 @@
 #include "platform/db/query.h"
 
 #include <QDateTime>
+#include <QHeaderView>
+#include <QTabWidget>
 #include <QToolButton>
+#include "framework/dbgrid.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,4 +165,54 @@ TEST_F(ListaColunasTest, BotaoDePrevisaoSegueALinhaEOParametro) {
     tdb.admin("DELETE FROM valto_pec.parametro_ordem_compra_gado WHERE codigo_empresa = 1");
     w->B_LocalizaClick();
     EXPECT_FALSE(b->isVisibleTo(w.get()));
+}
+
+// The grid page shows the order's readable columns under their captions, keys
+// and work columns hidden, and the flags as check boxes.
+TEST_F(ListaColunasTest, GradeMostraAsColunasComTitulos) {
+    tdb.admin("UPDATE valto_pec.ordem_compra_gado SET pesar_balanca = 1, peso_morto = 0, funrural_livre = 1"
+              " WHERE id_ordem_compra_gado = 1001;"
+              "UPDATE valto_pec.ordem_compra_gado SET pesar_balanca = 0, peso_morto = 1, funrural_livre = 0"
+              " WHERE id_ordem_compra_gado = 1002");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    w->PageControl1->setCurrentWidget(w->DBGrid1);
+    ui::DbGrid *g = w->DBGrid1;
+    QStringList titulos;
+    for (int v = 0; v < g->horizontalHeader()->count(); ++v) {
+        const int c = g->horizontalHeader()->logicalIndex(v);
+        if (!g->isColumnHidden(c)) titulos << g->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    const QStringList esperados = {
+        "Número Ordem Compra", "Data", "Situação", "Data Embarque", "Data Abate", "Pesar Balança", "Peso Morto",
+        "Funrural", "Valor Total", "Cabeças", "Quantidade Caminhão", "Código Assessor", "Assessor Pecuário",
+        "Código Pecuarista", "Pecuarista", "Comprador", "Propriedade Rural", "Cidade", "UF", "Distância Terra",
+        "Distância Asfalto", "Viagens", "Total Km", "Moeda", "Transportadora", "Observação", "Distância Total"};
+    EXPECT_EQ(titulos.join(QStringLiteral(" | ")).toStdString(), esperados.join(QStringLiteral(" | ")).toStdString());
+
+    // each column wide enough for its caption
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c) - 1)
+            << titulos.value(c).toStdString();
+
+    // flags: a check box per row, checked by the stored 1
+    struct Caso {
+        qlonglong id;
+        const char *campo;
+        bool marcado;
+    } casos[] = {{1001, "Pesar Balança", true}, {1001, "Peso Morto", false}, {1001, "Funrural", true},
+                   {1002, "Pesar Balança", false}, {1002, "Peso Morto", true}, {1002, "Funrural", false}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + std::to_string(c.id));
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), c.id));
+        const int coluna = g->columnOfField(QString::fromUtf8(c.campo));
+        ASSERT_GE(coluna, 0);
+        const QModelIndex i = g->model()->index(w->MainTable->recNo(), coluna);
+        QStyleOptionViewItem opcao;
+        auto *delegado = qobject_cast<DelegadoMarcas *>(g->itemDelegateForIndex(i));
+        ASSERT_NE(delegado, nullptr);
+        delegado->initStyleOption(&opcao, i);
+        EXPECT_TRUE(opcao.features & QStyleOptionViewItem::HasCheckIndicator);
+        EXPECT_EQ(opcao.checkState, c.marcado ? Qt::Checked : Qt::Unchecked);
+        EXPECT_TRUE(opcao.text.isEmpty());
+    }
 }

@@ -2,10 +2,12 @@
 // buyer of the Matriz: new, change, view-only and delete, and the header parties.
 #include "../framework/modal.h"
 #include "framework/core/session.h"
+#include "framework/dbcontrols.h"
 #include "framework/detailgrid5.h"
 #include "framework/dialogs.h"
 #include "framework/planner.h"
 #include "host/module.h"
+#include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "purchase_orders/core/cartao_assinatura.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
@@ -21,8 +23,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -397,4 +404,67 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
                   " codigo_funcionario, id_destino_abate)"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002"),
               "103|202|150.5|2|1");
+}
+
+// A party code typed as text, or a currency that is none of the configured
+// ones: the row keeps no stale key behind the screen, and the order is not
+// saved without its currency, so it never drops out of the list.
+TEST_F(ListaEditorTest, CodigoDeParteRecusadoNaoDeixaChaveParaTras) {
+    struct Caso {
+        const char *campo;   // the edit typed into
+        const char *coluna;  // its column in the row
+        const char *texto;   // typed over what was there
+        const char *mensagem; // shown when the field is left; nullptr: none
+        bool gravaRecusada;   // the save then refuses the order
+    } casos[] = {
+        {"DBEdit1", "Código Assessor", "20x", "O Código selecionado não é um assessor valido! ", false},
+        {"DBEdit4", "Código Moeda", "xyz", nullptr, true},
+        {"DBEdit4", "Código Moeda", "99", nullptr, true},
+        {"DBEdit6", "Código Transportadora", "t1", nullptr, false},
+    };
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.texto);
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1001));
+        const std::string antes = col(1001, "codigo_indice") + "/" + col(1001, "id_entidade_acessor");
+        bool passou = false;
+        noEditor([&](TF_OrdemCompraDetalhe &ed) {
+            auto *campo = ed.findChild<ui::DBEdit *>(QString::fromLatin1(c.campo));
+            ASSERT_NE(campo, nullptr);
+            campo->selectAll();
+            QTest::keyClicks(campo, QString::fromLatin1(c.texto));
+            ASSERT_EQ(campo->text(), QString::fromLatin1(c.texto));
+            {
+                ScriptedDialogs dialogos;
+                if (c.mensagem) dialogos.expect(QString::fromUtf8(c.mensagem));
+                QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(campo, &saida);
+                ASSERT_EQ(dialogos.shown().size(), c.mensagem ? 1u : 0u);
+                if (c.mensagem) EXPECT_EQ(dialogos.shown()[0].text, QString::fromUtf8(c.mensagem));
+            }
+            // screen and row agree
+            const db::Field f = w->MainTable->fieldByName(QString::fromUtf8(c.coluna));
+            if (f.isNull()) EXPECT_TRUE(campo->text().isEmpty()) << campo->text().toStdString();
+            else EXPECT_EQ(campo->text(), f.asString());
+            if (QString::fromUtf8(c.coluna) == QStringLiteral("Código Assessor"))
+                EXPECT_TRUE(w->MainTable->fieldByName(QStringLiteral("ID_ENTIDADE_ACESSOR")).isNull());
+            if (c.gravaRecusada) {
+                ScriptedDialogs dialogos;
+                dialogos.expect(QStringLiteral("ATENÇÃO! É necessário informar a Moeda!"));
+                EXPECT_THROW(ed.Grava(), Abort);
+                EXPECT_EQ(dialogos.shown().size(), 1u);
+            }
+            ScriptedDialogs descarta;
+            descarta.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+            ed.B_Sair->click();
+            passou = true;
+        });
+        w->B_AlteraClick();
+        EXPECT_TRUE(passou);
+        // nothing stored, and the order is still in the list
+        EXPECT_EQ(col(1001, "codigo_indice") + "/" + col(1001, "id_entidade_acessor"), antes);
+        w->B_LocalizaClick();
+        const auto ids = ordens(*w);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), 1001), ids.end());
+    }
 }

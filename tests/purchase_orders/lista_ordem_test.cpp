@@ -510,3 +510,92 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
         database.close();
     }
 }
+
+// Another session changes the order while the editor has it open: an approval
+// from the editor keeps the other session's note, and a save of the editor
+// after the other session approved keeps the approval.
+TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
+    tdb.admin("INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (1, 'OUTRO')");
+    db::Database outra{QStringLiteral("ListaOrdemOutra")};
+    outra.open(tdb.settings(test::kOther, test::kOtherPassword));
+    auto deFora = [&](const char *sql) {
+        outra.exec(QString::fromUtf8(sql), {{QStringLiteral("id"), 1004}});
+    };
+    struct Caso {
+        const char *nome;
+        const char *deFora;   // what the other session does once the editor has the order
+        bool aprovaNoEditor;  // else the editor saves
+        const char *situacao; // afterwards in the table
+    } casos[] = {
+        {"nota de fora, aprovação no editor",
+         "UPDATE valto_pec.ordem_compra_gado SET observacao = 'Nota de fora' WHERE id_ordem_compra_gado = :id", true,
+         "AP"},
+        {"aprovação de fora, gravação no editor", "SELECT valto_pec.pkg_ordem_compra_gado__aprovar(:id)", false, "AP"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET situacao = 'FE', observacao = 'Nota antiga',"
+                  " data_aprovacao = NULL, usuario_aprovacao = NULL WHERE id_ordem_compra_gado = 1004");
+        auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+        noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
+            deFora(c.deFora);
+            if (c.aprovaNoEditor) {
+                ScriptedDialogs dialogs;
+                dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
+                respondeLogin();
+                e.SpeedButton38->click();
+                EXPECT_EQ(linha(*w, "Observação"), QStringLiteral("Nota de fora"));
+            } else {
+                w->MainTable->fieldByName(QStringLiteral("Quantidade Caminhão")).setValue(3);
+                e.Grava();
+                e.Altera();
+            }
+        });
+        EXPECT_EQ(situacao(1004), c.situacao);
+        EXPECT_EQ(col(1004, "observacao"), std::string(c.aprovaNoEditor ? "Nota de fora" : "Nota antiga"));
+        if (!c.aprovaNoEditor) EXPECT_EQ(col(1004, "quantidade_caminhao"), "3");
+    }
+}
+
+// The list's state buttons show the picture of what a click does, as the
+// editor's do: the undo arrow on the situation the button undoes.
+TEST_F(ListaOrdemTest, BotoesDeEstadoDaListaMostramAFigura) {
+    struct Caso {
+        const char *situacao;
+        Imagem fechar, cancelar, aprovar;
+    } casos[] = {
+        {"PE", Imagem::Fechar, Imagem::Cancelar, Imagem::Aprovar},
+        {"FE", Imagem::Retorna, Imagem::Cancelar, Imagem::Aprovar},
+        {"CA", Imagem::Fechar, Imagem::Retorna, Imagem::Aprovar},
+        {"AP", Imagem::Fechar, Imagem::Cancelar, Imagem::Retorna},
+    };
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    auto figura = [](const QIcon &i) { return i.pixmap(16, 16).toImage(); };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.situacao);
+        tdb.admin(std::string("UPDATE valto_pec.ordem_compra_gado SET situacao = '") + c.situacao +
+                  "' WHERE id_ordem_compra_gado = 1004");
+        w->B_LocalizaClick();
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+        EXPECT_FALSE(w->SpeedButton1->icon().isNull());
+        EXPECT_EQ(figura(w->SpeedButton1->icon()), figura(iconeEstado(c.fechar)));
+        EXPECT_EQ(figura(w->SpeedButton2->icon()), figura(iconeEstado(c.cancelar)));
+        EXPECT_EQ(figura(w->SpeedButton4->icon()), figura(iconeEstado(c.aprovar)));
+    }
+}
+
+// The list and the order editor open within a 1280x800 screen.
+TEST_F(ListaOrdemTest, JanelasCabemNaTela) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    EXPECT_LE(w->frameGeometry().width(), 1280);
+    EXPECT_LE(w->frameGeometry().height(), 800);
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1001));
+    QSize editor;
+    noEditor(*w, [&](TF_OrdemCompraDetalhe &e) {
+        editor = e.frameGeometry().size();
+    });
+    EXPECT_LE(editor.width(), 1280);
+    EXPECT_LE(editor.height(), 800);
+    EXPECT_GT(editor.width(), 0);
+}

@@ -13,7 +13,9 @@ protected:
     void SetUp() override {
         tdb.admin("INSERT INTO valto_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Matriz'), (2, 'Filial');"
                   "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa) VALUES (1, 1);"
-                  "INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (1, 'COMPRADOR');");
+                  "INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (1, 'COMPRADOR');"
+                  "INSERT INTO valto_rh.funcionario (codigo_funcionario, nome, username, cancelar_ordem_compra_gado)"
+                  " VALUES (1, 'Comprador', 'COMPRADOR', 1);");
         database.open(tdb.settings());
     }
 
@@ -115,4 +117,51 @@ TEST_F(PacoteOrdemTest, TransicoesDaSituacao) {
     // calculating for another company is refused
     EXPECT_THROW(database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__calcular(1, 2)")), db::DbError);
     EXPECT_THROW(database.exec(QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__fechar(42)")), db::DbError);
+}
+
+// The routines refuse a user whose changes are restricted, and cancelling or
+// undoing a cancellation needs the employee's cancel right, by exact name.
+TEST_F(PacoteOrdemTest, RotinasConferemDireitosDoUsuario) {
+    struct Caso {
+        const char *restricao; // SQL run as admin before the call
+        const char *inicial;   // situation before
+        const char *rotina;
+        const char *depois;    // nullptr: refused, nothing changes
+    } casos[] = {
+        {"", "PE", "fechar", "FE"},
+        {"", "FE", "desfazer_fechar", "PE"},
+        {"", "PE", "cancelar", "CA"},
+        {"", "CA", "desfazer_cancelar", "PE"},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "PE", "fechar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "FE", "desfazer_fechar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "PE", "cancelar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "CA", "desfazer_cancelar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "FE", "aprovar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)", "AP", "desfazer_aprovar", nullptr},
+        {"INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 0)", "PE", "fechar", "FE"},
+        {"UPDATE valto_rh.funcionario SET cancelar_ordem_compra_gado = 0", "PE", "cancelar", nullptr},
+        {"UPDATE valto_rh.funcionario SET cancelar_ordem_compra_gado = 0", "CA", "desfazer_cancelar", nullptr},
+        {"UPDATE valto_rh.funcionario SET username = 'comprador'", "PE", "cancelar", nullptr},
+        {"UPDATE valto_rh.funcionario SET username = 'COMPRADOR_'", "CA", "desfazer_cancelar", nullptr},
+        {"UPDATE valto_rh.funcionario SET cancelar_ordem_compra_gado = 0", "PE", "fechar", "FE"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.rotina) + " after " + c.restricao);
+        tdb.admin(std::string("DELETE FROM valto_private.usuario_restricao;"
+                              "UPDATE valto_rh.funcionario SET username = 'COMPRADOR', cancelar_ordem_compra_gado = 1;"
+                              "UPDATE valto_pec.ordem_compra_gado SET situacao = '") + c.inicial +
+                  "', situacao_anterior = NULL;" + c.restricao);
+        if (c.depois) {
+            chama(c.rotina);
+            EXPECT_EQ(situacao(), QString::fromLatin1(c.depois));
+        } else {
+            try {
+                chama(c.rotina);
+                ADD_FAILURE() << "accepted";
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Usuário sem permissão para esta operação!"));
+            }
+            EXPECT_EQ(situacao(), QString::fromLatin1(c.inicial));
+        }
+    }
 }
