@@ -547,14 +547,21 @@ TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
                 e.SpeedButton38->click();
                 EXPECT_EQ(linha(*w, "Observação"), QStringLiteral("Nota de fora"));
             } else {
+                // the editor's row is stale now: its save is refused, not written over the approval
                 w->MainTable->fieldByName(QStringLiteral("Quantidade Caminhão")).setValue(3);
-                e.Grava();
-                e.Altera();
+                try {
+                    e.Grava();
+                    ADD_FAILURE() << "a stale order was saved";
+                } catch (const Error &x) {
+                    EXPECT_EQ(x.message(), db::kRegistroAlterado);
+                }
+                EXPECT_TRUE(w->MainTable->editing());
+                w->MainTable->cancelUpdates();
             }
         });
         EXPECT_EQ(situacao(1004), c.situacao);
         EXPECT_EQ(col(1004, "observacao"), std::string(c.aprovaNoEditor ? "Nota de fora" : "Nota antiga"));
-        if (!c.aprovaNoEditor) EXPECT_EQ(col(1004, "quantidade_caminhao"), "3");
+        if (!c.aprovaNoEditor) EXPECT_NE(col(1004, "quantidade_caminhao"), "3");
     }
 }
 
