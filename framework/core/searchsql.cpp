@@ -106,8 +106,9 @@ SearchTerm searchTerm(const QString &fieldName, db::FieldType type, const QStrin
                       const QString &operador, const QString &valor) {
     const QString col = quoteIdentifier(fieldName);
     if (!isLikeOperator(operador)) {
+        // as numeric, so "10,5" against a whole-number column compares instead of failing
         if (isNumberType(type))
-            if (auto n = plainNumber(valor)) return {col, QVariant(*n)};
+            if (auto n = plainNumber(valor)) return {QStringLiteral("CAST(%1 AS numeric)").arg(col), QVariant(*n)};
         if (isDateType(type))
             if (auto d = br::parseDate(valor)) return {col, QVariant(*d)};
     }

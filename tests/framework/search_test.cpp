@@ -231,6 +231,8 @@ TEST_F(SearchTest, NumbersAndDatesTypedAsTheGridShowsThemAreFound) {
         {"nascimento", "=", false, "15/01/2024", 2},
         {"nascimento", "Iniciado", true, "15/01", 2},
         {"valor", "=", false, "abc", 0}, // not a number: compared as text, nothing found
+        {"id", "=", false, "10,5", 0},
+        {"id", ">=", false, "300", 4},
     };
     TF_PesquisaGlobal2 dlg;
     whenModal([&](QWidget *) {
