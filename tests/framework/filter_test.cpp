@@ -337,3 +337,33 @@ TEST_F(FilterTest, ValuesTypedAsTheGridShowsThemFilterStatementsWithOrWithoutThe
         EXPECT_EQ(list.fieldByName(QStringLiteral("id")).asInteger(), 302);
     }
 }
+
+TEST_F(FilterTest, OlderFilterTakesValuesTypedAsTheGridShowsThem) {
+    struct Caso {
+        const char *campo, *titulo, *operador; // no operador: "Contendo"
+        const char *valor;
+        int linhas;
+    } casos[] = {
+        {"nascimento", "Contendo", nullptr, "/01/2024", 31},
+        {"valor", "Contendo", nullptr, "20,5", 1},
+        {"valor", "Valor igual a", "=", "10,25", 1},
+        {"valor", "Maior ou igual a", ">=", "3.000,00", 8},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.titulo + " " + c.valor);
+        TF_FiltroGlobal dlg;
+        dlg.SQL_MAINTABLE = QStringLiteral("select id, nome, valor, nascimento from pessoa");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInput(QString::fromUtf8(c.titulo), QString::fromUtf8(c.valor));
+        whenModal([&](QWidget *) {
+            dlg.ListFieldWhere->setCurrentItem(
+                dlg.ListFieldWhere->findItems(QString::fromUtf8(c.campo), Qt::MatchExactly).at(0));
+            if (c.operador) dlg.Expressao(QString::fromUtf8(c.titulo), QString::fromUtf8(c.operador));
+            else dlg.ExpressaoLike(2);
+            dlg.B_OK->click();
+        });
+        const QString result = dlg.Filtro(list, false);
+        filter::applyFilterResult(list, result, dlg.ResultParams);
+        EXPECT_EQ(list.recordCount(), c.linhas) << result.toStdString();
+    }
+}
