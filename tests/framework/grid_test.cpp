@@ -1,8 +1,8 @@
 #include "framework/dbgrid.h"
 #include "pessoa_fixture.h"
+#include "support/vigia_modelo.h"
 
 #include <QHeaderView>
-#include <QAbstractItemModelTester>
 #include <QScrollBar>
 #include <functional>
 
@@ -103,16 +103,6 @@ TEST_F(GridTest, TitleClickNamesTheField) {
     EXPECT_EQ(clicked, QStringLiteral("nome"));
 }
 
-namespace {
-
-// Messages of Qt's model tester, gathered while it watches.
-QStringList g_modelTesterMessages;
-void collectModelTester(QtMsgType type, const QMessageLogContext &ctx, const QString &msg) {
-    if (type != QtDebugMsg && ctx.category && QLatin1String(ctx.category) == QLatin1String("qt.modeltest"))
-        g_modelTesterMessages << msg;
-}
-
-} // namespace
 
 TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleting) {
     db::UpdateSql upd; // edits stay in the cache
@@ -130,9 +120,7 @@ TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleti
     grid.resize(400, 200);
     grid.show();
 
-    g_modelTesterMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectModelTester);
-    QAbstractItemModelTester tester(grid.datasetModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    test::VigiaModelo vigia(grid.datasetModel());
     auto novo = [&](int id) {
         q.fieldByName(QStringLiteral("id")).setValue(id);
         q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Nova %1").arg(id));
@@ -154,9 +142,7 @@ TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleti
         SCOPED_TRACE(nome);
         passo();
         QApplication::processEvents();
-        EXPECT_EQ(g_modelTesterMessages, QStringList());
-        g_modelTesterMessages.clear();
+        EXPECT_EQ(vigia.tira(), QStringList());
         EXPECT_EQ(grid.datasetModel()->rowCount(), q.loadedRowCount());
     }
-    qInstallMessageHandler(previous);
 }
