@@ -51,12 +51,14 @@ int columnMaxLength(db::Query &q, const QString &fieldName) {
     static QHash<QString, Lengths> cache;
     db::Database *d = q.database();
     if (!d || !d->connected() || q.sql().isEmpty()) return 0;
+    PGconn *c = d->handle();
     const QString sql = q.sqlText();
-    auto it = cache.find(sql);
+    // one database's columns need not be another's
+    const QString key = QString::fromUtf8(PQdb(c)) + QLatin1Char('\n') + sql;
+    auto it = cache.find(key);
     if (it == cache.end()) {
-        PGconn *c = d->handle();
         if (PQtransactionStatus(c) == PQTRANS_INERROR || PQtransactionStatus(c) == PQTRANS_ACTIVE) return 0;
-        it = cache.insert(sql, describe(c, sql, PQtransactionStatus(c) == PQTRANS_INTRANS));
+        it = cache.insert(key, describe(c, sql, PQtransactionStatus(c) == PQTRANS_INTRANS));
     }
     return it->value(fieldName.toUpper(), 0);
 }
