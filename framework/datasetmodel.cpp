@@ -6,9 +6,7 @@ namespace valto::ui {
 
 DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), query_(query) {
     connect(query, &db::Query::reset, this, [this] {
-        beginResetModel();
-        rebuild();
-        endResetModel();
+        resetAll();
     });
     connect(query, &db::Query::rowsFetched, this, &DatasetModel::onRowsFetched);
     connect(query, &db::Query::rowInserted, this, &DatasetModel::onRowInserted);
@@ -17,10 +15,12 @@ DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableMo
     connect(query, &db::Query::currentChanged, this, &DatasetModel::currentRowChanged);
     // a dataset going away sends nothing else
     connect(query, &QObject::destroyed, this, [this] {
+        ++notifying_;
         beginResetModel();
         columns_.clear();
         rows_ = 0;
         endResetModel();
+        --notifying_;
     });
     rebuild();
 }
@@ -34,48 +34,65 @@ void DatasetModel::rebuild() {
     rows_ = query_->loadedRowCount();
 }
 
-void DatasetModel::refresh() {
+void DatasetModel::refresh() { resetAll(); }
+
+void DatasetModel::resetAll() {
+    ++notifying_;
     beginResetModel();
     rebuild();
     endResetModel();
+    --notifying_;
 }
 
 void DatasetModel::onRowsFetched(int first, int last) {
     if (!query_) return;
     // rows fetched while nothing was shown (or out of step): start over
     if (first != rows_ || last < first) {
-        beginResetModel();
-        rebuild();
-        endResetModel();
+        resetAll();
         return;
     }
+    ++notifying_;
     beginInsertRows(QModelIndex(), first, last);
     rows_ = last + 1;
     endInsertRows();
+    --notifying_;
 }
 
 void DatasetModel::onRowInserted(int row) {
     if (row < 0 || row > rows_) {
-        beginResetModel();
-        rebuild();
-        endResetModel();
+        resetAll();
         return;
     }
+    ++notifying_;
+    pendingAt_ = row;
+    pendingShift_ = 1;
     beginInsertRows(QModelIndex(), row, row);
+    pendingAt_ = -1;
     ++rows_;
     endInsertRows();
+    --notifying_;
 }
 
 void DatasetModel::onRowRemoved(int row) {
     if (row < 0 || row >= rows_) {
-        beginResetModel();
-        rebuild();
-        endResetModel();
+        resetAll();
         return;
     }
+    ++notifying_;
+    pendingAt_ = row;
+    pendingShift_ = -1;
     beginRemoveRows(QModelIndex(), row, row);
+    pendingAt_ = -1;
     --rows_;
     endRemoveRows();
+    --notifying_;
+}
+
+int DatasetModel::datasetRow(int row) const {
+    if (row < 0 || row >= rows_) return -1;
+    if (pendingAt_ < 0 || row < pendingAt_) return row;
+    if (pendingShift_ < 0 && row == pendingAt_) return -1; // already gone from the dataset
+    return row + pendingShift_;
 }
 
 void DatasetModel::onRowChanged(int row) {
@@ -107,20 +124,21 @@ int DatasetModel::rowCount(const QModelIndex &parent) const { return parent.isVa
 int DatasetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const {
-    if (!query_ || !index.isValid() || index.row() >= rows_ || !query_->active()) return {};
+    if (!query_ || !index.isValid() || !query_->active()) return {};
     const int f = fieldOfColumn(index.column());
-    if (f < 0) return {};
+    const int row = datasetRow(index.row());
+    if (f < 0 || row < 0) return {};
     const bool isCheck = !checkField_.isEmpty() && query_->fieldDef(f).name.compare(checkField_, Qt::CaseInsensitive) == 0;
     switch (role) {
     case Qt::DisplayRole:
         if (isCheck) return {};
-        return query_->field(f).displayText(index.row());
+        return query_->field(f).displayText(row);
     case Qt::EditRole:
-        return query_->valueAt(index.row(), f);
+        return query_->valueAt(row, f);
     case Qt::CheckStateRole:
         if (!isCheck) return {};
-        return db::valuesEqual(query_->valueAt(index.row(), f), checkedValue_) ||
-                       db::variantToString(query_->valueAt(index.row(), f)) == checkedValue_.toString()
+        return db::valuesEqual(query_->valueAt(row, f), checkedValue_) ||
+                       db::variantToString(query_->valueAt(row, f)) == checkedValue_.toString()
                    ? Qt::Checked
                    : Qt::Unchecked;
     case Qt::TextAlignmentRole:
@@ -131,10 +149,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const {
         }
     default:
         if (cellStyle) {
-            QVariant v = cellStyle(index.row(), f, role);
+            QVariant v = cellStyle(row, f, role);
             if (v.isValid()) return v;
         }
-        if (rowStyle) return rowStyle(index.row(), role);
+        if (rowStyle) return rowStyle(row, role);
         return {};
     }
 }
@@ -184,16 +202,20 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const {
     if (f < 0) return fl;
     const bool isCheck = !checkField_.isEmpty() && query_->fieldDef(f).name.compare(checkField_, Qt::CaseInsensitive) == 0;
     if (isCheck) return fl | Qt::ItemIsUserCheckable;
-    if (editable_ && !query_->fieldDef(f).readOnly && (!cellEditable || cellEditable(index.row(), f))) fl |= Qt::ItemIsEditable;
+    const int row = datasetRow(index.row());
+    if (editable_ && row >= 0 && !query_->fieldDef(f).readOnly && (!cellEditable || cellEditable(row, f)))
+        fl |= Qt::ItemIsEditable;
     return fl;
 }
 
+// No fetch while a change is being announced: rows fetched then would be
+// announced inside the announcement of others, which views do not expect.
 bool DatasetModel::canFetchMore(const QModelIndex &parent) const {
-    return !parent.isValid() && query_ && query_->active() && !query_->allFetched();
+    return !parent.isValid() && notifying_ == 0 && query_ && query_->active() && !query_->allFetched();
 }
 
 void DatasetModel::fetchMore(const QModelIndex &parent) {
-    if (parent.isValid() || !query_) return;
+    if (parent.isValid() || !query_ || notifying_ > 0) return;
     guard([&] { query_->fetchMore(); });
 }
 

@@ -55,14 +55,22 @@ signals:
 
 private:
     void rebuild();
+    void resetAll();
     void onRowsFetched(int first, int last);
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);
+    // The dataset's row of a model row, or -1. The dataset has already
+    // changed when it tells of an insertion or removal; until the model has
+    // announced it, views still see the rows as they were.
+    int datasetRow(int row) const;
 
     QPointer<db::Query> query_;
     std::vector<int> columns_; // field index of each column
     int rows_ = 0;
+    int pendingAt_ = -1;  // row of the insertion or removal being announced
+    int pendingShift_ = 0; // +1 inserted, -1 removed
+    int notifying_ = 0;    // inside the announcement of a change
     bool editable_ = false;
     QString checkField_;
     QVariant checkedValue_, uncheckedValue_;

@@ -1,10 +1,14 @@
 #include "dbcontrols.h"
 
+#include "core/columnsize.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
 #include "platform/db/values.h"
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <algorithm>
 
 namespace valto::ui {
 
@@ -31,6 +35,12 @@ void FieldLink::bind(db::Query *dataSet, const QString &fieldName) {
 db::Field FieldLink::field() const {
     if (!q_ || !q_->active() || q_->recNo() < 0) return {};
     return q_->findField(name_);
+}
+
+int FieldLink::columnLength() const {
+    const db::Field f = field();
+    if (!f.isValid() || (f.dataType() != db::FieldType::String && f.dataType() != db::FieldType::Unknown)) return 0;
+    return columnMaxLength(*q_, f.fieldName());
 }
 
 bool FieldLink::write(const QVariant &v) {
@@ -69,10 +79,32 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent) {
 void DBEdit::read() {
     pendingInvalid_ = false;
     const db::Field f = link_->field();
+    // the column's length, so the database never refuses what was typed
+    if (mascara_.inputMask.isEmpty() && f.isValid()) {
+        const int n = link_->columnLength();
+        setMaxLength(n > 0 ? n : 32767);
+    }
     if (!f.isValid() || f.isNull()) { setText(QString()); return; }
     switch (f.dataType()) {
     case db::FieldType::Date: setText(br::formatDate(f.asDate())); break;
+    case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float:
+        // the display format ("2.450,500") unless the user is typing
+        setText(hasFocus() ? f.asString() : f.displayText());
+        break;
     default: setText(f.asString());
+    }
+}
+
+static bool isNumber(const db::Field &f) {
+    return f.isValid() && (f.dataType() == db::FieldType::Integer || f.dataType() == db::FieldType::Decimal ||
+                           f.dataType() == db::FieldType::Float);
+}
+
+void DBEdit::focusInEvent(QFocusEvent *e) {
+    QLineEdit::focusInEvent(e);
+    if (!pendingInvalid_ && isNumber(link_->field())) {
+        link_->refresh();
+        if (e->reason() != Qt::MouseFocusReason) selectAll();
     }
 }
 
@@ -126,6 +158,7 @@ void DBEdit::commitEdit() {
 void DBEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
     runOnExit(this);
+    if (!pendingInvalid_ && !hasFocus() && isNumber(link_->field())) link_->refresh();
 }
 
 // ---------------------------------------------------------------- DBDateEdit
@@ -259,8 +292,32 @@ void DBLookupComboBox::chosen(int index) {
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent) {
     link_ = new FieldLink(this, [this] { read(); });
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!link_->reading()) link_->write(toPlainText());
+        if (!link_->reading()) typed();
     });
+}
+
+int DBMemo::maxLength() const {
+    const int column = link_->columnLength();
+    if (maxLength_ > 0 && column > 0) return std::min(maxLength_, column);
+    return maxLength_ > 0 ? maxLength_ : column;
+}
+
+void DBMemo::typed() {
+    const int limit = maxLength();
+    QString text = toPlainText();
+    if (limit > 0 && text.size() > limit) {
+        // typed or pasted beyond the limit: what was just put before the caret goes
+        QTextCursor c = textCursor();
+        const int excess = int(text.size()) - limit;
+        const int pos = std::max(0, c.position() - excess);
+        text.remove(pos, excess);
+        const QSignalBlocker block(this);
+        setPlainText(text);
+        c = textCursor();
+        c.setPosition(pos);
+        setTextCursor(c);
+    }
+    link_->write(text);
 }
 
 void DBMemo::read() {

@@ -29,6 +29,8 @@ public:
     // Invalid when the dataset is closed, has no row or lacks the field.
     db::Field field() const;
     bool reading() const { return reading_; }
+    // The declared length of the field's column; 0 when it has none.
+    int columnLength() const;
     // Writes a value typed by the user; false when the dataset refused it.
     bool write(const QVariant &v);
     void refresh();
@@ -68,6 +70,7 @@ public:
     void setEditMask(const QString &mascara);
 
 protected:
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
@@ -141,16 +144,22 @@ private:
     QString keyField_, listField_;
 };
 
+// Memo; takes at most maxLength() characters: the window's own limit, or the
+// column's length when that is shorter (or the window sets none).
 class DBMemo : public QPlainTextEdit, public DataAware {
     Q_OBJECT
 public:
     explicit DBMemo(QWidget *parent = nullptr);
+    void setMaxLength(int n) { maxLength_ = n; }
+    int maxLength() const;
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void read();
+    void typed();
+    int maxLength_ = 0;
 };
 
 } // namespace valto::ui

@@ -24,6 +24,9 @@ public:
     db::Field columnField(int column) const;
     // The view column of a field (-1 when not shown).
     int columnOfField(const QString &name) const;
+    // Whether the widths were already set from the captions and first rows
+    // (which happens only once the grid is seen).
+    bool columnsSized() const { return columnsSized_; }
 
 signals:
     // A click on a column title.

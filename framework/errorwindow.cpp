@@ -106,6 +106,9 @@ TF_Erro::TF_Erro(QWidget *parent) : TCF_Erro(parent) {
 QString TF_Erro::messageOf(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
+    } catch (const db::DbError &err) {
+        // the detail names the key of a unique or foreign-key refusal
+        return err.detail().isEmpty() ? err.message() : err.message() + QLatin1Char('\n') + err.detail();
     } catch (const Error &err) {
         return err.message();
     } catch (const std::exception &ex) {
@@ -115,14 +118,16 @@ QString TF_Erro::messageOf(std::exception_ptr e) {
     }
 }
 
-QString TF_Erro::MensagemUsuario(const QString &raw) {
+QString TF_Erro::MensagemUsuario(const QString &raw, const QString &sqlState, const QString &detail) {
     try {
         db::Database *d = db::Database::defaultDatabase();
         if (!d || !d->connected()) return raw;
         endAbortedTransaction(*d);
         const QString wording = db::variantToString(d->scalar(
-            QStringLiteral("select valto.pkg_erro__mensagem_erro(:mensagem) mensagem from dual"),
-            db::Params{{QStringLiteral("mensagem"), raw}}));
+            QStringLiteral("select valto.pkg_erro__mensagem_erro(:mensagem, :estado, :detalhe) mensagem from dual"),
+            db::Params{{QStringLiteral("mensagem"), raw},
+                       {QStringLiteral("estado"), sqlState},
+                       {QStringLiteral("detalhe"), detail}}));
         return wording.isEmpty() ? raw : wording;
     } catch (...) {
         // the database could not word it: the raw message is better than nothing
@@ -133,12 +138,17 @@ QString TF_Erro::MensagemUsuario(const QString &raw) {
 void TF_Erro::Translate(std::exception_ptr e) {
     const QString raw = messageOf(e);
     if (raw.contains(QLatin1String("CTB_ONLINE")) && listaInconsistencias()) return;
-    mostra(raw);
-}
-
-void TF_Erro::mostra(const QString &raw) {
+    QString sqlState, detail, primary = raw;
+    try {
+        std::rethrow_exception(e);
+    } catch (const db::DbError &err) {
+        sqlState = err.sqlState();
+        detail = err.detail();
+        primary = err.message();
+    } catch (...) {
+    }
     sMensagemTecnica = raw;
-    Memo1->setPlainText(MensagemUsuario(raw));
+    Memo1->setPlainText(MensagemUsuario(primary, sqlState, detail));
     exec();
 }
 

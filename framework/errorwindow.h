@@ -48,11 +48,10 @@ public:
 
     // The text the user sees for a raw message: the database's wording, or
     // the raw message when the database cannot give one.
-    static QString MensagemUsuario(const QString &raw);
+    static QString MensagemUsuario(const QString &raw, const QString &sqlState = {}, const QString &detail = {});
     static QString messageOf(std::exception_ptr e);
 
 private:
-    void mostra(const QString &raw);
     bool listaInconsistencias();
 };
 

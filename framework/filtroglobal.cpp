@@ -211,9 +211,8 @@ void TF_FiltroGlobal::ExpressaoLike(int opcao) {
     const QString pattern = opcao == 1 ? v + QStringLiteral("%")
                             : opcao == 2 ? QStringLiteral("%") + v + QStringLiteral("%")
                                          : QStringLiteral("%") + v;
-    QString column = quoteIdentifier(f->name);
-    if (f->type != db::FieldType::String && f->type != db::FieldType::Unknown)
-        column = QStringLiteral("CAST(%1 AS text)").arg(column); // like compares text
+    // like compares the text the grid shows
+    const QString column = search::displayExpression(quoteIdentifier(f->name), f->type, f->displayFormat);
     criterio_.appendSql(QLatin1Char(' ') + column + QStringLiteral(" like "));
     criterio_.appendValue(pattern);
     showCriterio();

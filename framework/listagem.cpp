@@ -1,11 +1,13 @@
 #include "listagem.h"
 
 #include "datasetmodel.h"
+#include "dbgrid.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace valto::ui {
@@ -67,6 +69,29 @@ int larguraColuna(QTableView *grid, int section) {
     return w;
 }
 
+// Width in screen pixels of a column title as the listing prints it.
+int larguraTitulo(const QString &titulo) {
+    static const QImage device = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(int(1200.0 / 0.0254 + 0.5));
+        i.setDotsPerMeterY(int(1200.0 / 0.0254 + 0.5));
+        return i;
+    }();
+    QFont font(report::Element{}.family);
+    font.setPointSizeF(12 * 72.0 / 96.0);
+    font.setBold(true);
+    return int(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(titulo) * 96.0 / 1200.0)) + 2;
+}
+
+// A grid never shown has not sized its columns to their captions yet: the
+// listing still prints each title whole.
+int larguraListagem(QTableView *grid, int section, const QString &titulo) {
+    const int w = larguraColuna(grid, section);
+    auto *g = qobject_cast<DbGrid *>(grid);
+    if (g ? g->columnsSized() : grid->isVisible()) return w;
+    return std::max(w, larguraTitulo(titulo));
+}
+
 Qt::Alignment horizontal(const QVariant &v, Qt::Alignment fallback) {
     return (v.isValid() ? Qt::Alignment(v.toInt()) : fallback) & Qt::AlignHorizontal_Mask;
 }
@@ -108,7 +133,7 @@ void ListagemGrade::criaColunas(TF_Relatorio_Default &layout, QTableView *grid, 
         ColunaListagem c;
         c.campo = def.name;
         c.titulo = model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
-        c.width = larguraColuna(grid, section);
+        c.width = larguraListagem(grid, section, c.titulo);
         int direita = 0;
         for (const ColunaListagem &p : Colunas) direita = std::max(direita, p.left + p.width);
         c.left = Colunas.empty() ? 1 : direita + kEspaco;

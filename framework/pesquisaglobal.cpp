@@ -213,10 +213,11 @@ void PesquisaPorPalavra::Pesquisa() {
                                                                  : search::CaseOption::Identical;
     const QString op = ComboBox2->currentText();
     const search::Predicate p = Predicado(op, search::caseValue(Word_Search->text(), opt));
+    const search::SearchTerm term =
+        search::searchTerm(name, type, Query->fieldDef(fi).displayFormat, opt, op, Word_Search->text());
     Query->close();
-    setWhere(Query->sql(), {QStringLiteral("WHERE ") + search::searchColumn(name, type, opt, search::isLikeOperator(op)) +
-                            QLatin1Char(' ') + p.sql});
-    Query->paramByName(kSearchParam).setValue(p.value);
+    setWhere(Query->sql(), {QStringLiteral("WHERE ") + term.column + QLatin1Char(' ') + p.sql});
+    Query->paramByName(kSearchParam).setValue(term.typedValue ? *term.typedValue : p.value);
     Query->open();
     if (acceptSingle_ && exactlyOneRow(*Query)) {
         accept();

@@ -186,9 +186,9 @@ void TF_PesquisaGlobal5Report::Pesquisa() {
                                                                  : search::CaseOption::Identical;
     const QString op = ComboBox2->currentText();
     const search::Predicate p = Predicado(op, search::caseValue(Word_Search->text(), opt));
-    QString line = QStringLiteral("WHERE ") +
-                   search::searchColumn(Query->fieldDef(fi).name, Query->fieldDef(fi).type, opt, search::isLikeOperator(op)) +
-                   QLatin1Char(' ') + p.sql;
+    const search::SearchTerm term = search::searchTerm(Query->fieldDef(fi).name, Query->fieldDef(fi).type,
+                                                       Query->fieldDef(fi).displayFormat, opt, op, Word_Search->text());
+    QString line = QStringLiteral("WHERE ") + term.column + QLatin1Char(' ') + p.sql;
     if (activePanel && chkAtivos->isChecked() != chkInativos->isChecked()) {
         // the flag column is one of the statement's own
         const QString col = quoteIdentifier(Query->fieldByName(activeField_).fieldName());
@@ -197,7 +197,7 @@ void TF_PesquisaGlobal5Report::Pesquisa() {
     Query->close();
     buildQuery();
     setWhere(Query->sql(), QStringList{line});
-    Query->paramByName(kSearchParam).setValue(p.value);
+    Query->paramByName(kSearchParam).setValue(term.typedValue ? *term.typedValue : p.value);
     Query->open();
     bool one = false;
     while (Query->loadedRowCount() < 2 && !Query->allFetched())

@@ -1,4 +1,5 @@
 #include "module.h"
+#include "platform/core/clock.h"
 
 #include "datamodule.h"
 #include "framework/baseforms.h"
@@ -51,7 +52,7 @@ void releaseOwnedWindows() {
 
 void ShowForm(QDialog *form, bool modal) {
     const QDateTime server = DataHoraServidor();
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = Clock::currentDateTime();
     if (!modal) {
         adoptWindow(form);
         form->show();

@@ -1,4 +1,5 @@
 #include "webhook_conn.h"
+#include "platform/core/clock.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
@@ -231,7 +232,7 @@ void TConexao::GravaLogIntegracao(const QString &AServico, const QString &AMetod
                                  "        :envio, :retorno, :mensagem, :resolve)"),
                   {{QStringLiteral("id"), novo},
                    {QStringLiteral("recurso"), idRecurso},
-                   {QStringLiteral("momento"), QDateTime::currentDateTime()},
+                   {QStringLiteral("momento"), Clock::currentDateTime()},
                    {QStringLiteral("identificador"), identificador},
                    {QStringLiteral("chave"), Aid_integracao},
                    {QStringLiteral("situacao"), s.situacao},
@@ -246,7 +247,7 @@ void TConexao::GravaLogIntegracao(const QString &AServico, const QString &AMetod
             conn.exec(QStringLiteral("UPDATE VALTO_MAT.INTEGRACAO_RECURSO\n"
                                      "   SET PONTEIRO_INTEGRACAO = :ponteiro, ULTIMA_MENSAGEM = :mensagem\n"
                                      " WHERE ID_INTEGRACAO_RECURSO = :recurso"),
-                      {{QStringLiteral("ponteiro"), br::formatDateTime(QDateTime::currentDateTime())},
+                      {{QStringLiteral("ponteiro"), br::formatDateTime(Clock::currentDateTime())},
                        {QStringLiteral("mensagem"), s.textoCurto},
                        {QStringLiteral("recurso"), idRecurso}});
         } catch (const std::exception &) {

@@ -14,7 +14,8 @@ namespace valto::filter {
 
 std::vector<FieldInfo> fieldsOf(db::Query &q) {
     std::vector<FieldInfo> out;
-    for (int i = 0; i < q.fieldCount(); ++i) out.push_back({q.fieldDef(i).name, q.fieldDef(i).type});
+    for (int i = 0; i < q.fieldCount(); ++i)
+        out.push_back({q.fieldDef(i).name, q.fieldDef(i).type, q.fieldDef(i).displayFormat});
     return out;
 }
 
@@ -48,18 +49,19 @@ QString freeParamName(const QString &prefix, int n, const db::Params &taken) {
     }
 }
 
-static bool isDateType(db::FieldType t) { return t == db::FieldType::Date || t == db::FieldType::DateTime; }
-static bool isTextType(db::FieldType t) { return t == db::FieldType::String || t == db::FieldType::Unknown; }
+using search::isDateType;
 
 QVariant typedValue(const FieldInfo &field, const QString &text, const QString &dateMessage) {
     if (isDateType(field.type)) return parseDate(text, dateMessage);
+    if (search::isNumberType(field.type))
+        if (auto n = search::plainNumber(text)) return *n;
     return text;
 }
 
 // ---------------------------------------------------------------- newer dialog
 
 QStringList CriteriaFilter::testLines() const {
-    return lines + QStringList{hasCriteria ? QStringLiteral("AND 1 = 0") : QStringLiteral("WHERE 1 = 0")};
+    return lines + QStringList{hasCriteria || hadWhere ? QStringLiteral("AND 1 = 0") : QStringLiteral("WHERE 1 = 0")};
 }
 
 CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<CriterionRow> &rows,
@@ -73,6 +75,7 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         out.lines.erase(out.lines.begin() + order, out.lines.end());
     }
     if (where >= 0 && where < out.lines.size()) out.lines.erase(out.lines.begin() + where, out.lines.end());
+    out.hadWhere = hasTopLevelWhere(out.lines.join(QLatin1Char('\n')));
     // the earlier criteria are gone; only the statement's own names are taken
     const db::Params taken = paramsOf((out.lines + out.orderPart).join(QLatin1Char('\n')));
 
@@ -91,8 +94,8 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         const QString v1 = r.valor1.trimmed(), v2 = r.valor2.trimmed();
         const bool like = op == QLatin1String("CONTENDO") || op == QLatin1String("INICIADO") || op == QLatin1String("FINALIZADO");
         QString column = quoteIdentifier(f->name);
-        // LIKE compares text; other columns are read as text for it
-        if (like && !isTextType(f->type)) column = QStringLiteral("CAST(%1 AS text)").arg(column);
+        // LIKE compares the text the grid shows ("10,25", "05/01/2024")
+        if (like) column = search::displayExpression(column, f->type, f->displayFormat);
         auto value = [&](const QString &text) { return typedValue(*f, text, kDataInvalidaFiltro2); };
 
         QString sqlOp, part;
@@ -122,7 +125,7 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         }
         QString conector;
         if (first) {
-            out.lines << kMarkerWhere << QStringLiteral("WHERE ");
+            out.lines << kMarkerWhere << (out.hadWhere ? QStringLiteral("AND (") : QStringLiteral("WHERE "));
         } else {
             conector = r.conector.trimmed().toUpper() == QLatin1String("OU") ? QStringLiteral("OR") : QStringLiteral("AND");
         }
@@ -130,6 +133,7 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         first = false;
     }
     out.hasCriteria = !rows.empty();
+    if (out.hasCriteria && out.hadWhere) out.lines << QStringLiteral(")");
     return out;
 }
 

@@ -18,6 +18,7 @@ namespace valto::filter {
 struct FieldInfo {
     QString name;
     db::FieldType type = db::FieldType::Unknown;
+    QString displayFormat; // how the grid shows it; LIKE compares that text
 };
 std::vector<FieldInfo> fieldsOf(db::Query &q);
 // The field of that name (any letter case), or nullptr.
@@ -56,6 +57,7 @@ struct CriteriaFilter {
     QStringList orderPart;  // the ORDER BY marker and the lines after it
     db::Params values;      // the criteria's bound values
     bool hasCriteria = false;
+    bool hadWhere = false;  // the statement has a WHERE of its own: criteria join it with AND
 
     QStringList testLines() const;
     QStringList finalLines() const { return lines + orderPart; }
@@ -93,7 +95,8 @@ private:
 };
 
 // A typed value of a field: text as it is, a "dd/mm/yyyy" date for a date
-// column (InvalidDate otherwise), other types as text for the database.
+// column (InvalidDate otherwise), a number typed the Brazilian way as the
+// number, anything else as text for the database.
 QVariant typedValue(const FieldInfo &field, const QString &text, const QString &dateMessage);
 
 // The sort list of the chosen entries (names, quoted or not, each optionally

@@ -13,6 +13,36 @@ QString unquoteIdentifier(const QString &text) {
     return text.mid(1, text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
+bool hasTopLevelWhere(const QString &sql) {
+    int depth = 0;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            const int end = int(sql.indexOf(c, i + 1));
+            if (end < 0) return false;
+            i = end; // a doubled quote reads as two quoted runs
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const int end = int(sql.indexOf(u'\n', i));
+            if (end < 0) return false;
+            i = end;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0) return false;
+            i = end + 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && (c == u'w' || c == u'W') && (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) &&
+                   sql.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0 &&
+                   (i + 5 >= n || !(sql[i + 5].isLetterOrNumber() || sql[i + 5] == u'_'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int lastMarkerLine(const QStringList &lines, const QString &marker) {
     for (int i = int(lines.size()) - 1; i >= 1; --i)
         if (lines[i].contains(marker)) return i;

@@ -19,6 +19,10 @@ QString quoteIdentifier(const QString &name);
 // text that is not quoted comes back as it is.
 QString unquoteIdentifier(const QString &text);
 
+// Whether the statement has a WHERE outside parentheses, quotes and comments
+// (a condition added after it must then start with AND).
+bool hasTopLevelWhere(const QString &sql);
+
 // Index of the last line holding the marker, or -1.
 int lastMarkerLine(const QStringList &lines, const QString &marker);
 

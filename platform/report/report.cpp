@@ -1,4 +1,5 @@
 #include "report.h"
+#include "platform/core/clock.h"
 
 #include "barcode.h"
 #include "platform/core/brformat.h"
@@ -193,7 +194,7 @@ public:
         doc_.orientation = root_.orientation;
         QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
         doc_.paperMm = root_.orientation == QPageLayout::Landscape ? a4.transposed() : a4;
-        now_ = root_.printTime.isValid() ? root_.printTime : QDateTime::currentDateTime();
+        now_ = root_.printTime.isValid() ? root_.printTime : Clock::currentDateTime();
         footerTop_ = doc_.paperMm.height() - root_.marginBottom - root_.pageFooter.height;
         startPage();
         runReport(root_, root_.marginLeft);

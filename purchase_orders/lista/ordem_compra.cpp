@@ -1,4 +1,5 @@
 #include "ordem_compra.h"
+#include "platform/core/clock.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -600,7 +601,7 @@ void TF_OrdemCompra::MainTableAfterInsert(db::Query &q) {
     campo("Empresa").setValue(empresaSelecionada());
     campo("ID_LINHA_PRODUCAO").setValue(linhaSelecionada());
     campo("Situação").setValue(QStringLiteral("PE"));
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = Clock::currentDate();
     campo("Data").setValue(hoje);
     campo("Comprador").setValue(UsuarioBanco());
     campo("Data Embarque").setValue(hoje);

@@ -143,3 +143,46 @@ TEST_F(ErrorWindowTest, HostInstallsTheWindowAsTheErrorHandler) {
     host::freeGlobalWindows();
     EXPECT_FALSE(F_Erro);
 }
+
+namespace {
+
+// Without wordings of its own the database words the common refusals itself.
+class ErrorWordingTest : public ErrorWindowTest {
+protected:
+    void SetUp() override {
+        ErrorWindowTest::SetUp();
+        tdb.admin("DELETE FROM valto.erro_mensagem;"
+                  "CREATE TABLE public.cidade_t (id integer PRIMARY KEY, nome varchar(10) NOT NULL UNIQUE);"
+                  "CREATE TABLE public.fazenda_t (id integer PRIMARY KEY, id_cidade integer REFERENCES public.cidade_t);"
+                  "INSERT INTO public.cidade_t VALUES (1, 'Campo'); INSERT INTO public.fazenda_t VALUES (1, 1);"
+                  "GRANT ALL ON public.cidade_t, public.fazenda_t TO valto_user;");
+    }
+};
+
+} // namespace
+
+TEST_F(ErrorWordingTest, CommonRefusalsReadInPortugueseNamingTheField) {
+    test::PgConn outro = tdb.connect(test::kOther, test::kOtherPassword);
+    struct Caso {
+        const char *sql, *mensagem;
+    } casos[] = {
+        {"insert into cidade_t values (2, 'Nome longo demais')",
+         "O valor informado é maior que o tamanho permitido para o campo (10 caracteres)."},
+        {"insert into cidade_t values (2, null)", "O campo NOME deve ser preenchido."},
+        {"insert into cidade_t values (2, 'Campo')", "Já existe um registro com NOME = Campo."},
+        {"insert into fazenda_t values (2, 9)", "O valor informado no campo ID_CIDADE (9) não existe em CIDADE_T."},
+        {"delete from cidade_t where id = 1", "O registro não pode ser excluído nem alterado: está em uso em FAZENDA_T."},
+        {"select * from cidade_t where id = 1 for update nowait", "Registro em uso por outro usuário. Tente novamente."},
+    };
+    TF_Erro w;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sql);
+        // another user holds the row the last case wants
+        if (&c == &casos[std::size(casos) - 1]) test::exec(outro.get(), "BEGIN; SELECT * FROM public.cidade_t WHERE id = 1 FOR UPDATE");
+        std::exception_ptr e = failureOf(database, QString::fromUtf8(c.sql));
+        ASSERT_TRUE(e);
+        EXPECT_EQ(shown(w, e), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(w.sMensagemTecnica, TF_Erro::messageOf(e)); // the raw text, with the server's detail
+    }
+    test::exec(outro.get(), "ROLLBACK");
+}

@@ -55,7 +55,7 @@ protected:
 } // namespace
 
 TEST(FilterSql, CriteriaBecomeBoundLines) {
-    const QStringList sql{QStringLiteral("select * from t where a = :CRITERIO_1"), kMarkerWhere, QStringLiteral("WHERE  \"id\" = :OLD"),
+    const QStringList sql{QStringLiteral("select * from (select * from t where a = :CRITERIO_1) t"), kMarkerWhere, QStringLiteral("WHERE  \"id\" = :OLD"),
                           kMarkerOrderBy, QStringLiteral("ORDER BY 1")};
     filter::CriteriaFilter f = filter::buildCriteriaFilter(
         sql,
@@ -285,5 +285,85 @@ TEST_F(FilterTest, EnterMovesToTheNextField) {
         EXPECT_EQ(dlg->windowTitle(), frame5 ? QStringLiteral("Filter5") : QStringLiteral("Filter"));
         dlg->B_OK->click();
         EXPECT_FALSE(dlg->isVisible());
+    }
+}
+
+TEST_F(FilterTest, ValuesTypedAsTheGridShowsThemFilterStatementsWithOrWithoutTheirOwnWhere) {
+    const QString statements[] = {
+        QStringLiteral("select id, nome, valor, nascimento from pessoa"),
+        QStringLiteral("select id, nome, valor, nascimento from pessoa where id > 0 -- where"),
+        QStringLiteral("select * from (select id, nome, valor, nascimento from pessoa where 1 = 1) x\n WHERE 1 = 1"),
+    };
+    struct Caso {
+        const char *formato, *campo, *operador, *valor1, *valor2;
+        int linhas;
+    } casos[] = {
+        {"", "valor", "IGUAL", "10,25", "", 1},
+        {"#,##0.00", "valor", "MAIOR IGUAL", "3.000,00", "", 8},
+        {"", "valor", "ENTRE", "10,25", "30,75", 3},
+        {"", "valor", "CONTENDO", "20,5", "", 1},          // 20,50 shows as 20,5
+        {"#,##0.00", "valor", "CONTENDO", "1.025", "", 1}, // 1.025,00
+        {"#,##0.00", "valor", "FINALIZADO", ",50", "", 75},
+        {"", "nascimento", "CONTENDO", "/01/2024", "", 31},
+        {"", "nascimento", "IGUAL", "15/01/2024", "", 2},
+        {"", "nome", "CONTENDO", "O'Brien 10", "", 2},
+    };
+    for (const QString &statement : statements) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(statement.toStdString() + " / " + c.campo + " " + c.operador + " " + c.valor1);
+            list.close();
+            list.setSql(QStringList{statement, kMarkerWhere, kMarkerOrderBy, QStringLiteral("ORDER BY id")});
+            list.open();
+            list.fieldByName(QStringLiteral("valor")).def().displayFormat = QString::fromUtf8(c.formato);
+            test::ScriptedDialogs dialogs; // any message fails
+            TF_FiltroGlobal2 dlg;
+            addCriterio(dlg, {QStringLiteral("E"), QString::fromUtf8(c.campo), QString::fromUtf8(c.operador),
+                              QString::fromUtf8(c.valor1), QString::fromUtf8(c.valor2)});
+            filtra(dlg);
+            EXPECT_TRUE(dlg.OK);
+            EXPECT_EQ(list.recordCount(), c.linhas);
+        }
+        // OU inside the statement's own condition: only rows that pass both
+        list.close();
+        const QString propria = hasTopLevelWhere(statement) ? QStringLiteral("\n and id > 100") : QStringLiteral(" where id > 100");
+        list.setSql(QStringList{statement + propria, kMarkerWhere, kMarkerOrderBy, QStringLiteral("ORDER BY id")});
+        list.open();
+        TF_FiltroGlobal2 dlg;
+        addCriterio(dlg, {QStringLiteral("E"), QStringLiteral("nome"), QStringLiteral("IGUAL"), QStringLiteral("Maria abc"), {}});
+        addCriterio(dlg, {QStringLiteral("OU"), QStringLiteral("id"), QStringLiteral("IGUAL"), QStringLiteral("1"), {}});
+        filtra(dlg);
+        EXPECT_TRUE(dlg.OK);
+        EXPECT_EQ(list.recordCount(), 1);
+        EXPECT_EQ(list.fieldByName(QStringLiteral("id")).asInteger(), 302);
+    }
+}
+
+TEST_F(FilterTest, OlderFilterTakesValuesTypedAsTheGridShowsThem) {
+    struct Caso {
+        const char *campo, *titulo, *operador; // no operador: "Contendo"
+        const char *valor;
+        int linhas;
+    } casos[] = {
+        {"nascimento", "Contendo", nullptr, "/01/2024", 31},
+        {"valor", "Contendo", nullptr, "20,5", 1},
+        {"valor", "Valor igual a", "=", "10,25", 1},
+        {"valor", "Maior ou igual a", ">=", "3.000,00", 8},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.titulo + " " + c.valor);
+        TF_FiltroGlobal dlg;
+        dlg.SQL_MAINTABLE = QStringLiteral("select id, nome, valor, nascimento from pessoa");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInput(QString::fromUtf8(c.titulo), QString::fromUtf8(c.valor));
+        whenModal([&](QWidget *) {
+            dlg.ListFieldWhere->setCurrentItem(
+                dlg.ListFieldWhere->findItems(QString::fromUtf8(c.campo), Qt::MatchExactly).at(0));
+            if (c.operador) dlg.Expressao(QString::fromUtf8(c.titulo), QString::fromUtf8(c.operador));
+            else dlg.ExpressaoLike(2);
+            dlg.B_OK->click();
+        });
+        const QString result = dlg.Filtro(list, false);
+        filter::applyFilterResult(list, result, dlg.ResultParams);
+        EXPECT_EQ(list.recordCount(), c.linhas) << result.toStdString();
     }
 }

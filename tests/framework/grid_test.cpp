@@ -1,8 +1,10 @@
 #include "framework/dbgrid.h"
 #include "pessoa_fixture.h"
+#include "support/vigia_modelo.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <functional>
 
 using namespace valto;
 using namespace valto::ui;
@@ -99,4 +101,48 @@ TEST_F(GridTest, TitleClickNamesTheField) {
     QObject::connect(&grid, &DbGrid::titleClicked, [&](int, const QString &name) { clicked = name; });
     emit grid.horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(clicked, QStringLiteral("nome"));
+}
+
+
+TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleting) {
+    db::UpdateSql upd; // edits stay in the cache
+    upd.modifySql = upd.insertSql = upd.deleteSql = {QStringLiteral("/* nada */")};
+    db::Query q(&database);
+    q.setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa order by id"));
+    q.setPacketRecords(20);
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&upd);
+    q.fieldSetup(QStringLiteral("id")).visible = false;
+    q.open();
+    DbGrid grid;
+    grid.setDataset(&q);
+    grid.datasetModel()->setCheckField(QStringLiteral("ativo"), 1, 0);
+    grid.resize(400, 200);
+    grid.show();
+
+    test::VigiaModelo vigia(grid.datasetModel());
+    auto novo = [&](int id) {
+        q.fieldByName(QStringLiteral("id")).setValue(id);
+        q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("Nova %1").arg(id));
+        q.post();
+    };
+    const std::pair<const char *, std::function<void()>> passos[] = {
+        {"scroll fetches a page", [&] { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }},
+        {"insert in the middle", [&] { q.setRecNo(5); q.insert(); novo(1001); }},
+        {"delete while rows are still to fetch", [&] { q.setRecNo(3); q.deleteRecord(); }},
+        {"insert cancelled", [&] { q.setRecNo(10); q.insert(); q.cancel(); }},
+        {"edit", [&] { q.setRecNo(2); q.edit(); q.fieldByName(QStringLiteral("valor")).setValue(1); q.post(); }},
+        {"scroll again", [&] { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }},
+        {"append fetches the rest", [&] { q.append(); novo(1002); }},
+        {"delete the last", [&] { q.last(); q.deleteRecord(); }},
+        {"delete the first", [&] { q.first(); q.deleteRecord(); }},
+        {"reopen", [&] { q.close(); q.open(); }},
+    };
+    for (const auto &[nome, passo] : passos) {
+        SCOPED_TRACE(nome);
+        passo();
+        QApplication::processEvents();
+        EXPECT_EQ(vigia.tira(), QStringList());
+        EXPECT_EQ(grid.datasetModel()->rowCount(), q.loadedRowCount());
+    }
 }

@@ -311,3 +311,27 @@ TEST_F(ListagemTest, ImprimeShowsTheListingInTheViewerAndFreesIt) {
         EXPECT_EQ(F_Listagem5, nullptr);
     }
 }
+
+TEST_F(ListagemTest, TitlesOfAGridNeverShownArePrintedWhole) {
+    const QString longo = QStringLiteral("Peso Médio por Cabeça Abatida");
+    q.fieldByName(QStringLiteral("c5")).def().displayLabel = longo;
+    grid.datasetModel()->refresh();
+    for (int c : {6, 7}) grid.setColumnHidden(c, true);
+    ASSERT_FALSE(grid.isVisible());
+    for (int geracao : {1, 5}) {
+        SCOPED_TRACE(geracao);
+        std::unique_ptr<TF_Relatorio_Default> l;
+        if (geracao == 1) {
+            auto *l1 = new TF_Listagem;
+            l1->CriaRelatorio(&grid);
+            l.reset(l1);
+        } else {
+            auto *l5 = new TF_Listagem5;
+            l5->CriaRelatorio(&grid, VisaoGrade::Grade);
+            l.reset(l5);
+        }
+        const QString texto = paginasPdf(*l).value(0);
+        EXPECT_TRUE(texto.contains(longo)) << texto.left(600).toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Valor Líquido")));
+    }
+}

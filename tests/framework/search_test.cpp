@@ -214,3 +214,40 @@ TEST_F(SearchTest, ReportSearchWithOneRowReturnsItWithoutAsking) {
     dlg.parametrosPesquisa.Sql = QStringLiteral("select id, nome from pessoa where id < 4");
     EXPECT_FALSE(dlg.Open().has_value());
 }
+
+TEST_F(SearchTest, NumbersAndDatesTypedAsTheGridShowsThemAreFound) {
+    struct Caso {
+        const char *campo, *operador;
+        bool identico;
+        const char *valor;
+        int linhas;
+    } casos[] = {
+        {"valor", "=", false, "10,25", 1},
+        {"valor", "=", true, "10,25", 1},
+        {"valor", ">=", false, "3.000,00", 8},
+        {"valor", "<", false, "7,5", 2},
+        {"valor", "Contendo", false, "20,5", 1}, // 20,50 shows as 20,5
+        {"nascimento", "Contendo", false, "/01/2024", 31},
+        {"nascimento", "=", false, "15/01/2024", 2},
+        {"nascimento", "Iniciado", true, "15/01", 2},
+        {"valor", "=", false, "abc", 0}, // not a number: compared as text, nothing found
+        {"id", "=", false, "10,5", 0},
+        {"id", ">=", false, "300", 4},
+    };
+    TF_PesquisaGlobal2 dlg;
+    whenModal([&](QWidget *) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.campo) + " " + c.operador + " " + c.valor);
+            test::ScriptedDialogs dialogs; // no error may show
+            dlg.ComboBox1->setCurrentText(QString::fromUtf8(c.campo));
+            dlg.ComboBox2->setCurrentText(QString::fromUtf8(c.operador));
+            (c.identico ? dlg.RadioIdentico : dlg.RadioMaiuscula)->setChecked(true);
+            dlg.Word_Search->setText(QString::fromUtf8(c.valor));
+            dlg.B_Pesquisa()->click();
+            EXPECT_TRUE(dlg.Query->active());
+            EXPECT_EQ(dlg.Query->recordCount(), c.linhas);
+        }
+        dlg.B_Cancela->click();
+    });
+    dlg.Open(QStringLiteral("select id, nome, valor, nascimento from pessoa"), 1, 2, 1, pgWordSearch);
+}

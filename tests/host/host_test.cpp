@@ -4,6 +4,7 @@
 #include "framework/language.h"
 #include "host/datamodule.h"
 #include "host/module.h"
+#include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
@@ -141,6 +142,19 @@ TEST_F(HostTest, ModalOpeningChecksTheServerClock) {
             ASSERT_EQ(dialogs.shown().size(), 1u);
             EXPECT_EQ(dialogs.shown()[0].icon, ui::Icon::Warning);
         }
+    }
+}
+
+TEST_F(HostTest, ModalOpeningComparesTheServerWithTheLocalClock) {
+    mod.dbSync(nullptr, conn.get(), nullptr);
+    tdb.setClockOffset(0);
+    struct Case { long long local; bool opens; } cases[] = {
+        {2 * 3600 + 59 * 60, true}, {3 * 3600 + 60, false}, {-(3 * 3600 + 60), false}};
+    for (const auto &c : cases) {
+        test::RelogioFixo relogio(QDateTime::currentDateTime().addSecs(c.local));
+        test::ScriptedDialogs dialogs;
+        if (!c.opens) dialogs.expect(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        EXPECT_EQ(openModalAndClose(mod.ordemCompra), c.opens) << c.local;
     }
 }
 

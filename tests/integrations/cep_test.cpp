@@ -1,5 +1,6 @@
 #include "integration_fixture.h"
 #include "integrations/cep.h"
+#include "support/vigia_modelo.h"
 
 #include <QCryptographicHash>
 #include <QXmlStreamReader>
@@ -264,6 +265,7 @@ TEST_F(CepTest, FalhaAoGravarNaoEstragaATransacaoDoChamador) {
 }
 
 TEST_F(CepTest, TextoDigitadoFicaTextoDentroDoEnvelope) {
+    test::VigiaModelo vigia(&cep.CDS);
     const std::vector<CepStruct> achados = {
         kTresLagoas, {QStringLiteral("3550308"), QStringLiteral("01310100"), QString(120, QLatin1Char('E')),
                       QStringLiteral("SP"), QStringLiteral("São Paulo"), QString(101, QLatin1Char('B'))}};

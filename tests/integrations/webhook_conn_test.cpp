@@ -1,6 +1,7 @@
 #include "integration_fixture.h"
 #include "integrations/integracao_log.h"
 #include "integrations/webhook_conn.h"
+#include "support/relogio.h"
 
 #include <optional>
 
@@ -325,4 +326,15 @@ TEST_F(WebhookConnTest, NoCredentialInLogRowsOrMessages) {
     EXPECT_EQ(logRows().size(), 3u);
     for (const std::string &secret : {std::string(kPassword), auth, std::string(test::kBuyerPassword)})
         EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+}
+
+TEST_F(WebhookConnTest, LogRowAndResourceAreStampedByTheLocalClock) {
+    configureFake();
+    fake.on("POST", kRoute, FakeReply{200, R"({"status":"OK","message":"ok"})"});
+    {
+        test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(9, 15, 30)));
+        EXPECT_EQ(post(), QStringLiteral("OK"));
+    }
+    EXPECT_EQ(tdb.adminScalar("SELECT timestamp_log::text FROM valto_mat.integracao_log"), "2026-12-16 09:15:30");
+    EXPECT_EQ(resourceColumn("ponteiro_integracao"), "16/12/2026 09:15:30");
 }

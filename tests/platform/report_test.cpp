@@ -1,3 +1,4 @@
+#include "support/relogio.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 #include "platform/report/barcode.h"
@@ -289,4 +290,18 @@ TEST_F(ReportTest, BarCodesAndImagesBecomeDrawnItems) {
     p.end();
     EXPECT_EQ(out.pixelColor(20, 15), QColor(Qt::red));
     EXPECT_EQ(out.pixelColor(5, 5), QColor(Qt::white));
+}
+
+TEST_F(ReportTest, WithoutAPrintTimeThePagesCarryTheLocalClock) {
+    Report r = purchases();
+    r.printTime = QDateTime();
+    Document d;
+    {
+        test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(7, 5, 9)));
+        d = r.layout();
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("compras.pdf"));
+    d.writePdf(pdf);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Emissão: 16/12/2026 07:05:09")));
 }

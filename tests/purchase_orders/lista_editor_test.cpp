@@ -13,6 +13,7 @@
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
+#include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
@@ -84,7 +85,7 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
             {"Código Funcionário", QStringLiteral("1")},
             {"Comprador Ordem Compra", QStringLiteral("João Batista Ferreira")}};
         for (const auto &[nome, esperado] : padroes) EXPECT_EQ(campo(*w, nome), esperado) << nome;
-        EXPECT_EQ(m.fieldByName(QStringLiteral("Data Abate")).asDate(), QDate::currentDate());
+        EXPECT_EQ(m.fieldByName(QStringLiteral("Data Abate")).asDate(), QDate(2027, 1, 5)); // the local clock's day
         EXPECT_TRUE(ed.rbFreteComprador->isChecked());
         {
             ScriptedDialogs nenhum;
@@ -97,14 +98,17 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
         EXPECT_FALSE(ed.isVisible());
         passou = true;
     });
-    w->B_Novo->click();
+    {
+        test::RelogioFixo relogio(QDateTime(QDate(2027, 1, 5), QTime(9, 0)));
+        w->B_Novo->click();
+    }
     ASSERT_TRUE(passou);
     EXPECT_TRUE(F_OrdemCompraDetalhe.isNull()); // released after the action
     const std::string i = std::to_string(id);
     EXPECT_EQ(sql("SELECT concat_ws('|', tipo_registro, situacao, codigo_empresa, id_linha_producao, usuario, valor_icms,"
                   " peso_morto, pesar_balanca, codigo_indice, tipo_frete, tipo_abate, funrural_livre, valor_total,"
                   " codigo_funcionario, id_entidade_proprietario, id_propriedade_rural,"
-                  " data_abate::date = current_date, data_compra::date = current_date)"
+                  " data_abate::date = date '2027-01-05', data_compra::date = date '2027-01-05')"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " + i),
               "C|PE|1|" + std::to_string(linha) + "|COMPRADOR|1|1|1|1|C|P|0|0|1|101|1001|t|t");
 }
@@ -362,7 +366,7 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
             EXPECT_FALSE(ed.DBE_Comissao->isHidden());
             EXPECT_FALSE(ed.lb_Comissao->isHidden());
             escreve(*w, "VALOR_COMISSAO", QVariant::fromValue(Decimal::parseBr(QStringLiteral("150,50")).value()));
-            EXPECT_EQ(ed.DBE_Comissao->text(), QStringLiteral("150,5"));
+            EXPECT_EQ(ed.DBE_Comissao->text(), QStringLiteral("150,50")); // its display format
         }
         // the buyer in the older search, by a word of the name
         test::whenModal([](QDialog *d) {
