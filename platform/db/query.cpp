@@ -243,6 +243,18 @@ void Query::open() {
 }
 
 void Query::adoptColumns(const Result &r) {
+    // what was set through fieldSetup on the live fields lasts past reopening
+    for (const FieldDef &live : defs_) {
+        auto it = setups_.find(live.name.toUpper());
+        if (it == setups_.end()) continue;
+        FieldDef &kept = it->second;
+        kept.displayLabel = live.displayLabel;
+        kept.displayFormat = live.displayFormat;
+        kept.displayWidth = live.displayWidth;
+        kept.visible = live.visible;
+        kept.readOnly = live.readOnly;
+        kept.required = live.required;
+    }
     defs_.clear();
     pageColumn_.clear();
     PGresult *res = r.get();

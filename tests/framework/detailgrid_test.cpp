@@ -256,6 +256,29 @@ TEST_F(DetailTest, StaleSaveAndSwallowedFailureAreReportedWithTheRowInEdit) {
     EXPECT_EQ(nome(1), "Perdida");
 }
 
+TEST_F(DetailTest, RowHeldByAnotherSessionEndsTheWaitWithTheRowInEdit) {
+    database.setLockTimeout(200);
+    TF_AnimalDetalhe w;
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+    auto outro = tdb.connect(test::kOther, test::kOtherPassword);
+    test::exec(outro.get(), "begin; select 1 from animal where id = 1 for update");
+    test::whenModal([&](QDialog *d) {
+        w.edtNome->selectAll();
+        type(w.edtNome, QStringLiteral("Mimosa II"));
+        // the module's error window words it "Registro em uso por outro usuário..."
+        dialogs.expect(QStringLiteral("lock timeout"));
+        w.B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_EQ(w.edtNome->text(), QStringLiteral("Mimosa II"));
+        test::exec(outro.get(), "rollback");
+        w.B_Grava->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(nome(1), "Mimosa II");
+}
+
 TEST_F(DetailTest, InsideACallersTransactionTheSaveUsesASavepoint) {
     TF_AnimalDetalhe w;
     w.MainTable = &q;

@@ -281,3 +281,16 @@ TEST_F(QueryTest, DetailFollowsTheMastersCurrentRow) {
     master.close();
     EXPECT_FALSE(detail.active());
 }
+
+TEST_F(QueryTest, FieldSetupOnOpenFieldsLastsPastReopening) {
+    Query q(&database);
+    q.setSql(QStringLiteral("select id, valor from item where id = 1"));
+    q.fieldSetup(QStringLiteral("ID")).displayLabel = QStringLiteral("Código");
+    q.open();
+    q.fieldSetup(QStringLiteral("VALOR")).displayFormat = QStringLiteral("#,##0.00");
+    q.fieldSetup(QStringLiteral("ID")).visible = false;
+    q.reopen();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("1,50"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).displayLabel(), QStringLiteral("Código"));
+    EXPECT_FALSE(q.fieldByName(QStringLiteral("ID")).def().visible);
+}
