@@ -3,7 +3,6 @@
 // so tests can answer them with a script.
 
 #include <QString>
-#include <QWidget>
 #include <optional>
 
 namespace valto::ui {
