@@ -368,7 +368,7 @@ TEST_F(JanelasPropriedade, CepLocalNaoMexeNoBairro) {
         EXPECT_EQ(q.fieldByName(QStringLiteral("ENDERECO")).asString(),
                   c.endereco ? QString::fromUtf8(c.endereco) : QString());
         EXPECT_FALSE(q.fieldByName(QStringLiteral("UF")).asString().isEmpty());
-        if (c.cidade) EXPECT_EQ(q.fieldByName(QStringLiteral("CIDADE")).asString(), QString::fromUtf8(c.cidade));
+        if (c.cidade) { EXPECT_EQ(q.fieldByName(QStringLiteral("CIDADE")).asString(), QString::fromUtf8(c.cidade)); }
         q.cancel();
     }
     w.close();

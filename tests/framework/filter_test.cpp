@@ -20,9 +20,9 @@ using filter::CriterionRow;
 
 namespace {
 
-const std::vector<filter::FieldInfo> kFields{{QStringLiteral("id"), db::FieldType::Integer},
-                                             {QStringLiteral("nome"), db::FieldType::String},
-                                             {QStringLiteral("nascimento"), db::FieldType::Date}};
+const std::vector<filter::FieldInfo> kFields{{QStringLiteral("id"), db::FieldType::Integer, {}},
+                                             {QStringLiteral("nome"), db::FieldType::String, {}},
+                                             {QStringLiteral("nascimento"), db::FieldType::Date, {}}};
 
 class FilterTest : public test::PessoaTest {
 protected:

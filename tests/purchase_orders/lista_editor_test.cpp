@@ -444,14 +444,18 @@ TEST_F(ListaEditorTest, CodigoDeParteRecusadoNaoDeixaChaveParaTras) {
                 QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
                 QApplication::sendEvent(campo, &saida);
                 ASSERT_EQ(dialogos.shown().size(), c.mensagem ? 1u : 0u);
-                if (c.mensagem) EXPECT_EQ(dialogos.shown()[0].text, QString::fromUtf8(c.mensagem));
+                if (c.mensagem) { EXPECT_EQ(dialogos.shown()[0].text, QString::fromUtf8(c.mensagem)); }
             }
             // screen and row agree
             const db::Field f = w->MainTable->fieldByName(QString::fromUtf8(c.coluna));
-            if (f.isNull()) EXPECT_TRUE(campo->text().isEmpty()) << campo->text().toStdString();
-            else EXPECT_EQ(campo->text(), f.asString());
-            if (QString::fromUtf8(c.coluna) == QStringLiteral("Código Assessor"))
+            if (f.isNull()) {
+                EXPECT_TRUE(campo->text().isEmpty()) << campo->text().toStdString();
+            } else {
+                EXPECT_EQ(campo->text(), f.asString());
+            }
+            if (QString::fromUtf8(c.coluna) == QStringLiteral("Código Assessor")) {
                 EXPECT_TRUE(w->MainTable->fieldByName(QStringLiteral("ID_ENTIDADE_ACESSOR")).isNull());
+            }
             if (c.gravaRecusada) {
                 ScriptedDialogs dialogos;
                 dialogos.expect(QStringLiteral("ATENÇÃO! É necessário informar a Moeda!"));

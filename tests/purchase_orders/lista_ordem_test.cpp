@@ -492,20 +492,22 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
             if (c.justificativa) respondeJustificativaCancelamento(QString::fromUtf8(c.justificativa));
             if (c.antes) limpo.admin(c.antes);
             b[c.botao]->click();
-            if (c.botoesDepois) EXPECT_EQ(botoes(e), c.botoesDepois);
-            if (!c.antes) EXPECT_EQ(linha(*w, "Situação").toStdString(), c.depois);
+            if (c.botoesDepois) { EXPECT_EQ(botoes(e), c.botoesDepois); }
+            if (!c.antes) { EXPECT_EQ(linha(*w, "Situação").toStdString(), c.depois); }
         });
         EXPECT_EQ(limpo.adminScalar("SELECT situacao FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +
                                     std::to_string(c.ordem)),
                   c.depois);
-        if (c.justificativa)
+        if (c.justificativa) {
             EXPECT_EQ(limpo.adminScalar("SELECT justificativa_cancelamento FROM valto_pec.ordem_compra_gado"
                                         " WHERE id_ordem_compra_gado = " + std::to_string(c.ordem)),
                       c.justificativa);
-        if (c.botao == Modificar && std::string(c.depois) == "FE")
+        }
+        if (c.botao == Modificar && std::string(c.depois) == "FE") {
             EXPECT_NE(limpo.adminScalar("SELECT coalesce(id_modifica_oc, 0) FROM valto_pec.ordem_compra_gado"
                                         " WHERE id_ordem_compra_gado = " + std::to_string(c.ordem)),
                       "0");
+        }
         w.reset();
         database.close();
     }
@@ -561,7 +563,7 @@ TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
         });
         EXPECT_EQ(situacao(1004), c.situacao);
         EXPECT_EQ(col(1004, "observacao"), std::string(c.aprovaNoEditor ? "Nota de fora" : "Nota antiga"));
-        if (!c.aprovaNoEditor) EXPECT_NE(col(1004, "quantidade_caminhao"), "3");
+        if (!c.aprovaNoEditor) { EXPECT_NE(col(1004, "quantidade_caminhao"), "3"); }
     }
 }
 

@@ -480,7 +480,7 @@ TEST_F(PlannerOrdensTest, NotaComStatusDoMonitoramentoEPrevisaoFechada) {
                                                        "<font color=\"%1\">%2</font></b></p>\r\n")
                                             .arg(QString::fromLatin1(c.cor), status)));
         EXPECT_EQ(it->background.isValid(), c.previsaoFechada);
-        if (c.previsaoFechada) EXPECT_EQ(it->background, QColor(QRgb(0xFF000000u | kCorFundoPrevisaoFechada)));
+        if (c.previsaoFechada) { EXPECT_EQ(it->background, QColor(QRgb(0xFF000000u | kCorFundoPrevisaoFechada))); }
     }
     // the rancher's name stays a name
     const ui::PlannerItem *santaRita = planner.item(1002);
