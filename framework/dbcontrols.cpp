@@ -62,10 +62,13 @@ void FieldLink::refresh() {
     reading_ = false;
 }
 
-void DataAware::runOnExit(QWidget *self) {
+void DataAware::runOnExit(QWidget *self, const QFocusEvent *e) {
+    // Another window taking the focus (a message, a dialog, a pop-up list) is
+    // not leaving the field: its exit check waits for a move to another control.
+    const bool saiDoCampo = !e || (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason);
     guard([&] {
         commitEdit();
-        if (OnExit) OnExit(self);
+        if (saiDoCampo && OnExit) OnExit(self);
     });
 }
 
@@ -157,7 +160,7 @@ void DBEdit::commitEdit() {
 
 void DBEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
-    runOnExit(this);
+    runOnExit(this, e);
     if (!pendingInvalid_ && !hasFocus() && isNumber(link_->field())) link_->refresh();
 }
 
@@ -183,7 +186,7 @@ void DBDateEdit::read() {
 
 void DBDateEdit::focusOutEvent(QFocusEvent *e) {
     QDateEdit::focusOutEvent(e);
-    runOnExit(this);
+    runOnExit(this, e);
 }
 
 // ---------------------------------------------------------------- DBCheckBox
@@ -200,7 +203,7 @@ void DBCheckBox::read() {
 
 void DBCheckBox::focusOutEvent(QFocusEvent *e) {
     QCheckBox::focusOutEvent(e);
-    runOnExit(this);
+    runOnExit(this, e);
 }
 
 // ---------------------------------------------------------------- DBComboBox
@@ -242,7 +245,7 @@ void DBComboBox::wheelEvent(QWheelEvent *e) {
 
 void DBComboBox::focusOutEvent(QFocusEvent *e) {
     QComboBox::focusOutEvent(e);
-    runOnExit(this);
+    runOnExit(this, e);
 }
 
 // ---------------------------------------------------------------- DBLookupComboBox
@@ -327,7 +330,7 @@ void DBMemo::read() {
 
 void DBMemo::focusOutEvent(QFocusEvent *e) {
     QPlainTextEdit::focusOutEvent(e);
-    runOnExit(this);
+    runOnExit(this, e);
 }
 
 } // namespace valto::ui

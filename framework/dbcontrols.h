@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <functional>
 
+class QFocusEvent;
+
 namespace valto::ui {
 
 // The tie between one editor and one field.
@@ -56,7 +58,7 @@ public:
     std::function<void(QWidget *)> OnExit;
 
 protected:
-    void runOnExit(QWidget *self);
+    void runOnExit(QWidget *self, const QFocusEvent *e = nullptr);
     FieldLink *link_ = nullptr;
 };
 
