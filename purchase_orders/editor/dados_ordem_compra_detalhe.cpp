@@ -619,8 +619,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "     AND date_trunc('day', l.data_vencimento) = date_trunc('day', :DATA::timestamp)\n"
            "     AND l.id_lote_abate_preco IS NULL\n"
            "  UNION ALL\n"
-           "  SELECT l.chave, l.forma_pagamento, l.valor_arroba_liberado\n"
-           "    FROM VALTO_PEC.LIBERACAO_COTA l\n"
+           "  SELECT l.id_lote_abate_preco, 'V', l.preco_liberado\n"
+           "    FROM VALTO_PEC.LOTE_ABATE_PRECO_LIBERADO l\n"
            "   WHERE l.id_lote_abate_preco = :ID_LOTE_ABATE_PRECO::numeric) x\n"
            " ORDER BY chave DESC");
 
@@ -679,6 +679,70 @@ qlonglong TDadosOrdemCompraDetalhe::idOrdem() const {
 qlonglong TDadosOrdemCompraDetalhe::codigoEmpresa() const {
     const QVariant v = campoOrdem("Empresa", "CODIGO_EMPRESA");
     return db::isNullValue(v) ? 0 : db::variantToInt(v);
+}
+
+compra::ResultadoValidacaoLote TDadosOrdemCompraDetalhe::validaPrecoLoteCota() {
+    const compra::ParametroOrdemCompraGado &p = parametroCompra.preco;
+    if (!compra::validaPrecoLoteCotaAtiva(p)) return {};
+    const db::Result f = db_.exec(
+        QStringLiteral("SELECT count(DISTINCT CASE WHEN forma_pagamento = 'VI' THEN 1 END),\n"
+                       "       count(DISTINCT CASE WHEN forma_pagamento = 'PR' THEN 1 END)\n"
+                       "  FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA /*PRG# 3362*/ WHERE id_ordem_compra_gado = :id"),
+        {{QStringLiteral("id"), idOrdem()}});
+    const compra::FormasPagamentoOrdem formas{inteiro(f.value(0, 0)), inteiro(f.value(0, 1))};
+    const QString forma = formas.avista == 1 ? QStringLiteral("VI") : QStringLiteral("PR");
+    const QDate data = compra::dataReferenciaCota(db::variantToDateTime(campoOrdem("Data", "DATA_COMPRA")).date(),
+                                                  db::variantToDateTime(campoOrdem("Data Abate", "DATA_ABATE")).date(),
+                                                  p.cota_abate_data_digitacao);
+    std::vector<compra::LinhaValidacaoCota> linhas;
+    db::Query &q = Q_LoteAbatePreco;
+    if (q.active()) {
+        const int posicao = q.recNo();
+        for (q.first(); !q.eof(); q.next()) {
+            compra::LinhaValidacaoCota l;
+            l.valor_unitario = decimal(q.fieldByName(QStringLiteral("VALOR_UNITARIO"))).value_or(Decimal());
+            l.unitario_calculado = decimal(q.fieldByName(QStringLiteral("UNITARIO_CALCULADO"))).value_or(Decimal());
+            l.valor_unitario_original =
+                decimal(q.fieldByName(QStringLiteral("VALOR_UNITARIO_ORIGINAL"))).value_or(Decimal());
+            const QVariant especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).value();
+            Q_ValorCota.close();
+            Q_ValorCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+            Q_ValorCota.paramByName(QStringLiteral("DATA")).setValue(data);
+            Q_ValorCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+            Q_ValorCota.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
+            Q_ValorCota.open();
+            if (!Q_ValorCota.isEmpty())
+                l.cota = compra::CotaCompraGado{
+                    decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_AVISTA"))).value_or(Decimal()),
+                    decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_APRAZO"))).value_or(Decimal())};
+            Q_ValorCota.close();
+            Q_LiberacaoCota.close();
+            Q_LiberacaoCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+            Q_LiberacaoCota.paramByName(kId).setValue(idOrdem());
+            Q_LiberacaoCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+            Q_LiberacaoCota.paramByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(forma);
+            Q_LiberacaoCota.paramByName(QStringLiteral("DATA")).setValue(data);
+            Q_LiberacaoCota.paramByName(QStringLiteral("ID_LOTE_ABATE_PRECO"))
+                .setValue(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).value());
+            Q_LiberacaoCota.open();
+            if (!Q_LiberacaoCota.isEmpty())
+                l.valor_arroba_liberado = decimal(Q_LiberacaoCota.fieldByName(QStringLiteral("VALOR_ARROBA_LIBERADO")));
+            Q_LiberacaoCota.close();
+            linhas.push_back(l);
+        }
+        if (posicao >= 0) q.setRecNo(posicao);
+    }
+    const compra::ResultadoValidacaoLote r = compra::validaPrecoLoteCota(p, formas, linhas);
+    if (!r.situacao_itens.isEmpty()) atualizaSituacaoItens(r.situacao_itens);
+    return r;
+}
+
+void TDadosOrdemCompraDetalhe::atualizaSituacaoItens(const QString &situacao) {
+    db::Transaction t(db_);
+    db_.exec(QStringLiteral("UPDATE VALTO_PEC.ITEM_ORDEM_COMPRA_GADO /*PRG# 3362*/ SET situacao = :situacao\n"
+                            " WHERE id_ordem_compra_gado = :id"),
+             {{QStringLiteral("situacao"), situacao}, {QStringLiteral("id"), idOrdem()}});
+    t.commit();
 }
 
 QString TDadosOrdemCompraDetalhe::situacaoGravada() const {

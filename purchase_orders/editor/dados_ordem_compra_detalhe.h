@@ -7,6 +7,7 @@
 
 #include "platform/core/decimal.h"
 #include "platform/db/query.h"
+#include "purchase_orders/core/lot_price_validation.h"
 #include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/core/pricing.h"
 
@@ -177,6 +178,12 @@ public:
     // the list's row) and refreshes the instalment values.
     void CalculaTotais();
 
+    // Checks every line of the open lot prices against the day's quota and the
+    // price releases. The items' situation ("A" at the first failing line, "L"
+    // when all pass) is written and committed at once: a price release looks
+    // for the items waiting for it, whatever the caller does next.
+    compra::ResultadoValidacaoLote validaPrecoLoteCota();
+    void atualizaSituacaoItens(const QString &situacao);
     qlonglong idOrdem() const;
     qlonglong codigoEmpresa() const;
 

@@ -351,6 +351,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
     preparaPartes();
     preparaCiclo();
     ui::TF_DetailGrid5::FormShow();
+    travaAprovacaoAoMostrar();
 }
 
 bool TF_OrdemCompraDetalhe::FormClose() {
@@ -373,7 +374,7 @@ void TF_OrdemCompraDetalhe::Grava() {
     ui::TF_DetailGrid5::Grava();
     pendente_ = {};
     if (dados_) dados_->GravaFilhos();
-    ui::guard([this] { AtivaBotoes(); }); // a new order, once saved, can be closed
+    ui::guard([this] { ativaBotoesEstado(); }); // a new order, once saved, can be closed
 }
 
 bool TF_OrdemCompraDetalhe::eventFilter(QObject *o, QEvent *e) {

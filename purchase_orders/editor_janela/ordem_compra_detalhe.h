@@ -9,7 +9,9 @@
 #include "framework/detailgrid5.h"
 #include "framework/pesquisaglobal.h"
 #include "purchase_orders/core/acoes_estado.h"
+#include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/core/partes_ordem.h"
+#include "purchase_orders/core/regras_editor.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
 #include <QIcon>
@@ -147,8 +149,11 @@ public:
     bool v_atualizando_situacao = false;
     // The re-login of the approval and the modification; empty: the actions' own dialog.
     std::function<std::optional<QString>()> relogin;
-    // Enables the state buttons for the order's situation and the user's rights.
+    // Enables the state buttons for the order's situation and the user's rights,
+    // then the items, parties and negotiation controls by the button rules.
     void AtivaBotoes();
+    // The approval lock at the end of the set-up.
+    void travaAprovacaoAoMostrar();
     void SpeedButton25Click();
     void SpeedButton28Click();
     void SpeedButton38Click();
@@ -221,6 +226,12 @@ private:
     void aplica(const ResultadoParte &r, QWidget *campo);
     void codigoNaoNumerico(QObject *o);
     void ligaBotoesEstado();
+    void ativaBotoesEstado();
+    // Inputs of the editor's control rules, read from the editor's datasets.
+    EntradasRegrasEditor entradasRegras(const EntradasAcaoEstado &e);
+    // Applies a rule set to the controls the editor has; a window that only
+    // shows the order takes the locks and none of the openings.
+    void aplicaRegras(const EstadoControles &regras);
     void gravaAntesDaAcao(bool sempre);
     void reabreLista(qlonglong idOrdem);
     template <typename Acao> bool executaAcaoEstado(Acao acao);

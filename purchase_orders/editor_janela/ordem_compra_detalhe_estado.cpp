@@ -6,6 +6,7 @@
 
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
+#include "itens_ordem.h"
 
 #include "framework/guard.h"
 #include "platform/core/errors.h"
@@ -68,6 +69,93 @@ void TF_OrdemCompraDetalhe::ligaBotoesEstado() {
 }
 
 void TF_OrdemCompraDetalhe::AtivaBotoes() {
+    ativaBotoesEstado();
+    const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
+                             ? dados_->idOrdem()
+                             : 0;
+    if (id <= 0) return;
+    EntradasAcaoEstado e;
+    try {
+        e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+    } catch (const Error &) {
+        return;
+    }
+    aplicaRegras(regrasBotoes(entradasRegras(e)));
+}
+
+void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {
+    const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
+                             ? dados_->idOrdem()
+                             : 0;
+    if (id <= 0) return;
+    EntradasAcaoEstado e;
+    try {
+        e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+    } catch (const Error &) {
+        return;
+    }
+    aplicaRegras(ordens::travaAprovacaoAoMostrar(entradasRegras(e)));
+}
+
+EntradasRegrasEditor TF_OrdemCompraDetalhe::entradasRegras(const EntradasAcaoEstado &e) {
+    EntradasRegrasEditor r;
+    r.situacao = e.ordem.situacao;
+    const QVariant modifica = campo(*MainTable, "ID_MODIFICA_OC");
+    if (!modifica.isValid()) {
+        if (e.ordem.idModificaOc > 0) r.idModificaOc = e.ordem.idModificaOc;
+    } else if (!db::isNullValue(modifica)) {
+        r.idModificaOc = db::variantToInt(modifica);
+    }
+    r.aprovacaoOrdemCompra = e.parametros.aprovacaoOrdemCompra;
+    r.aprovador = e.direitos.aprovador;
+    db::Query &parametros = dados_->Q_Parametros;
+    r.bloqNegociacaoOcAprovada =
+        parametros.active() && !parametros.isEmpty() && inteiro(campo(parametros, "BLOQ_NEGOCIACAO_OC_APROVADA")) == 1;
+    db::Query &funcionario = dados_->Q_Funcionario;
+    r.alteraTabDesconto = funcionario.active() && !funcionario.isEmpty() &&
+                          inteiro(campo(funcionario, "ALTERA_TAB_DESCONTO_GADO")) == 1;
+    r.habilitaBotaoInclui = Itens && Itens->habilitaBotaoInclui();
+    db::Query &lote = dados_->Q_LoteAbate;
+    r.temLotes = lote.active() && !lote.isEmpty();
+    if (r.temLotes) {
+        r.loteLiberadoFaturamento = !db::isNullValue(campo(lote, "DATA_LIBERACAO_FAT"));
+        r.loteExisteAcerto = inteiro(campo(lote, "EXISTE_ACERTO")) == 1;
+    }
+    r.geraFaturamentoOrdemCompra = dados_->gera_faturamento_ordem_compra;
+    return r;
+}
+
+void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
+    const bool soMostra = viewOnly() || !B_Grava->isEnabled() || modoLista == QLatin1String("C");
+    for (const auto &[controle, usar] : regras) {
+        if (usar && soMostra) continue;
+        QWidget *w = nullptr;
+        switch (controle) {
+        case Controle::SpeedButton6: w = Itens ? Itens->SpeedButton6 : nullptr; break;
+        case Controle::SpeedButton11: w = Itens ? Itens->SpeedButton11 : nullptr; break;
+        case Controle::SpeedButton13: w = Itens ? Itens->SpeedButton13 : nullptr; break;
+        case Controle::DBEdit1: w = DBEdit1; break;
+        case Controle::SpeedButton12: w = SpeedButton12; break;
+        case Controle::DBEdit2: w = DBEdit2; break;
+        case Controle::SpeedButton9: w = SpeedButton9; break;
+        case Controle::DBEdit3: w = DBEdit3; break;
+        case Controle::SpeedButton10: w = SpeedButton10; break;
+        case Controle::DBEDT_ResponsavelAbate: w = DBEDT_ResponsavelAbate; break;
+        case Controle::BTN_ResponsavelAbate: w = BTN_ResponsavelAbate; break;
+        case Controle::DBEdit4: w = DBEdit4; break;
+        case Controle::b_moeda: w = b_moeda; break;
+        case Controle::AdrockDBRadioGroup1: w = AdrockDBRadioGroup1; break;
+        case Controle::b_transportadora: w = b_transportadora; break;
+        case Controle::DBEdit6:
+            DBEdit6->setReadOnly(!usar);
+            continue;
+        default: continue; // controls of pages this editor does not have yet
+        }
+        if (w) w->setEnabled(usar);
+    }
+}
+
+void TF_OrdemCompraDetalhe::ativaBotoesEstado() {
     QToolButton *const botoes[] = {SpeedButton25, SpeedButton28, SpeedButton38, btnModificar};
     const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
                              ? dados_->idOrdem()
@@ -165,6 +253,9 @@ void TF_OrdemCompraDetalhe::SpeedButton28Click() {
 void TF_OrdemCompraDetalhe::SpeedButton38Click() {
     gravaAntesDaAcao(false);
     executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Aprovar(id); });
+    const qlonglong id = dados_ ? dados_->idOrdem() : 0;
+    if (id <= 0) return;
+    aplicaRegras(reabilitaAposAprovacao(entradasRegras(carregaEntradasAcaoEstado(banco(), id, !NO_Update))));
 }
 
 void TF_OrdemCompraDetalhe::btnModificarClick() {

@@ -12,6 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
+#include "purchase_orders/core/colunas_preco_lote.h"
 #include "purchase_orders/core/funcionario.h"
 #include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
@@ -521,45 +522,28 @@ void TPrecosLoteOrdemCompra::ajustaColunas(bool entrando) {
     db::Query &q = d.Q_LoteAbatePreco;
     editaveis_.clear();
     if (!q.active() || q.isEmpty()) return;
-    const compra::ParametroOrdemCompraGado &p = d.parametroCompra.preco;
-    const bool semDesconto = d.parametroCompra.controle_desconto == 0;
-    auto abre = [&](std::initializer_list<const char *> nomes) {
-        for (const char *n : nomes) editaveis_.insert(QString::fromLatin1(n));
-    };
-    auto fecha = [&](std::initializer_list<const char *> nomes) {
-        for (const char *n : nomes) editaveis_.remove(QString::fromLatin1(n));
-    };
-    const bool regraU = [&] {
-        if (p.validar_cota_oc == 1 && p.utiliza_liberacao_preco == 0 && p.utiliza_contrato_mp == 0) return false;
-        if (p.validar_cota_oc != 2) return semDesconto;
-        return entrando && leDireitosFuncionario(*q.database(), UsuarioBanco()).permite_alterar_precos_lote == 1 &&
-               semDesconto;
-    }();
-    const bool liberado = !d.Q_LoteAbate.fieldByName(QStringLiteral("DATA_LIBERACAO_FAT")).isNull();
-    abre({"QUANTIDADE_ACERTO", "VALOR_DESCONTO_FUNRURAL"});
-    if (entrando || !liberado) abre({"ESPECIE_PAUTA", "ID_ESPECIE_GADO_NOTA"});
-    if (semDesconto) abre({"DESCONTO"});
-    const bool linhaMorto = q.fieldByName(QStringLiteral("TIPO_PESO")).asString() == QLatin1String("M");
-    const bool condenacao = !q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO_CONDENACAO")).isNull();
-    const QVariant pesagemItem = q.database()->scalar(
-        QStringLiteral("SELECT coalesce(lp.pesagem_item_recebimento, 0) FROM VALTO_PEC.LOTE_ABATE l\n"
-                       "  JOIN VALTO_PCP.LINHA_PRODUCAO lp ON lp.id_linha_producao = l.id_linha_producao\n"
-                       " WHERE l.id_lote_abate = :id_lote_abate"),
-        {{QStringLiteral("id_lote_abate"), q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value()}});
-    if (!ordem_.peso_morto) {
-        if (regraU) abre({"VALOR_UNITARIO"});
-        if (!linhaMorto) {
-            if (inteiro(pesagemItem) == 0) abre({"PESO", "QUANTIDADE"});
-            if (condenacao) fecha({"QUANTIDADE", "DESCONTO", "QUANTIDADE_ACERTO"});
-        }
-    } else {
-        const bool direito = leDireitosFuncionario(*q.database(), UsuarioBanco()).permite_alterar_precos_lote == 1;
-        if (entrando) permite_alterar_precos_lote = direito && semDesconto;
-        const bool bloqueadoCota = p.validar_cota_oc == 1 && p.utiliza_liberacao_preco == 0 && p.utiliza_contrato_mp == 0;
-        if (permite_alterar_precos_lote && !bloqueadoCota && (entrando || p.validar_cota_oc != 2))
-            abre({"VALOR_UNITARIO"});
-    }
-    if (!ordem_.peso_morto && parametroCompra("segmentar_acerto_vivo_destino") == 1) fecha({"QUANTIDADE", "PESO"});
+    compra::EntradasColunasPrecoLote e;
+    e.preco = d.parametroCompra.preco;
+    e.semDesconto = d.parametroCompra.controle_desconto == 0;
+    e.ordemPesoMorto = ordem_.peso_morto;
+    e.linhaMorto = q.fieldByName(QStringLiteral("TIPO_PESO")).asString() == QLatin1String("M");
+    e.condenacao = !q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO_CONDENACAO")).isNull();
+    e.pesagemItemRecebimento =
+        inteiro(q.database()->scalar(
+            QStringLiteral("SELECT coalesce(lp.pesagem_item_recebimento, 0) FROM VALTO_PEC.LOTE_ABATE l\n"
+                           "  JOIN VALTO_PCP.LINHA_PRODUCAO lp ON lp.id_linha_producao = l.id_linha_producao\n"
+                           " WHERE l.id_lote_abate = :id_lote_abate"),
+            {{QStringLiteral("id_lote_abate"), q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value()}})) != 0;
+    e.segmentarAcertoVivoDestino = !ordem_.peso_morto && parametroCompra("segmentar_acerto_vivo_destino") == 1;
+    e.loteLiberado = !d.Q_LoteAbate.fieldByName(QStringLiteral("DATA_LIBERACAO_FAT")).isNull();
+    e.entrando = entrando;
+    // the right is read only where it decides
+    if (entrando && (ordem_.peso_morto || e.preco.validar_cota_oc == 2))
+        e.direitoAlterarPrecos = leDireitosFuncionario(*q.database(), UsuarioBanco()).permite_alterar_precos_lote == 1;
+    e.permiteAlterarPrecosLote = permite_alterar_precos_lote;
+    const compra::ColunasPrecoLote r = compra::colunasPrecoLote(e);
+    editaveis_ = r.editaveis;
+    permite_alterar_precos_lote = r.permiteAlterarPrecosLote;
 }
 
 void TPrecosLoteOrdemCompra::SpeedButton1Click() {

@@ -59,6 +59,8 @@ protected:
 // situation the editor does not name keeps the list's text. The row is saved
 // with it, so closing asks nothing, and the list shows the order as stored.
 TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
+    // the parties by the schedule and the settlement alone, without the approval lock
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
     struct Caso {
         const char *linha;
         qlonglong ordem;
@@ -96,6 +98,8 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
 // read-only but for B_Sair; a settlement still open or cancelled keeps it
 // editable, and only a settlement not cancelled locks the accessory-expense box.
 TEST_F(EditorCicloTest, AcertoEncerradoOuConsultaSoMostram) {
+    // the parties by the schedule and the settlement alone, without the approval lock
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
     // order 1001: an open settlement; 1004: a closed but cancelled one on its lot
     tdb.admin("INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, encerrado, cancelado)"
               " VALUES (51, 1001, 1, 0, 0), (52, 1004, 1, 1, 1);"

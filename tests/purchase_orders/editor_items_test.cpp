@@ -563,3 +563,77 @@ TEST_F(EditorItensTest, EspecieSemAliquotaDeComissao) {
     EXPECT_EQ(itens().state(), db::DataSetState::Insert);
     EXPECT_EQ(estado(1001), antes);
 }
+
+// The lot's price lines against the day's quota and the price releases: each
+// refusal leaves the order's items waiting ("A"), all lines passing release
+// them ("L"); with the check off, or no payment form, the items stay.
+TEST_F(EditorItensTest, ValidaPrecoLoteCota) {
+    // Lot 2 of order 1007: every line negotiated and calculated at 300.00, a
+    // quota row for the slaughter date and the order's state, terms only.
+    tdb.admin("UPDATE valto_pec.lote_abate_preco SET valor_unitario_original = 300, valor_bonus = 0,"
+              " id_tipificacao_gado = NULL, quantidade = greatest(quantidade, 1) WHERE id_lote_abate = 2;"
+              "INSERT INTO valto_pec.cota_compra_gado (id_cota_compra_gado, codigo_empresa, data) VALUES (90, 1, '2026-12-23');"
+              "INSERT INTO valto_pec.item_cota_compra_gado (id_item_cota_compra_gado, id_cota_compra_gado, id_especie_gado,"
+              " uf, preco_avista, preco_aprazo)"
+              " SELECT 900 + row_number() OVER (), 90, e.id_especie_gado, u.uf, 0, 0"
+              "   FROM (SELECT DISTINCT c.id_especie_gado FROM valto_pec.lote_abate_preco p"
+              "           JOIN valto_pec.classificacao_pesagem c USING (id_classificacao_pesagem)"
+              "          WHERE p.id_lote_abate = 2) e,"
+              "        (SELECT ci.uf FROM valto_pec.ordem_compra_gado o"
+              "           JOIN valto_pec.propriedade_rural pr USING (id_propriedade_rural)"
+              "           JOIN valto_fin.cep c ON c.cep = pr.cep JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade"
+              "          WHERE o.id_ordem_compra_gado = 1007) u");
+    struct Caso {
+        int validarCota;
+        const char *metodo;
+        int liberacao;
+        bool formas;
+        const char *cota;     // term price of the quota; null: no quota row
+        const char *preco;    // every line's adjusted price
+        const char *liberado; // every line's price release; null: none
+        const char *mensagem;
+        const char *itens;
+    } casos[] = {
+        {1, "G", 0, true, "305", "310", nullptr, "", "O"}, // the gate closed: nothing checked
+        {0, "F", 1, false, "305", "310", nullptr,
+         "É necessário cadastrar a(s) forma(s) de pagamento(s) para a Ordem de Compra!", "O"},
+        {1, "F", 0, true, nullptr, "300", nullptr, "Não Existe Cota Cadastrada para esta Data!", "A"},
+        {1, "F", 0, true, "290", "300", nullptr, "O Valor Negociado Ultrapassa o valor da cota 290,00 !", "A"},
+        {1, "F", 0, true, "320", "310", nullptr, "", "L"}, // above calculated, within the quota
+        {1, "F", 0, true, "305", "310", nullptr, "É Necessário Fazer a Liberação de Preço para este Lote!", "A"},
+        {1, "F", 0, true, "305", "310", "308",
+         "Valor ultrapassa a Liberação de Preço! O Valor à Prazo permitido é 308,00", "A"},
+        {1, "F", 0, true, "305", "310", "312", "", "L"},
+        {0, "F", 1, true, nullptr, "300", nullptr, "", "L"}, // at the calculated price
+        {0, "F", 1, true, nullptr, "301", nullptr, "É Necessário Fazer a Liberação de Preço para este Lote!", "A"},
+    };
+    const std::string itens = "SELECT string_agg(DISTINCT situacao, ',') FROM valto_pec.item_ordem_compra_gado"
+                              " WHERE id_ordem_compra_gado = 1007";
+    for (const Caso &c : casos) {
+        std::string s = "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = " +
+                        std::to_string(c.validarCota) + ", validar_cota_metodo = '" + c.metodo +
+                        "', utiliza_liberacao_preco = " + std::to_string(c.liberacao) +
+                        ", utiliza_contrato_mp = 0 WHERE codigo_empresa = 1;"
+                        "UPDATE valto_pec.item_ordem_compra_gado SET situacao = 'O' WHERE id_ordem_compra_gado = 1007;"
+                        "UPDATE valto_pec.forma_pagamento_ordem_compra SET forma_pagamento = " +
+                        (c.formas ? "'PR'" : "NULL") + " WHERE id_ordem_compra_gado = 1007;"
+                        "UPDATE valto_pec.item_cota_compra_gado SET preco_aprazo = " + (c.cota ? c.cota : "0") +
+                        " WHERE id_cota_compra_gado = 90;"
+                        "UPDATE valto_pec.cota_compra_gado SET data = '" + (c.cota ? "2026-12-23" : "2000-01-01") +
+                        "' WHERE id_cota_compra_gado = 90;"
+                        "UPDATE valto_pec.lote_abate_preco SET valor_unitario = " + c.preco + " WHERE id_lote_abate = 2;"
+                        "DELETE FROM valto_pec.lote_abate_preco_liberado WHERE id_lote_abate_preco IN"
+                        " (SELECT id_lote_abate_preco FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2);";
+        if (c.liberado)
+            s += std::string("INSERT INTO valto_pec.lote_abate_preco_liberado (id_lote_abate_preco, preco_liberado)"
+                             " SELECT id_lote_abate_preco, ") + c.liberado +
+                 " FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2";
+        tdb.admin(s);
+        abre(1007);
+        dados->AbreLotes();
+        ASSERT_GT(dados->Q_LoteAbatePreco.recordCount(), 0);
+        const compra::ResultadoValidacaoLote r = dados->validaPrecoLoteCota();
+        EXPECT_EQ(r.mensagem.toStdString(), c.mensagem) << c.preco << " " << (c.cota ? c.cota : "-");
+        EXPECT_EQ(sql(itens), c.itens) << c.preco << " " << (c.cota ? c.cota : "-");
+    }
+}

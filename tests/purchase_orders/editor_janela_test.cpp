@@ -369,6 +369,8 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
 // An approved order takes no item; with the quota checked it does, behind the
 // settlement guard for a change or a removal, and a new item needs its justification.
 TEST_F(EditorJanelaTest, ItensDeOrdemAprovada) {
+    // the items' own refusals, without the approval lock that disables their buttons first
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
     editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
         TItensOrdemCompra &it = *w.Itens;
         ScriptedDialogs d;
@@ -802,5 +804,34 @@ TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {
                 EXPECT_EQ(opcao.text, especie) << campo;
             }
         });
+    }
+}
+
+// The approval lock at show: an approved order of a company with approval in
+// use locks its parties and items; its currency is locked only while the
+// company blocks the negotiation of approved orders. A pending order keeps all.
+TEST_F(EditorJanelaTest, TravaDeAprovacaoAoMostrar) {
+    struct Caso {
+        int ordem;
+        int bloqueia;
+        const char *esperado; // DBEdit1, SpeedButton12, freight, carrier writable, currency, b_moeda, item change
+    } casos[] = {
+        {1006, 1, "0000000"},
+        {1006, 0, "0000110"},
+        {1001, 1, "1111111"},
+    };
+    for (const Caso &c : casos) {
+        tdb.admin("UPDATE valto_pec.parametros SET bloq_negociacao_oc_aprovada = " + std::to_string(c.bloqueia) +
+                  " WHERE codigo_empresa = 1");
+        lista.close();
+        lista.open();
+        std::string visto;
+        editaOrdem(lista, c.ordem, [&](TF_OrdemCompraDetalhe &w) {
+            for (bool b : {w.DBEdit1->isEnabled(), w.SpeedButton12->isEnabled(), w.AdrockDBRadioGroup1->isEnabled(),
+                           !w.DBEdit6->isReadOnly(), w.DBEdit4->isEnabled(), w.b_moeda->isEnabled(),
+                           w.Itens->SpeedButton11->isEnabled()})
+                visto += b ? '1' : '0';
+        });
+        EXPECT_EQ(visto, c.esperado) << c.ordem << " bloqueia " << c.bloqueia;
     }
 }

@@ -1,0 +1,86 @@
+#include "purchase_orders/core/colunas_preco_lote.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace valto::compra;
+
+namespace {
+
+// Switches of a case, one letter each when present: M order by dead weight,
+// m dead-weight line, X condemned line, P weighed at receiving, S segmented
+// live settlement, L lot released, E entering edit mode, R right to change
+// lot prices, A already allowed when entering, D discount control on.
+EntradasColunasPrecoLote entradas(int cota, int liberacao, int contrato, const char *chaves) {
+    const QString k = QString::fromLatin1(chaves);
+    EntradasColunasPrecoLote e;
+    e.preco.validar_cota_oc = cota;
+    e.preco.utiliza_liberacao_preco = liberacao;
+    e.preco.utiliza_contrato_mp = contrato;
+    e.ordemPesoMorto = k.contains('M');
+    e.linhaMorto = k.contains('m');
+    e.condenacao = k.contains('X');
+    e.pesagemItemRecebimento = k.contains('P');
+    e.segmentarAcertoVivoDestino = k.contains('S');
+    e.loteLiberado = k.contains('L');
+    e.entrando = k.contains('E');
+    e.direitoAlterarPrecos = k.contains('R');
+    e.permiteAlterarPrecosLote = k.contains('A');
+    e.semDesconto = !k.contains('D');
+    return e;
+}
+
+QString texto(const ColunasPrecoLote &c) {
+    QStringList l(c.editaveis.begin(), c.editaveis.end());
+    l.sort();
+    return l.join(' ') + (c.permiteAlterarPrecosLote ? QStringLiteral(" +") : QString());
+}
+
+} // namespace
+
+TEST(ColunasPrecoLote, PorPesoLinhaParametrosEDireito) {
+    struct {
+        int cota, liberacao, contrato;
+        const char *chaves;
+        const char *esperado;
+    } casos[] = {
+        // live-weight order, live line: weighing columns and unit price by rule U
+        {0, 0, 0, "E", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA PESO QUANTIDADE QUANTIDADE_ACERTO "
+                      "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // weighed at receiving, discount control on: neither weighing nor discount nor price
+        {0, 0, 0, "EPD", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        // condemned line: quantity, discount and settled quantity closed
+        {0, 0, 0, "EX", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA PESO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // dead-weight line of a live order: no weighing columns
+        {0, 0, 0, "Em", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                       "VALOR_UNITARIO"},
+        // rule U: quota without releases or contracts locks the price
+        {1, 0, 0, "Em", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        {1, 1, 0, "Em", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                       "VALOR_UNITARIO"},
+        // rule U with the price table: only on entering, only with the right
+        {2, 0, 0, "EmR", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                        "VALOR_UNITARIO"},
+        {2, 0, 0, "Em", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        {2, 0, 0, "mR", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        // moving on a released lot: the species columns close
+        {0, 0, 0, "mL", "DESCONTO QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // segmented live settlement: quantity and gross weight closed
+        {0, 0, 0, "ES", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                       "VALOR_UNITARIO"},
+        // dead-weight order: the price by the right decided on entering, kept while moving
+        {0, 0, 0, "MER", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                        "VALOR_UNITARIO +"},
+        {0, 0, 0, "ME", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        {0, 0, 0, "MA", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                       "VALOR_UNITARIO +"},
+        {2, 0, 0, "MA", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL +"},
+        {1, 0, 0, "MER", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL +"},
+        {0, 0, 0, "MERD", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(texto(colunasPrecoLote(entradas(c.cota, c.liberacao, c.contrato, c.chaves))).toStdString(),
+                  c.esperado)
+            << c.cota << c.liberacao << c.contrato << " " << c.chaves;
+}
