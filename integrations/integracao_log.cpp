@@ -1,5 +1,8 @@
 #include "integracao_log.h"
 
+#include "framework/core/session.h"
+#include "framework/core/settings.h"
+
 namespace valto::integrations {
 
 SituacaoIntegracao SituacaoPorStatus(int s) {
@@ -23,8 +26,16 @@ QString IdentificadorOperacao(const QString &metodoLog, const QString &prefixo) 
     return prefixo.isEmpty() ? word : prefixo + QLatin1Char(' ') + word;
 }
 
+db::Database &integrationLogDatabase() {
+    db::Database &d = autonomousDatabase();
+    // the installation's role password, checked by the database
+    d.exec(QStringLiteral("SELECT valto.habilita_role_valto_user(:senha)"),
+           {{QStringLiteral("senha"), settings::text(QStringLiteral("role_password"))}});
+    d.exec(QStringLiteral("SET ROLE valto_user"));
+    return d;
+}
+
 TDMTarnwickAPI::TDMTarnwickAPI() {
-    Q_InsereLog.setDatabaseName(QStringLiteral("Data_Base"));
     Q_InsereLog.setSql(QStringList{
         QStringLiteral("SELECT VALTO_MAT.PKG_INTEGRACAO_LOG__INSERIR_LOG("),
         QStringLiteral("  :p_id_integracao_recurso::numeric, :p_identificador::text, :p_chave::text,"),
@@ -48,6 +59,7 @@ void TDMTarnwickAPI::InsereLog(double idIntegracaoRecurso, const QString &identi
     Q_InsereLog.paramByName(QStringLiteral("p_mensagemretorno")).setAsString(mensagemRetorno);
     Q_InsereLog.paramByName(QStringLiteral("p_resolve_pendencia")).setAsInteger(0);
     Q_InsereLog.paramByName(QStringLiteral("p_id_tarnwickapi_contingencia")).setAsFloat(idContingencia);
+    Q_InsereLog.setDatabase(&integrationLogDatabase());
     Q_InsereLog.execSql();
 }
 

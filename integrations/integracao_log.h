@@ -35,6 +35,10 @@ SituacaoIntegracao SituacaoPorStatus(int statusCode);
 // of the operation ("I", "U", "G", "D", other), after the prefix and a blank.
 QString IdentificadorOperacao(const QString &metodoLog, const QString &prefixo = {});
 
+// The integration log's own session (the module's login, role valto_user):
+// each statement commits by itself, so log rows outlive a caller's rollback.
+db::Database &integrationLogDatabase();
+
 // The datasets of the back-end integration shared with the supplier-monitoring
 // client, on the module's session. Each client owns its own instance.
 class TDMTarnwickAPI {
@@ -44,8 +48,8 @@ public:
     TDMTarnwickAPI &operator=(const TDMTarnwickAPI &) = delete;
 
     // VALTO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG with its nine parameters
-    // (p_id_integracao_recurso ... p_id_tarnwickapi_contingencia). No commit:
-    // the row belongs to whatever transaction the session has open.
+    // (p_id_integracao_recurso ... p_id_tarnwickapi_contingencia), run on the
+    // integration log's own session: the row stays when the caller rolls back.
     db::Query Q_InsereLog;
 
     // Fills Q_InsereLog and runs it; p_resolve_pendencia is always 0. Errors raise.

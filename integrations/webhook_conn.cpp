@@ -32,15 +32,12 @@ TConexao::TConexao() {
 }
 
 db::Database &TConexao::Conexao() {
-    db::Database &d = autonomousDatabase();
     if (!roleTaken_) {
-        // the installation's role password, checked by the database
-        d.exec(QStringLiteral("SELECT valto.habilita_role_valto_user(:senha)"),
-               {{QStringLiteral("senha"), settings::text(QStringLiteral("role_password"))}});
-        d.exec(QStringLiteral("SET ROLE valto_user"));
+        db::Database &d = integrationLogDatabase();
         roleTaken_ = true;
+        return d;
     }
-    return d;
+    return autonomousDatabase();
 }
 
 bool TConexao::RecursoHabilitado(const QString &ANomeApi, const QString &ANomeRecurso) {

@@ -331,7 +331,10 @@ CREATE TABLE valto_pec.lote_abate (
   data_inicio              timestamp(0),   -- slaughter of the lot started / ended
   data_fim                 timestamp(0),
   data_encerramento        timestamp(0),   -- lot closed at slaughter
-  usuario_encerramento     varchar(60)
+  usuario_encerramento     varchar(60),
+  integral                 numeric(1) DEFAULT 0,
+  qtde_graxa_boi           numeric(8),
+  qtde_graxa_vaca          numeric(8)
 );
 CREATE INDEX ON valto_pec.lote_abate (codigo_empresa, data_abate);
 CREATE INDEX ON valto_pec.lote_abate (id_ordem_compra_gado);
@@ -874,7 +877,11 @@ CREATE TABLE valto_pec.lote_abate_curral (
   id_lote_abate             numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
   id_item_recebimento_gado  numeric(12) REFERENCES valto_pec.item_recebimento_gado,
   curral                    varchar(20),
-  quantidade                numeric(8)
+  quantidade                numeric(8),
+  quantidade_morto          numeric(8),
+  quantidade_rejeitado      numeric(8),
+  quantidade_emergencia     numeric(8),
+  situacao                  varchar(2)
 );
 CREATE INDEX ON valto_pec.lote_abate_curral (id_lote_abate);
 
@@ -894,7 +901,14 @@ CREATE TABLE valto_pec.carcaca_pesagem (
   origem                    varchar(1),   -- 'M' generated
   modificado                numeric(1) DEFAULT 0,
   liberado_entrada          numeric(1) DEFAULT 0,
-  graxaria                  numeric(1) DEFAULT 0   -- 1: sent to the rendering plant
+  graxaria                  numeric(1) DEFAULT 0,  -- 1: sent to the rendering plant
+  carcaca1                  varchar(40),
+  carcaca2                  varchar(40),
+  id_tipificacao_carcaca    numeric(6),
+  id_endereco_almoxarifado  numeric(10),
+  tara                      numeric(10,3),
+  id_ocorrencia_abate       numeric(10),
+  nome_terminal             varchar(60)
 );
 CREATE INDEX ON valto_pec.carcaca_pesagem (id_lote_abate);
 

@@ -6,5 +6,14 @@ CREATE TABLE valto_pcp.linha_producao (
   ativa                       numeric(1) DEFAULT 1,
   tipo_processo               varchar(1) DEFAULT 'M',
   pesagem_item_recebimento    numeric(1) DEFAULT 0,
-  utiliza_integ_api_tarnwick  numeric(1) DEFAULT 0
+  utiliza_integ_api_tarnwick  numeric(1) DEFAULT 0,
+  modo_operacao_integracao    numeric(1) DEFAULT 0   -- 0 online; any other value offline
+);
+
+-- Periods during which a line's back-end integration works offline; open while data_fim is null.
+CREATE TABLE valto_pcp.tarnwickapi_contingencia (
+  id_tarnwickapi_contingencia  numeric(10) PRIMARY KEY,
+  id_linha_producao            numeric(10) NOT NULL REFERENCES valto_pcp.linha_producao,
+  data_inicio                  timestamp(0),
+  data_fim                     timestamp(0)
 );

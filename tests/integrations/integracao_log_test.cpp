@@ -15,18 +15,15 @@ protected:
 };
 } // namespace
 
-TEST_F(IntegracaoLogTest, InsereLogWritesInTheSessionsTransaction) {
+TEST_F(IntegracaoLogTest, InsereLogRowsOutliveTheCallersRollback) {
     TDMTarnwickAPI dm;
     database.startTransaction();
     dm.InsereLog(10, QStringLiteral("enviarEscalaAbate (Data Abate)"), QStringLiteral("05/12/2026"),
                  QStringLiteral("Falha na Execução"), QStringLiteral("{\"a\":1}"), QStringLiteral("erro"),
                  QStringLiteral("erro"), 7);
     database.rollback();
-    EXPECT_TRUE(logRows().empty());
+    EXPECT_EQ(logRows().size(), 1u);
 
-    dm.InsereLog(10, QStringLiteral("enviarEscalaAbate (Data Abate)"), QStringLiteral("05/12/2026"),
-                 QStringLiteral("Falha na Execução"), QStringLiteral("{\"a\":1}"), QStringLiteral("erro"),
-                 QStringLiteral("erro"), 7);
     dm.InsereLog(10, QStringLiteral("enviarEscalaAbate (Data Abate)"), QStringLiteral("05/12/2026"),
                  QStringLiteral("Executada"), QStringLiteral("{\"a\":1}"), QStringLiteral("{}"), QStringLiteral("ok"));
     const auto rows = logRows();
