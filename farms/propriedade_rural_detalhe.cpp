@@ -3,6 +3,7 @@
 #include "farms/cep_pesquisa.h"
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural.h"
+#include "farms/propriedade_rural_detalhe_documentos.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -268,6 +269,31 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
         PopupMenu3 = new QMenu(DBGrid2);
     }
 
+    // Documentos
+    {
+        auto *v = new QVBoxLayout(tabDocumentos);
+        auto *barra = new QHBoxLayout;
+        auto botao = [this](const QString &nome, const QString &texto, const QString &dica) {
+            auto *b = new QToolButton(tabDocumentos);
+            b->setObjectName(nome);
+            b->setText(texto);
+            b->setToolTip(dica);
+            return b;
+        };
+        btnInserirDocumento = botao(QStringLiteral("btnInserirDocumento"), QStringLiteral("+"), QStringLiteral("Incluir arquivo"));
+        btnExcluirDocumento = botao(QStringLiteral("btnExcluirDocumento"), QStringLiteral("-"), QStringLiteral("Excluir Arquivo"));
+        btnAlterarDocumentos = botao(QStringLiteral("btnAlterarDocumentos"), QStringLiteral("..."), QStringLiteral("Altera Item"));
+        barra->addWidget(btnInserirDocumento);
+        barra->addWidget(btnExcluirDocumento);
+        barra->addWidget(btnAlterarDocumentos);
+        barra->addStretch();
+        v->addLayout(barra);
+        grdDocumentos = new DbGrid(tabDocumentos);
+        grdDocumentos->setObjectName(QStringLiteral("grdDocumentos"));
+        grdDocumentos->setReadOnly(true);
+        v->addWidget(grdDocumentos);
+    }
+
     // Histórico de bloqueio
     DBGrid1 = new DbGrid(TabSheet2);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -289,6 +315,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
         DBMemo6->setVisible(propriedades::exibeDestinoMortoOutros(DBRadioGroup20->currentData().toString()));
     });
     ligaDistancias();
+    ligaDocumentos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         QWidget *t = PageControl1->currentWidget();
         if (t == TabSheet1) DBEdit2->setFocus();
@@ -298,7 +325,10 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
     });
 }
 
-TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe() { delete F_CEP; }
+TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe() {
+    delete F_CEP;
+    delete F_PropriedadeRuralDetalheDocumentos;
+}
 
 void TF_PropriedadeRuralDetalhe::FormShow() {
     for (const auto &[w, campo] : ligacoes_)
@@ -314,6 +344,7 @@ void TF_PropriedadeRuralDetalhe::FormShow() {
             MainTable->fieldByName(QStringLiteral("DESTINO_ANIMAL_MORTO")).asString()));
     }
     AbreDistancias();
+    AbreDocumentos();
     PageControl1->setCurrentWidget(TabSheet1);
     DBEdit2->setFocus();
     ExibeNumeroADEPARA();

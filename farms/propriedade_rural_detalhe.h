@@ -8,6 +8,7 @@
 #include "integrations/cep.h"
 
 #include <QDialog>
+#include <QModelIndex>
 #include <memory>
 
 class QLabel;
@@ -25,6 +26,7 @@ class DBCheckBox;
 class DBComboBox;
 class DbGrid;
 class TF_PropriedadeRural;
+class TF_PropriedadeRuralDetalheDocumentos;
 
 class TCF_PropriedadeRuralDetalhe : public TF_DetailGrid5 {
     Q_OBJECT
@@ -52,6 +54,9 @@ public:
     DbGrid *DBGrid2;
     QToolButton *SpeedButton5, *SpeedButton7;
     QMenu *PopupMenu3;
+    // Documents
+    DbGrid *grdDocumentos;
+    QToolButton *btnInserirDocumento, *btnExcluirDocumento, *btnAlterarDocumentos;
 
 protected:
     // Field name -> editor, bound when the window shows.
@@ -88,6 +93,17 @@ public:
     void DBGrid2Enter();
     void PesquisaEmpresa();     // F3 on the plant column
 
+    // The farm's documents (those not excluded); each post is written at once.
+    db::Query *Q_Documentos;
+    db::UpdateSql *updDocumentos;
+    TF_PropriedadeRuralDetalheDocumentos *F_PropriedadeRuralDetalheDocumentos;
+    void AbreDocumentos();
+    void btnInserirDocumentoClick();
+    void btnAlterarDocumentosClick();
+    void btnExcluirDocumentoClick();
+    // One click on the return link opens it.
+    void grdDocumentosClick(const QModelIndex &indice);
+
 protected:
     void FormShow() override;
     bool FormClose() override;
@@ -95,6 +111,9 @@ protected:
 private:
     void preparaDistancias();
     void ligaDistancias();
+    void ligaDocumentos();
+    void preparaDocumento();
+    db::UpdateSql updDocumentos_;
     void DistanciaBeforePost(db::Query &q);
     void DistanciaAfterPost(db::Query &q);
     void DistanciaAfterScroll(db::Query &q);

@@ -538,11 +538,18 @@ CREATE SEQUENCE valto_pec.sq_propriedade_rural_distancia START 1000;
 CREATE TABLE valto_pec.propriedade_rural_distancia (
   id_propriedade_rural_distancia numeric(12) PRIMARY KEY,
   id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
-  codigo_empresa        numeric(6) REFERENCES valto_fis.empresa,
+  codigo_empresa        numeric(6)
+                        CONSTRAINT propriedade_rural_distancia_empresa_fk REFERENCES valto_fis.empresa,
   distancia_asfalto     numeric,
-  distancia_terra       numeric
+  distancia_terra       numeric,
+  -- a second row for one plant would double the farm's kilometres
+  CONSTRAINT propriedade_rural_distancia_empresa_uk UNIQUE (id_propriedade_rural, codigo_empresa)
 );
-CREATE INDEX ON valto_pec.propriedade_rural_distancia (id_propriedade_rural, codigo_empresa);
+INSERT INTO valto.erro_mensagem (trecho, mensagem) VALUES
+  ('propriedade_rural_distancia_empresa_uk',
+   'Já existe distância cadastrada para esta empresa (Código Empresa) nesta propriedade.'),
+  ('propriedade_rural_distancia_empresa_fk',
+   'A empresa informada em Código Empresa não está cadastrada.');
 
 -- VALTO_PEC.PKG_PROPRIEDADE_RURAL_DISTANC.DISTANCIA_PROPRIEDADE_RURAL: kilometres of
 -- one road type ('A' paved, 'T' dirt) from the farm to the company's plant, 0 when
@@ -1423,3 +1430,37 @@ LANGUAGE sql STABLE AS $$
      AND p.data = p_data::date
      AND (coalesce(p_id_linha_producao, 0) = 0 OR p.id_linha_producao = p_id_linha_producao)
 $$;
+
+-- Farm documents (licences, registrations), classified by the monitoring
+-- service's document types and subtypes. A document sent to the service keeps
+-- its integration id and is only marked excluded.
+CREATE TABLE valto_pec.tipo_doc_propriedade_smgeo (
+  codigo     numeric(6) PRIMARY KEY,
+  descricao  varchar(200) NOT NULL
+);
+CREATE TABLE valto_pec.subtipo_doc_propriedade_smgeo (
+  codigo       numeric(6) PRIMARY KEY,
+  codigo_tipo  numeric(6) NOT NULL REFERENCES valto_pec.tipo_doc_propriedade_smgeo,
+  descricao    varchar(200) NOT NULL
+);
+CREATE VIEW valto_pec.v_tipo_doc_propriedade_smgeo AS
+  SELECT codigo, descricao FROM valto_pec.tipo_doc_propriedade_smgeo;
+CREATE VIEW valto_pec.v_subtipo_doc_propried_smgeo AS
+  SELECT codigo, codigo_tipo, descricao FROM valto_pec.subtipo_doc_propriedade_smgeo;
+
+CREATE SEQUENCE valto_pec.sq_propriedade_rural_doctos START 1000;
+CREATE TABLE valto_pec.propriedade_rural_documentos (
+  id_propriedade_rural_doctos  numeric(12) PRIMARY KEY,
+  id_propriedade_rural         numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
+  descricao                    varchar(200),
+  tipo                         numeric(6),
+  sub_tipo                     numeric(6),
+  numero                       varchar(60),
+  data_validade                date,
+  arquivo                      bytea,
+  nome_arquivo                 varchar(260),
+  url_retorno_niceplanet       varchar(1000),
+  id_integracao                numeric(12),
+  excluido                     numeric(1) NOT NULL DEFAULT 0
+);
+CREATE INDEX ON valto_pec.propriedade_rural_documentos (id_propriedade_rural);

@@ -4,6 +4,8 @@
 #include "framework/baseforms.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
+#include "framework/errorwindow.h"
+#include "framework/modal.h"
 #include "host/module.h"
 #include "platform/db/database.h"
 #include "support/scripted_dialogs.h"
@@ -167,6 +169,8 @@ TEST_F(JanelasPropriedade, DistanciasGravadasAoPostar) {
                                  " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
                                  " WHERE p.id_entidade = 101");
     ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), QString::fromStdString(id)));
+    // plant 2 free for the row added below: one distance per plant
+    tdb.admin("DELETE FROM valto_pec.propriedade_rural_distancia WHERE codigo_empresa = 2 AND id_propriedade_rural = " + id);
     const std::string distancias = "SELECT count(*) FROM valto_pec.propriedade_rural_distancia"
                                    " WHERE id_propriedade_rural = " + id;
     const int antes = std::stoi(admin(distancias));
@@ -203,6 +207,65 @@ TEST_F(JanelasPropriedade, DistanciasGravadasAoPostar) {
     });
     w.B_Altera->click();
     EXPECT_EQ(dialogs.shown().size(), 2u);
+    w.close();
+}
+
+// The database refuses a second distance to one plant and an unknown plant; the
+// error window words each refusal and the row stays in the list to be mended.
+TEST_F(JanelasPropriedade, DistanciaRepetidaOuEmpresaInexistenteRecusadaPeloBanco) {
+    struct Caso {
+        int empresa;
+        const char *palavras;
+    };
+    const Caso casos[] = {
+        {1, "Já existe distância cadastrada para esta empresa (Código Empresa) nesta propriedade."},
+        {999, "A empresa informada em Código Empresa não está cadastrada."},
+    };
+    TF_PropriedadeRural w;
+    w.show();
+    escolhePecuarista(w, QStringLiteral("102"));
+    ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1008));
+    const std::string distancias = "SELECT string_agg(codigo_empresa || ':' || distancia_asfalto, ','"
+                                   " ORDER BY codigo_empresa) FROM valto_pec.propriedade_rural_distancia"
+                                   " WHERE id_propriedade_rural = 1008";
+    const std::string antes = admin(distancias);
+    EXPECT_EQ(antes, "1:60");
+
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    quandoModal([&](QDialog *) {
+        db::Query &d = *ed->Q_Propriedade_Rural_Distancia;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.empresa);
+            ed->SpeedButton5->click();
+            d.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(c.empresa);
+            d.fieldByName(QStringLiteral("DISTANCIA_ASFALTO")).setValue(33);
+            d.fieldByName(QStringLiteral("DISTANCIA_TERRA")).setValue(1);
+            std::exception_ptr erro;
+            try {
+                d.post();
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            ASSERT_TRUE(erro);
+            EXPECT_EQ(d.recordCount(), 2); // still listed, waiting to be mended
+            EXPECT_TRUE(d.updatesPending());
+            EXPECT_EQ(admin(distancias), antes);
+
+            TF_Erro janela;
+            QString mostrado;
+            test::whenModal([&](QDialog *) {
+                mostrado = janela.Memo1->toPlainText();
+                janela.SpeedButton1->click();
+            });
+            janela.Translate(erro);
+            EXPECT_EQ(mostrado, QString::fromUtf8(c.palavras));
+            d.cancelUpdates();
+            EXPECT_EQ(d.recordCount(), 1);
+        }
+        ed->close();
+    });
+    w.B_Altera->click();
+    EXPECT_EQ(admin(distancias), antes);
     w.close();
 }
 

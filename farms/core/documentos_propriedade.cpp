@@ -1,0 +1,50 @@
+#include "documentos_propriedade.h"
+
+#include "platform/db/values.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+
+namespace valto::propriedades {
+
+namespace {
+AbridorLink &abridor() {
+    static AbridorLink a;
+    return a;
+}
+} // namespace
+
+bool documentoEnviado(const QVariant &idIntegracao) {
+    return idIntegracao.isValid() && !idIntegracao.isNull() && db::variantToDouble(idIntegracao) > 0;
+}
+
+QString nomeArquivoSemPasta(const QString &caminho) { return QFileInfo(caminho.trimmed()).fileName(); }
+
+QUrl linkRetorno(const QString &texto) {
+    const QUrl url(texto.trimmed(), QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() ||
+        (esquema != QLatin1String("http") && esquema != QLatin1String("https")))
+        return {};
+    return url;
+}
+
+bool abreLinkRetorno(const QString &texto) {
+    const QUrl url = linkRetorno(texto);
+    if (!url.isValid()) return false;
+    return abridor() ? abridor()(url) : QDesktopServices::openUrl(url);
+}
+
+void defineAbridorLink(AbridorLink a) { abridor() = std::move(a); }
+
+void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,
+                           const QString &caminho) {
+    d.exec(QStringLiteral("UPDATE VALTO_PEC.PROPRIEDADE_RURAL_DOCUMENTOS SET ARQUIVO = :ARQUIVO,"
+                          " NOME_ARQUIVO = :NOME_ARQUIVO"
+                          " WHERE ID_PROPRIEDADE_RURAL_DOCTOS = :ID_PROPRIEDADE_RURAL_DOCTOS"),
+           {{QStringLiteral("ARQUIVO"), conteudo},
+            {QStringLiteral("NOME_ARQUIVO"), nomeArquivoSemPasta(caminho)},
+            {QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"), idDocumento}});
+}
+
+} // namespace valto::propriedades

@@ -1,0 +1,36 @@
+#pragma once
+// Farm documents: what a sent document may still do, the stored file's name,
+// the return link, and the file's write together with the row it belongs to.
+
+#include "platform/db/database.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+namespace valto::propriedades {
+
+// A document the monitoring service already took (integration id above 0):
+// it is shown read only and only marked as excluded when deleted.
+bool documentoEnviado(const QVariant &idIntegracao);
+
+// The file's name as stored: no folder.
+QString nomeArquivoSemPasta(const QString &caminho);
+
+// The return link as an absolute http(s) address; invalid for anything else
+// (a local path or a scheme the desktop would run).
+QUrl linkRetorno(const QString &texto);
+
+// Opens a valid link through the desktop; false when it is not one or nothing
+// opened it. Tests replace the desktop's opener.
+using AbridorLink = std::function<bool(const QUrl &)>;
+bool abreLinkRetorno(const QString &texto);
+void defineAbridorLink(AbridorLink abridor); // an empty one restores the desktop's
+
+// Writes the PDF's bytes and bare name to the document row.
+void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,
+                           const QString &caminho);
+
+} // namespace valto::propriedades
