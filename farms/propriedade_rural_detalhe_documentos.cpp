@@ -24,18 +24,6 @@ namespace {
 const QString kTipo = QStringLiteral("TIPO");
 const QString kSubTipo = QStringLiteral("SUB_TIPO");
 
-class AoEntrarTipo : public QObject {
-public:
-    AoEntrarTipo(QObject *pai, std::function<void()> acao) : QObject(pai), acao_(std::move(acao)) {}
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::FocusIn) guard(acao_);
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> acao_;
-};
-
 } // namespace
 
 TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(QWidget *parent) : TF_DetailGrid5(parent) {
@@ -89,7 +77,7 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(QWidg
     escolheArquivo = [this] {
         return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("Arquivos pdf (*.pdf)"));
     };
-    cmbTipo->installEventFilter(new AoEntrarTipo(this, [this] { cmbTipoEnter(); }));
+    aoEntrar(cmbTipo, this, [this] { cmbTipoEnter(); });
     cmbTipo->OnExit = [this](QWidget *) { cmbTipoExit(); };
     // the list closed on a choice: the chosen type is already in the field
     connect(cmbTipo, &QComboBox::activated, this, guarded([this](int) { cmbTipoExit(); }));

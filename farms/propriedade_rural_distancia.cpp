@@ -30,19 +30,6 @@ const QString kAsfalto = QStringLiteral("DISTANCIA_ASFALTO");
 const QString kTerra = QStringLiteral("DISTANCIA_TERRA");
 const QString kTotal = QStringLiteral("DISTANCIA_TOTAL");
 
-// Runs `acao` when the watched widget gets the focus.
-class AoEntrar : public QObject {
-public:
-    AoEntrar(QObject *pai, std::function<void()> acao) : QObject(pai), acao_(std::move(acao)) {}
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::FocusIn) guard(acao_);
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    std::function<void()> acao_;
-};
-
 } // namespace
 
 void TF_PropriedadeRuralDetalhe::ligaDistancias() {
@@ -102,7 +89,7 @@ void TF_PropriedadeRuralDetalhe::ligaDistancias() {
             return QBrush(QColor(0xFF, 0xFF, 0xE1));
         return {};
     };
-    DBGrid2->installEventFilter(new AoEntrar(this, [this] { DBGrid2Enter(); }));
+    aoEntrar(DBGrid2, this, [this] { DBGrid2Enter(); });
 
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton5Click(); }));
     connect(SpeedButton7, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton7Click(); }));

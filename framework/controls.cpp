@@ -5,6 +5,7 @@
 #include "guard.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QAbstractSpinBox>
 #include <QColor>
 #include <QComboBox>
@@ -137,6 +138,24 @@ void aoTeclarF3(QWidget *campo, QToolButton *botao) {
     aoTeclarF3(campo, botao, [botao] {
         if (botao->isEnabled()) botao->click();
     });
+}
+
+namespace {
+class FiltroEntrada : public QObject {
+public:
+    FiltroEntrada(QObject *dono, std::function<void()> acao) : QObject(dono), acao_(std::move(acao)) {}
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::FocusIn) guard(acao_);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> acao_;
+};
+} // namespace
+
+void aoEntrar(QWidget *controle, QObject *dono, std::function<void()> acao) {
+    controle->installEventFilter(new FiltroEntrada(dono, std::move(acao)));
 }
 
 } // namespace valto::ui

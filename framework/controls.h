@@ -25,6 +25,10 @@ void HabilitaEdicaoControles(QWidget *container, bool habilita);
 void HabilitaEdicaoControle(QWidget *controle, bool habilita);
 inline void HabilitaEdicao(QWidget *controle, bool habilita) { HabilitaEdicaoControle(controle, habilita); }
 
+// Runs `acao` (through the error guard) each time `controle` gets the focus,
+// as long as `dono` lives.
+void aoEntrar(QWidget *controle, QObject *dono, std::function<void()> acao);
+
 // The colours the routines paint edit controls with.
 QColor corEditavel();
 QColor corSomenteLeitura();
