@@ -705,26 +705,8 @@ compra::ResultadoValidacaoLote TDadosOrdemCompraDetalhe::validaPrecoLoteCota() {
             l.valor_unitario_original =
                 decimal(q.fieldByName(QStringLiteral("VALOR_UNITARIO_ORIGINAL"))).value_or(Decimal());
             const QVariant especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).value();
-            Q_ValorCota.close();
-            Q_ValorCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
-            Q_ValorCota.paramByName(QStringLiteral("DATA")).setValue(data);
-            Q_ValorCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
-            Q_ValorCota.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
-            Q_ValorCota.open();
-            if (!Q_ValorCota.isEmpty())
-                l.cota = compra::CotaCompraGado{
-                    decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_AVISTA"))).value_or(Decimal()),
-                    decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_APRAZO"))).value_or(Decimal())};
-            Q_ValorCota.close();
-            Q_LiberacaoCota.close();
-            Q_LiberacaoCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
-            Q_LiberacaoCota.paramByName(kId).setValue(idOrdem());
-            Q_LiberacaoCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
-            Q_LiberacaoCota.paramByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(forma);
-            Q_LiberacaoCota.paramByName(QStringLiteral("DATA")).setValue(data);
-            Q_LiberacaoCota.paramByName(QStringLiteral("ID_LOTE_ABATE_PRECO"))
-                .setValue(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).value());
-            Q_LiberacaoCota.open();
+            l.cota = leCota(especie, data);
+            abreLiberacaoCota(especie, forma, data, q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).value());
             if (!Q_LiberacaoCota.isEmpty())
                 l.valor_arroba_liberado = decimal(Q_LiberacaoCota.fieldByName(QStringLiteral("VALOR_ARROBA_LIBERADO")));
             Q_LiberacaoCota.close();
@@ -1148,6 +1130,37 @@ void TDadosOrdemCompraDetalhe::checaItem(db::Query &q) {
         aliquota.setAsDecimal(aliquotaComissaoEspecie(db_, comissao.idEspecieComissao, int(especie)));
 }
 
+// The purchase quota of a species on the quota's reference date, for the
+// order's state; none when the company has no quota for it.
+std::optional<compra::CotaCompraGado> TDadosOrdemCompraDetalhe::leCota(const QVariant &especie, const QDate &data) {
+    Q_ValorCota.close();
+    Q_ValorCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+    Q_ValorCota.paramByName(QStringLiteral("DATA")).setValue(data);
+    Q_ValorCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    Q_ValorCota.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
+    Q_ValorCota.open();
+    std::optional<compra::CotaCompraGado> cota;
+    if (!Q_ValorCota.isEmpty())
+        cota = compra::CotaCompraGado{decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_AVISTA"))).value_or(Decimal()),
+                                      decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_APRAZO"))).value_or(Decimal())};
+    Q_ValorCota.close();
+    return cota;
+}
+
+// Opens the quota release of a species and payment form for this order (of a
+// lot-price line when one is named); the caller reads and closes it.
+void TDadosOrdemCompraDetalhe::abreLiberacaoCota(const QVariant &especie, const QString &forma, const QDate &data,
+                                                 const QVariant &idLotePreco) {
+    Q_LiberacaoCota.close();
+    Q_LiberacaoCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
+    Q_LiberacaoCota.paramByName(kId).setValue(idOrdem());
+    Q_LiberacaoCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
+    Q_LiberacaoCota.paramByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(forma);
+    Q_LiberacaoCota.paramByName(QStringLiteral("DATA")).setValue(data);
+    Q_LiberacaoCota.paramByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).setValue(idLotePreco);
+    Q_LiberacaoCota.open();
+}
+
 void TDadosOrdemCompraDetalhe::situacaoPreco(db::Query &q) {
     const compra::ParametroOrdemCompraGado &p = parametroCompra.preco;
     const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
@@ -1163,25 +1176,8 @@ void TDadosOrdemCompraDetalhe::situacaoPreco(db::Query &q) {
                                                       db::variantToDateTime(campoOrdem("Data Abate", "DATA_ABATE")).date(),
                                                       p.cota_abate_data_digitacao);
         const QString forma = q.fieldByName(QStringLiteral("FORMA_PAGAMENTO")).asString().trimmed();
-        Q_ValorCota.close();
-        Q_ValorCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
-        Q_ValorCota.paramByName(QStringLiteral("DATA")).setValue(data);
-        Q_ValorCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
-        Q_ValorCota.paramByName(QStringLiteral("UF")).setValue(campoOrdem("UF", nullptr));
-        Q_ValorCota.open();
-        std::optional<compra::CotaCompraGado> cota;
-        if (!Q_ValorCota.isEmpty())
-            cota = compra::CotaCompraGado{decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_AVISTA"))).value_or(Decimal()),
-                                          decimal(Q_ValorCota.fieldByName(QStringLiteral("PRECO_APRAZO"))).value_or(Decimal())};
-        Q_ValorCota.close();
-        Q_LiberacaoCota.close();
-        Q_LiberacaoCota.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(codigoEmpresa());
-        Q_LiberacaoCota.paramByName(kId).setValue(idOrdem());
-        Q_LiberacaoCota.paramByName(QStringLiteral("ID_ESPECIE_GADO")).setValue(especie);
-        Q_LiberacaoCota.paramByName(QStringLiteral("FORMA_PAGAMENTO")).setValue(forma);
-        Q_LiberacaoCota.paramByName(QStringLiteral("DATA")).setValue(data);
-        Q_LiberacaoCota.paramByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).clear();
-        Q_LiberacaoCota.open();
+        const std::optional<compra::CotaCompraGado> cota = leCota(especie, data);
+        abreLiberacaoCota(especie, forma, data, QVariant());
         std::optional<compra::LiberacaoCota> liberacao;
         if (!Q_LiberacaoCota.isEmpty())
             liberacao = compra::LiberacaoCota{

@@ -202,6 +202,8 @@ private:
     void segueMestre(db::Query &detalhe, db::Query &mestre);
     void checaItem(db::Query &q);
     void situacaoPreco(db::Query &q);
+    std::optional<compra::CotaCompraGado> leCota(const QVariant &especie, const QDate &data);
+    void abreLiberacaoCota(const QVariant &especie, const QString &forma, const QDate &data, const QVariant &idLotePreco);
     void insereTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem);
     void excluiTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem, qlonglong item);
     void gravaTotais();

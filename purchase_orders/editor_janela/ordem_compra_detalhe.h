@@ -229,6 +229,7 @@ private:
     void ativaBotoesEstado();
     // Inputs of the editor's control rules, read from the editor's datasets.
     EntradasRegrasEditor entradasRegras(const EntradasAcaoEstado &e);
+    std::optional<EntradasRegrasEditor> entradasRegrasDaOrdem();
     // Applies a rule set to the controls the editor has; a window that only
     // shows the order takes the locks and none of the openings.
     void aplicaRegras(const EstadoControles &regras);

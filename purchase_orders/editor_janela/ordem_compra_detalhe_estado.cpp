@@ -68,33 +68,26 @@ void TF_OrdemCompraDetalhe::ligaBotoesEstado() {
     connect(btnModificar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnModificarClick(); }));
 }
 
-void TF_OrdemCompraDetalhe::AtivaBotoes() {
-    ativaBotoesEstado();
+// The rules' inputs for the stored order shown; none for a new or absent one.
+std::optional<EntradasRegrasEditor> TF_OrdemCompraDetalhe::entradasRegrasDaOrdem() {
     const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
                              ? dados_->idOrdem()
                              : 0;
-    if (id <= 0) return;
-    EntradasAcaoEstado e;
+    if (id <= 0) return std::nullopt;
     try {
-        e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
+        return entradasRegras(carregaEntradasAcaoEstado(banco(), id, !NO_Update));
     } catch (const Error &) {
-        return;
+        return std::nullopt;
     }
-    aplicaRegras(regrasBotoes(entradasRegras(e)));
+}
+
+void TF_OrdemCompraDetalhe::AtivaBotoes() {
+    ativaBotoesEstado();
+    if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
 }
 
 void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {
-    const qlonglong id = MainTable && MainTable->active() && MainTable->state() != db::DataSetState::Insert && dados_
-                             ? dados_->idOrdem()
-                             : 0;
-    if (id <= 0) return;
-    EntradasAcaoEstado e;
-    try {
-        e = carregaEntradasAcaoEstado(banco(), id, !NO_Update);
-    } catch (const Error &) {
-        return;
-    }
-    aplicaRegras(ordens::travaAprovacaoAoMostrar(entradasRegras(e)));
+    if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(ordens::travaAprovacaoAoMostrar(*e));
 }
 
 EntradasRegrasEditor TF_OrdemCompraDetalhe::entradasRegras(const EntradasAcaoEstado &e) {
