@@ -430,9 +430,10 @@ TEST_F(EcoTraceCarcacaTest, CorrelationRaisesItsThirdFailure) {
     for (const auto &r : rows) EXPECT_EQ(r.retorno, R"({"msg":"E12","success":false})");
 
     tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso WHERE id_integracao_recurso = 33");
-    EXPECT_FALSE(eco.EnviaCorrelacionamentoAbateEcotraceMETODO(*q));
-    const auto falta = logRows();
-    ASSERT_EQ(falta.size(), 0u);   // no resource id to file the row under
+    const size_t antes = fake.count();
+    EXPECT_FALSE(eco.EnviaCorrelacionamentoAbateEcotraceMETODO(*q));   // a missing resource is not raised
+    EXPECT_EQ(fake.count(), antes);
+    EXPECT_TRUE(logRows().empty());   // no resource id to file the row under
 }
 
 TEST_F(EcoTraceCarcacaTest, BarCodesStoredPerRowAndAFailedRowRetried) {
