@@ -28,6 +28,7 @@ class QToolButton;
 
 namespace valto::ordens {
 
+class TFormasPagamentoOrdemCompra;
 class TItensOrdemCompra;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
@@ -132,6 +133,8 @@ public:
     TItensOrdemCompra *Itens = nullptr;
     TLotesOrdemCompra *Lotes = nullptr;
     TPrecosLoteOrdemCompra *Precos = nullptr;
+    // The payment terms.
+    TFormasPagamentoOrdemCompra *FormasPagamento = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

@@ -6,6 +6,7 @@
 
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
+#include "formas_pagamento.h"
 #include "itens_ordem.h"
 
 #include "framework/guard.h"
@@ -84,6 +85,7 @@ std::optional<EntradasRegrasEditor> TF_OrdemCompraDetalhe::entradasRegrasDaOrdem
 void TF_OrdemCompraDetalhe::AtivaBotoes() {
     ativaBotoesEstado();
     if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
+    if (FormasPagamento) FormasPagamento->bloqueiaFormaPagamentoAlcada();
 }
 
 void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {
@@ -141,6 +143,11 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::b_transportadora: w = b_transportadora; break;
         case Controle::DBEdit6:
             DBEdit6->setReadOnly(!usar);
+            continue;
+        case Controle::SpeedButton15: w = FormasPagamento ? FormasPagamento->SpeedButton15 : nullptr; break;
+        case Controle::SpeedButton16: w = FormasPagamento ? FormasPagamento->SpeedButton16 : nullptr; break;
+        case Controle::view_FormaPagamento:
+            if (FormasPagamento) FormasPagamento->habilitaGrade(usar);
             continue;
         default: continue; // controls of pages this editor does not have yet
         }
