@@ -357,7 +357,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "       c.id_classificacao_pesagem, c.descricao AS desc_classificacao_pesagem, c.peso_inicial, c.peso_final,\n"
            "       e.id_especie_gado, e.descricao AS desc_especie_gado, tg.id_tipificacao_gado,\n"
            "       tg.descricao AS desc_tipificacao_gado, q.id_qualidade_carcaca, q.descricao AS desc_qualidade_carcaca,\n"
-           "       o.percentual_desconto, o.data_criacao, o.usuario_criacao, o.data_alteracao, o.usuario_alteracao\n"
+           "       o.percentual_desconto, o.data_criacao, o.usuario_criacao, o.data_alteracao, o.usuario_alteracao,\n"
+           "       o.xmin::text AS versao_registro\n"
            "  FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.TABELA_DESCONTO t ON t.id_tabela_desconto = o.id_tabela_desconto\n"
            "  JOIN VALTO_FIS.EMPRESA emp ON emp.codigo_empresa = t.codigo_empresa\n"
@@ -374,7 +375,24 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE id_oc_tabela_desconto = :OLD_ID_OC_TABELA_DESCONTO")};
     UDT_TabelaDesconto.insertSql = QStringList{QStringLiteral("/* */")};
     UDT_TabelaDesconto.deleteSql = QStringList{QStringLiteral("/* */")};
+    UDT_TabelaDesconto.version = {QStringLiteral("VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO"),
+                                  {{QStringLiteral("id_oc_tabela_desconto"), QStringLiteral("ID_OC_TABELA_DESCONTO")}}};
     Q_TabelaDesconto.setUpdateObject(&UDT_TabelaDesconto);
+    {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"DESC_EMPRESA", "Empresa"}, {"DESC_ESPECIE_GADO", "Espécie"},
+            {"DESC_CLASSIFICACAO_PESAGEM", "Classificação"}, {"PESO_INICIAL", "Peso Inicial"},
+            {"PESO_FINAL", "Peso Final"}, {"DESC_TIPIFICACAO_GADO", "Tipificação"},
+            {"DESC_QUALIDADE_CARCACA", "Qualidade"}, {"PERCENTUAL_DESCONTO", "% Desconto"},
+            {"DATA_CRIACAO", "Data Criação"}, {"USUARIO_CRIACAO", "Usuário Criação"},
+            {"DATA_ALTERACAO", "Data Alteração"}, {"USUARIO_ALTERACAO", "Usuário Alteração"}};
+        for (const auto &[campo, rotulo] : rotulos)
+            Q_TabelaDesconto.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
+        for (const char *oculto : {"ID_OC_TABELA_DESCONTO", "ID_ORDEM_COMPRA_GADO", "ID_TABELA_DESCONTO", "CODIGO_EMPRESA",
+                                   "ID_CLASSIFICACAO_PESAGEM", "ID_ESPECIE_GADO", "ID_TIPIFICACAO_GADO",
+                                   "ID_QUALIDADE_CARCACA"})
+            Q_TabelaDesconto.fieldSetup(QString::fromLatin1(oculto)).visible = false;
+    }
     Q_TabelaDesconto.setMasterSource(&MainTable);
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).displayFormat = QStringLiteral("##,###,##0.00");
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_INICIAL")).displayFormat = QStringLiteral("##,###,##0.000");

@@ -5,6 +5,7 @@
 #include "framework/controls.h"
 #include "framework/guard.h"
 #include "formas_pagamento.h"
+#include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
 #include "lotes_ordem.h"
@@ -262,6 +263,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Lotes = new TLotesOrdemCompra(*this);
     Precos = new TPrecosLoteOrdemCompra(*this);
     FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
+    TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -335,6 +337,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     Lotes->vincula();
     Precos->vincula();
     FormasPagamento->vincula();
+    TabelaDesconto->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {

@@ -29,6 +29,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TFormasPagamentoOrdemCompra;
+class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
@@ -135,6 +136,8 @@ public:
     TPrecosLoteOrdemCompra *Precos = nullptr;
     // The payment terms.
     TFormasPagamentoOrdemCompra *FormasPagamento = nullptr;
+    // The order's discount lines.
+    TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

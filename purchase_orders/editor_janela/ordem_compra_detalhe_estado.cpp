@@ -7,6 +7,7 @@
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 #include "formas_pagamento.h"
+#include "tabela_desconto.h"
 #include "itens_ordem.h"
 
 #include "framework/guard.h"
@@ -146,6 +147,8 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
             continue;
         case Controle::SpeedButton15: w = FormasPagamento ? FormasPagamento->SpeedButton15 : nullptr; break;
         case Controle::SpeedButton16: w = FormasPagamento ? FormasPagamento->SpeedButton16 : nullptr; break;
+        case Controle::btnIncluirTabelaDesconto: w = TabelaDesconto ? TabelaDesconto->btnIncluirTabelaDesconto : nullptr; break;
+        case Controle::btnAlterarTabelaDesconto: w = TabelaDesconto ? TabelaDesconto->btnAlterarTabelaDesconto : nullptr; break;
         case Controle::view_FormaPagamento:
             if (FormasPagamento) FormasPagamento->habilitaGrade(usar);
             continue;
