@@ -156,13 +156,14 @@ search::Predicate PesquisaPorPalavra::Predicado(const QString &operador, const Q
 }
 
 QVariant PesquisaPorPalavra::run(const QString &sql, int resultField, int defaultField, int defaultOperator,
-                                 pgStyle style, const QString &orderField) {
+                                 pgStyle style, const QString &orderField, const db::Params &parametros) {
     Query->close();
     ResultField = resultField;
     style_ = style;
     WordSearch = style == pgWordSearch;
     // the sub-select needs a name of its own
     Query->setSql(QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") X"), kMarkerWhere, kMarkerOrderBy});
+    for (const db::Param &p : parametros) Query->paramByName(p.name()).setValue(p.value());
     CloseOnExit closer{Query};
     Query->open();
     if (!orderField.trimmed().isEmpty()) {
@@ -243,6 +244,11 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString &OrderField) {
     return run(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const db::Params &Parametros, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style) {
+    return run(SQL, ResultField, DefaultField, DefaultOperator, Style, QString(), Parametros);
 }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)

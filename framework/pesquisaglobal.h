@@ -74,7 +74,7 @@ protected:
     PesquisaPorPalavra(const QStringList &operadores, const QString &buscaName, const QString &buscaCaption,
                        bool acceptSingle, QWidget *parent);
     QVariant run(const QString &sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
-                 const QString &orderField);
+                 const QString &orderField, const db::Params &parametros = {});
     void showEvent(QShowEvent *e) override;
 
 private:
@@ -89,6 +89,9 @@ public:
     QPushButton *B_Localiza() const { return B_Busca; }
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField = QString());
+    // The same for a statement with :params of its own, bound to `Parametros`.
+    QVariant Open(const QString &SQL, const db::Params &Parametros, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style);
 };
 
 class TF_PesquisaGlobal2 : public PesquisaPorPalavra {

@@ -246,6 +246,8 @@ SELECT t.id, t.ordem, t.forma, t.pct,
 INSERT INTO valto_pec.alcada_compra_diaria (codigo_empresa, data, valor_alcada, caixa_disponivel)
 SELECT 1, d, 1500000, 1500000 FROM generate_series(timestamp '2026-11-30', timestamp '2027-01-31', interval '1 day') d;
 DO $$ BEGIN PERFORM valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(1, 1001); END $$;
+UPDATE valto_pec.alcada_compra_diaria SET caixa_previsto = valor_alcada, valor_comprado = valor_alcada - caixa_disponivel,
+  valor_faturado = 0, realizado = NULL;
 UPDATE valto_pec.forma_pagamento_ordem_compra f SET caixa_disponivel = a.caixa_disponivel
   FROM valto_pec.alcada_compra_diaria a, valto_pec.ordem_compra_gado o
  WHERE o.id_ordem_compra_gado = f.id_ordem_compra_gado AND a.codigo_empresa = o.codigo_empresa AND a.data = f.data;

@@ -99,6 +99,17 @@ BEGIN
 END
 $$;
 
+-- VALTO.DIAS_UTEIS: how many business days of the company lie from one date to
+-- another, both included (weekends and holidays skipped as DIA_UTIL skips them).
+CREATE FUNCTION valto.dias_uteis(p_codigo_empresa numeric, p_inicio timestamp, p_fim timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT count(*)::numeric
+    FROM generate_series(p_inicio::date, p_fim::date, interval '1 day') d
+   WHERE extract(isodow FROM d) NOT IN (6, 7)
+     AND NOT EXISTS (SELECT 1 FROM valto_fin.feriado f
+                      WHERE f.data = d::date AND (f.codigo_empresa IS NULL OR f.codigo_empresa = p_codigo_empresa))
+$$;
+
 -- Slaughter forecast of a branch per production line and day: 'P' open,
 -- 'F' closed. The forecast closing writes it; the purchase orders read it.
 CREATE TABLE valto_fin.previsao_escala_empresa (

@@ -774,6 +774,10 @@ CREATE TABLE valto_pec.alcada_compra_diaria (
   data              timestamp(0) NOT NULL,   -- the day, at midnight
   valor_alcada      numeric NOT NULL DEFAULT 0,
   caixa_disponivel  numeric NOT NULL DEFAULT 0,
+  caixa_previsto    numeric,                 -- planned cash of the day
+  valor_comprado    numeric,                 -- bought for the day
+  valor_faturado    numeric,                 -- billed for the day
+  realizado         numeric,                 -- paid out
   PRIMARY KEY (codigo_empresa, data)
 );
 

@@ -272,16 +272,41 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                                  "   AND id_especie_gado = :id_especie_gado");
 
     // Payment terms and totals -------------------------------------------------------
+    // The grid's columns come first, in its order. The cash shown is the day's
+    // as it is now; the status compares the values last stored.
     linhas(Q_Forma_Pagamento,
-           "SELECT f.id_forma_pagamen_ordem_compra, f.id_ordem_compra_gado, f.codigo_forma_pagamento,\n"
-           "       fp.descricao AS forma_pagamento_descricao, f.sequencial_especie_titulo,\n"
-           "       et.codigo_especie AS especie_titulo, f.data, f.porcentagem, f.forma_pagamento,\n"
-           "       f.valor_parcela, f.caixa_disponivel\n"
+           "SELECT f.codigo_forma_pagamento, fp.descricao AS forma_pagamento_descricao,\n"
+           "       et.codigo_especie AS especie_titulo, f.data, f.porcentagem, coalesce(f.valor_parcela, 0) AS valor_parcela,\n"
+           "       coalesce((SELECT a.caixa_disponivel FROM VALTO_PEC.ALCADA_COMPRA_DIARIA a\n"
+           "                  WHERE a.codigo_empresa = o.codigo_empresa AND a.data = date_trunc('day', f.data)), 0)\n"
+           "         AS caixa_disponivel,\n"
+           "       CASE WHEN coalesce(f.valor_parcela, 0) <= coalesce(f.caixa_disponivel, 0) THEN 'OK' ELSE 'Excedido' END\n"
+           "         AS status_cx,\n"
+           "       f.id_forma_pagamen_ordem_compra, f.id_ordem_compra_gado, f.sequencial_especie_titulo,\n"
+           "       f.forma_pagamento, CASE f.forma_pagamento WHEN 'VI' THEN 'A Vista' WHEN 'PR' THEN 'A Prazo' END\n"
+           "         AS descricao_forma_pagamento, fp.dias, f.xmin::text AS versao_registro\n"
            "  FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA f /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = f.id_ordem_compra_gado\n"
            "  LEFT JOIN VALTO_MAT.FORMA_PAGAMENTO fp ON fp.codigo_forma_pagamento = f.codigo_forma_pagamento\n"
            "  LEFT JOIN VALTO_FIN.ESPECIE_TITULO et ON et.sequencial_especie_titulo = f.sequencial_especie_titulo\n"
            " WHERE f.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
            " ORDER BY f.data, f.id_forma_pagamen_ordem_compra");
+    {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"CODIGO_FORMA_PAGAMENTO", "Código"}, {"FORMA_PAGAMENTO_DESCRICAO", "Forma de Pagamento"},
+            {"ESPECIE_TITULO", "Espécie"}, {"DATA", "Vencimento Previsto"}, {"PORCENTAGEM", "Percentual"},
+            {"VALOR_PARCELA", "Valor da Parcela"}, {"CAIXA_DISPONIVEL", "Caixa Disponível"}, {"STATUS_CX", "Status Cx"}};
+        for (const auto &[campo, rotulo] : rotulos)
+            Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
+        Q_Forma_Pagamento.fieldSetup(QStringLiteral("DATA")).displayFormat = QStringLiteral("dd/mm/yyyy");
+        Q_Forma_Pagamento.fieldSetup(QStringLiteral("VALOR_PARCELA")).displayFormat = QStringLiteral("##,###,##0.00");
+        Q_Forma_Pagamento.fieldSetup(QStringLiteral("CAIXA_DISPONIVEL")).displayFormat = QStringLiteral("##,###,##0.00");
+        for (const char *somenteLeitura : {"FORMA_PAGAMENTO_DESCRICAO", "VALOR_PARCELA", "CAIXA_DISPONIVEL", "STATUS_CX"})
+            Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(somenteLeitura)).readOnly = true;
+        for (const char *oculto : {"ID_FORMA_PAGAMEN_ORDEM_COMPRA", "ID_ORDEM_COMPRA_GADO", "SEQUENCIAL_ESPECIE_TITULO",
+                                   "FORMA_PAGAMENTO", "DESCRICAO_FORMA_PAGAMENTO", "DIAS"})
+            Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(oculto)).visible = false;
+    }
     Q_Forma_Pagamento.setCachedUpdates(true);
     UpdForma_Pagamento.insertSql = QStringList{QStringLiteral(
         "INSERT INTO VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA (id_forma_pagamen_ordem_compra, id_ordem_compra_gado,\n"
@@ -298,6 +323,9 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     UpdForma_Pagamento.deleteSql = QStringList{QStringLiteral(
         "DELETE FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
         " WHERE id_forma_pagamen_ordem_compra = :OLD_ID_FORMA_PAGAMEN_ORDEM_COMPRA")};
+    UpdForma_Pagamento.version = {QStringLiteral("VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA"),
+                                  {{QStringLiteral("id_forma_pagamen_ordem_compra"),
+                                    QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA")}}};
     Q_Forma_Pagamento.setUpdateObject(&UpdForma_Pagamento);
     Q_Forma_Pagamento.setMasterSource(&MainTable);
     linhas(Q_Porcentagem, "SELECT sum(porcentagem) AS \"Total\" FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
@@ -329,7 +357,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "       c.id_classificacao_pesagem, c.descricao AS desc_classificacao_pesagem, c.peso_inicial, c.peso_final,\n"
            "       e.id_especie_gado, e.descricao AS desc_especie_gado, tg.id_tipificacao_gado,\n"
            "       tg.descricao AS desc_tipificacao_gado, q.id_qualidade_carcaca, q.descricao AS desc_qualidade_carcaca,\n"
-           "       o.percentual_desconto, o.data_criacao, o.usuario_criacao, o.data_alteracao, o.usuario_alteracao\n"
+           "       o.percentual_desconto, o.data_criacao, o.usuario_criacao, o.data_alteracao, o.usuario_alteracao,\n"
+           "       o.xmin::text AS versao_registro\n"
            "  FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO o /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.TABELA_DESCONTO t ON t.id_tabela_desconto = o.id_tabela_desconto\n"
            "  JOIN VALTO_FIS.EMPRESA emp ON emp.codigo_empresa = t.codigo_empresa\n"
@@ -346,7 +375,24 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE id_oc_tabela_desconto = :OLD_ID_OC_TABELA_DESCONTO")};
     UDT_TabelaDesconto.insertSql = QStringList{QStringLiteral("/* */")};
     UDT_TabelaDesconto.deleteSql = QStringList{QStringLiteral("/* */")};
+    UDT_TabelaDesconto.version = {QStringLiteral("VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO"),
+                                  {{QStringLiteral("id_oc_tabela_desconto"), QStringLiteral("ID_OC_TABELA_DESCONTO")}}};
     Q_TabelaDesconto.setUpdateObject(&UDT_TabelaDesconto);
+    {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"DESC_EMPRESA", "Empresa"}, {"DESC_ESPECIE_GADO", "Espécie"},
+            {"DESC_CLASSIFICACAO_PESAGEM", "Classificação"}, {"PESO_INICIAL", "Peso Inicial"},
+            {"PESO_FINAL", "Peso Final"}, {"DESC_TIPIFICACAO_GADO", "Tipificação"},
+            {"DESC_QUALIDADE_CARCACA", "Qualidade"}, {"PERCENTUAL_DESCONTO", "% Desconto"},
+            {"DATA_CRIACAO", "Data Criação"}, {"USUARIO_CRIACAO", "Usuário Criação"},
+            {"DATA_ALTERACAO", "Data Alteração"}, {"USUARIO_ALTERACAO", "Usuário Alteração"}};
+        for (const auto &[campo, rotulo] : rotulos)
+            Q_TabelaDesconto.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
+        for (const char *oculto : {"ID_OC_TABELA_DESCONTO", "ID_ORDEM_COMPRA_GADO", "ID_TABELA_DESCONTO", "CODIGO_EMPRESA",
+                                   "ID_CLASSIFICACAO_PESAGEM", "ID_ESPECIE_GADO", "ID_TIPIFICACAO_GADO",
+                                   "ID_QUALIDADE_CARCACA"})
+            Q_TabelaDesconto.fieldSetup(QString::fromLatin1(oculto)).visible = false;
+    }
     Q_TabelaDesconto.setMasterSource(&MainTable);
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).displayFormat = QStringLiteral("##,###,##0.00");
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_INICIAL")).displayFormat = QStringLiteral("##,###,##0.000");

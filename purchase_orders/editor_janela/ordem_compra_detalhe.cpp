@@ -4,6 +4,8 @@
 #include "framework/dialogs.h"
 #include "framework/controls.h"
 #include "framework/guard.h"
+#include "formas_pagamento.h"
+#include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
 #include "lotes_ordem.h"
@@ -260,6 +262,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Itens = new TItensOrdemCompra(*this);
     Lotes = new TLotesOrdemCompra(*this);
     Precos = new TPrecosLoteOrdemCompra(*this);
+    FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
+    TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -332,6 +336,8 @@ void TF_OrdemCompraDetalhe::vincula() {
     Itens->vincula();
     Lotes->vincula();
     Precos->vincula();
+    FormasPagamento->vincula();
+    TabelaDesconto->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {
@@ -352,6 +358,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
     preparaCiclo();
     ui::TF_DetailGrid5::FormShow();
     travaAprovacaoAoMostrar();
+    FormasPagamento->pageControlItensChange();
 }
 
 bool TF_OrdemCompraDetalhe::FormClose() {

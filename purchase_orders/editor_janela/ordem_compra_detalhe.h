@@ -28,6 +28,8 @@ class QToolButton;
 
 namespace valto::ordens {
 
+class TFormasPagamentoOrdemCompra;
+class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
@@ -132,6 +134,10 @@ public:
     TItensOrdemCompra *Itens = nullptr;
     TLotesOrdemCompra *Lotes = nullptr;
     TPrecosLoteOrdemCompra *Precos = nullptr;
+    // The payment terms.
+    TFormasPagamentoOrdemCompra *FormasPagamento = nullptr;
+    // The order's discount lines.
+    TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

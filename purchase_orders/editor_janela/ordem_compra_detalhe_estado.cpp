@@ -6,6 +6,8 @@
 
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
+#include "formas_pagamento.h"
+#include "tabela_desconto.h"
 #include "itens_ordem.h"
 
 #include "framework/guard.h"
@@ -84,6 +86,7 @@ std::optional<EntradasRegrasEditor> TF_OrdemCompraDetalhe::entradasRegrasDaOrdem
 void TF_OrdemCompraDetalhe::AtivaBotoes() {
     ativaBotoesEstado();
     if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
+    if (FormasPagamento) FormasPagamento->bloqueiaFormaPagamentoAlcada();
 }
 
 void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {
@@ -141,6 +144,13 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::b_transportadora: w = b_transportadora; break;
         case Controle::DBEdit6:
             DBEdit6->setReadOnly(!usar);
+            continue;
+        case Controle::SpeedButton15: w = FormasPagamento ? FormasPagamento->SpeedButton15 : nullptr; break;
+        case Controle::SpeedButton16: w = FormasPagamento ? FormasPagamento->SpeedButton16 : nullptr; break;
+        case Controle::btnIncluirTabelaDesconto: w = TabelaDesconto ? TabelaDesconto->btnIncluirTabelaDesconto : nullptr; break;
+        case Controle::btnAlterarTabelaDesconto: w = TabelaDesconto ? TabelaDesconto->btnAlterarTabelaDesconto : nullptr; break;
+        case Controle::view_FormaPagamento:
+            if (FormasPagamento) FormasPagamento->habilitaGrade(usar);
             continue;
         default: continue; // controls of pages this editor does not have yet
         }

@@ -1,0 +1,195 @@
+#include "disponibilidade_caixa_detalhe.h"
+
+#include "framework/controls.h"
+#include "framework/core/routines.h"
+#include "framework/datasetmodel.h"
+#include "framework/dbgrid.h"
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "platform/core/brformat.h"
+#include "platform/db/query.h"
+#include "platform/db/values.h"
+#include "settlement/core/disponibilidade_caixa.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::acerto {
+
+QPointer<TF_DisponibilidadeCaixaDetalhe> F_DisponibilidadeCaixaDetalhe;
+
+namespace {
+
+const char *const kValores[] = {"caixa_previsto", "valor_comprado", "valor_faturado",
+                                "valor_total",    "realizado",      "caixa_disponivel"};
+
+} // namespace
+
+// A strip above or below a grid with texts spanning runs of its columns:
+// the band captions, and the footer's sums.
+class FaixaColunas : public QWidget {
+public:
+    struct Faixa {
+        int primeira, ultima;
+        QString texto;
+    };
+    FaixaColunas(QTableView *grade, QWidget *parent) : QWidget(parent), grade_(grade) {
+        setMinimumHeight(fontMetrics().height() + 6);
+        connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
+        connect(grade->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { update(); });
+    }
+    void defineFaixas(std::vector<Faixa> faixas, Qt::Alignment alinhamento) {
+        faixas_ = std::move(faixas);
+        alinhamento_ = alinhamento;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        const QHeaderView *h = grade_->horizontalHeader();
+        const int x0 = grade_->frameWidth() + (grade_->verticalHeader()->isVisible() ? grade_->verticalHeader()->width() : 0);
+        for (const Faixa &f : faixas_) {
+            if (f.primeira >= h->count() || f.ultima >= h->count()) continue;
+            const int esquerda = x0 + h->sectionViewportPosition(f.primeira);
+            const int direita = x0 + h->sectionViewportPosition(f.ultima) + h->sectionSize(f.ultima);
+            const QRect r(esquerda, 0, direita - esquerda - 1, height() - 1);
+            p.drawRect(r);
+            p.drawText(r.adjusted(3, 0, -3, 0), int(alinhamento_ | Qt::AlignVCenter), f.texto);
+        }
+    }
+
+private:
+    QTableView *grade_;
+    std::vector<Faixa> faixas_;
+    Qt::Alignment alinhamento_ = Qt::AlignHCenter;
+};
+
+TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) : ui::TF_Consult_Form5(parent) {
+    setObjectName(QStringLiteral("F_DisponibilidadeCaixaDetalhe"));
+    setWindowTitle(QStringLiteral("Detalhes Disponibilidade Caixa para os próximos 7 dias úteis"));
+    F_DisponibilidadeCaixaDetalhe = this;
+    b_detalhe->setVisible(false);
+    b_imprime->setVisible(false);
+    if (QWidget *divisor = ToolBar1->findChild<QWidget *>(QStringLiteral("ToolButton1"))) divisor->setVisible(false);
+
+    auto *layout = new QVBoxLayout(ClientArea);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Data Base"), ClientArea));
+    cxDatalInicioVigencia = new QDateEdit(ClientArea);
+    cxDatalInicioVigencia->setObjectName(QStringLiteral("cxDatalInicioVigencia"));
+    cxDatalInicioVigencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDatalInicioVigencia->setCalendarPopup(true);
+    cxDatalInicioVigencia->setSpecialValueText(QStringLiteral(" ")); // the minimum date shows blank
+    linha->addWidget(cxDatalInicioVigencia);
+    btnLimpaData = new QToolButton(ClientArea);
+    btnLimpaData->setObjectName(QStringLiteral("btnLimpaData"));
+    btnLimpaData->setText(QStringLiteral("X"));
+    btnLimpaData->setToolTip(QStringLiteral("Limpar"));
+    linha->addWidget(btnLimpaData);
+    linha->addStretch();
+    layout->addLayout(linha);
+
+    Q_AlcadaCompraDiaria = new db::Query(this);
+    Q_AlcadaCompraDiaria->setObjectName(QStringLiteral("Q_AlcadaCompraDiaria"));
+    Q_AlcadaCompraDiaria->setSql(sqlAlcadaCompraDiaria());
+    const std::pair<const char *, const char *> rotulos[] = {
+        {"data", "Data"},           {"caixa_previsto", "Caixa Previsto"}, {"valor_comprado", "Valor Comprado"},
+        {"valor_faturado", "Valor Faturado"}, {"valor_total", "Total a Pagar"}, {"realizado", "Realizado "},
+        {"caixa_disponivel", "Caixa Disponível"}};
+    for (const auto &[campo, rotulo] : rotulos) {
+        db::FieldDef &d = Q_AlcadaCompraDiaria->fieldSetup(QString::fromLatin1(campo));
+        d.displayLabel = QString::fromUtf8(rotulo);
+        d.readOnly = true;
+    }
+    Q_AlcadaCompraDiaria->fieldSetup(QStringLiteral("data")).displayFormat = QStringLiteral("dd/mm/yyyy");
+    for (const char *valor : kValores)
+        Q_AlcadaCompraDiaria->fieldSetup(QString::fromLatin1(valor)).displayFormat = QStringLiteral("##,###,##0.00");
+
+    grd_AlcadaCompraDiaria = new ui::DbGrid(ClientArea);
+    grd_AlcadaCompraDiaria->setObjectName(QStringLiteral("grd_AlcadaCompraDiaria"));
+    grd_AlcadaCompraDiaria->setReadOnly(true);
+    grd_AlcadaCompraDiaria->setAlternatingRowColors(true);
+    QPalette paleta = grd_AlcadaCompraDiaria->palette();
+    paleta.setColor(QPalette::AlternateBase, paleta.color(QPalette::Button));
+    grd_AlcadaCompraDiaria->setPalette(paleta);
+    grd_AlcadaCompraDiaria->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grd_AlcadaCompraDiaria->setDataset(Q_AlcadaCompraDiaria);
+    bandas_ = new FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
+    bandas_->setObjectName(QStringLiteral("bandas"));
+    bandas_->defineFaixas({{0, 1, QString()}, {2, 4, QStringLiteral("Valor a Pagar")}, {5, 5, QString()}, {6, 6, QString()}},
+                          Qt::AlignHCenter);
+    rodape_ = new FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
+    rodape_->setObjectName(QStringLiteral("rodape"));
+    layout->addWidget(bandas_);
+    layout->addWidget(grd_AlcadaCompraDiaria, 1);
+    layout->addWidget(rodape_);
+    connect(Q_AlcadaCompraDiaria, &db::Query::reset, this, [this] { atualizaRodape(); });
+
+    vCodigoEmpresa = db::variantToDouble(EmpresaAtual());
+    defineDataBase(DataHoraServidor().date());
+    connect(cxDatalInicioVigencia, &QDateEdit::dateChanged, this,
+            ui::guarded([this](const QDate &) { cxDatalInicioVigenciaPropertiesEditValueChanged(); }));
+    connect(btnLimpaData, &QToolButton::clicked, this, ui::guarded([this](bool) {
+                cxDatalInicioVigencia->setDate(cxDatalInicioVigencia->minimumDate());
+            }));
+    resize(900, 420);
+}
+
+void TF_DisponibilidadeCaixaDetalhe::defineDataBase(const QDate &data) {
+    definindo_ = true;
+    cxDatalInicioVigencia->setDate(data.isValid() ? data : cxDatalInicioVigencia->minimumDate());
+    definindo_ = false;
+}
+
+void TF_DisponibilidadeCaixaDetalhe::B_LocalizaClick() {
+    ui::TF_Consult_Form5::B_LocalizaClick();
+    db::Query &q = *Q_AlcadaCompraDiaria;
+    q.close();
+    q.paramByName(QStringLiteral("codigo_empresa")).setValue(vCodigoEmpresa);
+    const QDate base = cxDatalInicioVigencia->date();
+    q.paramByName(QStringLiteral("data_base"))
+        .setValue(base == cxDatalInicioVigencia->minimumDate() ? QVariant() : QVariant(base));
+    q.open();
+    q.fetchAll();
+    if (ui::DatasetModel *m = grd_AlcadaCompraDiaria->datasetModel()) m->refresh();
+    atualizaRodape();
+}
+
+void TF_DisponibilidadeCaixaDetalhe::cxDatalInicioVigenciaPropertiesEditValueChanged() {
+    if (definindo_) return;
+    const QDate hoje = DataHoraServidor().date();
+    QDate nova = cxDatalInicioVigencia->date();
+    if (nova == cxDatalInicioVigencia->minimumDate()) nova = QDate();
+    if (!dataBaseRecusada(nova, hoje)) return;
+    ui::messageBox(kDataBaseMenor, QString(), ui::Icon::Warning, ui::Ok);
+    defineDataBase(hoje);
+}
+
+QString TF_DisponibilidadeCaixaDetalhe::totalRodape(const QString &campo) const {
+    db::Query &q = *Q_AlcadaCompraDiaria;
+    Decimal total;
+    if (q.active()) {
+        const int f = q.fieldIndex(campo);
+        for (int linha = 0; f >= 0 && linha < q.recordCount(); ++linha)
+            total += db::variantToDecimal(q.valueAt(linha, f)).value_or(Decimal());
+    }
+    return total.toBr(2);
+}
+
+void TF_DisponibilidadeCaixaDetalhe::atualizaRodape() {
+    std::vector<FaixaColunas::Faixa> faixas;
+    for (const char *valor : kValores) {
+        const int coluna = grd_AlcadaCompraDiaria->columnOfField(QString::fromLatin1(valor));
+        if (coluna >= 0) faixas.push_back({coluna, coluna, totalRodape(QString::fromLatin1(valor))});
+    }
+    rodape_->defineFaixas(std::move(faixas), Qt::AlignRight);
+}
+
+} // namespace valto::acerto
