@@ -1,6 +1,8 @@
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 
+#include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
+
 #include "framework/dialogs.h"
 #include "framework/controls.h"
 #include "framework/guard.h"
@@ -260,6 +262,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Itens = new TItensOrdemCompra(*this);
     Lotes = new TLotesOrdemCompra(*this);
     Precos = new TPrecosLoteOrdemCompra(*this);
+    Monitoramento = new TMonitoramentoOrdem(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();

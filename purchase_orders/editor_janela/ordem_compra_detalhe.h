@@ -29,6 +29,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TItensOrdemCompra;
+class TMonitoramentoOrdem;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
@@ -132,6 +133,8 @@ public:
     TItensOrdemCompra *Itens = nullptr;
     TLotesOrdemCompra *Lotes = nullptr;
     TPrecosLoteOrdemCompra *Precos = nullptr;
+    // Supplier monitoring: header panel, receiving farm's number and the monitoring tab.
+    TMonitoramentoOrdem *Monitoramento = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

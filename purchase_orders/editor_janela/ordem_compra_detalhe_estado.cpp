@@ -6,6 +6,7 @@
 
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
 #include "itens_ordem.h"
 
 #include "framework/guard.h"
@@ -84,6 +85,7 @@ std::optional<EntradasRegrasEditor> TF_OrdemCompraDetalhe::entradasRegrasDaOrdem
 void TF_OrdemCompraDetalhe::AtivaBotoes() {
     ativaBotoesEstado();
     if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
+    if (Monitoramento) Monitoramento->habilitaMonitoramento();
 }
 
 void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {

@@ -1,5 +1,6 @@
 #include "framework/core/session.h"
 #include "integrations/niceplanet_api.h"
+#include "integrations/ordem_compra_animais.h"
 #include "support/fake_niceplanet.h"
 #include "support/testdb.h"
 
@@ -393,3 +394,17 @@ TEST_F(NicePlanetTest, TransportFailuresFailTheCall) {
     }
 }
 
+// The webhook sends the monitoring number (now ID_MONITORAMENTO) of each demo order.
+TEST_F(NicePlanetTest, DemoOrdersSendTheirMonitoringNumberThroughTheWebhook) {
+    TOrdemCompraAnimais webhook;
+    const std::pair<int, const char *> casos[] = {{1001, "260091"}, {1002, ""}, {1004, "260088"},
+                                                  {1005, "260079"}, {1007, "260085"}, {1003, ""}};
+    for (const auto &[ordem, numero] : casos) {
+        db::Query &q = webhook.TDadosOrdemCompraAnimais;
+        q.close();
+        q.paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setValue(ordem);
+        q.open();
+        ASSERT_FALSE(q.isEmpty()) << ordem;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("id_monitoramento")).asString(), QString::fromLatin1(numero)) << ordem;
+    }
+}
