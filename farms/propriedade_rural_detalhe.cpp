@@ -4,6 +4,7 @@
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural.h"
 #include "farms/propriedade_rural_detalhe_documentos.h"
+#include "farms/prioridade_monitoramento.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -316,6 +317,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
     });
     ligaDistancias();
     ligaDocumentos();
+    ligaMonitoramento();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) {
         QWidget *t = PageControl1->currentWidget();
         if (t == TabSheet1) DBEdit2->setFocus();
@@ -328,6 +330,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
 TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe() {
     delete F_CEP;
     delete F_PropriedadeRuralDetalheDocumentos;
+    delete F_OrdemCompraDetalhePrioridadeMonitoramento;
 }
 
 void TF_PropriedadeRuralDetalhe::FormShow() {
@@ -345,6 +348,7 @@ void TF_PropriedadeRuralDetalhe::FormShow() {
     }
     AbreDistancias();
     AbreDocumentos();
+    AbreMonitoramento();
     PageControl1->setCurrentWidget(TabSheet1);
     DBEdit2->setFocus();
     ExibeNumeroADEPARA();

@@ -27,6 +27,7 @@ class DBComboBox;
 class DbGrid;
 class TF_PropriedadeRural;
 class TF_PropriedadeRuralDetalheDocumentos;
+class TF_OrdemCompraDetalhePrioridadeMonitoramento;
 
 class TCF_PropriedadeRuralDetalhe : public TF_DetailGrid5 {
     Q_OBJECT
@@ -104,6 +105,17 @@ public:
     // One click on the return link opens it.
     void grdDocumentosClick(const QModelIndex &indice);
 
+    // The farm's monitoring history, newest first; each post is written at once.
+    DbGrid *grdMonitoramento;
+    QToolButton *btnIntegracaoNicePlanet;
+    db::Query *Q_Monitoramento;
+    db::UpdateSql *UPD_Monitoramento;
+    TF_OrdemCompraDetalhePrioridadeMonitoramento *F_OrdemCompraDetalhePrioridadeMonitoramento;
+    void AbreMonitoramento();
+    // Consults the open request, or files a new one after the priority dialog.
+    void btnIntegracaoNicePlanetClick();
+    void grdMonitoramentoClick(const QModelIndex &indice);
+
 protected:
     void FormShow() override;
     bool FormClose() override;
@@ -112,6 +124,8 @@ private:
     void preparaDistancias();
     void ligaDistancias();
     void ligaDocumentos();
+    void ligaMonitoramento();
+    db::UpdateSql updMonitoramento_;
     void preparaDocumento();
     db::UpdateSql updDocumentos_;
     void DistanciaBeforePost(db::Query &q);

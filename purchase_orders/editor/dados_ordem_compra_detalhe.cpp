@@ -1,5 +1,8 @@
 #include "dados_ordem_compra_detalhe.h"
 
+#include "integrations/monitoramento_registro.h"
+#include "purchase_orders/editor/monitoramento_ordem.h"
+
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
 #include "framework/core/sqlroutines.h"
@@ -168,29 +171,10 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     linhas(Q_AtualizaPauta, "SELECT DISTINCT p.valor FROM VALTO_PEC.PAUTA_COMPRA_GADO p /*PRG# 3362*/\n"
                             "  JOIN VALTO_MAT.ESTADO e ON e.uf = p.uf\n"
                             " WHERE p.uf = :UF AND p.id_especie_gado = :ID_ESPECIE_GADO");
-    linhas(Q_OrdemCompraMonitoramento,
-           "SELECT m.* FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO m /*PRG# 3362*/\n"
-           " WHERE m.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-           "    OR (m.id_ordem_compra_gado IS NULL AND m.id_propriedade_rural IN\n"
-           "        (SELECT o.id_propriedade_rural FROM VALTO_PEC.ORDEM_COMPRA_GADO o\n"
-           "          WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-           "         UNION SELECT o.id_propriedade_rural_receb FROM VALTO_PEC.ORDEM_COMPRA_GADO o\n"
-           "          WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO))\n"
-           " ORDER BY m.id_ordem_compra_monitoramento");
+    Q_OrdemCompraMonitoramento.setSql(sqlSolicitacoesMonitoramento());
+    integrations::rotulosMonitoramento(Q_OrdemCompraMonitoramento);
     Q_OrdemCompraMonitoramento.setCachedUpdates(true);
-    UpdateSQLOrdemCompraMonitoramento.insertSql = QStringList{QStringLiteral(
-        "INSERT INTO VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO (id_ordem_compra_monitoramento, id_ordem_compra_gado,\n"
-        "  id_propriedade_rural, id_monitoramento, situacao_solicitacao, numero_monitoramento, parecer, detalhes)\n"
-        "VALUES (:ID_ORDEM_COMPRA_MONITORAMENTO, :ID_ORDEM_COMPRA_GADO, :ID_PROPRIEDADE_RURAL, :ID_MONITORAMENTO,\n"
-        "  :SITUACAO_SOLICITACAO, :NUMERO_MONITORAMENTO, :PARECER, :DETALHES)")};
-    UpdateSQLOrdemCompraMonitoramento.modifySql = QStringList{QStringLiteral(
-        "UPDATE VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO SET id_monitoramento = :ID_MONITORAMENTO,\n"
-        "       situacao_solicitacao = :SITUACAO_SOLICITACAO, numero_monitoramento = :NUMERO_MONITORAMENTO,\n"
-        "       parecer = :PARECER, detalhes = :DETALHES\n"
-        " WHERE id_ordem_compra_monitoramento = :OLD_ID_ORDEM_COMPRA_MONITORAMENTO")};
-    UpdateSQLOrdemCompraMonitoramento.deleteSql = QStringList{QStringLiteral(
-        "DELETE FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO\n"
-        " WHERE id_ordem_compra_monitoramento = :OLD_ID_ORDEM_COMPRA_MONITORAMENTO")};
+    integrations::configuraUpdateMonitoramento(UpdateSQLOrdemCompraMonitoramento);
     Q_OrdemCompraMonitoramento.setUpdateObject(&UpdateSQLOrdemCompraMonitoramento);
     Q_OrdemCompraMonitoramento.setMasterSource(&MainTable);
 

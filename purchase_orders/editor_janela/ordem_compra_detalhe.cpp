@@ -1,6 +1,8 @@
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 
+#include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
+
 #include "framework/dialogs.h"
 #include "framework/controls.h"
 #include "framework/guard.h"
@@ -264,6 +266,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Precos = new TPrecosLoteOrdemCompra(*this);
     FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
     TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
+    Monitoramento = new TMonitoramentoOrdem(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();

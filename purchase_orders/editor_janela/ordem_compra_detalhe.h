@@ -31,6 +31,7 @@ namespace valto::ordens {
 class TFormasPagamentoOrdemCompra;
 class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
+class TMonitoramentoOrdem;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
@@ -138,6 +139,8 @@ public:
     TFormasPagamentoOrdemCompra *FormasPagamento = nullptr;
     // The order's discount lines.
     TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
+    // Supplier monitoring: header panel, receiving farm's number and the monitoring tab.
+    TMonitoramentoOrdem *Monitoramento = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

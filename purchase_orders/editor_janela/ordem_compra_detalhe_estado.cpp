@@ -8,6 +8,7 @@
 #include "ordem_compra_detalhe.h"
 #include "formas_pagamento.h"
 #include "tabela_desconto.h"
+#include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
 #include "itens_ordem.h"
 
 #include "framework/guard.h"
@@ -87,6 +88,7 @@ void TF_OrdemCompraDetalhe::AtivaBotoes() {
     ativaBotoesEstado();
     if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
     if (FormasPagamento) FormasPagamento->bloqueiaFormaPagamentoAlcada();
+    if (Monitoramento) Monitoramento->habilitaMonitoramento();
 }
 
 void TF_OrdemCompraDetalhe::travaAprovacaoAoMostrar() {

@@ -1,0 +1,26 @@
+#pragma once
+// The farm's supplier-monitoring history: whether a click consults the newest
+// request or files a new one, and the button's hint. The history is read
+// newest first, so its first row is the latest request.
+
+#include "platform/db/query.h"
+
+#include <QString>
+
+namespace valto::propriedades {
+
+// The history, newest first, of the farm given as :ID_PROPRIEDADE_RURAL: rows
+// of its purchase orders and its own rows (no order).
+QString sqlHistoricoMonitoramento();
+
+// The first row is still open (request situation 0 or 1).
+bool solicitacaoAberta(db::Query &historico);
+
+// "Consultar Monitoramento" when the first row has no monitoring number yet,
+// otherwise (and with no history) "Solicitar Monitoramento".
+QString dicaMonitoramento(db::Query &historico);
+
+// The company's unit code at the monitoring service.
+QString codigoUnidadeMonitoramento();
+
+} // namespace valto::propriedades

@@ -1,0 +1,242 @@
+// The order editor's monitoring controls driven offscreen on demo order 1001
+// (farm 1001, answered request row 1) against the local monitoring fake.
+
+#include "../framework/modal.h"
+#include "farms/prioridade_monitoramento.h"
+#include "framework/core/session.h"
+#include "framework/guard.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "support/fake_niceplanet.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QFrame>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::ordens;
+using test::FakeNicePlanet;
+using test::ScriptedDialogs;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const char *kLista =
+    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
+    "       o.situacao, o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
+    "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
+    "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
+    "       o.data_abate AS \"Data Abate\", o.id_preco_originacao, pr.numero_car, o.prioridade_solicitacao,\n"
+    "       o.numero_monitoramento_tac, o.id_propriedade_rural_receb, o.numero_monit_tac_receb\n"
+    "  FROM valto_pec.ordem_compra_gado o\n"
+    "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
+    "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
+    "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
+    " WHERE o.codigo_empresa = 1\n"
+    " ORDER BY o.id_ordem_compra_gado";
+
+class MonitoramentoEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.openSession(database);
+        closeAutonomousDatabase();
+        fake.registra(tdb);
+        lista.setSql(QString::fromUtf8(kLista));
+        atualiza.modifySql = QStringList{QStringLiteral(
+            "UPDATE valto_pec.ordem_compra_gado SET numero_monitoramento_tac = :NUMERO_MONITORAMENTO_TAC,"
+            " numero_monit_tac_receb = :NUMERO_MONIT_TAC_RECEB, prioridade_solicitacao = :PRIORIDADE_SOLICITACAO"
+            " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
+        lista.setCachedUpdates(true);
+        lista.setUpdateObject(&atualiza);
+    }
+    void TearDown() override { closeAutonomousDatabase(); }
+    void abreLista() {
+        lista.open();
+        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1001));
+    }
+    std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
+    void respondePrioridade(bool confirma) {
+        test::whenModal([=](QDialog *d) {
+            auto *p = qobject_cast<ui::TF_OrdemCompraDetalhePrioridadeMonitoramento *>(d);
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->pnlPropriedade->isVisible());   // one farm offered
+            if (confirma) p->btnSolicitar->click();
+            else p->B_Sair->click();
+        });
+    }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    db::Query lista{&database};
+    db::UpdateSql atualiza;
+    FakeNicePlanet fake;
+};
+
+const std::string kLinhas = "SELECT string_agg(id_propriedade_rural || ':' || coalesce(id_solicitacao, '-') || ':' ||"
+                            " situacao_solicitacao || ':' || coalesce(id_monitoramento::text, '-'), ',' ORDER BY"
+                            " id_ordem_compra_monitoramento) FROM valto_pec.ordem_compra_monitoramento"
+                            " WHERE id_ordem_compra_gado = 1001";
+
+} // namespace
+
+TEST_F(MonitoramentoEditor, HiddenWhenTheCompanyDoesNotUseTheService) {
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        EXPECT_FALSE(m.pnlNumeroMonitoramentoTac->isVisible());
+        EXPECT_FALSE(janela->PageControl2->isTabVisible(janela->PageControl2->indexOf(janela->tabMonitoramento)));
+        EXPECT_FALSE(janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->tbPropriedadeRecebimento)));
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
+
+TEST_F(MonitoramentoEditor, RequestPendingRefusalConsultAndCarWarning) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1");
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        EXPECT_TRUE(m.pnlNumeroMonitoramentoTac->isVisible());
+        EXPECT_TRUE(m.DBEdtNumeroTAC->isEnabled());   // the order is pending
+        ASSERT_NE(m.grdSolicitacao->dataset(), nullptr);
+        EXPECT_EQ(m.grdSolicitacao->dataset()->recordCount(), 1);
+        EXPECT_EQ(m.btnIntegracaoNicePlanet->text(), QStringLiteral("Solicitar Monitoramento"));
+
+        ScriptedDialogs dialogos;
+        // the newest request is answered: a new request for the order's farm
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        respondePrioridade(true);
+        m.btnIntegracaoNicePlanet->click();
+        EXPECT_EQ(sql(kLinhas), "1001:5501:2:260091,1001:7001:0:-");
+        EXPECT_EQ(m.btnIntegracaoNicePlanet->text(), QStringLiteral("Consultar Monitoramento"));
+        EXPECT_EQ(fake.chamadas("POST", "/api/solicitacao").size(), 1u);
+
+        // a new request for the same farm is refused while it is pending
+        dialogos.expect(QStringLiteral("Operação não permitida! Já existe uma Solicitação Pendente"));
+        respondePrioridade(true);
+        m.bNovaSolicitacao->click();
+        EXPECT_EQ(fake.chamadas("POST", "/api/solicitacao").size(), 1u);
+
+        // the farm button now consults; the answer's number lands in the order
+        fake.pedido(7001, "2", "", json::array({FakeNicePlanet::resposta(260500, 1)}));
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        m.btnIntegracaoNicePlanet->click();
+        EXPECT_EQ(sql(kLinhas), "1001:5501:2:260091,1001:7001:2:260500");
+        EXPECT_EQ(sql("SELECT numero_monitoramento_tac || '|' || coalesce(numero_monit_tac_receb, '-')"
+                      " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+                  "260500|-");
+        EXPECT_EQ(sql("SELECT bioma FROM valto_pec.ordem_compra_monitoramento WHERE id_solicitacao = '7001'"),
+                  "Cerrado");
+        EXPECT_EQ(m.btnIntegracaoNicePlanet->text(), QStringLiteral("Solicitar Monitoramento"));
+        EXPECT_EQ(m.Q_Monitoramento->recordCount(), 1);
+
+        // the order has no receiving farm: its request ends with the CAR warning
+        dialogos.expect(QStringLiteral("É Necessário informar o número do car"));
+        test::whenModal([](QDialog *d) {
+            auto *p = qobject_cast<ui::TF_OrdemCompraDetalhePrioridadeMonitoramento *>(d);
+            ASSERT_NE(p, nullptr);
+            p->btnSolicitar->click();
+        });
+        m.btnSolicitacaoReceb->click();
+        EXPECT_EQ(fake.chamadas("POST", "/api/solicitacao").size(), 1u);
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
+
+// The order's save refuses the copied number: the request row and the order stay as they were.
+TEST_F(MonitoramentoEditor, AFailingWriteLeavesOrderAndRowAsTheyWere) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1;"
+              "INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,"
+              " id_propriedade_rural, id_solicitacao, situacao_solicitacao) VALUES (40, 1001, 1001, '7040', 0);"
+              "CREATE FUNCTION public.recusa_numero() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+              " RAISE EXCEPTION 'número recusado'; END $$;"
+              "CREATE TRIGGER recusa_numero BEFORE UPDATE OF numero_monitoramento_tac ON valto_pec.ordem_compra_gado"
+              " FOR EACH ROW EXECUTE FUNCTION public.recusa_numero()");
+    fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260777, 3)}));
+    std::vector<std::string> erros;
+    ui::setErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            erros.push_back(x.what());
+        }
+    });
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        ScriptedDialogs dialogos;
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        janela->Monitoramento->btnIntegracaoNicePlanet->click();
+        EXPECT_TRUE(lista.fieldByName(QStringLiteral("NUMERO_MONITORAMENTO_TAC")).isNull());
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    ui::setErrorHandler(nullptr);
+    EXPECT_TRUE(passou);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("número recusado"), std::string::npos);
+    EXPECT_EQ(sql("SELECT situacao_solicitacao || ':' || coalesce(id_monitoramento::text, '-') FROM"
+                  " valto_pec.ordem_compra_monitoramento WHERE id_ordem_compra_monitoramento = 40"),
+              "0:-");
+    EXPECT_EQ(sql("SELECT coalesce(numero_monitoramento_tac, '-') FROM valto_pec.ordem_compra_gado"
+                  " WHERE id_ordem_compra_gado = 1001"),
+              "-");
+}
+
+// The selected request's consult copies the greatest number stored for it;
+// a farm-only row copies nothing to the order.
+TEST_F(MonitoramentoEditor, ConsultOfTheSelectedRequest) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1;"
+              "INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,"
+              " id_propriedade_rural, id_solicitacao, situacao_solicitacao) VALUES (40, 1001, 1001, '7040', 1),"
+              " (41, NULL, 1001, '7041', 1)");
+    fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260888, 1)}));
+    fake.pedido(7041, "2", "", json::array({FakeNicePlanet::resposta(260999, 1)}));
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        db::Query &l = janela->dados()->Q_OrdemCompraMonitoramento;
+        ScriptedDialogs dialogos;
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        ASSERT_TRUE(l.locate(QStringLiteral("ID_ORDEM_COMPRA_MONITORAMENTO"), 41));
+        m.btnAtualizaSolicitacao->click();
+        EXPECT_EQ(sql("SELECT situacao_solicitacao || ':' || id_monitoramento || ':' ||"
+                      " coalesce(id_ordem_compra_gado::text, '-') FROM valto_pec.ordem_compra_monitoramento"
+                      " WHERE id_ordem_compra_monitoramento = 41"),
+                  "2:260999:-");
+        EXPECT_EQ(sql("SELECT coalesce(numero_monitoramento_tac, '-') FROM valto_pec.ordem_compra_gado"
+                      " WHERE id_ordem_compra_gado = 1001"),
+                  "-");
+        EXPECT_EQ(l.fieldByName(QStringLiteral("ID_ORDEM_COMPRA_MONITORAMENTO")).asInteger(), 41);
+
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        ASSERT_TRUE(l.locate(QStringLiteral("ID_ORDEM_COMPRA_MONITORAMENTO"), 40));
+        m.btnAtualizaSolicitacao->click();
+        EXPECT_EQ(sql("SELECT situacao_solicitacao || ':' || id_monitoramento || ':' || coalesce(bioma, '-')"
+                      " FROM valto_pec.ordem_compra_monitoramento WHERE id_ordem_compra_monitoramento = 40"),
+                  "2:260888:-");
+        EXPECT_EQ(sql("SELECT numero_monitoramento_tac FROM valto_pec.ordem_compra_gado"
+                      " WHERE id_ordem_compra_gado = 1001"),
+                  "260888");
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
