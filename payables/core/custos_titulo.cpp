@@ -1,0 +1,101 @@
+#include "custos_titulo.h"
+
+#include "framework/core/routines.h"
+#include "platform/db/transaction.h"
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+} // namespace
+
+void verificaPermissaoCusto(db::Database &database, const QString &operacao, const QString &situacaoAprovacao,
+                            const QString &origem, const Configuracao &config) {
+    const db::Result r = database.exec(
+        S("SELECT PERMITE_EXCLUIR_DISTRIB_FIN, ALTERAR_DISTRIBUICAO FROM VALTO_RH.FUNCIONARIO\n"
+          " WHERE USERNAME = :usuario LIMIT 1"),
+        db::Params{{S("usuario"), UsuarioBanco()}});
+    const bool permite = r.rowCount() > 0 && db::variantToInt(r.value(0, 0)) != 0;
+    if (!permite)
+        throw Recusa(S("Usuário não possui permissão para ") + operacao + S(" a Distribuição Financeira !"),
+                     Aviso::Informacao);
+    if (config.aprovacaoPagamento && (situacaoAprovacao == S("A") || situacaoAprovacao == S("V")) &&
+        origem != S("P") && db::variantToInt(r.value(0, 1)) == 0)
+        throw Recusa(S("Usuário não possui permissão para ") + operacao +
+                         S(" a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
+                     Aviso::Informacao);
+}
+
+std::optional<QString> verificaRateio(db::Database &database, qlonglong chave, qlonglong sequencialEspecie,
+                                      const Decimal &valor) {
+    if (valor.isZero()) return std::nullopt;
+    const QVariant obrigatorio = database.scalar(
+        S("SELECT OBRIGATORIO_RATEIO_CUSTO_PAGAR FROM VALTO_FIN.ESPECIE_TITULO WHERE SEQUENCIAL_ESPECIE_TITULO = :e"),
+        db::Params{{S("e"), sequencialEspecie}});
+    if (db::variantToInt(obrigatorio) != 1) return std::nullopt;
+    const Decimal soma = db::variantToDecimal(database.scalar(
+                                                  S("SELECT coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR "
+                                                    "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                                                  db::Params{{S("chave"), chave}}))
+                             .value_or(Decimal());
+    const QString textoSoma = soma.toBr(2), textoValor = valor.toBr(2);
+    if (textoSoma == textoValor) return std::nullopt;
+    return S("O total do rateio custo ( ") + textoSoma + S(" ) não confere com o \nvalor do título ( ") + textoValor +
+           S(" ) !");
+}
+
+std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong chave, qlonglong empresaLocal,
+                                           const QDate &emissao, const QDate &vencimento) {
+    const QVariant daEmpresa = database.scalar(
+        S("SELECT DIAS_MINIMO_VENCIMENTO FROM VALTO_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local"),
+        db::Params{{S("local"), empresaLocal}});
+    qlonglong minimo = db::variantToInt(daEmpresa);
+    const QVariant doEmpenho = database.scalar(
+        S("SELECT min(PE.DIAS_MINIMO_VENCIMENTO) FROM VALTO_FIN.PARAMETROS_EMPENHO PE\n"
+          "  JOIN VALTO_FIN.CUSTO_TITULO_PAGAR C ON C.CODIGO_EMPENHO = PE.CODIGO_EMPENHO\n"
+          " WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave AND PE.CODIGO_EMPRESA = :local"),
+        db::Params{{S("chave"), chave}, {S("local"), empresaLocal}});
+    if (doEmpenho.isValid() && !doEmpenho.isNull() && db::variantToInt(doEmpenho) >= 0)
+        minimo = db::variantToInt(doEmpenho);
+    const qlonglong dias = emissao.isValid() && vencimento.isValid() ? emissao.daysTo(vencimento) : 0;
+    if (minimo > 0 && dias < minimo)
+        return S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!");
+    return std::nullopt;
+}
+
+bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado) {
+    db::Query &q = *dados.Q_TituloPagar;
+    const QVariant nota = q.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).value();
+    if (nota.isNull() || !nota.isValid()) return false;
+    const Decimal valor = q.fieldByName(S("VALOR")).asDecimal();
+    if (dados.quantidadeCustos() > 0 && valor == valorCarregado) return false;
+    const auto &config = dados.configuracao();
+    const QDate emissao = q.fieldByName(S("DATA_EMISSAO")).asDate();
+    if (!config.dataSistemaCustoNE || *config.dataSistemaCustoNE > emissao) return false;
+
+    db::Database &database = dados.database();
+    const qlonglong chave = dados.chave();
+    db::Transaction tx(database);
+    if (q.state() == db::DataSetState::Edit) {
+        q.lockRowVersion();
+        database.exec(S("UPDATE VALTO_FIN.TITULO_PAGAR SET VALOR = :valor WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                      db::Params{{S("valor"), QVariant::fromValue(valor)}, {S("chave"), chave}});
+        q.adoptRowVersion();
+    }
+    database.exec(S("SELECT VALTO_MAT.PKG_NOTA_ENTRADA_CUSTO__GERA_CUSTO_TITULO_PAGAR(:nota, :chave, :vencimento)"),
+                  db::Params{{S("nota"), nota}, {S("chave"), chave},
+                             {S("vencimento"), q.fieldByName(S("DATA_VENCIMENTO")).value()}});
+    tx.commit();
+    return true;
+}
+
+void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave) {
+    db::Transaction tx(database);
+    database.exec(S("SELECT VALTO_GER.PKG_TABELA_RATEIO_ITEM__INCLUIR_CUSTO_TITULO_PAGAR(:p_id_tabela_rateio, "
+                    ":p_sequencial_titulo_pagar)"),
+                  db::Params{{S("p_id_tabela_rateio"), tabela}, {S("p_sequencial_titulo_pagar"), chave}});
+    tx.commit();
+}
+
+} // namespace valto::titulos
