@@ -102,10 +102,7 @@ void BM_AberturaChaveadaServico(benchmark::State &state) {
 void BM_AberturaChaveadaPura(benchmark::State &state) {
     // the same statement, its parameters inlined by the server
     std::string sql = titulos::sqlTituloPagar().toStdString();
-    for (const char *p : {":HOJE", ":CHAVE"}) {
-        const std::string troca = std::string(p) == ":HOJE" ? "current_date" : "$1";
-        for (size_t i; (i = sql.find(p)) != std::string::npos;) sql.replace(i, std::strlen(p), troca);
-    }
+    for (size_t i; (i = sql.find(":CHAVE")) != std::string::npos;) sql.replace(i, 6, "$1");
     for (auto _ : state) bare(sql, std::to_string(chaveAleatoria()));
     state.counters["idas_ao_servidor"] = 1;
 }
@@ -129,19 +126,18 @@ void BM_ExibicaoEditor(benchmark::State &state) {
 }
 
 void BM_ExibicaoPura(benchmark::State &state) {
-    // what the show reads: cost rows, their total, payments, updated value
+    // what the show reads: cost rows, updated value and whether it has payments
     const char *sqls[] = {
         "SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR,"
         " C.ORIGEM, C.OBSERVACAO FROM VALTO_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = $1"
         " ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR",
-        "SELECT coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = $1",
-        "SELECT p.valor_bruto FROM valto_fin.pagamento_titulo p WHERE p.sequencial_titulo_pagar = $1",
-        "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate()))"};
+        "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate())),"
+        " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)"};
     for (auto _ : state) {
         const std::string chave = std::to_string(chaveAleatoria());
         for (const char *s : sqls) bare(s, chave);
     }
-    state.counters["idas_ao_servidor"] = 4;
+    state.counters["idas_ao_servidor"] = 2;
 }
 
 BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);

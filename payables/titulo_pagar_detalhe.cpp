@@ -415,7 +415,7 @@ void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
     s.replicacaoDados = dados_.configuracao().utilizaReplicacaoDados;
     s.ativaOuDesativa = AtivaOuDesativa;
     s.alteraDistribuicao = altera_distribuicao;
-    s.possuiBaixas = !titulos::leBaixas(dados_.database(), dados_.chave(), Clock::currentDate()).empty();
+    s.possuiBaixas = possuiBaixas_;
     s.travas = travas;
     const titulos::Habilitacao h = titulos::habilitacaoEditor(s);
     for (const auto &[controle, widgets] : controles())
@@ -432,11 +432,11 @@ void TF_Titulo_Pagar_Detalhe::reabreCustos() {
     Q_Custo_Titulo_Pagar->close();
     Q_Custo_Titulo_Pagar->paramByName(S("chave")).setValue(dados_.chave());
     Q_Custo_Titulo_Pagar->open();
-    const Decimal distribuido = db::variantToDecimal(dados_.database().scalar(
-                                                         S("SELECT coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR "
-                                                           "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
-                                                         db::Params{{S("chave"), dados_.chave()}}))
-                                    .value_or(Decimal());
+    // the rows are all read: the total comes from them
+    Decimal distribuido;
+    const int valor = Q_Custo_Titulo_Pagar->fieldIndex(S("VALOR"));
+    for (int i = 0; i < Q_Custo_Titulo_Pagar->recordCount(); ++i)
+        distribuido += db::variantToDecimal(Q_Custo_Titulo_Pagar->valueAt(i, valor)).value_or(Decimal());
     lblTotalDistribuido->setText(distribuido.toBr(2));
     lblADistribuir->setText((MainTable->fieldByName(S("VALOR")).asDecimal() - distribuido).toBr(2));
 }
@@ -462,8 +462,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     DBText4->setText(t.fieldByName(S("RAZAO_SOCIAL_FORNECEDOR")).asString());
     DBText5->setText(t.fieldByName(S("DESCRICAO_INDICE")).asString());
     reabreCustos();
-    aplicaHabilitacao();
     Calcula_Valor_Liquido();
+    aplicaHabilitacao();
     TF_DetailGrid2::FormShow();
 }
 
@@ -512,10 +512,12 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     v.liquidado = !t.fieldByName(S("DATA_BAIXA")).isNull();
     // the workstation's day
     const Decimal liquido = titulos::valorLiquidoAtual(v, Clock::currentDate());
-    const QVariant atualizado = dados_.database().scalar(
-        S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate()))"),
+    const db::Result r = dados_.database().exec(
+        S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
+          "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave)"),
         db::Params{{S("chave"), dados_.chave()}});
-    const Decimal valorAtualizado = db::variantToDecimal(atualizado).value_or(Decimal());
+    const Decimal valorAtualizado = db::variantToDecimal(r.value(0, 0)).value_or(Decimal());
+    possuiBaixas_ = r.value(0, 1).toBool();
     // shown only: written into the row they would make an untouched title
     // read as changed at close
     lblValorLiquido->setText(liquido.toBr(2));

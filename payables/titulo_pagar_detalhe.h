@@ -92,6 +92,8 @@ private:
     Decimal valorCarregado_;
     // The origin left entry invoices behind: the save unlinks them.
     bool desvinculaNotas_ = false;
+    // The title has payments (read with its updated value).
+    bool possuiBaixas_ = false;
 };
 
 // How the title service opens this editor.

@@ -88,24 +88,25 @@ const QStringList &colunasAlteracao() {
 }
 
 QString sqlTituloPagar() {
-    // the observation is read whole: a save writes back what it read
+    // the observation is read whole: a save writes back what it read; "today"
+    // is the server's day
     return S("/*PRG #4043*/ SELECT T.*, ") + db::rowVersionColumn(S("T")) + S(",\n"
         "  E.CODIGO_ESPECIE, E.DESCRICAO AS DESCRICAO_ESPECIE_TITULO,\n"
         "  substr(F.RAZAO_SOCIAL, 1, 40) AS FAVORECIDO, I.MASCARA_MOEDA AS MASCARA, I.CIFRA,\n"
         "  I.DESCRICAO AS DESCRICAO_INDICE,\n"
-        "  to_char(:HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
-        "    to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE::timestamp), 'FM9990D000') AS COTACAO_DIA,\n"
+        "  to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
+        "    to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990D000') AS COTACAO_DIA,\n"
         "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL THEN T.VALOR * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, "
-        ":HOJE::timestamp)\n"
+        "H.HOJE)\n"
         "       ELSE T.VALOR END AS VALOR_TITULO,\n"
-        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE::timestamp) AS VALOR_LIQUIDO,\n"
+        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_LIQUIDO,\n"
         "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
         "       THEN (T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, "
-        ":HOJE::timestamp, T.CODIGO_INDICE), 2))\n"
-        "            * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE::timestamp)\n"
-        "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE::timestamp) END "
+        "H.HOJE, T.CODIGO_INDICE), 2))\n"
+        "            * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE)\n"
+        "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) END "
         "AS VALOR_ATUALIZADO,\n"
-        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, :HOJE::timestamp) AS VALOR_ABERTO,\n"
+        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_ABERTO,\n"
         "  F.CGC AS CGC_FORNECEDOR, F.RAZAO_SOCIAL AS RAZAO_SOCIAL_FORNECEDOR, F.TIPO_PESSOA AS "
         "TIPO_PESSOA_FORNECEDOR,\n"
         "  EMP.RAZAO_SOCIAL AS RAZAO_SOCIAL_EMPRESA, LOC.RAZAO_SOCIAL AS RAZAO_SOCIAL_LOCAL,\n"
@@ -116,10 +117,11 @@ QString sqlTituloPagar() {
         "  (SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
         "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'V') AS EXISTE_VISTO,\n"
         "  CASE T.TIPO_DESCONTO WHEN 'P' THEN '%' WHEN 'V' THEN '$' END AS DESC_TIPO_DESCONTO,\n"
-        "  0 AS CONTRATO_CAMBIO, VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE::timestamp) AS VALOR_CAMBIO,\n"
-        "  VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, :HOJE::timestamp) AS COTACAO_HOJE, T.VALOR AS VALOR_TOTAL,\n"
+        "  0 AS CONTRATO_CAMBIO, VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS VALOR_CAMBIO,\n"
+        "  VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS COTACAO_HOJE, T.VALOR AS VALOR_TOTAL,\n"
         "  FF.RAZAO_SOCIAL AS RAZAO_FAVORECIDO\n"
         "FROM VALTO_FIN.TITULO_PAGAR T\n"
+        "CROSS JOIN (SELECT date_trunc('day', sysdate()) AS HOJE) H\n"
         "JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
         "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
         "JOIN VALTO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
@@ -170,7 +172,6 @@ TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
 
 void TituloPagarDados::abre(std::optional<qlonglong> chave) {
     Q_TituloPagar->close();
-    Q_TituloPagar->paramByName(S("HOJE")).setValue(DataHoraServidor().date());
     Q_TituloPagar->paramByName(S("CHAVE")).setValue(chave ? QVariant(*chave) : QVariant());
     Q_TituloPagar->open();
 }
