@@ -55,3 +55,19 @@ UPDATE valto.config_valto SET data_sistema_custo_ne = '2026-11-01';
 INSERT INTO valto_ger.tabela_rateio (id_tabela_rateio, descricao) VALUES (1, 'Rateio Matriz e Filial');
 INSERT INTO valto_ger.tabela_rateio_item (id_tabela_rateio, codigo_empenho, codigo_objeto_custo, percentual) VALUES
   (1, '3.1.01.001', NULL, 60), (1, '3.1.01.002', NULL, 40);
+
+-- Commitments and cost objects: COMPRADOR works with objects 10 and 20.
+INSERT INTO valto_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES
+  (1, 'Despesas Operacionais', 'D'), (2, 'Não Operacionais', 'I'), (3, 'Receitas', 'R');
+INSERT INTO valto_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, id_grupo_empenho) VALUES
+  ('3.1.01.001', 'Compra de Gado à Vista', 1, 1, 1), ('3.1.01.002', 'Compra de Gado a Prazo', 1, 1, 1),
+  ('3.1.01.003', 'Fretes', 1, 1, 1), ('3.1.01.009', 'Compras Antigas', 0, 1, 1),
+  ('4.1.01.001', 'Venda de Couro', 1, 1, 3), ('5.1.01.001', 'Multas Diversas', 1, 1, 2);
+INSERT INTO valto_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES
+  (10, 'Compras Matriz', 1), (20, 'Compras Araguaia', 1), (30, 'Logística', 1);
+INSERT INTO valto_ger.objeto_custo_funcionario (codigo_objeto_custo, codigo_funcionario) VALUES
+  (10, 1), (20, 1), (10, 3), (20, 3), (30, 3);
+INSERT INTO valto_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_objeto_custo) VALUES
+  ('3.1.01.001', 1, 10), ('3.1.01.001', 1, 0), ('3.1.01.002', 1, 20), ('3.1.01.002', 2, 20),
+  ('3.1.01.003', 1, 30), ('3.1.01.009', 1, 10), ('4.1.01.001', 1, 10), ('5.1.01.001', 1, 10);
+UPDATE valto_mat.nota_entrada SET origem = 'M', data_entrada = '2026-11-21' WHERE id_nota_entrada = 5001;

@@ -215,3 +215,6 @@ BEGIN
   SELECT nextval('valto_fin.sq_custo_titulo_pagar'), t.sequencial_titulo_pagar, v_empenho, t.valor, 'M'
     FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial_titulo_pagar;
 END $$;
+
+-- An invoice's own origin ('M' goods) and the day it was entered.
+ALTER TABLE valto_mat.nota_entrada ADD COLUMN origem varchar(1), ADD COLUMN data_entrada timestamp(0);

@@ -40,3 +40,34 @@ BEGIN
       r.codigo_empenho, v_parte);
   END LOOP;
 END $$;
+
+-- Budget commitments ("empenhos"), their groups ('D' expenses, 'I' non-operating,
+-- others such as 'R' revenue), cost objects, the objects each employee may use,
+-- and which commitment goes with which company and object (object 0: none).
+CREATE TABLE valto_ger.grupo_empenho (
+  id_grupo_empenho  numeric(10) PRIMARY KEY,
+  descricao         varchar(60),
+  tipo              varchar(1) NOT NULL
+);
+CREATE TABLE valto_ger.empenho (
+  codigo_empenho            varchar(30) PRIMARY KEY,
+  descricao                 varchar(60),
+  ativo                     numeric(1) DEFAULT 1,
+  tipo_empenho_financeiro   numeric(1) DEFAULT 1,
+  id_grupo_empenho          numeric(10) REFERENCES valto_ger.grupo_empenho
+);
+CREATE TABLE valto_ger.objeto_custo (
+  codigo_objeto_custo  numeric(10) PRIMARY KEY,
+  descricao            varchar(60),
+  ativo                numeric(1) DEFAULT 1
+);
+CREATE TABLE valto_ger.objeto_custo_funcionario (
+  codigo_objeto_custo  numeric(10) NOT NULL,
+  codigo_funcionario   numeric(10) NOT NULL,
+  PRIMARY KEY (codigo_objeto_custo, codigo_funcionario)
+);
+CREATE TABLE valto_ger.empenho_conta (
+  codigo_empenho       varchar(30) NOT NULL,
+  codigo_empresa       numeric(6) NOT NULL,
+  codigo_objeto_custo  numeric(10) NOT NULL DEFAULT 0
+);

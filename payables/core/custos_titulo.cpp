@@ -90,6 +90,82 @@ bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado
     return true;
 }
 
+void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+                      const Configuracao &config) {
+    const auto existe = [&](const char *sql, db::Params p) { return database.scalar(S(sql), p).isValid(); };
+    const QVariant objeto = linha.objeto > 0 ? QVariant(linha.objeto) : QVariant();
+    const db::Params base{{S("empenho"), linha.empenho},
+                          {S("empresa"), titulo.empresa},
+                          {S("objeto"), linha.objeto},
+                          {S("usuario"), UsuarioBanco()}};
+    // the user's objects linked to the commitment and the company
+    const char *objetoDoUsuario =
+        "SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
+        "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+        "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
+        " WHERE EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_EMPENHO = :empenho AND EC.CODIGO_OBJETO_CUSTO = :objeto";
+    if (config.calculoFaturamento != S("METODO_C")) {
+        if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
+                    "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+                    "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = "
+                    ":usuario\n"
+                    " WHERE EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_EMPENHO = :empenho",
+                    base))
+            throw Recusa(S("Empenho Inexistente ou não permitido para o usuário!"), Aviso::Advertencia,
+                         S("CODIGO_EMPENHO"));
+        if (objeto.isValid() && !existe(objetoDoUsuario, base))
+            throw Recusa(S("Objeto Custo Inexistente ou não permitido para o usuário!"), Aviso::Advertencia,
+                         S("CODIGO_OBJETO_CUSTO"));
+    }
+    if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = "
+                "E.CODIGO_EMPENHO\n"
+                " WHERE E.CODIGO_EMPENHO = :empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                "   AND EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_OBJETO_CUSTO = :objeto",
+                base))
+        throw Recusa(S("Empenho não cadastrado ou não permitido para o objeto de custo!"), Aviso::Advertencia,
+                     S("CODIGO_EMPENHO"));
+    if (objeto.isValid() && !existe(objetoDoUsuario, base))
+        throw Recusa(S("Objeto Custo não cadastrado ou não permitido para o usuário!"), Aviso::Advertencia,
+                     S("CODIGO_OBJETO_CUSTO"));
+    if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = "
+                "E.ID_GRUPO_EMPENHO\n"
+                " WHERE E.CODIGO_EMPENHO = :empenho AND G.TIPO IN ('D', 'I')",
+                base))
+        throw Recusa(S("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"),
+                     Aviso::Erro, S("CODIGO_EMPENHO"));
+    // the minimum term: the company's for an open title, the commitment's when it has one
+    {
+        qlonglong minimo = titulo.liquidado ? 0
+                                            : db::variantToInt(database.scalar(
+                                                  S("SELECT DIAS_MINIMO_VENCIMENTO FROM VALTO_FIN.PARAMETROS WHERE "
+                                                    "CODIGO_EMPRESA = :local"),
+                                                  db::Params{{S("local"), titulo.empresaLocal}}));
+        const QVariant doEmpenho = database.scalar(
+            S("SELECT min(DIAS_MINIMO_VENCIMENTO) FROM VALTO_FIN.PARAMETROS_EMPENHO\n"
+              " WHERE CODIGO_EMPRESA = :local AND CODIGO_EMPENHO = :empenho"),
+            db::Params{{S("local"), titulo.empresaLocal}, {S("empenho"), linha.empenho}});
+        if (doEmpenho.isValid() && !doEmpenho.isNull() && db::variantToInt(doEmpenho) >= 0)
+            minimo = db::variantToInt(doEmpenho);
+        const qlonglong dias = titulo.emissao.isValid() && titulo.vencimento.isValid()
+                                   ? titulo.emissao.daysTo(titulo.vencimento)
+                                   : 0;
+        if (minimo > 0 && dias < minimo &&
+            ConsultaLiberacaoVencimento(titulo.numero, UsuarioBanco().trimmed().toUpper(), double(titulo.empresa),
+                                        double(titulo.fornecedor), QDateTime(titulo.vencimento, QTime())) == 0)
+            throw Recusa(S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!"),
+                         Aviso::Informacao);
+    }
+    // an entry invoice's rows come from the invoice
+    if (titulo.notaEntrada > 0 && titulo.origem == S("M") && config.dataSistemaCustoNE &&
+        (linha.nova || linha.empenho != linha.empenhoAnterior || linha.objeto != linha.objetoAnterior) &&
+        existe("SELECT 1 FROM VALTO_MAT.NOTA_ENTRADA N WHERE N.ID_NOTA_ENTRADA = :nota AND N.ORIGEM = 'M'\n"
+               "   AND N.DATA_ENTRADA IS NOT NULL AND N.DATA_ENTRADA::date >= :desde::date",
+               db::Params{{S("nota"), titulo.notaEntrada}, {S("desde"), *config.dataSistemaCustoNE}}))
+        throw Recusa(S("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas "
+                       "de Entrada, é necessário ajustar a Distribuição Financeira da Nota!"),
+                     Aviso::Erro);
+}
+
 void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave) {
     db::Transaction tx(database);
     database.exec(S("SELECT VALTO_GER.PKG_TABELA_RATEIO_ITEM__INCLUIR_CUSTO_TITULO_PAGAR(:p_id_tabela_rateio, "

@@ -31,6 +31,25 @@ std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong cha
 // when rows were generated.
 bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado);
 
+// What the checks of a cost row read of the row and of its title.
+struct LinhaCusto {
+    bool nova = true;
+    QString empenho, empenhoAnterior;
+    qlonglong objeto = 0, objetoAnterior = 0;   // 0: no cost object
+};
+struct TituloDoCusto {
+    qlonglong empresa = 0, empresaLocal = 0, fornecedor = 0;
+    QString numero, origem;
+    QDate emissao, vencimento;
+    bool liquidado = false;
+    qlonglong notaEntrada = 0;                   // 0: none
+};
+
+// The checks before a cost row is posted, with the title's company's chart
+// of commitments (the unified chart's account checks are not part of these).
+void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+                      const Configuracao &config);
+
 // Applies an apportionment table to the title's cost rows.
 void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave);
 
