@@ -705,10 +705,20 @@ void TF_Titulo_Pagar_Detalhe::b_excluiClick() {
     try {
         titulos::verificaPermissaoCusto(dados_.database(), S("excluir"), t.fieldByName(S("SITUACAO_APROVACAO")).asString(),
                                         t.fieldByName(S("ORIGEM")).asString(), dados_.configuracao());
+        if (Q_Custo_Titulo_Pagar->isEmpty()) return;
+        titulos::TituloDoCusto titulo;
+        titulo.origem = t.fieldByName(S("ORIGEM")).asString();
+        titulo.notaEntrada = t.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).asInteger();
+        const qlonglong id = Q_Custo_Titulo_Pagar->fieldByName(S("ID_CUSTO_TITULO_PAGAR")).asInteger();
+        if (!confirm(S("Deseja excluir registro?"))) return;
+        titulos::excluiLinhaCusto(dados_.database(), id, titulo, dados_.configuracao());
     } catch (const titulos::Recusa &r) {
         mostraRecusa(r);
         throw valto::Abort();
     }
+    reabreCustos();
+    if (auto aviso = titulos::avisoFaltaDistribuir(dados_.database(), dados_.chave(), t.fieldByName(S("VALOR")).asDecimal()))
+        messageBox(*aviso, QString(), Icon::Warning, Ok);
 }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton5Click() {

@@ -90,6 +90,24 @@ bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado
     return true;
 }
 
+namespace {
+
+const QString kCustosDaNota = QString::fromUtf8(
+    "Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, é "
+    "necessário ajustar a Distribuição Financeira da Nota!");
+
+// A title of an entry invoice entered since its cost rows come from the invoice.
+bool custosDaNota(db::Database &database, const TituloDoCusto &titulo, const Configuracao &config) {
+    return titulo.notaEntrada > 0 && titulo.origem == S("M") && config.dataSistemaCustoNE &&
+           database
+               .scalar(S("SELECT 1 FROM VALTO_MAT.NOTA_ENTRADA N WHERE N.ID_NOTA_ENTRADA = :nota AND N.ORIGEM = 'M'\n"
+                         "   AND N.DATA_ENTRADA IS NOT NULL AND N.DATA_ENTRADA::date >= :desde::date"),
+                       db::Params{{S("nota"), titulo.notaEntrada}, {S("desde"), *config.dataSistemaCustoNE}})
+               .isValid();
+}
+
+} // namespace
+
 void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
                       const Configuracao &config) {
     const auto existe = [&](const char *sql, db::Params p) { return database.scalar(S(sql), p).isValid(); };
@@ -156,14 +174,30 @@ void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const Tit
                          Aviso::Informacao);
     }
     // an entry invoice's rows come from the invoice
-    if (titulo.notaEntrada > 0 && titulo.origem == S("M") && config.dataSistemaCustoNE &&
-        (linha.nova || linha.empenho != linha.empenhoAnterior || linha.objeto != linha.objetoAnterior) &&
-        existe("SELECT 1 FROM VALTO_MAT.NOTA_ENTRADA N WHERE N.ID_NOTA_ENTRADA = :nota AND N.ORIGEM = 'M'\n"
-               "   AND N.DATA_ENTRADA IS NOT NULL AND N.DATA_ENTRADA::date >= :desde::date",
-               db::Params{{S("nota"), titulo.notaEntrada}, {S("desde"), *config.dataSistemaCustoNE}}))
-        throw Recusa(S("Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas "
-                       "de Entrada, é necessário ajustar a Distribuição Financeira da Nota!"),
-                     Aviso::Erro);
+    if ((linha.nova || linha.empenho != linha.empenhoAnterior || linha.objeto != linha.objetoAnterior) &&
+        custosDaNota(database, titulo, config))
+        throw Recusa(kCustosDaNota, Aviso::Erro);
+}
+
+void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
+                      const Configuracao &config) {
+    if (custosDaNota(database, titulo, config)) throw Recusa(kCustosDaNota, Aviso::Erro);
+    db::Transaction tx(database);
+    database.exec(S("DELETE FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :id"),
+                  db::Params{{S("id"), idCusto}});
+    tx.commit();
+}
+
+std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor) {
+    const db::Result r = database.exec(
+        S("SELECT count(*), coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "
+          ":chave"),
+        db::Params{{S("chave"), chave}});
+    const Decimal falta = db::variantToInt(r.value(0, 0)) == 0
+                              ? valor
+                              : valor - db::variantToDecimal(r.value(0, 1)).value_or(Decimal());
+    if (db::variantToInt(r.value(0, 0)) > 0 && falta <= Decimal()) return std::nullopt;
+    return S("Atenção! Faltam ") + falta.toString() + S(" a serem distribuídos na apuração dos custos!!!");
 }
 
 void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave) {

@@ -50,6 +50,14 @@ struct TituloDoCusto {
 void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
                       const Configuracao &config);
 
+// Deletes one cost row in a transaction; the rows of an entry invoice's title
+// are refused (they come from the invoice).
+void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
+                      const Configuracao &config);
+// The warning after a deletion: what is still to distribute, when above 0
+// (the whole value when no row is left).
+std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor);
+
 // Applies an apportionment table to the title's cost rows.
 void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave);
 

@@ -292,3 +292,32 @@ TEST_F(EditorTitulo, OrigemSemNotasDesvinculaAoGravar) {
                     "WHERE sequencial_titulo_pagar = 1"),
               "D|-");
 }
+
+TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
+    tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,"
+              " valor) VALUES (50, 2, '3.1.01.001', 1000), (51, 2, '3.1.01.002', 2000)");
+    const auto exclui = [](TF_Titulo_Pagar_Detalhe &e) { return ui::guard([&] { e.b_excluiClick(); }); };
+    {
+        // the invoice's title keeps the invoice's rows
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Operação não permitida ! Para ajustar a Distribuição Financeira"));
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) { EXPECT_FALSE(exclui(e)); }));
+        s.modificaTitulo(1);
+    }
+    {
+        // a stamped title: COMPRADOR may change its distribution; the rest still to distribute is told
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Atenção! Faltam 1000 a serem distribuídos na apuração dos custos!!!"))
+            .expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Atenção! Faltam 3000 a serem distribuídos na apuração dos custos!!!"));
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            EXPECT_TRUE(e.b_exclui->isEnabled());
+            EXPECT_TRUE(exclui(e));
+            EXPECT_TRUE(exclui(e));
+        }));
+        EXPECT_EQ(s.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
+    }
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar IN (1, 2)"), "1");
+}
