@@ -164,6 +164,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     DBEdit7 = edit(TabSheet1, "DBEdit7", "VALOR");
     campo(S("Valor"), DBEdit7, 4);
     ++r;
+    Label45 = new QLabel(S("Cotação Dia"), TabSheet1);
+    DBText28 = texto(TabSheet1);
+    DBText28->setObjectName(S("DBText28"));
+    doc->addWidget(Label45, r, 0);
+    doc->addWidget(DBText28, r, 1);
+    ++r;
     dbMultaPerc = edit(TabSheet1, "dbMultaPerc", "JUROS_MULTA");
     campo(S("%"), dbMultaPerc);
     DBEdit8 = edit(TabSheet1, "DBEdit8", "MULTA");
@@ -461,10 +467,19 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     DBText3->setText(t.fieldByName(S("DESCRICAO_ESPECIE_TITULO")).asString());
     DBText4->setText(t.fieldByName(S("RAZAO_SOCIAL_FORNECEDOR")).asString());
     DBText5->setText(t.fieldByName(S("DESCRICAO_INDICE")).asString());
+    const bool cotacao = titulos::mostraCotacaoDia(t.fieldByName(S("CODIGO_INDICE")).asInteger(),
+                                                   dados_.configuracao().moedaNacional,
+                                                   dados_.configuracao().moedaEstrangeira1);
+    Label45->setVisible(cotacao);
+    DBText28->setVisible(cotacao);
+    DBText28->setText(t.fieldByName(S("COTACAO_DIA")).asString());
     reabreCustos();
     Calcula_Valor_Liquido();
     aplicaHabilitacao();
     TF_DetailGrid2::FormShow();
+    if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
+        messageBox(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), QString(), Icon::Information,
+                   Ok);
 }
 
 titulos::Encargos TF_Titulo_Pagar_Detalhe::encargos() {

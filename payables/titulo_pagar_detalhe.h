@@ -41,6 +41,7 @@ public:
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *tabDistribuicao;
+    QLabel *Label45, *DBText28;   // "Cotação Dia"
     QLabel *DBText1, *DBText2, *DBText16, *DBText3, *DBText4, *DBText5, *DBText7, *lblValorLiquido;
     DBEdit *DBEdit20, *DBEdit13, *DBEdit15, *DBEdit1, *DBEdit2, *DBEdit4, *DBEdit7;
     DBEdit *dbMultaPerc, *DBEdit8, *dbMoraPerc, *DBEdit9, *DBEdit12, *dbEdtTaxaBoleto;

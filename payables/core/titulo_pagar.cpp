@@ -95,7 +95,7 @@ QString sqlTituloPagar() {
         "  substr(F.RAZAO_SOCIAL, 1, 40) AS FAVORECIDO, I.MASCARA_MOEDA AS MASCARA, I.CIFRA,\n"
         "  I.DESCRICAO AS DESCRICAO_INDICE,\n"
         "  to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
-        "    to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990D000') AS COTACAO_DIA,\n"
+        "    replace(to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990.000'), '.', ',') AS COTACAO_DIA,\n"
         "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL THEN T.VALOR * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, "
         "H.HOJE)\n"
         "       ELSE T.VALOR END AS VALOR_TITULO,\n"

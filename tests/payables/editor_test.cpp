@@ -321,3 +321,19 @@ TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
     }
     EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar IN (1, 2)"), "1");
 }
+
+TEST_F(EditorTitulo, AvisoDeChequeECotacaoDoDia) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET pedido_cheque = 1 WHERE sequencial_titulo_pagar = 2;"
+              "UPDATE valto_fin.titulo_pagar SET codigo_indice = 3 WHERE sequencial_titulo_pagar = 1");
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
+    std::vector<bool> cotacao;
+    ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        cotacao.push_back(e.DBText28->isVisibleTo(&e));
+        if (cotacao.size() == 2) EXPECT_EQ(e.DBText28->text(), S("16/12/2026 - 5,900"));
+    }));
+    s.modificaTitulo(2);   // national currency, with a cheque request
+    s.modificaTitulo(1);   // euro: neither national nor the first foreign
+    s.modificaTitulo(3);   // dollar: the first foreign currency
+    EXPECT_EQ(cotacao, (std::vector<bool>{false, true, false}));
+}
