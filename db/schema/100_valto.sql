@@ -223,3 +223,17 @@ BEGIN
   END CASE;
 END
 $$;
+
+-- Settings the payable titles read.
+ALTER TABLE valto.config_valto
+  ADD COLUMN utiliza_academico         numeric(1) DEFAULT 0,
+  ADD COLUMN utiliza_replicacao_dados  numeric(1) DEFAULT 0,
+  ADD COLUMN aprovacao_pagamento       numeric(1) DEFAULT 0,   -- 1: titles go through payment approval
+  ADD COLUMN plano_contas_unificado    numeric(1) DEFAULT 0,   -- 1: cost rows name ledger accounts
+  ADD COLUMN calculo_faturamento       varchar(20),
+  ADD COLUMN data_sistema_custo_ne     timestamp(0),           -- invoices from this date carry their cost rows
+  ADD COLUMN mascara_cpf               varchar(30) DEFAULT '999.999.999-99;1;_';
+
+-- The companies the session's user may work with.
+CREATE VIEW valto.empresas_permitidas WITH (security_barrier) AS
+  SELECT p.codigo_empresa FROM valto.permissao_usuario_empresa p WHERE p.usuario = valto.usuario();

@@ -52,3 +52,6 @@ $$;
 
 CREATE FUNCTION valto_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
 LANGUAGE sql AS $$ DELETE FROM valto_fis.inconsistencia_contabil_pendente; $$;
+
+-- The company's own currency (VALTO_FIN.INDICE).
+ALTER TABLE valto_fis.empresa ADD COLUMN codigo_indice numeric(6) DEFAULT 1;

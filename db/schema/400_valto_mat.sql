@@ -180,3 +180,43 @@ CREATE TABLE valto_mat.endereco_almoxarifado (
 
 -- An API may serve through another one's resources and credentials.
 ALTER TABLE valto_mat.integracao_api ADD COLUMN IF NOT EXISTS id_integracao_api_principal numeric(10);
+-- Suppliers: SITUACAO 'A' active, 'I' inactive; BLOQUEADO 1 blocks every
+-- operation with the supplier.
+CREATE TABLE valto_mat.fornecedor (
+  codigo_fornecedor  numeric(12) PRIMARY KEY,
+  razao_social       varchar(120) NOT NULL,
+  nome_fantasia      varchar(60),
+  cgc                varchar(18),
+  tipo_pessoa        varchar(1) CHECK (tipo_pessoa IN ('F', 'J')),
+  situacao           varchar(1) NOT NULL DEFAULT 'A' CHECK (situacao IN ('A', 'I')),
+  bloqueado          numeric(1) NOT NULL DEFAULT 0,
+  id_entidade        numeric(12) REFERENCES valto_ven.entidade
+);
+CREATE INDEX ON valto_mat.fornecedor (id_entidade);
+
+-- VALTO_MAT.SITUACAO_FORNECEDOR: 'B' for a blocked supplier, else its own situation.
+CREATE FUNCTION valto_mat.situacao_fornecedor(p_codigo_fornecedor numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN f.bloqueado = 1 THEN 'B' ELSE f.situacao END::text
+    FROM valto_mat.fornecedor f WHERE f.codigo_fornecedor = p_codigo_fornecedor
+$$;
+
+-- VALTO_MAT.PKG_NOTA_ENTRADA_CUSTO.GERA_CUSTO_TITULO_PAGAR: the title's cost
+-- rows come again from its entry invoice: one row of the whole value on the
+-- settings' term commitment (the stand-in keeps no cost rows per invoice).
+CREATE FUNCTION valto_mat.pkg_nota_entrada_custo__gera_custo_titulo_pagar(
+  p_sequencial_nota_entrada numeric, p_sequencial_titulo_pagar numeric, p_data_vencimento timestamp) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE v_empenho text := (SELECT empenho_a_prazo FROM valto.config_valto LIMIT 1);
+BEGIN
+  IF v_empenho IS NULL THEN
+    RAISE EXCEPTION 'Empenho da nota de entrada % não configurado', p_sequencial_nota_entrada;
+  END IF;
+  DELETE FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar;
+  INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, valor, origem)
+  SELECT nextval('valto_fin.sq_custo_titulo_pagar'), t.sequencial_titulo_pagar, v_empenho, t.valor, 'M'
+    FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial_titulo_pagar;
+END $$;
+
+-- An invoice's own origin ('M' goods) and the day it was entered.
+ALTER TABLE valto_mat.nota_entrada ADD COLUMN origem varchar(1), ADD COLUMN data_entrada timestamp(0);

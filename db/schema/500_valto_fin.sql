@@ -121,3 +121,224 @@ CREATE TABLE valto_fin.previsao_escala_empresa (
   situacao                    varchar(1) NOT NULL DEFAULT 'P' CHECK (situacao IN ('P', 'F'))
 );
 CREATE INDEX ON valto_fin.previsao_escala_empresa (codigo_empresa_filial, data);
+
+-- ---------------------------------------------------------------------------
+-- Payable titles.
+
+ALTER TABLE valto_fin.especie_titulo
+  ADD COLUMN obrigatorio_rateio_custo_pagar numeric(1) DEFAULT 0;   -- 1: cost rows must add up to the value
+-- Species each database user (upper case) may use.
+CREATE TABLE valto_fin.especie_titulo_usuario (
+  id_especie_titulo  numeric(6) NOT NULL REFERENCES valto_fin.especie_titulo,
+  usuario            varchar(60) NOT NULL,
+  PRIMARY KEY (id_especie_titulo, usuario)
+);
+ALTER TABLE valto_fin.parametros
+  ADD COLUMN codigo_empresa_local_tit_pagar  numeric(6),
+  ADD COLUMN dias_vencimento_futuro_pagar    numeric(5),
+  ADD COLUMN altera_titulo_pagar             numeric(1) DEFAULT 1;   -- 0: stamped or approved titles are view-only
+
+CREATE TABLE valto_fin.tipo_contrato (
+  id_tipo_contrato         numeric(10) PRIMARY KEY,
+  tipo                     varchar(2) NOT NULL,
+  codigo_fornecedor_tit    numeric(12)
+);
+CREATE TABLE valto_fin.contrato (
+  id_contrato        numeric(12) PRIMARY KEY,
+  id_tipo_contrato   numeric(10) NOT NULL REFERENCES valto_fin.tipo_contrato,
+  codigo_empresa     numeric(6),
+  codigo_fornecedor  numeric(12)
+);
+-- Payee accounts of an entity; ID_ENTIDADE_FAVORECIDO receives the money.
+CREATE TABLE valto_fin.conta_corrente_entidade (
+  id_conta_corrente_entidade  numeric(12) PRIMARY KEY,
+  id_entidade                 numeric(12) NOT NULL,
+  id_entidade_favorecido      numeric(12),
+  codigo_banco                numeric(5),
+  agencia                     varchar(10),
+  digito_agencia              varchar(2),
+  conta                       varchar(20),
+  digito_conta                varchar(2),
+  tipo_pessoa_favorecido      varchar(1)
+);
+
+CREATE SEQUENCE valto_fin.sq_titulo_pagar START 1000;
+CREATE TABLE valto_fin.titulo_pagar (
+  sequencial_titulo_pagar        numeric(12) PRIMARY KEY,
+  codigo_objeto_custo            numeric(10),
+  codigo_empenho                 varchar(30),
+  codigo_fornecedor              numeric(12),
+  data_emissao                   timestamp(0),
+  data_vencimento_original       timestamp(0),
+  data_vencimento                timestamp(0),
+  valor                          numeric NOT NULL DEFAULT 0,
+  numero_titulo                  varchar(30),
+  multa                          numeric DEFAULT 0,
+  mora_diaria                    numeric DEFAULT 0,
+  desconto                       numeric DEFAULT 0,
+  data_desconto                  timestamp(0),
+  data_baixa                     timestamp(0),
+  valor_pago                     numeric DEFAULT 0,
+  sequencial_especie_titulo      numeric(6) NOT NULL REFERENCES valto_fin.especie_titulo,
+  origem                         varchar(1),
+  justificativa                  varchar(400),
+  usuario_baixa                  varchar(60),
+  abatimento                     numeric DEFAULT 0,
+  despesas                       numeric DEFAULT 0,
+  codigo_empresa                 numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  codigo_indice                  numeric(6) NOT NULL REFERENCES valto_fin.indice,
+  numero_titulo_banco            varchar(30),
+  codigo_tipo_baixa              varchar(10),
+  numero_recno_dataflex          numeric(12),
+  codigo_usuario                 numeric(12),
+  codigo_banco                   numeric(5),
+  desconto_diario                numeric DEFAULT 0,
+  sequencial_nota_entrada        numeric(12),
+  juros_multa                    numeric DEFAULT 0,
+  juros_mora                     numeric DEFAULT 0,
+  observacao                     varchar(4000),
+  codigo_cliente                 numeric(12),
+  pedido_cheque                  numeric(1) DEFAULT 0,
+  codigo_banco_fornecedor        numeric(5),
+  codigo_agencia_fornecedor      varchar(10),
+  digito_agencia_fornecedor      varchar(2),
+  conta_corrente_fornecedor      varchar(20),
+  digito_conta_fornecedor        varchar(2),
+  tipo_conta                     varchar(2),
+  nosso_numero                   varchar(30),
+  carteira                       varchar(10),
+  valor_documento                numeric DEFAULT 0,
+  fator_vencimento               varchar(10),
+  campo_livre                    varchar(30),
+  digito_codigo_barra            varchar(2),
+  modalidade_pagamento           varchar(2),
+  finalidade_doc                 varchar(5),
+  tipo_documento                 varchar(5),
+  instrucao                      varchar(100),
+  id_contrato                    numeric(12),
+  valor_juros                    numeric DEFAULT 0,
+  situacao_aprovacao             varchar(1) DEFAULT 'N',
+  documento                      varchar(30),
+  usuario_criacao                varchar(60),
+  codigo_empresa_local           numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  data_integracao                timestamp(0),
+  data_criacao                   timestamp(0) DEFAULT sysdate(),
+  razao_social_favorecido        varchar(120),
+  tipo_pessoa_favorecido         varchar(1),
+  cnpj_cpf_favorecido            varchar(18),
+  valor_carteira                 numeric DEFAULT 0,
+  taxa_boleto                    numeric DEFAULT 0,
+  tipo_desconto                  varchar(1) DEFAULT 'P',
+  data_fechamento_cambio         timestamp(0),
+  valor_fechamento_cambio        numeric DEFAULT 0,
+  compra_gado_aprovada           numeric(1),
+  id_boletim_ocorrencia_dev      numeric(12),
+  id_boletim_ocorrencia_gnre     numeric(12),
+  sequencial_tributacao_entrada  numeric(12),
+  codigo_favorecido              numeric(12),
+  id_cte_viagem                  numeric(12),
+  id_adiantamento_fornecedor     numeric(12),
+  sequencial_romaneio            numeric(12),
+  observacao_pagfor              varchar(40),
+  id_conta_corrente_entidade     numeric(12),
+  id_contrato_cambio             numeric(12),
+  id_ordem_venda                 numeric(12)
+);
+CREATE INDEX ON valto_fin.titulo_pagar (codigo_fornecedor);
+CREATE INDEX ON valto_fin.titulo_pagar (sequencial_nota_entrada);
+
+-- Approval steps: 'V' stamp, 'A' approval, 'R' redirection, 'N' rejection.
+CREATE TABLE valto_fin.titulo_pagar_aprovacao (
+  id_titulo_pagar_aprovacao  numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar    numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  tipo                       varchar(1) NOT NULL,
+  usuario                    varchar(60),
+  data                       timestamp(0)
+);
+
+CREATE SEQUENCE valto_fin.sq_custo_titulo_pagar START 1000;
+CREATE TABLE valto_fin.custo_titulo_pagar (
+  id_custo_titulo_pagar    numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  codigo_objeto_custo      numeric(10),
+  codigo_empenho           varchar(30) NOT NULL,
+  valor                    numeric NOT NULL DEFAULT 0,
+  origem                   varchar(1),
+  observacao               varchar(400),
+  id_historico             numeric(10)
+);
+CREATE INDEX ON valto_fin.custo_titulo_pagar (sequencial_titulo_pagar);
+
+-- Occurrences of a title; those that update the title's rebate carry the amount as text.
+CREATE TABLE valto_fin.ocorrencia_pagar (
+  codigo_ocorrencia   numeric(6) PRIMARY KEY,
+  descricao           varchar(60),
+  tipo_complemento    varchar(1),
+  campo_modificacao   varchar(1),
+  tipo_modificacao    varchar(1),
+  atualiza_titulo     numeric(1) DEFAULT 0
+);
+CREATE TABLE valto_fin.historico_ocorrencia (
+  id_historico_ocorrencia  numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  codigo_ocorrencia        numeric(6) NOT NULL REFERENCES valto_fin.ocorrencia_pagar,
+  complemento              varchar(100)
+);
+
+-- Payments of a title. SITUACAO 'A' approved; a payment tied to a payment
+-- instruction names it. A reversal keeps the payment and adds its row here.
+CREATE TABLE valto_fin.pagamento_titulo (
+  id_pagamento_titulo         numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar     numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  data_pagamento              timestamp(0) NOT NULL,
+  valor_bruto                 numeric NOT NULL,
+  valor_liquido               numeric NOT NULL,
+  codigo_indice               numeric(6),
+  situacao                    varchar(1) NOT NULL DEFAULT 'A',
+  id_titulo_pagar_modalidade  numeric(12)
+);
+CREATE TABLE valto_fin.estorno_pagamento (
+  id_estorno_pagamento  numeric(12) PRIMARY KEY,
+  id_pagamento_titulo   numeric(12) NOT NULL REFERENCES valto_fin.pagamento_titulo ON DELETE CASCADE,
+  data                  timestamp(0) NOT NULL
+);
+
+-- VALTO_FIN.VALOR_INDICE: the index's rate (the stand-in keeps one rate per index).
+CREATE FUNCTION valto_fin.valor_indice(p_codigo_indice numeric, p_data timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT i.cotacao FROM valto_fin.indice i WHERE i.codigo_indice = p_codigo_indice), 1)
+$$;
+-- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO: net amount paid up to the date,
+-- reversed payments left out.
+CREATE FUNCTION valto_fin.pkg_titulo_pagar__valor_liquidado(p_sequencial numeric, p_data timestamp,
+                                                            p_codigo_indice numeric DEFAULT NULL) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(sum(p.valor_liquido), 0) FROM valto_fin.pagamento_titulo p
+   WHERE p.sequencial_titulo_pagar = p_sequencial AND p.situacao = 'A' AND p.data_pagamento::date <= p_data::date
+     AND NOT EXISTS (SELECT 1 FROM valto_fin.estorno_pagamento e WHERE e.id_pagamento_titulo = p.id_pagamento_titulo)
+$$;
+-- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO: value less rebate and what was paid; never below 0.
+CREATE FUNCTION valto_fin.pkg_titulo_pagar__valor_aberto(p_sequencial numeric, p_data timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT greatest(t.valor - coalesce(t.abatimento, 0)
+                  - valto_fin.pkg_titulo_pagar__valor_liquidado(p_sequencial, p_data), 0)
+    FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial
+$$;
+-- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO: the open value plus expenses
+-- and, once past the original due date, fine and daily interest.
+CREATE FUNCTION valto_fin.pkg_titulo_pagar__valor_atualizado(p_sequencial numeric, p_data timestamp) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+  SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0 ELSE
+           valto_fin.pkg_titulo_pagar__valor_aberto(p_sequencial, p_data) + coalesce(t.despesas, 0)
+           + CASE WHEN p_data::date > t.data_vencimento_original::date
+                  THEN coalesce(t.multa, 0) + coalesce(t.mora_diaria, 0) * (p_data::date - t.data_vencimento_original::date)
+                  ELSE 0 END END
+    FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial
+$$;
+-- VALTO_FIN.DESCRICAO_TITULO: who the title is owed to.
+CREATE FUNCTION valto_fin.descricao_titulo(p_sequencial numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT f.razao_social::text FROM valto_fin.titulo_pagar t
+    JOIN valto_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
+   WHERE t.sequencial_titulo_pagar = p_sequencial
+$$;

@@ -14,3 +14,8 @@ CREATE TABLE valto_rh.funcionario (
   permite_bloquear_propriedade numeric(1) DEFAULT 0
 );
 CREATE INDEX ON valto_rh.funcionario (username);
+
+-- Rights on the cost distribution of payable titles.
+ALTER TABLE valto_rh.funcionario
+  ADD COLUMN permite_excluir_distrib_fin  numeric(1) DEFAULT 0,
+  ADD COLUMN alterar_distribuicao         numeric(1) DEFAULT 0;

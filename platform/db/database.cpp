@@ -3,9 +3,11 @@
 #include "query.h"
 #include "sqltext.h"
 #include "values.h"
+#include "roundtrips.h"
 
 #include <QHash>
 #include <algorithm>
+#include <atomic>
 
 namespace valto::db {
 namespace {
@@ -146,8 +148,15 @@ void Database::ensureConnected() const {
     if (!conn_) throw DbError(QStringLiteral("Banco de dados '%1' não está conectado").arg(name_), QStringLiteral("08003"));
 }
 
+namespace {
+std::atomic<std::uint64_t> g_roundTrips{0};
+} // namespace
+
+std::uint64_t roundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
+
 Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values) {
     ensureConnected();
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     std::vector<const char *> vp;
     std::vector<int> lens;
     vp.reserve(values.size());
@@ -164,6 +173,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
 
 Result Database::runSimple(const char *sql) {
     ensureConnected();
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     PGresult *res = PQexec(conn_, sql);
     ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwResultError(conn_, res);

@@ -1,0 +1,187 @@
+// Payable titles over 100,000 titles: the title service's keyed open (the
+// title dataset on one title) and the editor's show, each next to the bare
+// libpq statements the same work needs, with the statements sent counted.
+// Run through bench/run, which provides a throwaway cluster; the database
+// stand-in and its demo data are created on the first run.
+
+#include "payables/core/titulo_pagar.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "platform/db/database.h"
+#include "platform/db/roundtrips.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+using namespace valto;
+
+namespace {
+
+constexpr int kTitulos = 100000;
+constexpr qlonglong kPrimeiro = 2000001;
+
+PGconn *g_conn = nullptr;
+db::Database *g_db = nullptr;
+
+std::string texto(const char *sql) {
+    PGresult *r = PQexec(g_conn, sql);
+    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return out;
+}
+
+bool executa(const std::string &sql) {
+    PGresult *r = PQexec(g_conn, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
+    PQclear(r);
+    return ok;
+}
+
+bool preparaBanco() {
+    if (texto("select 1 from pg_namespace where nspname = 'valto'") != "1") {
+        const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
+        if (std::system(apply.c_str()) != 0) return false;
+    }
+    // the benchmark's own user sees the demo companies and species
+    executa("insert into valto.permissao_usuario_empresa values (upper(current_user), 1) on conflict do nothing");
+    executa("insert into valto_fin.especie_titulo_usuario values (4, upper(current_user)) on conflict do nothing");
+    const std::string n = texto("select count(*) from valto_fin.titulo_pagar where sequencial_titulo_pagar >= 2000001");
+    if (n != std::to_string(kTitulos)) {
+        if (!executa("delete from valto_fin.titulo_pagar where sequencial_titulo_pagar >= 2000001") ||
+            !executa("insert into valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+                     " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo,"
+                     " origem, codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local,"
+                     " situacao_aprovacao, observacao)"
+                     " select 2000000 + g, 101 + g % 2, date '2026-01-01' + g % 300, date '2026-02-01' + g % 300,"
+                     " date '2026-02-01' + g % 300, 100 + g % 5000, 'B-' || g, 4, 'D', 1, 1, '.', 1, 'N',"
+                     " repeat('obs ', g % 50) from generate_series(1, " + std::to_string(kTitulos) + ") g") ||
+            !executa("insert into valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar,"
+                     " codigo_empenho, valor) select 2000000 + g, 2000000 + g, '3.1.01.001', 100 + g % 5000"
+                     " from generate_series(1, " + std::to_string(kTitulos) + ") g") ||
+            !executa("analyze valto_fin.titulo_pagar; analyze valto_fin.custo_titulo_pagar"))
+            return false;
+    }
+    return true;
+}
+
+qlonglong chaveAleatoria() {
+    static std::mt19937 gen(7);
+    return kPrimeiro + qlonglong(gen() % kTitulos);
+}
+
+void consome(PGresult *r) {
+    for (int i = 0; i < PQntuples(r); ++i)
+        for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(PQgetvalue(r, i, c));
+    PQclear(r);
+}
+
+void bare(const std::string &sql, const std::string &chave) {
+    const char *v[] = {chave.c_str()};
+    consome(PQexecParams(g_conn, sql.c_str(), 1, nullptr, v, nullptr, nullptr, 0));
+}
+
+void BM_AberturaChaveadaServico(benchmark::State &state) {
+    titulos::TituloPagarDados dados(*g_db);
+    const std::uint64_t antes = db::roundTrips();
+    for (auto _ : state) {
+        dados.abre(chaveAleatoria());
+        benchmark::DoNotOptimize(dados.Q_TituloPagar->fieldByName(QStringLiteral("VALOR")).value());
+    }
+    state.counters["idas_ao_servidor"] =
+        benchmark::Counter(double(db::roundTrips() - antes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_AberturaChaveadaPura(benchmark::State &state) {
+    // the same statement, its parameters inlined by the server
+    std::string sql = titulos::sqlTituloPagar().toStdString();
+    for (size_t i; (i = sql.find(":CHAVE")) != std::string::npos;) sql.replace(i, 6, "$1");
+    for (auto _ : state) bare(sql, std::to_string(chaveAleatoria()));
+    state.counters["idas_ao_servidor"] = 1;
+}
+
+void BM_ExibicaoEditor(benchmark::State &state) {
+    titulos::TituloPagarDados dados(*g_db);
+    ui::TF_Titulo_Pagar_Detalhe editor(dados);
+    std::uint64_t idas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dados.abre(chaveAleatoria());
+        const std::uint64_t antes = db::roundTrips();
+        state.ResumeTiming();
+        editor.show();
+        idas += db::roundTrips() - antes;
+        state.PauseTiming();
+        editor.hide();
+        state.ResumeTiming();
+    }
+    state.counters["idas_ao_servidor"] = benchmark::Counter(double(idas), benchmark::Counter::kAvgIterations);
+}
+
+void BM_ExibicaoPura(benchmark::State &state) {
+    // what the show reads: cost rows, updated value and whether it has payments
+    const char *sqls[] = {
+        "SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR,"
+        " C.ORIGEM, C.OBSERVACAO FROM VALTO_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = $1"
+        " ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR",
+        "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate())),"
+        " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)"};
+    for (auto _ : state) {
+        const std::string chave = std::to_string(chaveAleatoria());
+        for (const char *s : sqls) bare(s, chave);
+    }
+    state.counters["idas_ao_servidor"] = 2;
+}
+
+BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AberturaChaveadaPura)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExibicaoEditor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ExibicaoPura)->Unit(benchmark::kMicrosecond);
+
+class Razao : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &r : runs) tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> tempos;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_conn = PQconnectdb("");
+    if (PQstatus(g_conn) != CONNECTION_OK) {
+        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
+        return 1;
+    }
+    if (!preparaBanco()) return 1;
+    {
+        db::Database database(QStringLiteral("Data_Base"));
+        database.setHandle(g_conn);
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+        g_db = &database;
+        benchmark::Initialize(&argc, argv);
+        Razao reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        auto &t = reporter.tempos;
+        const auto razao = [&](const char *nome, const std::string &a, const std::string &b) {
+            if (t.count(a) && t.count(b))
+                std::printf("%s, %d titles: %.3f x the bare statements (target 1.3)\n", nome, kTitulos, t[a] / t[b]);
+        };
+        razao("keyed open of the title service", "BM_AberturaChaveadaServico", "BM_AberturaChaveadaPura");
+        razao("title editor's show", "BM_ExibicaoEditor", "BM_ExibicaoPura");
+        database.detach();
+    }
+    PQfinish(g_conn);
+    return 0;
+}

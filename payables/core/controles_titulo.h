@@ -1,0 +1,39 @@
+#pragma once
+// Which of the title editor's controls may be used: one policy over the row's
+// state, its approval and origin, the settings and the editor's mode, applied
+// in the order the editor's show applies its steps. The window only maps each
+// control to its widgets.
+
+#include "servico_titulo.h"
+
+#include <QString>
+#include <map>
+
+namespace valto::titulos {
+
+enum class Controle {
+    Origem, Empresa, LocalCobranca, Especie, Numero, Fornecedor, Emissao, VencimentoOriginal, Vencimento,
+    Moeda, Valor, PercentualMulta, PercentualMora, ValorJuros, Multa, MoraDiaria, Desconto, TipoDesconto,
+    DataDesconto, DescontoDiario, BancoPortador, NumeroBanco, Despesas, TaxaBoleto, Observacao,
+    ObservacaoPagFor, Parcela, CustoAdiciona, CustoModifica, CustoExclui, Novo
+};
+
+enum class EstadoLinha { Navegacao, Edicao, Insercao };
+
+struct SituacaoEditor {
+    EstadoLinha estado = EstadoLinha::Insercao;
+    QString origem;                   // ORIGEM
+    QString situacaoAprovacao;        // SITUACAO_APROVACAO
+    bool aprovacaoPagamento = false;  // setting APROVACAO_PAGAMENTO = 1
+    bool replicacaoDados = false;     // setting utiliza_replicacao_dados = 1
+    bool ativaOuDesativa = true;      // false: view-only
+    bool alteraDistribuicao = false;  // employee's ALTERAR_DISTRIBUICAO
+    bool possuiBaixas = false;        // the title has payment-history rows
+    TravasEditor travas;              // what the opener locked
+};
+
+using Habilitacao = std::map<Controle, bool>;
+
+Habilitacao habilitacaoEditor(const SituacaoEditor &s);
+
+} // namespace valto::titulos

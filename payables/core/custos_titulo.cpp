@@ -1,0 +1,211 @@
+#include "custos_titulo.h"
+
+#include "framework/core/routines.h"
+#include "platform/db/transaction.h"
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+} // namespace
+
+void verificaPermissaoCusto(db::Database &database, const QString &operacao, const QString &situacaoAprovacao,
+                            const QString &origem, const Configuracao &config) {
+    const db::Result r = database.exec(
+        S("SELECT PERMITE_EXCLUIR_DISTRIB_FIN, ALTERAR_DISTRIBUICAO FROM VALTO_RH.FUNCIONARIO\n"
+          " WHERE USERNAME = :usuario LIMIT 1"),
+        db::Params{{S("usuario"), UsuarioBanco()}});
+    const bool permite = r.rowCount() > 0 && db::variantToInt(r.value(0, 0)) != 0;
+    if (!permite)
+        throw Recusa(S("Usuário não possui permissão para ") + operacao + S(" a Distribuição Financeira !"),
+                     Aviso::Informacao);
+    if (config.aprovacaoPagamento && (situacaoAprovacao == S("A") || situacaoAprovacao == S("V")) &&
+        origem != S("P") && db::variantToInt(r.value(0, 1)) == 0)
+        throw Recusa(S("Usuário não possui permissão para ") + operacao +
+                         S(" a Distribuição Financeira de Títulos Aprovados ou Vistados !"),
+                     Aviso::Informacao);
+}
+
+std::optional<QString> verificaRateio(db::Database &database, qlonglong chave, qlonglong sequencialEspecie,
+                                      const Decimal &valor) {
+    if (valor.isZero()) return std::nullopt;
+    const QVariant obrigatorio = database.scalar(
+        S("SELECT OBRIGATORIO_RATEIO_CUSTO_PAGAR FROM VALTO_FIN.ESPECIE_TITULO WHERE SEQUENCIAL_ESPECIE_TITULO = :e"),
+        db::Params{{S("e"), sequencialEspecie}});
+    if (db::variantToInt(obrigatorio) != 1) return std::nullopt;
+    const Decimal soma = db::variantToDecimal(database.scalar(
+                                                  S("SELECT coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR "
+                                                    "WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                                                  db::Params{{S("chave"), chave}}))
+                             .value_or(Decimal());
+    const QString textoSoma = soma.toBr(2), textoValor = valor.toBr(2);
+    if (textoSoma == textoValor) return std::nullopt;
+    return S("O total do rateio custo ( ") + textoSoma + S(" ) não confere com o \nvalor do título ( ") + textoValor +
+           S(" ) !");
+}
+
+std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong chave, qlonglong empresaLocal,
+                                           const QDate &emissao, const QDate &vencimento) {
+    const QVariant daEmpresa = database.scalar(
+        S("SELECT DIAS_MINIMO_VENCIMENTO FROM VALTO_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :local"),
+        db::Params{{S("local"), empresaLocal}});
+    qlonglong minimo = db::variantToInt(daEmpresa);
+    const QVariant doEmpenho = database.scalar(
+        S("SELECT min(PE.DIAS_MINIMO_VENCIMENTO) FROM VALTO_FIN.PARAMETROS_EMPENHO PE\n"
+          "  JOIN VALTO_FIN.CUSTO_TITULO_PAGAR C ON C.CODIGO_EMPENHO = PE.CODIGO_EMPENHO\n"
+          " WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave AND PE.CODIGO_EMPRESA = :local"),
+        db::Params{{S("chave"), chave}, {S("local"), empresaLocal}});
+    if (doEmpenho.isValid() && !doEmpenho.isNull() && db::variantToInt(doEmpenho) >= 0)
+        minimo = db::variantToInt(doEmpenho);
+    const qlonglong dias = emissao.isValid() && vencimento.isValid() ? emissao.daysTo(vencimento) : 0;
+    if (minimo > 0 && dias < minimo)
+        return S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!");
+    return std::nullopt;
+}
+
+bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado) {
+    db::Query &q = *dados.Q_TituloPagar;
+    const QVariant nota = q.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).value();
+    if (nota.isNull() || !nota.isValid()) return false;
+    const Decimal valor = q.fieldByName(S("VALOR")).asDecimal();
+    if (dados.quantidadeCustos() > 0 && valor == valorCarregado) return false;
+    const auto &config = dados.configuracao();
+    const QDate emissao = q.fieldByName(S("DATA_EMISSAO")).asDate();
+    if (!config.dataSistemaCustoNE || *config.dataSistemaCustoNE > emissao) return false;
+
+    db::Database &database = dados.database();
+    const qlonglong chave = dados.chave();
+    db::Transaction tx(database);
+    if (q.state() == db::DataSetState::Edit) {
+        q.lockRowVersion();
+        database.exec(S("UPDATE VALTO_FIN.TITULO_PAGAR SET VALOR = :valor WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                      db::Params{{S("valor"), QVariant::fromValue(valor)}, {S("chave"), chave}});
+        q.adoptRowVersion();
+    }
+    database.exec(S("SELECT VALTO_MAT.PKG_NOTA_ENTRADA_CUSTO__GERA_CUSTO_TITULO_PAGAR(:nota, :chave, :vencimento)"),
+                  db::Params{{S("nota"), nota}, {S("chave"), chave},
+                             {S("vencimento"), q.fieldByName(S("DATA_VENCIMENTO")).value()}});
+    tx.commit();
+    return true;
+}
+
+namespace {
+
+const QString kCustosDaNota = QString::fromUtf8(
+    "Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, é "
+    "necessário ajustar a Distribuição Financeira da Nota!");
+
+// A title of an entry invoice entered since its cost rows come from the invoice.
+bool custosDaNota(db::Database &database, const TituloDoCusto &titulo, const Configuracao &config) {
+    return titulo.notaEntrada > 0 && titulo.origem == S("M") && config.dataSistemaCustoNE &&
+           database
+               .scalar(S("SELECT 1 FROM VALTO_MAT.NOTA_ENTRADA N WHERE N.ID_NOTA_ENTRADA = :nota AND N.ORIGEM = 'M'\n"
+                         "   AND N.DATA_ENTRADA IS NOT NULL AND N.DATA_ENTRADA::date >= :desde::date"),
+                       db::Params{{S("nota"), titulo.notaEntrada}, {S("desde"), *config.dataSistemaCustoNE}})
+               .isValid();
+}
+
+} // namespace
+
+void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+                      const Configuracao &config) {
+    const auto existe = [&](const char *sql, db::Params p) { return database.scalar(S(sql), p).isValid(); };
+    const QVariant objeto = linha.objeto > 0 ? QVariant(linha.objeto) : QVariant();
+    const db::Params base{{S("empenho"), linha.empenho},
+                          {S("empresa"), titulo.empresa},
+                          {S("objeto"), linha.objeto},
+                          {S("usuario"), UsuarioBanco()}};
+    // the user's objects linked to the commitment and the company
+    const char *objetoDoUsuario =
+        "SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
+        "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+        "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
+        " WHERE EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_EMPENHO = :empenho AND EC.CODIGO_OBJETO_CUSTO = :objeto";
+    if (config.calculoFaturamento != S("METODO_C")) {
+        if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
+                    "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+                    "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = "
+                    ":usuario\n"
+                    " WHERE EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_EMPENHO = :empenho",
+                    base))
+            throw Recusa(S("Empenho Inexistente ou não permitido para o usuário!"), Aviso::Advertencia,
+                         S("CODIGO_EMPENHO"));
+        if (objeto.isValid() && !existe(objetoDoUsuario, base))
+            throw Recusa(S("Objeto Custo Inexistente ou não permitido para o usuário!"), Aviso::Advertencia,
+                         S("CODIGO_OBJETO_CUSTO"));
+    }
+    if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = "
+                "E.CODIGO_EMPENHO\n"
+                " WHERE E.CODIGO_EMPENHO = :empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+                "   AND EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_OBJETO_CUSTO = :objeto",
+                base))
+        throw Recusa(S("Empenho não cadastrado ou não permitido para o objeto de custo!"), Aviso::Advertencia,
+                     S("CODIGO_EMPENHO"));
+    if (objeto.isValid() && !existe(objetoDoUsuario, base))
+        throw Recusa(S("Objeto Custo não cadastrado ou não permitido para o usuário!"), Aviso::Advertencia,
+                     S("CODIGO_OBJETO_CUSTO"));
+    if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = "
+                "E.ID_GRUPO_EMPENHO\n"
+                " WHERE E.CODIGO_EMPENHO = :empenho AND G.TIPO IN ('D', 'I')",
+                base))
+        throw Recusa(S("O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"),
+                     Aviso::Erro, S("CODIGO_EMPENHO"));
+    // the minimum term: the company's for an open title, the commitment's when it has one
+    {
+        qlonglong minimo = titulo.liquidado ? 0
+                                            : db::variantToInt(database.scalar(
+                                                  S("SELECT DIAS_MINIMO_VENCIMENTO FROM VALTO_FIN.PARAMETROS WHERE "
+                                                    "CODIGO_EMPRESA = :local"),
+                                                  db::Params{{S("local"), titulo.empresaLocal}}));
+        const QVariant doEmpenho = database.scalar(
+            S("SELECT min(DIAS_MINIMO_VENCIMENTO) FROM VALTO_FIN.PARAMETROS_EMPENHO\n"
+              " WHERE CODIGO_EMPRESA = :local AND CODIGO_EMPENHO = :empenho"),
+            db::Params{{S("local"), titulo.empresaLocal}, {S("empenho"), linha.empenho}});
+        if (doEmpenho.isValid() && !doEmpenho.isNull() && db::variantToInt(doEmpenho) >= 0)
+            minimo = db::variantToInt(doEmpenho);
+        const qlonglong dias = titulo.emissao.isValid() && titulo.vencimento.isValid()
+                                   ? titulo.emissao.daysTo(titulo.vencimento)
+                                   : 0;
+        if (minimo > 0 && dias < minimo &&
+            ConsultaLiberacaoVencimento(titulo.numero, UsuarioBanco().trimmed().toUpper(), double(titulo.empresa),
+                                        double(titulo.fornecedor), QDateTime(titulo.vencimento, QTime())) == 0)
+            throw Recusa(S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!"),
+                         Aviso::Informacao);
+    }
+    // an entry invoice's rows come from the invoice
+    if ((linha.nova || linha.empenho != linha.empenhoAnterior || linha.objeto != linha.objetoAnterior) &&
+        custosDaNota(database, titulo, config))
+        throw Recusa(kCustosDaNota, Aviso::Erro);
+}
+
+void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
+                      const Configuracao &config) {
+    if (custosDaNota(database, titulo, config)) throw Recusa(kCustosDaNota, Aviso::Erro);
+    db::Transaction tx(database);
+    database.exec(S("DELETE FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :id"),
+                  db::Params{{S("id"), idCusto}});
+    tx.commit();
+}
+
+std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor) {
+    const db::Result r = database.exec(
+        S("SELECT count(*), coalesce(sum(VALOR), 0) FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "
+          ":chave"),
+        db::Params{{S("chave"), chave}});
+    const Decimal falta = db::variantToInt(r.value(0, 0)) == 0
+                              ? valor
+                              : valor - db::variantToDecimal(r.value(0, 1)).value_or(Decimal());
+    if (db::variantToInt(r.value(0, 0)) > 0 && falta <= Decimal()) return std::nullopt;
+    return S("Atenção! Faltam ") + falta.toString() + S(" a serem distribuídos na apuração dos custos!!!");
+}
+
+void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave) {
+    db::Transaction tx(database);
+    database.exec(S("SELECT VALTO_GER.PKG_TABELA_RATEIO_ITEM__INCLUIR_CUSTO_TITULO_PAGAR(:p_id_tabela_rateio, "
+                    ":p_sequencial_titulo_pagar)"),
+                  db::Params{{S("p_id_tabela_rateio"), tabela}, {S("p_sequencial_titulo_pagar"), chave}});
+    tx.commit();
+}
+
+} // namespace valto::titulos

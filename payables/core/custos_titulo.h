@@ -1,0 +1,64 @@
+#pragma once
+// The cost distribution's rules at title level: who may change the rows, the
+// total check at close, the minimum due term, and the cost rows an entry
+// invoice generates for its title.
+
+#include "titulo_pagar.h"
+
+#include <optional>
+
+namespace valto::titulos {
+
+// The permission check of a cost-row operation ("adicionar", "alterar",
+// "excluir"): raises its refusal.
+void verificaPermissaoCusto(db::Database &database, const QString &operacao, const QString &situacaoAprovacao,
+                            const QString &origem, const Configuracao &config);
+
+// Verifica_Rateio: when the species demands the distribution, the rows must
+// add up to the title's value (compared as the user reads them).
+std::optional<QString> verificaRateio(db::Database &database, qlonglong chave, qlonglong sequencialEspecie,
+                                      const Decimal &valor);
+
+// The close's minimum due term: the company's parameter for the collection
+// place, replaced by the smallest of the cost rows' commitments when one is
+// set. Empty when the title's term is long enough.
+std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong chave, qlonglong empresaLocal,
+                                           const QDate &emissao, const QDate &vencimento);
+
+// GeraCustoTituloPagar: an entry-invoice title rewrites its cost rows from the
+// invoice when it has none yet or its value changed. The value and the rows
+// are written in one transaction; a failure leaves both as they were. True
+// when rows were generated.
+bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado);
+
+// What the checks of a cost row read of the row and of its title.
+struct LinhaCusto {
+    bool nova = true;
+    QString empenho, empenhoAnterior;
+    qlonglong objeto = 0, objetoAnterior = 0;   // 0: no cost object
+};
+struct TituloDoCusto {
+    qlonglong empresa = 0, empresaLocal = 0, fornecedor = 0;
+    QString numero, origem;
+    QDate emissao, vencimento;
+    bool liquidado = false;
+    qlonglong notaEntrada = 0;                   // 0: none
+};
+
+// The checks before a cost row is posted, with the title's company's chart
+// of commitments (the unified chart's account checks are not part of these).
+void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+                      const Configuracao &config);
+
+// Deletes one cost row in a transaction; the rows of an entry invoice's title
+// are refused (they come from the invoice).
+void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
+                      const Configuracao &config);
+// The warning after a deletion: what is still to distribute, when above 0
+// (the whole value when no row is left).
+std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor);
+
+// Applies an apportionment table to the title's cost rows.
+void aplicaTabelaRateio(db::Database &database, qlonglong tabela, qlonglong chave);
+
+} // namespace valto::titulos

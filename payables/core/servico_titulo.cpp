@@ -1,0 +1,61 @@
+#include "servico_titulo.h"
+
+#include "framework/core/permissoes.h"
+
+namespace valto::titulos {
+
+ServicoTituloPagar::ServicoTituloPagar(db::Database &database, AbreEditor abreEditor)
+    : database_(database), abreEditor_(std::move(abreEditor)) {}
+
+std::optional<qlonglong> ServicoTituloPagar::geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas) {
+    TituloPagarDados dados(database_);
+    dados.empresaSelecionada = empresaSelecionada;
+    // an insert needs no stored row under it
+    dados.abre(std::nullopt);
+    dados.titulo = true;
+    db::Query &q = *dados.Q_TituloPagar;
+    q.insert();
+    bool empresaMudou = false;
+    for (const auto &[campo, valor] : valores) {
+        q.fieldByName(campo).setValue(valor);
+        if (campo.compare(QLatin1String("CODIGO_EMPRESA"), Qt::CaseInsensitive) == 0 ||
+            campo.compare(QLatin1String("CODIGO_EMPRESA_LOCAL"), Qt::CaseInsensitive) == 0)
+            empresaMudou = true;
+    }
+    if (empresaMudou) dados.atualizaNomesEmpresa();
+    const qlonglong chave = dados.chave();
+    try {
+        abreEditor_(dados, ModoEditor::Insercao, travas);
+    } catch (...) {
+        if (q.editing()) q.cancel();
+        throw;
+    }
+    if (q.editing()) q.cancel();
+    if (!dados.existe(chave)) return std::nullopt;
+    return chave;
+}
+
+ServicoTituloPagar::Resultado ServicoTituloPagar::modificaTitulo(qlonglong chave, const TravasEditor &travas) {
+    TituloPagarDados dados(database_);
+    dados.empresaSelecionada = empresaSelecionada;
+    dados.abre(chave);
+    db::Query &q = *dados.Q_TituloPagar;
+    if (q.isEmpty()) return Resultado::SemAcesso;
+    const bool semVisto = q.fieldByName(QStringLiteral("EXISTE_APROVACAO")).asInteger() <= 0 &&
+                          q.fieldByName(QStringLiteral("EXISTE_VISTO")).asInteger() <= 0;
+    // without the right to change, the title is only shown
+    const bool edita =
+        !lePermissoes(database_).NO_Update &&
+        (semVisto || dados.empresaPermiteAlterarAprovado(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger()));
+    try {
+        if (edita) q.edit();
+        abreEditor_(dados, edita ? ModoEditor::Edicao : ModoEditor::Consulta, travas);
+    } catch (...) {
+        if (q.editing()) q.cancel();
+        throw;
+    }
+    if (q.editing()) q.cancel();
+    return edita ? Resultado::Edicao : Resultado::Consulta;
+}
+
+} // namespace valto::titulos

@@ -1,0 +1,56 @@
+#pragma once
+// The title service: the one road by which a caller (an advance of a purchase
+// order, a settlement) creates or changes a payable title. It works on the
+// title dataset without any window of its own; the caller injects how the
+// editor is opened, so the rules stay here and the window stays thin.
+
+#include "titulo_pagar.h"
+
+#include <QList>
+#include <QPair>
+#include <functional>
+#include <optional>
+
+namespace valto::titulos {
+
+// What the editor must keep the user from changing.
+struct TravasEditor {
+    bool origem = false;       // the origin group
+    bool fornecedor = false;   // supplier code and its search
+    bool novo = false;         // "Novo" button and menu item
+    bool valor = false;        // the value field
+};
+
+enum class ModoEditor { Insercao, Edicao, Consulta };
+
+// Shows the editor modally over the dataset's current row; returns when it closes.
+using AbreEditor = std::function<void(TituloPagarDados &, ModoEditor, const TravasEditor &)>;
+
+// The caller's values written over the new-title defaults, by column.
+using ValoresTitulo = QList<QPair<QString, QVariant>>;
+
+class ServicoTituloPagar {
+public:
+    ServicoTituloPagar(db::Database &database, AbreEditor abreEditor);
+
+    // Inserts a title with the defaults, writes `valores` over them, opens the
+    // editor and returns the title's key when the editor stored it.
+    std::optional<qlonglong> geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas);
+
+    enum class Resultado { SemAcesso, Edicao, Consulta };
+    // Opens a stored title through the change path: in edit, or view-only when
+    // it was stamped or approved and its company forbids changing it. A title
+    // the user may not see opens nothing.
+    Resultado modificaTitulo(qlonglong chave, const TravasEditor &travas = {});
+
+    // Company selected in the list (0: the session's).
+    qlonglong empresaSelecionada = 0;
+
+private:
+    db::Database &database_;
+    AbreEditor abreEditor_;
+};
+
+inline const QString kSemDireitoAlterar = QStringLiteral("Usuário não possui direitos para alterar este vencimento !");
+
+} // namespace valto::titulos

@@ -1,0 +1,444 @@
+#include "titulo_pagar.h"
+
+#include "framework/core/permissoes.h"
+#include "framework/core/routines.h"
+#include "platform/core/clock.h"
+#include "platform/db/transaction.h"
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+namespace {
+
+const QString K = QStringLiteral("SEQUENCIAL_TITULO_PAGAR");
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+qlonglong inteiro(const QVariant &v) { return db::variantToInt(v); }
+Decimal decimal(const QVariant &v) { return db::variantToDecimal(v).value_or(Decimal()); }
+
+// Null amounts are stored as 0, an empty bank number as ".", dates without their time.
+QString expressao(const QString &c, bool insercao) {
+    static const QStringList zero = {S("MULTA"), S("MORA_DIARIA"), S("ABATIMENTO"), S("DESPESAS"),
+                                     S("DESCONTO_DIARIO"), S("JUROS_MULTA"), S("JUROS_MORA"), S("VALOR_JUROS")};
+    static const QStringList datas = {S("DATA_EMISSAO"), S("DATA_VENCIMENTO_ORIGINAL"), S("DATA_VENCIMENTO"),
+                                      S("DATA_DESCONTO")};
+    const QString p = S(":") + c;
+    if (zero.contains(c) || (insercao && c == S("VALOR_DOCUMENTO")) ||
+        (!insercao && c == S("VALOR_FECHAMENTO_CAMBIO")))
+        return S("coalesce(") + p + S("::numeric, 0)");
+    if (c == S("NUMERO_TITULO_BANCO")) return S("coalesce(") + p + S("::text, '.')");
+    if (datas.contains(c)) return S("date_trunc('day', ") + p + S("::timestamp)");
+    return p;
+}
+
+db::Params chaveParam(qlonglong chave) { return db::Params{{S("chave"), chave}}; }
+
+} // namespace
+
+QString msg::vencimentoFuturo(int dias) {
+    return S("Data vencimento maior que ") + QString::number(dias) + S(" dias!");
+}
+
+Configuracao leConfiguracao(db::Database &database) {
+    const db::Result r = database.exec(S(
+        "SELECT moeda_nacional, moeda_estrangeira1, aprovacao_pagamento, utiliza_replicacao_dados,\n"
+        "       utiliza_academico, plano_contas_unificado, calculo_faturamento, data_sistema_custo_ne\n"
+        "  FROM valto.config_valto LIMIT 1"));
+    Configuracao c;
+    if (r.rowCount() == 0) return c;
+    c.moedaNacional = inteiro(r.value(0, 0));
+    c.moedaEstrangeira1 = inteiro(r.value(0, 1));
+    c.aprovacaoPagamento = inteiro(r.value(0, 2)) == 1;
+    c.utilizaReplicacaoDados = inteiro(r.value(0, 3)) == 1;
+    c.utilizaAcademico = inteiro(r.value(0, 4)) == 1;
+    c.planoContasUnificado = inteiro(r.value(0, 5)) == 1;
+    c.calculoFaturamento = r.value(0, 6).toString();
+    if (!r.isNull(0, 7)) c.dataSistemaCustoNE = db::variantToDateTime(r.value(0, 7)).date();
+    return c;
+}
+
+const QStringList &colunasInsercao() {
+    static const QStringList c = QStringLiteral(
+        "SEQUENCIAL_TITULO_PAGAR CODIGO_EMPENHO CODIGO_FORNECEDOR DATA_EMISSAO DATA_VENCIMENTO_ORIGINAL "
+        "DATA_VENCIMENTO VALOR NUMERO_TITULO MULTA MORA_DIARIA DESCONTO DATA_DESCONTO SEQUENCIAL_ESPECIE_TITULO "
+        "ORIGEM ABATIMENTO DESPESAS CODIGO_EMPRESA CODIGO_INDICE NUMERO_TITULO_BANCO CODIGO_OBJETO_CUSTO "
+        "CODIGO_BANCO DESCONTO_DIARIO JUROS_MULTA JUROS_MORA CODIGO_USUARIO ID_CONTRATO VALOR_JUROS OBSERVACAO "
+        "USUARIO_CRIACAO CODIGO_EMPRESA_LOCAL MODALIDADE_PAGAMENTO CAMPO_LIVRE CODIGO_AGENCIA_FORNECEDOR "
+        "DIGITO_AGENCIA_FORNECEDOR CODIGO_BANCO_FORNECEDOR CONTA_CORRENTE_FORNECEDOR DIGITO_CONTA_FORNECEDOR "
+        "TIPO_DOCUMENTO FINALIDADE_DOC TIPO_CONTA INSTRUCAO CARTEIRA FATOR_VENCIMENTO DIGITO_CODIGO_BARRA "
+        "NOSSO_NUMERO RAZAO_SOCIAL_FAVORECIDO TIPO_PESSOA_FAVORECIDO CNPJ_CPF_FAVORECIDO VALOR_DOCUMENTO "
+        "VALOR_CARTEIRA DOCUMENTO TAXA_BOLETO TIPO_DESCONTO SEQUENCIAL_NOTA_ENTRADA DATA_FECHAMENTO_CAMBIO "
+        "VALOR_FECHAMENTO_CAMBIO COMPRA_GADO_APROVADA ID_BOLETIM_OCORRENCIA_DEV ID_BOLETIM_OCORRENCIA_GNRE "
+        "SEQUENCIAL_TRIBUTACAO_ENTRADA CODIGO_FAVORECIDO ID_CTE_VIAGEM ID_ADIANTAMENTO_FORNECEDOR "
+        "SEQUENCIAL_ROMANEIO OBSERVACAO_PAGFOR ID_CONTA_CORRENTE_ENTIDADE ID_CONTRATO_CAMBIO ID_ORDEM_VENDA")
+                                    .split(QLatin1Char(' '));
+    return c;
+}
+
+const QStringList &colunasAlteracao() {
+    static const QStringList c = [] {
+        QStringList l = colunasInsercao();
+        for (const char *fora : {"SEQUENCIAL_TITULO_PAGAR", "CODIGO_USUARIO", "SEQUENCIAL_NOTA_ENTRADA",
+                                 "ID_ADIANTAMENTO_FORNECEDOR", "SEQUENCIAL_ROMANEIO"})
+            l.removeAll(S(fora));
+        return l;
+    }();
+    return c;
+}
+
+QString sqlTituloPagar() {
+    // the observation is read whole: a save writes back what it read; "today"
+    // is the server's day
+    return S("/*PRG #4043*/ SELECT T.*, ") + db::rowVersionColumn(S("T")) + S(",\n"
+        "  E.CODIGO_ESPECIE, E.DESCRICAO AS DESCRICAO_ESPECIE_TITULO,\n"
+        "  substr(F.RAZAO_SOCIAL, 1, 40) AS FAVORECIDO, I.MASCARA_MOEDA AS MASCARA, I.CIFRA,\n"
+        "  I.DESCRICAO AS DESCRICAO_INDICE,\n"
+        "  to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
+        "    replace(to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990.000'), '.', ',') AS COTACAO_DIA,\n"
+        "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL THEN T.VALOR * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, "
+        "H.HOJE)\n"
+        "       ELSE T.VALOR END AS VALOR_TITULO,\n"
+        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_LIQUIDO,\n"
+        "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
+        "       THEN (T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, "
+        "H.HOJE, T.CODIGO_INDICE), 2))\n"
+        "            * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE)\n"
+        "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) END "
+        "AS VALOR_ATUALIZADO,\n"
+        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_ABERTO,\n"
+        "  F.CGC AS CGC_FORNECEDOR, F.RAZAO_SOCIAL AS RAZAO_SOCIAL_FORNECEDOR, F.TIPO_PESSOA AS "
+        "TIPO_PESSOA_FORNECEDOR,\n"
+        "  EMP.RAZAO_SOCIAL AS RAZAO_SOCIAL_EMPRESA, LOC.RAZAO_SOCIAL AS RAZAO_SOCIAL_LOCAL,\n"
+        "  CASE T.SITUACAO_APROVACAO WHEN 'N' THEN 'Pendente' WHEN 'V' THEN 'Vistado' WHEN 'A' THEN 'Aprovado'\n"
+        "       WHEN 'R' THEN 'Não Aprovado' END AS SITUACAO,\n"
+        "  (SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
+        "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'A') AS EXISTE_APROVACAO,\n"
+        "  (SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
+        "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'V') AS EXISTE_VISTO,\n"
+        "  CASE T.TIPO_DESCONTO WHEN 'P' THEN '%' WHEN 'V' THEN '$' END AS DESC_TIPO_DESCONTO,\n"
+        "  0 AS CONTRATO_CAMBIO, VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS VALOR_CAMBIO,\n"
+        "  VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS COTACAO_HOJE, T.VALOR AS VALOR_TOTAL,\n"
+        "  FF.RAZAO_SOCIAL AS RAZAO_FAVORECIDO\n"
+        "FROM VALTO_FIN.TITULO_PAGAR T\n"
+        "CROSS JOIN (SELECT date_trunc('day', sysdate()) AS HOJE) H\n"
+        "JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
+        "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+        "JOIN VALTO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+        "JOIN VALTO.EMPRESAS_PERMITIDAS EP1 ON EP1.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+        "JOIN VALTO_FIS.EMPRESA LOC ON LOC.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL\n"
+        "JOIN VALTO.EMPRESAS_PERMITIDAS EP2 ON EP2.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL\n"
+        "LEFT JOIN (SELECT MOEDA_NACIONAL FROM VALTO.CONFIG_VALTO LIMIT 1) C ON true\n"
+        "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+        "LEFT JOIN VALTO_MAT.FORNECEDOR FF ON FF.CODIGO_FORNECEDOR = T.CODIGO_FAVORECIDO\n"
+        "WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE::numeric");
+}
+
+TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
+    : QObject(parent), database_(database) {
+    Q_TituloPagar = new db::Query(&database_, this);
+    Q_TituloPagar->setObjectName(S("Q_TituloPagar"));
+    Q_TituloPagar->setSql(sqlTituloPagar());
+    Q_TituloPagar->setCachedUpdates(true);
+
+    QStringList sets, vals;
+    for (const QString &c : colunasAlteracao()) sets << c + S(" = ") + expressao(c, false);
+    for (const QString &c : colunasInsercao()) vals << expressao(c, true);
+    UpdateSQL1.insertSql = {S("INSERT INTO VALTO_FIN.TITULO_PAGAR (") + colunasInsercao().join(S(", ")) +
+                            S(") VALUES (") + vals.join(S(", ")) + S(")")};
+    UpdateSQL1.modifySql = {S("UPDATE VALTO_FIN.TITULO_PAGAR SET ") + sets.join(S(", ")) +
+                            S(" WHERE SEQUENCIAL_TITULO_PAGAR = :OLD_SEQUENCIAL_TITULO_PAGAR")};
+    UpdateSQL1.deleteSql = {S("DELETE FROM VALTO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = "
+                              ":OLD_SEQUENCIAL_TITULO_PAGAR")};
+    UpdateSQL1.version = {S("VALTO_FIN.TITULO_PAGAR"), {{K, K}}};
+    Q_TituloPagar->setUpdateObject(&UpdateSQL1);
+    Q_TituloPagar->fieldSetup(db::kRowVersionField).visible = false;
+
+    // the session's prohibitions hold on every road to the title, the hidden
+    // one included
+    const Permissoes p = lePermissoes(database_);
+    Q_TituloPagar->permissionCheck = [p](db::Query &, db::DataAction a) {
+        if ((a == db::DataAction::Insert && p.NO_Insert) || (a == db::DataAction::Edit && p.NO_Update) ||
+            (a == db::DataAction::Delete && p.NO_Delete))
+            recusaSemPermissao(a);
+    };
+    Q_TituloPagar->afterInsert = [this](db::Query &) { novosValores(); };
+    Q_TituloPagar->beforePost = [this](db::Query &) { validaAntesDeGravar(); };
+    Q_TituloPagar->beforeDelete = [this](db::Query &) { validaExclusao(); };
+    Q_TituloPagar->afterEdit = [this](db::Query &) { aposEditar(); };
+
+    config_ = leConfiguracao(database_);
+}
+
+void TituloPagarDados::abre(std::optional<qlonglong> chave) {
+    Q_TituloPagar->close();
+    Q_TituloPagar->paramByName(S("CHAVE")).setValue(chave ? QVariant(*chave) : QVariant());
+    Q_TituloPagar->open();
+}
+
+qlonglong TituloPagarDados::chave() { return Q_TituloPagar->fieldByName(K).asInteger(); }
+
+void TituloPagarDados::atualizaNomesEmpresa() {
+    db::Query &q = *Q_TituloPagar;
+    const auto nome = [&](const QString &campo) {
+        const QVariant v = RetornaCampo(S("VALTO_FIS.EMPRESA"), S("RAZAO_SOCIAL"), S("CODIGO_EMPRESA"), QString(),
+                                        q.fieldByName(campo).value());
+        return v.isValid() ? v : QVariant();
+    };
+    q.fieldByName(S("RAZAO_SOCIAL_EMPRESA")).setValue(nome(S("CODIGO_EMPRESA")));
+    q.fieldByName(S("RAZAO_SOCIAL_LOCAL")).setValue(nome(S("CODIGO_EMPRESA_LOCAL")));
+}
+
+// New-title defaults.
+void TituloPagarDados::novosValores() {
+    db::Query &q = *Q_TituloPagar;
+    const auto set = [&](const char *campo, const QVariant &v) { q.fieldByName(S(campo)).setValue(v); };
+    set("SEQUENCIAL_TITULO_PAGAR", qlonglong(ProximoSequencial(S("VALTO_FIN.SQ_TITULO_PAGAR"))));
+    const qlonglong empresa = empresaSelecionada != 0 ? empresaSelecionada : inteiro(EmpresaAtual());
+    set("CODIGO_EMPRESA", empresa);
+    const QVariant local = database_.scalar(
+        S("SELECT CODIGO_EMPRESA_LOCAL_TIT_PAGAR FROM VALTO_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :empresa"),
+        db::Params{{S("empresa"), inteiro(EmpresaAtual())}});
+    set("CODIGO_EMPRESA_LOCAL", local.isValid() && !local.isNull() ? inteiro(local) : inteiro(EmpresaAtual()));
+    atualizaNomesEmpresa();
+    set("CODIGO_USUARIO", CodigoUsuarioBanco());
+    set("ORIGEM", S("D"));
+    set("USUARIO_CRIACAO", UsuarioBanco());
+    set("MODALIDADE_PAGAMENTO", S("00"));
+    for (const char *c : {"VALOR", "VALOR_PAGO", "VALOR_LIQUIDO", "DESPESAS", "ABATIMENTO", "DESCONTO", "MULTA",
+                          "MORA_DIARIA", "JUROS_MULTA", "JUROS_MORA", "DESCONTO_DIARIO", "VALOR_JUROS",
+                          "VALOR_CARTEIRA", "TAXA_BOLETO", "VALOR_FECHAMENTO_CAMBIO"})
+        q.fieldByName(S(c)).setAsDecimal(Decimal());
+    set("TIPO_DESCONTO", S("P"));
+    set("DESC_TIPO_DESCONTO", S("%"));
+    const db::Result especie = database_.exec(S(
+        "SELECT E.SEQUENCIAL_ESPECIE_TITULO, E.CODIGO_ESPECIE, E.DESCRICAO FROM VALTO_FIN.ESPECIE_TITULO E\n"
+        " WHERE EXISTS (SELECT 1 FROM VALTO_FIN.ESPECIE_TITULO_USUARIO U\n"
+        "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = upper(trim(:usuario)))\n"
+        " ORDER BY CASE E.CODIGO_ESPECIE WHEN 'DUP' THEN 0 WHEN 'TIT' THEN 1 ELSE 2 END, E.SEQUENCIAL_ESPECIE_TITULO\n"
+        " LIMIT 1"),
+        db::Params{{S("usuario"), UsuarioBanco()}});
+    if (especie.rowCount() > 0) {
+        set("SEQUENCIAL_ESPECIE_TITULO", especie.value(0, 0));
+        set("CODIGO_ESPECIE", especie.value(0, 1));
+        set("DESCRICAO_ESPECIE_TITULO", especie.value(0, 2));
+    } else {
+        set("SEQUENCIAL_ESPECIE_TITULO", 0);
+        set("CODIGO_ESPECIE", QVariant());
+        set("DESCRICAO_ESPECIE_TITULO", QVariant());
+    }
+    const db::Result indice = database_.exec(
+        S("SELECT E.CODIGO_INDICE, I.DESCRICAO FROM VALTO_FIS.EMPRESA E\n"
+          "  LEFT JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = E.CODIGO_INDICE WHERE E.CODIGO_EMPRESA = :empresa"),
+        db::Params{{S("empresa"), empresa}});
+    set("CODIGO_INDICE", indice.rowCount() ? indice.value(0, 0) : QVariant());
+    set("DESCRICAO_INDICE", indice.rowCount() ? indice.value(0, 1) : QVariant());
+    const QString formato = q.fieldByName(S("VALOR")).def().displayFormat;
+    for (const char *c : {"MULTA", "MORA_DIARIA", "DESPESAS", "ABATIMENTO"})
+        q.fieldByName(S(c)).def().displayFormat = formato;
+    // the workstation's day
+    set("DATA_EMISSAO", QDateTime(Clock::currentDate(), QTime()));
+}
+
+void TituloPagarDados::validaAntesDeGravar() {
+    db::Query &q = *Q_TituloPagar;
+    const auto f = [&](const char *campo) { return q.fieldByName(S(campo)); };
+    const qlonglong chaveTitulo = chave();
+
+    // 1
+    if (f("MODALIDADE_PAGAMENTO").isNull()) f("MODALIDADE_PAGAMENTO").setValue(S("00"));
+    // 2
+    if (f("RAZAO_SOCIAL_FORNECEDOR").isNull() || f("RAZAO_SOCIAL_FORNECEDOR").asString().isEmpty())
+        throw Recusa(msg::kFornecedorInexistente, Aviso::Erro, S("CODIGO_FORNECEDOR"));
+    // 3: the species is chosen by its code
+    {
+        const QVariant seq = RetornaCampo(S("VALTO_FIN.ESPECIE_TITULO"), S("SEQUENCIAL_ESPECIE_TITULO"),
+                                          S("CODIGO_ESPECIE"), QString(), f("CODIGO_ESPECIE").value());
+        f("SEQUENCIAL_ESPECIE_TITULO").setValue(seq.isValid() ? seq : QVariant());
+    }
+    // 4
+    {
+        const QVariant d = database_.scalar(S("SELECT substr(VALTO_FIN.DESCRICAO_TITULO(:chave), 1, 40)"),
+                                            chaveParam(chaveTitulo));
+        f("FAVORECIDO").setValue(d.isValid() ? d : QVariant());
+    }
+    // 6: the future due date only counts once the title has cost rows
+    if (quantidadeCustos() > 0) {
+        const db::Result r = database_.exec(
+            S("SELECT P.DIAS_VENCIMENTO_FUTURO_PAGAR,\n"
+              "       :vencimento::date - :emissao::date\n"
+              "  FROM VALTO_FIN.PARAMETROS P WHERE P.CODIGO_EMPRESA = :local"),
+            db::Params{{S("vencimento"), f("DATA_VENCIMENTO").value()},
+                       {S("emissao"), f("DATA_EMISSAO").value()},
+                       {S("local"), f("CODIGO_EMPRESA_LOCAL").value()}});
+        if (r.rowCount() > 0) {
+            const int limite = int(inteiro(r.value(0, 0)));
+            if (limite > 0 && !r.isNull(0, 1) && inteiro(r.value(0, 1)) > limite)
+                throw Recusa(msg::vencimentoFuturo(limite), Aviso::Informacao, S("DATA_VENCIMENTO"));
+        }
+    }
+    // 7, and the blocked supplier the field's exit refuses
+    {
+        const db::Result r = database_.exec(
+            S("SELECT F.SITUACAO, F.ID_ENTIDADE, VALTO_MAT.SITUACAO_FORNECEDOR(F.CODIGO_FORNECEDOR)\n"
+              "  FROM VALTO_MAT.FORNECEDOR F WHERE F.CODIGO_FORNECEDOR = :fornecedor::numeric"),
+            db::Params{{S("fornecedor"), f("CODIGO_FORNECEDOR").value()}});
+        if (r.rowCount() > 0) {
+            if (r.value(0, 0).toString() == S("I"))
+                throw Recusa(msg::kFornecedorInativo, Aviso::Erro, S("CODIGO_FORNECEDOR"));
+            if (!r.isNull(0, 1) && EntidadeAtiva(db::variantToDouble(r.value(0, 1))) == 0)
+                throw Recusa(msg::kEntidadeInativa, Aviso::Erro, S("CODIGO_FORNECEDOR"));
+            if (r.value(0, 2).toString() == S("B"))
+                throw Recusa(msg::kFornecedorBloqueado, Aviso::Advertencia, S("CODIGO_FORNECEDOR"),
+                             msg::kFornecedorBloqueadoTitulo);
+        }
+    }
+    // 8
+    if (f("ORIGEM").asString() == S("T") && inteiro(f("CONTRATO_CAMBIO").value()) == 0 &&
+        inteiro(f("ID_CONTRATO_CAMBIO").value()) == 0) {
+        if (inteiro(f("ID_CONTRATO").value()) == 0)
+            throw Recusa(msg::kContratoObrigatorio, Aviso::Advertencia, S("ID_CONTRATO"));
+        const QVariant ok = database_.scalar(
+            S("SELECT 1 FROM VALTO_FIN.CONTRATO C JOIN VALTO_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = "
+              "C.ID_TIPO_CONTRATO\n"
+              " WHERE C.ID_CONTRATO = :contrato::numeric AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
+              "   AND (coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) IS NULL\n"
+              "        OR coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) = :fornecedor::numeric)"),
+            db::Params{{S("contrato"), f("ID_CONTRATO").value()}, {S("fornecedor"), f("CODIGO_FORNECEDOR").value()}});
+        if (!ok.isValid()) throw Recusa(msg::kContratoFornecedor, Aviso::Advertencia, S("ID_CONTRATO"));
+    }
+    // 9: the rebate follows the title's occurrences
+    {
+        const Decimal abatimento = decimal(database_.scalar(
+            S("SELECT coalesce(sum(H.COMPLEMENTO::numeric), 0) FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
+              "  JOIN VALTO_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
+              " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave AND O.TIPO_COMPLEMENTO = 'N' AND O.CAMPO_MODIFICACAO = 'A'\n"
+              "   AND O.TIPO_MODIFICACAO = 'A' AND O.ATUALIZA_TITULO = 1"),
+            chaveParam(chaveTitulo)));
+        if (f("ABATIMENTO").isNull() || f("ABATIMENTO").asDecimal() != abatimento)
+            f("ABATIMENTO").setAsDecimal(abatimento);
+    }
+    // 10
+    const auto permitida = [&](const char *campo) {
+        return database_.scalar(S("SELECT 1 FROM VALTO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :empresa::numeric"),
+                                db::Params{{S("empresa"), f(campo).value()}})
+            .isValid();
+    };
+    if (!permitida("CODIGO_EMPRESA")) throw Recusa(msg::kEmpresaNaoPermitida, Aviso::Erro, S("CODIGO_EMPRESA"));
+    if (!permitida("CODIGO_EMPRESA_LOCAL"))
+        throw Recusa(msg::kLocalNaoPermitido, Aviso::Erro, S("CODIGO_EMPRESA_LOCAL"));
+    // 11
+    if (!f("DESCONTO").asDecimal().isZero() && f("DATA_DESCONTO").isNull())
+        throw Recusa(msg::kDescontoSemData, Aviso::Erro, S("DATA_DESCONTO"));
+    // 12
+    if (!database_
+             .scalar(S("SELECT 1 FROM VALTO_FIN.ESPECIE_TITULO_USUARIO WHERE ID_ESPECIE_TITULO = :especie::numeric\n"
+                       "   AND USUARIO = upper(trim(:usuario))"),
+                     db::Params{{S("especie"), f("SEQUENCIAL_ESPECIE_TITULO").value()},
+                                {S("usuario"), UsuarioBanco()}})
+             .isValid())
+        throw Recusa(msg::kEspecieNaoPermitida, Aviso::Erro, S("CODIGO_ESPECIE"));
+    // 13
+    f("TIPO_DESCONTO").setValue(f("DESC_TIPO_DESCONTO").asString() != S("%") ? S("V") : S("P"));
+    // 15: the favoured party's account
+    {
+        const qlonglong favorecido = inteiro(f("CODIGO_FAVORECIDO").value());
+        if (favorecido <= 0) {
+            f("ID_CONTA_CORRENTE_ENTIDADE").clear();
+        } else {
+            const QVariant conta = database_.scalar(
+                S("SELECT CC.ID_CONTA_CORRENTE_ENTIDADE FROM VALTO_FIN.CONTA_CORRENTE_ENTIDADE CC\n"
+                  "  JOIN VALTO_MAT.FORNECEDOR F ON F.ID_ENTIDADE = CC.ID_ENTIDADE\n"
+                  "  JOIN VALTO_MAT.FORNECEDOR FV ON FV.ID_ENTIDADE = CC.ID_ENTIDADE_FAVORECIDO\n"
+                  " WHERE F.CODIGO_FORNECEDOR = :fornecedor::numeric AND FV.CODIGO_FORNECEDOR = :favorecido\n"
+                  " ORDER BY CC.ID_CONTA_CORRENTE_ENTIDADE LIMIT 1"),
+                db::Params{{S("fornecedor"), f("CODIGO_FORNECEDOR").value()}, {S("favorecido"), favorecido}});
+            f("ID_CONTA_CORRENTE_ENTIDADE").setValue(conta.isValid() ? conta : QVariant());
+        }
+        if (q.state() == db::DataSetState::Edit) {
+            const qlonglong antes = inteiro(f("CODIGO_FAVORECIDO").oldValue());
+            const bool mudou = (favorecido > 0 && favorecido != antes) || (favorecido <= 0 && antes > 0);
+            if (mudou &&
+                database_
+                        .scalar(S("SELECT SITUACAO_APROVACAO FROM VALTO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR "
+                                  "= :chave"),
+                                chaveParam(chaveTitulo))
+                        .toString() == S("A"))
+                throw Recusa(msg::kFavorecidoAprovado, Aviso::Erro, S("CODIGO_FAVORECIDO"));
+        }
+    }
+}
+
+void TituloPagarDados::validaExclusao() {
+    db::Query &q = *Q_TituloPagar;
+    if (v_origem != S("O")) {
+        const QString origem = q.fieldByName(S("ORIGEM")).asString();
+        if (origem == S("M") || origem == S("T") || origem == S("A") || origem == S("O"))
+            throw Recusa(msg::kExcluiOrigem, Aviso::Informacao);
+    }
+    if (config_.aprovacaoPagamento) {
+        const db::Result r = database_.exec(
+            S("SELECT count(*) FILTER (WHERE TIPO = 'A'), count(*) FILTER (WHERE TIPO = 'V'),\n"
+              "       count(*) FILTER (WHERE TIPO = 'R')\n"
+              "  FROM VALTO_FIN.TITULO_PAGAR_APROVACAO WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+            chaveParam(chave()));
+        if (inteiro(r.value(0, 0)) > 0) throw Recusa(msg::kExcluiAprovado, Aviso::Informacao);
+        if (inteiro(r.value(0, 1)) > 0) throw Recusa(msg::kExcluiVistado, Aviso::Informacao);
+        if (inteiro(r.value(0, 2)) > 0) throw Recusa(msg::kExcluiReprovado, Aviso::Informacao);
+    }
+}
+
+void TituloPagarDados::aposEditar() {
+    db::Query &q = *Q_TituloPagar;
+    q.fieldByName(S("VALOR_LIQUIDO")).def().displayFormat = S("##,###,##0.00");
+    const db::Result r = database_.exec(
+        S("SELECT SITUACAO_APROVACAO, CASE SITUACAO_APROVACAO WHEN 'N' THEN 'Pendente' WHEN 'V' THEN 'Vistado'\n"
+          "         WHEN 'A' THEN 'Aprovado' WHEN 'R' THEN 'Não Aprovado' END, DATA_VENCIMENTO\n"
+          "  FROM VALTO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+        chaveParam(chave()));
+    if (r.rowCount() == 0) return;
+    // only what differs: an untouched title must not read as changed
+    for (const auto &[campo, valor] : {std::pair{S("SITUACAO_APROVACAO"), r.value(0, 0)}, std::pair{S("SITUACAO"), r.value(0, 1)}})
+        if (db::variantToString(q.fieldByName(campo).value()) != db::variantToString(valor))
+            q.fieldByName(campo).setValue(valor);
+    if (db::variantToDateTime(r.value(0, 2)) != q.fieldByName(S("DATA_VENCIMENTO")).asDateTime())
+        q.fieldByName(S("DATA_VENCIMENTO")).setValue(r.value(0, 2));
+}
+
+void TituloPagarDados::grava() {
+    db::Query &q = *Q_TituloPagar;
+    db::Transaction tx(database_);
+    try {
+        if (q.editing()) q.post();
+        q.applyUpdates();
+        tx.commit();
+    } catch (...) {
+        try { tx.rollback(); } catch (...) {}
+        try { if (!q.editing()) q.edit(); } catch (...) {}
+        throw;
+    }
+    q.commitUpdates();
+    q.edit();
+}
+
+bool TituloPagarDados::existe(qlonglong chaveTitulo) {
+    return database_
+        .scalar(S("SELECT 1 FROM VALTO_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                chaveParam(chaveTitulo))
+        .isValid();
+}
+
+int TituloPagarDados::quantidadeCustos() {
+    return int(inteiro(database_.scalar(
+        S("SELECT count(*) FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+        chaveParam(chave()))));
+}
+
+bool TituloPagarDados::empresaPermiteAlterarAprovado(qlonglong empresa) {
+    const QVariant v = database_.scalar(
+        S("SELECT ALTERA_TITULO_PAGAR FROM VALTO_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        db::Params{{S("CODIGO_EMPRESA"), empresa}});
+    return !v.isValid() || v.isNull() || inteiro(v) != 0;
+}
+
+} // namespace valto::titulos

@@ -1,0 +1,121 @@
+#pragma once
+// The payable title's dataset (the one every title of the module is read and
+// written through), its update statements, the new-title defaults, the checks
+// before a title is posted, the rules after an edit and before a delete, and
+// the store of a title that keeps the editor open (Gravar).
+
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <QObject>
+#include <optional>
+
+namespace valto::titulos {
+
+enum class Aviso { Erro, Advertencia, Informacao };
+
+// A refusal of a check: the window shows it with its icon (and title, when
+// set) and puts the focus on the field named, when it can.
+class Recusa : public Error {
+public:
+    Recusa(const QString &mensagem, Aviso aviso, QString campo = {}, QString titulo = {})
+        : Error(mensagem), aviso(aviso), campo(std::move(campo)), titulo(std::move(titulo)) {}
+    Aviso aviso;
+    QString campo;
+    QString titulo;
+};
+
+// Settings of VALTO.CONFIG_VALTO the titles read.
+struct Configuracao {
+    qlonglong moedaNacional = 0, moedaEstrangeira1 = 0;
+    bool aprovacaoPagamento = false, utilizaReplicacaoDados = false, utilizaAcademico = false;
+    bool planoContasUnificado = false;
+    QString calculoFaturamento;
+    std::optional<QDate> dataSistemaCustoNE;
+};
+Configuracao leConfiguracao(db::Database &database);
+
+// Refusals the checks raise, as the user reads them.
+namespace msg {
+inline const QString kFornecedorInexistente = QStringLiteral("Fornecedor inexistente ou inativo!");
+inline const QString kFornecedorInativo = QStringLiteral("ATENÇÃO: Este fornecedor está inativo !");
+inline const QString kEntidadeInativa = QStringLiteral(
+    "Atenção! Esse Fornecedor encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+inline const QString kFornecedorBloqueadoTitulo = QStringLiteral("Fornecedor bloqueado");
+inline const QString kFornecedorBloqueado =
+    QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado");
+inline const QString kContratoObrigatorio = QStringLiteral("É necessário informar o contrato !");
+inline const QString kContratoFornecedor = QStringLiteral("Este contrato não pertence a este fornecedor !");
+inline const QString kEmpresaNaoPermitida = QStringLiteral("Empresa não permitida para este usuário! ");
+inline const QString kLocalNaoPermitido = QStringLiteral("Local de Cobrança não permitido para este usuário! ");
+inline const QString kDescontoSemData = QStringLiteral(
+    "Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. Por favor, verifique!");
+inline const QString kEspecieNaoPermitida =
+    QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!");
+inline const QString kFavorecidoAprovado = QStringLiteral(
+    "Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o processo de "
+    "aprovação!");
+inline const QString kExcluiOrigem = QStringLiteral(
+    "Atenção! Só é permitido excluir Títulos de Origem Notas de Entrada, Contratos, Adiantamentos e Conversão por "
+    "suas respectivas Telas!");
+inline const QString kExcluiAprovado = QStringLiteral("Atenção! Não é permitido excluir um título já aprovado!");
+inline const QString kExcluiVistado = QStringLiteral("Atenção! Não é permitido excluir um título já vistado!");
+inline const QString kExcluiReprovado = QStringLiteral("Atenção! Não é permitido excluir um título reprovado!");
+QString vencimentoFuturo(int dias);
+} // namespace msg
+
+// The title row's columns the update statements write.
+const QStringList &colunasInsercao();     // 68
+const QStringList &colunasAlteracao();    // 64
+QString sqlTituloPagar();
+
+class TituloPagarDados : public QObject {
+    Q_OBJECT
+public:
+    explicit TituloPagarDados(db::Database &database, QObject *parent = nullptr);
+
+    db::Database &database() { return database_; }
+    db::Query *Q_TituloPagar;
+    db::UpdateSql UpdateSQL1;
+
+    // The list's company selector: 0 is "<Todas>" (the session's company is used).
+    qlonglong empresaSelecionada = 0;
+    // "O" while the list was never shown; "T" once it is a window of its own.
+    QString v_origem = QStringLiteral("O");
+    // Set by a caller inserting a title for an advance.
+    bool titulo = false;
+
+    // Opens the dataset on one title; without a key it opens on no row (an insert).
+    void abre(std::optional<qlonglong> chave);
+    qlonglong chave();
+
+    // The names that follow the company and collection-place codes.
+    void atualizaNomesEmpresa();
+
+    // The checks before post, in their order; the first failure is raised
+    // and the row stays as it is.
+    void validaAntesDeGravar();
+    // The delete rules.
+    void validaExclusao();
+    // Gravar: post, apply and commit in one transaction; the row is back in
+    // edit afterwards, also when the store fails (the error is raised again).
+    void grava();
+    // Whether the title is stored.
+    bool existe(qlonglong chave);
+    // Number of cost rows the title has in the database.
+    int quantidadeCustos();
+    // ALTERA_TITULO_PAGAR of the company's financial parameters (true when unset).
+    bool empresaPermiteAlterarAprovado(qlonglong empresa);
+
+    const Configuracao &configuracao() const { return config_; }
+
+private:
+    void novosValores();
+    void aposEditar();
+
+    db::Database &database_;
+    Configuracao config_;
+};
+
+} // namespace valto::titulos

@@ -1,0 +1,111 @@
+#include "valores_titulo.h"
+
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+QDate vencimentoEfetivo(const QDate &vencimentoOriginal, const QDate &hoje) {
+    if (hoje.dayOfWeek() != Qt::Monday) return vencimentoOriginal;
+    if (vencimentoOriginal.dayOfWeek() == Qt::Saturday) return vencimentoOriginal.addDays(2);
+    if (vencimentoOriginal.dayOfWeek() == Qt::Sunday) return vencimentoOriginal.addDays(1);
+    return vencimentoOriginal;
+}
+
+Decimal valorLiquidoAtual(const DadosValor &d, const QDate &hoje) {
+    if (d.liquidado) return Decimal();
+    const Decimal zero;
+    Decimal base = d.valor;
+    if (d.abatimento > zero) base -= d.abatimento;
+
+    Decimal multa, mora, descontoFixo, descontoDiario;
+    if (d.vencimentoOriginal) {
+        const QDate efetivo = vencimentoEfetivo(*d.vencimentoOriginal, hoje);
+        if (hoje > efetivo) {
+            if (d.multa > zero) multa = d.multa;
+            if (d.moraDiaria > zero) mora = d.moraDiaria * Decimal(int(efetivo.daysTo(hoje)));
+        }
+        if (*d.vencimentoOriginal > hoje && d.descontoDiario > zero)
+            descontoDiario = d.descontoDiario * Decimal(int(hoje.daysTo(*d.vencimentoOriginal)));
+    }
+    const Decimal juros = d.valorJuros > zero ? d.valorJuros : zero;
+    if (d.dataDesconto && hoje <= *d.dataDesconto && d.desconto > zero)
+        descontoFixo = d.descontoPercentual ? d.desconto / Decimal(100) * d.valor : d.desconto;
+
+    Decimal total = base + multa + mora + juros;
+    if (d.abatimento <= zero) total -= descontoFixo + descontoDiario;
+    else if (descontoFixo > zero) total -= descontoFixo;
+    else total -= descontoDiario;
+    return (total + d.taxaBoleto).toCents();
+}
+
+Decimal totalBaixado(const std::vector<LinhaBaixa> &linhas) {
+    Decimal total;
+    for (const LinhaBaixa &l : linhas) {
+        if (l.vinculadaInstrucao) continue;
+        if (l.estorno) total -= l.valorBruto;
+        else total += l.valorBruto;
+    }
+    return total;
+}
+
+std::vector<LinhaBaixa> leBaixas(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje) {
+    // approved payments still standing; a reversed one shows as its movement
+    // and the reversal's
+    const db::Result r = database.exec(QStringLiteral(
+        "/*PRG #4044*/ SELECT p.valor_bruto, 0 AS estorno, (p.id_titulo_pagar_modalidade IS NOT NULL)::int AS instr\n"
+        "  FROM valto_fin.pagamento_titulo p\n"
+        " WHERE p.sequencial_titulo_pagar = :sequencial AND p.situacao = 'A' AND p.data_pagamento::date <= :hoje::date\n"
+        "UNION ALL\n"
+        "SELECT p.valor_bruto, x.estorno, (p.id_titulo_pagar_modalidade IS NOT NULL)::int\n"
+        "  FROM valto_fin.estorno_pagamento e\n"
+        "  JOIN valto_fin.pagamento_titulo p ON p.id_pagamento_titulo = e.id_pagamento_titulo\n"
+        "  CROSS JOIN (VALUES (0), (1)) x(estorno)\n"
+        " WHERE p.sequencial_titulo_pagar = :sequencial AND e.data::date <= :hoje::date"),
+        {{QStringLiteral("sequencial"), sequencialTitulo}, {QStringLiteral("hoje"), hoje}});
+    std::vector<LinhaBaixa> linhas;
+    for (int i = 0; i < r.rowCount(); ++i)
+        linhas.push_back({db::variantToDecimal(r.value(i, 0)).value_or(Decimal()), db::variantToInt(r.value(i, 1)) != 0,
+                          db::variantToInt(r.value(i, 2)) != 0});
+    return linhas;
+}
+
+Decimal arredondaValor(int casas, Decimal valor) { return valor.rounded(casas, Rounding::HalfEven); }
+
+void saidaPercentualMulta(Encargos &e) {
+    if (e.jurosMulta > Decimal()) e.multa = e.jurosMulta * e.valor / Decimal(100);
+}
+
+void saidaPercentualMora(Encargos &e) {
+    if (e.jurosMora > Decimal()) e.moraDiaria = e.jurosMora * e.valor / Decimal(100);
+    if (!e.moraDiaria.isZero() && !e.valorJuros.isZero()) e.valorJuros = Decimal();
+}
+
+void saidaValorJuros(Encargos &e) {
+    if (!e.valorJuros.isZero() && !e.moraDiaria.isZero()) {
+        e.moraDiaria = Decimal();
+        e.jurosMora = Decimal();
+    }
+}
+
+bool saidaDesconto(Encargos &e) {
+    if (!e.desconto.isZero()) {
+        e.descontoDiario = Decimal();
+        return true;
+    }
+    e.dataDesconto.reset();
+    return false;
+}
+
+void saidaDescontoDiario(Encargos &e) {
+    if (e.descontoDiario > Decimal() && e.desconto > Decimal()) {
+        e.desconto = Decimal();
+        e.dataDesconto.reset();
+    }
+}
+
+bool dataDescontoAposVencimento(const std::optional<QDate> &dataDesconto, const std::optional<QDate> &vencimento) {
+    return dataDesconto && vencimento && *dataDesconto > *vencimento;
+}
+
+} // namespace valto::titulos

@@ -1,0 +1,103 @@
+#pragma once
+// The payable-title editor: the title dataset's current row in place, its
+// enabling from the widget-free policy, the amount and register exits, the
+// cost-distribution tab and the close's checks.
+
+#include "framework/detailgrid2.h"
+#include "payables/core/controles_titulo.h"
+#include "payables/core/servico_titulo.h"
+#include "payables/core/valores_titulo.h"
+
+#include <QPointer>
+#include <map>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace valto::ui {
+
+class DBEdit;
+class DBDateEdit;
+class DBComboBox;
+class DBMemo;
+class DbGrid;
+
+class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dados, QWidget *parent = nullptr);
+
+    // Set by every opener; cleared for the view-only path.
+    bool AtivaOuDesativa = true;
+    bool altera_distribuicao = false;
+    titulos::TravasEditor travas;
+
+    titulos::TituloPagarDados &dados() { return dados_; }
+    db::Query *Q_Custo_Titulo_Pagar;
+
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *tabDistribuicao;
+    QLabel *Label45, *DBText28;   // "Cotação Dia"
+    QLabel *DBText1, *DBText2, *DBText16, *DBText3, *DBText4, *DBText5, *DBText7, *lblValorLiquido;
+    DBEdit *DBEdit20, *DBEdit13, *DBEdit15, *DBEdit1, *DBEdit2, *DBEdit4, *DBEdit7;
+    DBEdit *dbMultaPerc, *DBEdit8, *dbMoraPerc, *DBEdit9, *DBEdit12, *dbEdtTaxaBoleto;
+    DBEdit *AdrockDBCalcEdit4, *DBEdit16, *DBEdit10, *DBEdit11, *DBEdit14;
+    DBDateEdit *DBDateEdit1, *DBDateEdit2, *DBDateEdit3, *DBDateEdit4;
+    DBComboBox *DBComboBox1;
+    DBMemo *edmObservacao, *edmObservacaoPagEletronico;
+    QGroupBox *RG_Origem;
+    QButtonGroup *origens_;
+    QToolButton *b_Empresa, *B_Local, *B_Especie, *b_Fornecedor, *b_indice, *b_Banco;
+    QToolButton *b_parcela, *b_adiciona, *b_modifica, *b_exclui;
+    QLabel *lblTotalDistribuido, *lblADistribuir, *lblTabela;
+    QLineEdit *Edit2;
+    QToolButton *SpeedButton5;
+    DbGrid *cxGridCusto;
+
+    // Where the policy puts each of its controls.
+    std::map<titulos::Controle, std::vector<QWidget *>> controles() const;
+
+    // Shows a refusal with its icon and puts the focus on its field.
+    void mostraRecusa(const titulos::Recusa &r);
+
+    // Exits.
+    void DBEdit2Exit();
+    void DBEdit15Exit();
+    void DBEdit20Exit();
+    void DBEdit13Exit();
+    void Calcula_Valor_Liquido();
+
+    void b_adicionaClick();
+    void b_excluiClick();
+    void SpeedButton5Click();
+
+    void Grava() override;
+    void B_GravaClick() override;
+
+protected:
+    void FormShow() override;
+    bool FormClose() override;
+
+private:
+    void aplicaHabilitacao();
+    void origemParaLinha();
+    void reabreCustos();
+    titulos::Encargos encargos();
+    void gravaEncargos(const titulos::Encargos &e);
+
+    titulos::TituloPagarDados &dados_;
+    Decimal valorCarregado_;
+    // The origin left entry invoices behind: the save unlinks them.
+    bool desvinculaNotas_ = false;
+    // The title has payments (read with its updated value).
+    bool possuiBaixas_ = false;
+};
+
+// How the title service opens this editor.
+titulos::AbreEditor abreEditorTitulo(QWidget *parent = nullptr);
+
+} // namespace valto::ui

@@ -1,0 +1,76 @@
+#include "payables/core/controles_titulo.h"
+
+#include <gtest/gtest.h>
+
+using namespace valto::titulos;
+
+namespace {
+using C = Controle;
+using E = EstadoLinha;
+const QString A = QStringLiteral("A"), V = QStringLiteral("V"), N = QStringLiteral("N");
+} // namespace
+
+TEST(ControlesTitulo, OrigemAprovacaoEstadoEModo) {
+    struct Caso {
+        const char *nome;
+        const char *origem;
+        QString aprovacao;
+        E estado;
+        bool ativa;
+        std::vector<C> ligados, desligados;
+    };
+    const Caso casos[] = {
+        {"novo avulso", "D", N, E::Insercao, true,
+         {C::Origem, C::Empresa, C::Especie, C::Fornecedor, C::Valor, C::Moeda, C::Novo}, {C::Emissao}},
+        {"novo adiantamento", "A", N, E::Insercao, true, {C::Valor, C::Especie, C::Empresa},
+         {C::Origem, C::Fornecedor, C::Parcela}},
+        {"pendente em edicao", "D", N, E::Edicao, true,
+         {C::Origem, C::Especie, C::Valor, C::Desconto, C::DataDesconto, C::CustoAdiciona}, {}},
+        // the edit mode opens the cost buttons again; their click checks the right
+        {"aprovado em edicao", "D", A, E::Edicao, true, {C::Numero, C::Observacao, C::Moeda, C::CustoAdiciona},
+         {C::Especie, C::Valor, C::Fornecedor, C::Desconto, C::Vencimento, C::VencimentoOriginal}},
+        {"vistado previsao em edicao", "P", V, E::Edicao, true,
+         {C::Origem, C::Especie, C::Valor, C::Vencimento, C::CustoExclui}, {C::Emissao}},
+        {"aprovado so para ver", "D", A, E::Navegacao, false, {C::Parcela},
+         {C::Numero, C::Observacao, C::Moeda, C::Origem, C::Novo, C::CustoAdiciona, C::LocalCobranca}},
+        {"nota de entrada", "M", N, E::Edicao, true, {C::Valor}, {C::Empresa, C::Fornecedor}},
+        {"folha de pagamento", "L", N, E::Edicao, true, {C::ObservacaoPagFor},
+         {C::Numero, C::Valor, C::Observacao, C::Origem, C::Empresa, C::LocalCobranca}},
+    };
+    for (const Caso &c : casos) {
+        SituacaoEditor s;
+        s.origem = QString::fromLatin1(c.origem);
+        s.situacaoAprovacao = c.aprovacao;
+        s.estado = c.estado;
+        s.ativaOuDesativa = c.ativa;
+        s.aprovacaoPagamento = true;
+        const Habilitacao h = habilitacaoEditor(s);
+        for (C l : c.ligados) EXPECT_TRUE(h.at(l)) << c.nome << " control " << int(l);
+        for (C d : c.desligados) EXPECT_FALSE(h.at(d)) << c.nome << " control " << int(d);
+    }
+}
+
+TEST(ControlesTitulo, DireitosEConfiguracao) {
+    SituacaoEditor s;
+    s.estado = E::Navegacao;
+    s.ativaOuDesativa = false;
+    s.alteraDistribuicao = true;
+    EXPECT_TRUE(habilitacaoEditor(s).at(C::CustoAdiciona));   // view-only, distribution still open to him
+
+    SituacaoEditor r;
+    r.estado = E::Edicao;
+    r.replicacaoDados = true;
+    EXPECT_FALSE(habilitacaoEditor(r).at(C::Empresa));
+    r.estado = E::Insercao;
+    EXPECT_TRUE(habilitacaoEditor(r).at(C::Empresa));
+
+    SituacaoEditor pago;
+    pago.estado = E::Edicao;
+    pago.possuiBaixas = true;
+    EXPECT_FALSE(habilitacaoEditor(pago).at(C::Moeda));
+
+    SituacaoEditor travado;
+    travado.travas = {true, true, true, true};
+    const Habilitacao h = habilitacaoEditor(travado);
+    for (C c : {C::Origem, C::Fornecedor, C::Novo, C::Valor}) EXPECT_FALSE(h.at(c)) << int(c);
+}

@@ -1,0 +1,339 @@
+#include "framework/dbcontrols.h"
+#include "framework/guard.h"
+#include "payables/core/custos_titulo.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "platform/db/database.h"
+#include "support/relogio.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::titulos;
+using valto::ui::TF_Titulo_Pagar_Detalhe;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+class EditorTitulo : public ::testing::Test {
+protected:
+    void SetUp() override { conectaComo(test::kBuyer, test::kBuyerPassword); }
+    void conectaComo(const char *usuario, const char *senha) {
+        database.close();
+        database.open(tdb.settings(usuario, senha));
+        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+    }
+    std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
+    int titulos() { return std::stoi(admin("SELECT count(*) FROM valto_fin.titulo_pagar")); }
+
+    static ValoresTitulo adiantamento() {
+        return {{S("CODIGO_EMPRESA"), 1},
+                {S("CODIGO_EMPRESA_LOCAL"), 1},
+                {S("CODIGO_FORNECEDOR"), 101},
+                {S("RAZAO_SOCIAL_FORNECEDOR"), S("Agropecuária Três Lagoas Ltda")},
+                {S("DATA_EMISSAO"), QDateTime(QDate(2026, 12, 16), QTime(15, 42))},
+                {S("DATA_VENCIMENTO_ORIGINAL"), QDateTime(QDate(2026, 12, 28), QTime())},
+                {S("DATA_VENCIMENTO"), QDateTime(QDate(2026, 12, 28), QTime())},
+                {S("CODIGO_INDICE"), 1},
+                {S("ORIGEM"), S("A")},
+                {S("VALOR"), QVariant::fromValue(Decimal(15000))},
+                {S("NUMERO_TITULO"), S("7")},
+                {S("SEQUENCIAL_ESPECIE_TITULO"), 3},
+                {S("CODIGO_ESPECIE"), S("AD")},
+                {S("DESCRICAO_ESPECIE_TITULO"), S("Adiantamento a Fornecedor")}};
+    }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+};
+
+// The editor as the service opens it, driven by `acao` while it shows.
+AbreEditor editorComAcao(std::function<void(TF_Titulo_Pagar_Detalhe &)> acao) {
+    return [acao](TituloPagarDados &dados, ModoEditor modo, const TravasEditor &travas) {
+        TF_Titulo_Pagar_Detalhe editor(dados);
+        editor.travas = travas;
+        editor.AtivaOuDesativa = modo != ModoEditor::Consulta;
+        editor.show();
+        acao(editor);
+        if (editor.isVisible()) editor.close();
+    };
+}
+
+} // namespace
+
+TEST_F(EditorTitulo, CaminhoDeUmAdiantamento) {
+    test::ScriptedDialogs dialogos;
+    ServicoTituloPagar servico(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_FALSE(e.RG_Origem->isEnabled());
+        EXPECT_FALSE(e.DBEdit2->isEnabled());
+        EXPECT_FALSE(e.b_Fornecedor->isEnabled());
+        EXPECT_FALSE(e.DBEdit7->isEnabled());
+        EXPECT_FALSE(e.B_Novo->isEnabled());
+        EXPECT_TRUE(e.DBEdit1->isEnabled());
+        EXPECT_EQ(e.DBText2->text(), S("Frigorífico Serra do Boi S.A."));
+        db::Query &q = *e.MainTable;
+        // a 2% fine typed as a percentage becomes its amount
+        q.fieldByName(S("JUROS_MULTA")).setAsDecimal(Decimal(2));
+        e.dbMultaPerc->OnExit(e.dbMultaPerc);
+        EXPECT_EQ(q.fieldByName(S("MULTA")).asDecimal(), Decimal(300));
+        q.fieldByName(S("TAXA_BOLETO")).setAsDecimal(Decimal(5));
+        e.dbEdtTaxaBoleto->OnExit(e.dbEdtTaxaBoleto);
+        EXPECT_EQ(e.lblValorLiquido->text(), S("15.005,00"));
+        EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+        EXPECT_FALSE(e.isVisible());
+    }));
+    const auto chave = servico.geraTitulo(adiantamento(), {true, true, true, true});
+    ASSERT_TRUE(chave);
+    EXPECT_EQ(admin("SELECT origem || '|' || (valor = 15000) || '|' || (multa = 300) || '|' || (taxa_boleto = 5) "
+                    "FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = " + std::to_string(*chave)),
+              "A|true|true|true");
+
+    // changed in edit; a title of a company that forbids changes only shows
+    bool editou = false;
+    ServicoTituloPagar altera(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        editou = e.MainTable->editing();
+        EXPECT_TRUE(e.DBEdit1->isEnabled());
+    }));
+    EXPECT_EQ(altera.modificaTitulo(*chave), ServicoTituloPagar::Resultado::Edicao);
+    EXPECT_TRUE(editou);
+    ServicoTituloPagar consulta(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_FALSE(e.MainTable->editing());
+        EXPECT_FALSE(e.DBEdit1->isEnabled());
+        EXPECT_FALSE(e.DBEdit7->isEnabled());
+        EXPECT_FALSE(e.RG_Origem->isEnabled());
+        // the species exit does nothing on a row not being edited
+        EXPECT_TRUE(ui::guard([&] { e.DBEdit15Exit(); }));
+        EXPECT_EQ(e.MainTable->fieldByName(S("CODIGO_ESPECIE")).asString(), S("TIT"));
+    }));
+    EXPECT_EQ(consulta.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
+}
+
+TEST_F(EditorTitulo, FornecedorBloqueadoRecusadoAoGravar) {
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(msg::kFornecedorBloqueado);
+    const int antes = titulos();
+    ServicoTituloPagar servico(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_FALSE(ui::guard([&] { e.B_GravaClick(); }));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
+        e.MainTable->cancel();
+    }));
+    ValoresTitulo v = adiantamento();
+    v.append({S("CODIGO_FORNECEDOR"), 105});
+    EXPECT_FALSE(servico.geraTitulo(v, {}));
+    ASSERT_FALSE(dialogos.shown().empty());
+    EXPECT_EQ(dialogos.shown().front().title, msg::kFornecedorBloqueadoTitulo);
+    EXPECT_EQ(dialogos.shown().front().icon, ui::Icon::Warning);
+    EXPECT_EQ(titulos(), antes);
+}
+
+TEST_F(EditorTitulo, RateioObrigatorioImpedeOFechamentoAteATabela) {
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("O total do rateio custo ( 0,00 ) não confere com o \nvalor do título ( 1.000,00 ) !"))
+        .expect(S("Deseja incluir a Distribuição Financeira com base na Tabela Rateio Matriz e Filial?"), ui::Yes);
+    qlonglong gravado = 0;
+    ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &q = *e.MainTable;
+        q.fieldByName(S("VALOR")).setAsDecimal(Decimal(1000));
+        q.fieldByName(S("ORIGEM")).setValue(S("D"));
+        q.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).setValue(4);
+        q.fieldByName(S("CODIGO_ESPECIE")).setValue(S("DUP"));
+        ui::guard([&] { e.B_GravaClick(); });
+        gravado = e.dados().chave();
+        EXPECT_TRUE(e.isVisible());   // stored, but the distribution is missing
+        e.Edit2->setText(S("1"));
+        EXPECT_EQ(e.lblTabela->text(), S("Rateio Matriz e Filial"));
+        EXPECT_TRUE(ui::guard([&] { e.SpeedButton5Click(); }));
+        EXPECT_EQ(e.lblADistribuir->text(), S("0,00"));
+        e.close();
+        EXPECT_FALSE(e.isVisible());
+    }));
+    const auto chave = servico.geraTitulo(adiantamento(), {});
+    ASSERT_TRUE(chave);
+    EXPECT_EQ(*chave, gravado);
+    EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '=' || valor, ' ' ORDER BY codigo_empenho) "
+                    "FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = " + std::to_string(*chave)),
+              "3.1.01.001=600.00 3.1.01.002=400.00");
+}
+
+TEST_F(EditorTitulo, PrazoMinimoAntesDeGravar) {
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
+    const int antes = titulos();
+    ServicoTituloPagar servico(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
+        e.close();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
+        e.MainTable->cancel();
+    }));
+    ValoresTitulo v = adiantamento();
+    v.append({S("CODIGO_EMPRESA_LOCAL"), 2});   // Araguaia asks 10 days
+    v.append({S("DATA_VENCIMENTO"), QDateTime(QDate(2026, 12, 20), QTime())});
+    EXPECT_FALSE(servico.geraTitulo(v, {}));
+    EXPECT_EQ(titulos(), antes);
+}
+
+TEST_F(EditorTitulo, FalhaNoPacoteDeCustosNaoMudaNada) {
+    test::ScriptedDialogs dialogos;
+    tdb.admin("UPDATE valto.config_valto SET empenho_a_prazo = NULL");
+    const std::string antes = admin("SELECT valor FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    std::vector<std::string> erros;
+    ui::setErrorHandler([&](std::exception_ptr e) {
+        try { std::rethrow_exception(e); } catch (const std::exception &x) { erros.push_back(x.what()); }
+    });
+    ServicoTituloPagar servico(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &q = *e.MainTable;
+        q.fieldByName(S("VALOR")).setAsDecimal(Decimal(13000));
+        EXPECT_FALSE(ui::guard([&] { e.B_GravaClick(); }));
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        q.cancel();
+        q.cancelUpdates();
+    }));
+    EXPECT_EQ(servico.modificaTitulo(1), ServicoTituloPagar::Resultado::Edicao);
+    ui::setErrorHandler(nullptr);
+    ASSERT_EQ(erros.size(), 1u);
+    EXPECT_NE(erros[0].find("nota de entrada"), std::string::npos);
+    EXPECT_EQ(admin("SELECT valor FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), antes);
+    EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '=' || valor, ' ') FROM valto_fin.custo_titulo_pagar "
+                    "WHERE sequencial_titulo_pagar = 1"),
+              "3.1.01.001=12500.00");
+
+    // with the commitment set, a new value rewrites the rows from the invoice in the same save
+    tdb.admin("UPDATE valto.config_valto SET empenho_a_prazo = '3.1.01.002'");
+    ServicoTituloPagar ok(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
+        e.MainTable->fieldByName(S("VALOR")).setAsDecimal(Decimal(13000));
+        EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+    }));
+    ok.modificaTitulo(1);
+    EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '=' || valor, ' ') FROM valto_fin.custo_titulo_pagar "
+                    "WHERE sequencial_titulo_pagar = 1"),
+              "3.1.01.002=13000");
+}
+
+TEST_F(EditorTitulo, PermissaoDaDistribuicao) {
+    const Configuracao config = leConfiguracao(database);
+    struct Caso {
+        const char *usuario, *senha;
+        const char *situacao, *origem;
+        QString esperado;   // empty: allowed
+    };
+    const QString semPermissao = S("Usuário não possui permissão para adicionar a Distribuição Financeira !");
+    const QString aprovados =
+        S("Usuário não possui permissão para adicionar a Distribuição Financeira de Títulos Aprovados ou Vistados !");
+    const Caso casos[] = {
+        {"outro", "outro-senha", "N", "D", semPermissao},
+        {"outro", "outro-senha", "A", "P", semPermissao},
+        {"valto", "valto-senha", "N", "D", QString()},
+        {"valto", "valto-senha", "A", "D", aprovados},
+        {"valto", "valto-senha", "V", "D", aprovados},
+        {"valto", "valto-senha", "A", "P", QString()},
+        {"comprador", "comprador-senha", "A", "D", QString()},
+    };
+    for (const Caso &c : casos) {
+        conectaComo(c.usuario, c.senha);
+        QString recusa;
+        try {
+            verificaPermissaoCusto(database, S("adicionar"), S(c.situacao), S(c.origem), config);
+        } catch (const Recusa &r) {
+            recusa = r.message();
+        }
+        EXPECT_EQ(recusa, c.esperado) << c.usuario << c.situacao << c.origem;
+    }
+}
+
+TEST_F(EditorTitulo, OrigemSemNotasDesvinculaAoGravar) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET situacao_aprovacao = 'N' WHERE sequencial_titulo_pagar = 1;"
+              "DELETE FROM valto_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 1");
+    const auto clicaOutrasDespesas = [](TF_Titulo_Pagar_Detalhe &e) {
+        for (QAbstractButton *b : e.RG_Origem->findChildren<QAbstractButton *>())
+            if (b->text() == S("Outras Despesas")) b->click();
+    };
+    const QString pergunta = S("As notas relacionadas ao título serão excluidas!");
+    {
+        // answered No: the origin goes back
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(pergunta, ui::No);
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            clicaOutrasDespesas(e);
+            EXPECT_EQ(e.MainTable->fieldByName(S("ORIGEM")).asString(), S("M"));
+        }));
+        s.modificaTitulo(1);
+    }
+    {
+        // confirmed, then the changes are dropped: the links stay
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(pergunta, ui::Yes).expect(S("Dados alterados. Deseja gravar o registro?"), ui::No);
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) { clicaOutrasDespesas(e); }));
+        s.modificaTitulo(1);
+    }
+    EXPECT_EQ(admin("SELECT origem || '|' || sequencial_nota_entrada FROM valto_fin.titulo_pagar "
+                    "WHERE sequencial_titulo_pagar = 1"),
+              "M|5001");
+    {
+        // confirmed and saved: unlinked in the same save
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(pergunta, ui::Yes);
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            clicaOutrasDespesas(e);
+            EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+        }));
+        s.modificaTitulo(1);
+    }
+    EXPECT_EQ(admin("SELECT origem || '|' || coalesce(sequencial_nota_entrada::text, '-') FROM valto_fin.titulo_pagar "
+                    "WHERE sequencial_titulo_pagar = 1"),
+              "D|-");
+}
+
+TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
+    tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,"
+              " valor) VALUES (50, 2, '3.1.01.001', 1000), (51, 2, '3.1.01.002', 2000)");
+    const auto exclui = [](TF_Titulo_Pagar_Detalhe &e) { return ui::guard([&] { e.b_excluiClick(); }); };
+    {
+        // the invoice's title keeps the invoice's rows
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Operação não permitida ! Para ajustar a Distribuição Financeira"));
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) { EXPECT_FALSE(exclui(e)); }));
+        s.modificaTitulo(1);
+    }
+    {
+        // a stamped title: COMPRADOR may change its distribution; the rest still to distribute is told
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Atenção! Faltam 1000 a serem distribuídos na apuração dos custos!!!"))
+            .expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(S("Atenção! Faltam 3000 a serem distribuídos na apuração dos custos!!!"));
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            EXPECT_TRUE(e.b_exclui->isEnabled());
+            EXPECT_TRUE(exclui(e));
+            EXPECT_TRUE(exclui(e));
+        }));
+        EXPECT_EQ(s.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
+    }
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar IN (1, 2)"), "1");
+}
+
+TEST_F(EditorTitulo, AvisoDeChequeECotacaoDoDia) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET pedido_cheque = 1 WHERE sequencial_titulo_pagar = 2;"
+              "UPDATE valto_fin.titulo_pagar SET codigo_indice = 3 WHERE sequencial_titulo_pagar = 1");
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
+    std::vector<bool> cotacao;
+    ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        cotacao.push_back(e.DBText28->isVisibleTo(&e));
+        if (cotacao.size() == 2) EXPECT_EQ(e.DBText28->text(), S("16/12/2026 - 5,900"));
+    }));
+    s.modificaTitulo(2);   // national currency, with a cheque request
+    s.modificaTitulo(1);   // euro: neither national nor the first foreign
+    s.modificaTitulo(3);   // dollar: the first foreign currency
+    EXPECT_EQ(cotacao, (std::vector<bool>{false, true, false}));
+}
