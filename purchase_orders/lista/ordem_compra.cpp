@@ -291,10 +291,7 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     btnReprogramar = ui::addToolButton(ToolBar1, QStringLiteral("btnReprogramar"), QStringLiteral("&Reprogramar"), QString());
     btnFecharPrevisao = ui::addToolButton(ToolBar1, QStringLiteral("btnFecharPrevisao"), QStringLiteral("&Fechar Previsão Abate"),
                                    QStringLiteral("Fechar previsão de Escala de Abate por linha"));
-    // printing, e-mail and reprogramming come with their own dialogs; the
-    // forecast button shows by the company's setting once the list reads it
-    b_enviar->hide();
-    btnReprogramar->hide();
+    // the forecast button shows by the company's setting once the list reads it
     btnFecharPrevisao->hide();
 
     Q_Empresa = new db::Query(this);
@@ -401,6 +398,9 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     connect(SpeedButton1, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton2Click(); }));
     connect(SpeedButton4, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton4Click(); }));
+    connect(b_enviar, &QToolButton::clicked, this, ui::guarded([this](bool) { b_enviarClick(); }));
+    connect(btnReprogramar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnReprogramarClick(); }));
+    connect(btnFecharPrevisao, &QToolButton::clicked, this, ui::guarded([this](bool) { btnFecharPrevisaoClick(); }));
     connect(planner_, &PlannerOrdemCompra::ordemSelecionada, this, ui::guarded([this](qlonglong id) {
                 if (MainTable->active()) MainTable->locate(QStringLiteral("Número Ordem Compra"), id);
             }));

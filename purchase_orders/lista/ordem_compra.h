@@ -86,6 +86,14 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
+    // The current order printed on screen.
+    void B_PrintClick() override;
+    // The current order e-mailed to its rancher.
+    void b_enviarClick();
+    // The forecast and reprogramming dialogs; the list is read again
+    // however they end.
+    void btnFecharPrevisaoClick();
+    void btnReprogramarClick();
 
     qlonglong empresaSelecionada() const;
     qlonglong linhaSelecionada() const;
