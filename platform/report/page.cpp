@@ -1,5 +1,7 @@
 #include "page.h"
 
+#include <QBuffer>
+
 #include "platform/core/errors.h"
 
 #include <QPageSize>
@@ -82,27 +84,46 @@ void Document::print(QPagedPaintDevice &device, int first, int last) const {
     p.end();
 }
 
+namespace {
+
+void paintPdf(const Document &d, QIODevice &out) {
+    QPdfWriter writer(&out);
+    writer.setTitle(d.title);
+    writer.setCreator(QStringLiteral("Valto"));
+    writer.setResolution(1200);
+    writer.setPageLayout(d.pageLayout());
+    QPainter p;
+    if (!p.begin(&writer)) throw Error(QStringLiteral("Não foi possível gerar o PDF."));
+    const double s = writer.resolution() / 25.4;
+    for (int i = 0; i < d.pageCount(); ++i) {
+        if (i > 0) writer.newPage();
+        d.renderPage(i, p, s);
+    }
+    p.end();
+}
+
+} // namespace
+
 void Document::writePdf(const QString &path) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(title);
-        writer.setCreator(QStringLiteral("Valto"));
-        writer.setResolution(1200);
-        writer.setPageLayout(pageLayout());
-        QPainter p;
-        if (!p.begin(&writer)) throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
-        const double s = writer.resolution() / 25.4;
-        for (int i = 0; i < pageCount(); ++i) {
-            if (i > 0) writer.newPage();
-            renderPage(i, p, s);
-        }
-        p.end();
+    try {
+        paintPdf(*this, file);
+    } catch (const Error &) {
+        throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
     }
     if (!file.commit())
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
+}
+
+QByteArray Document::pdf() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    paintPdf(*this, buffer);
+    buffer.close();
+    return bytes;
 }
 
 } // namespace valto::report

@@ -56,6 +56,8 @@ public:
     // Writes the whole document as PDF; throws valto::Error when the file
     // cannot be written. The file is replaced whole or left as it was.
     void writePdf(const QString &path) const;
+    // The same PDF in memory, for a document stored or sent without a file.
+    QByteArray pdf() const;
 };
 
 } // namespace valto::report

@@ -11,7 +11,9 @@
 #include "platform/db/values.h"
 #include "purchase_orders/core/acoes_estado.h"
 #include "purchase_orders/core/direitos_ordem.h"
+#include "purchase_orders/core/pesquisa_ordem.h"
 #include "purchase_orders/core/planner_ordens.h"
+#include "purchase_orders/lista/ordem_compra_pesquisa.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/planner/planner_ordem_compra.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
@@ -291,10 +293,7 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     btnReprogramar = ui::addToolButton(ToolBar1, QStringLiteral("btnReprogramar"), QStringLiteral("&Reprogramar"), QString());
     btnFecharPrevisao = ui::addToolButton(ToolBar1, QStringLiteral("btnFecharPrevisao"), QStringLiteral("&Fechar Previsão Abate"),
                                    QStringLiteral("Fechar previsão de Escala de Abate por linha"));
-    // printing, e-mail and reprogramming come with their own dialogs; the
-    // forecast button shows by the company's setting once the list reads it
-    b_enviar->hide();
-    btnReprogramar->hide();
+    // the forecast button shows by the company's setting once the list reads it
     btnFecharPrevisao->hide();
 
     Q_Empresa = new db::Query(this);
@@ -305,6 +304,9 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     Q_Parametro_Compra->setObjectName(QStringLiteral("Q_Parametro_Compra"));
     Q_Parametro_Compra->setSql(QStringLiteral("SELECT * FROM valto_pec.parametro_ordem_compra_gado /*PRG# 3356*/\n"
                                               " WHERE codigo_empresa = :CODIGO_EMPRESA"));
+    Q_TotalOrdemCompra = new db::Query(this);
+    Q_TotalOrdemCompra->setObjectName(QStringLiteral("Q_TotalOrdemCompra"));
+    Q_TotalOrdemCompra->setSql(sqlTotalOrdemCompra());
 
     auto *layout = new QVBoxLayout(ClientArea);
     auto *topo = new QHBoxLayout;
@@ -372,6 +374,7 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
 
 TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     planner_ = new PlannerOrdemCompra(DBPlanner2, sessionDatabase(), this);
+    F_OrdemCompraPesquisa = new TF_OrdemCompraPesquisa(this);
     MainTable->afterScroll = [this](db::Query &) {
         AtivaBotoes();
         AtualizaBotaoPrevisao();
@@ -401,6 +404,9 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
     connect(SpeedButton1, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton2Click(); }));
     connect(SpeedButton4, &QPushButton::clicked, this, ui::guarded([this](bool) { SpeedButton4Click(); }));
+    connect(b_enviar, &QToolButton::clicked, this, ui::guarded([this](bool) { b_enviarClick(); }));
+    connect(btnReprogramar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnReprogramarClick(); }));
+    connect(btnFecharPrevisao, &QToolButton::clicked, this, ui::guarded([this](bool) { btnFecharPrevisaoClick(); }));
     connect(planner_, &PlannerOrdemCompra::ordemSelecionada, this, ui::guarded([this](qlonglong id) {
                 if (MainTable->active()) MainTable->locate(QStringLiteral("Número Ordem Compra"), id);
             }));

@@ -28,6 +28,7 @@ class TPlanner;
 namespace valto::ordens {
 
 class PlannerOrdemCompra;
+class TF_OrdemCompraPesquisa;
 
 // Draws the 0/1 flag columns of a grid as check boxes.
 class DelegadoMarcas : public QStyledItemDelegate {
@@ -49,6 +50,7 @@ public:
 
     db::Query *Q_Empresa;
     db::Query *Q_Parametro_Compra; // purchase settings of the selected line's company
+    db::Query *Q_TotalOrdemCompra; // totals of the search dialog's filter
     QComboBox *DBLookupComboBox1; // "Linha Produção"
     QDateEdit *cxDatePeriodo;     // "Data Base"
     QTabWidget *PageControl1;
@@ -86,6 +88,17 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton4Click();
+    // The current order printed on screen.
+    void B_PrintClick() override;
+    // The current order e-mailed to its rancher.
+    void b_enviarClick();
+    // The forecast and reprogramming dialogs; the list is read again
+    // however they end.
+    void btnFecharPrevisaoClick();
+    void btnReprogramarClick();
+
+    // The search dialog, made with the list; its button stays hidden.
+    TF_OrdemCompraPesquisa *F_OrdemCompraPesquisa;
 
     qlonglong empresaSelecionada() const;
     qlonglong linhaSelecionada() const;

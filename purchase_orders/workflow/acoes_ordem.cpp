@@ -16,6 +16,7 @@
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/core/funcionario.h"
+#include "purchase_orders/core/relatorio_ordem.h"
 
 namespace valto::ordens {
 
@@ -297,6 +298,9 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
             db_.exec(sql + QStringLiteral("\n WHERE id_ordem_compra_gado = :id_ordem_compra_gado"), p);
         }
         s = situacao_ordem_compra(idOrdem);
+        // rendered from what this transaction sees, and gone with it on a failure
+        gerarAnexoParaAprovacao(db_, idOrdem);
+        if (o.aceiteNegociacaoFutura && o.negociacaoMercadoFuturo) gravaPDFOrdemCompra(db_, idOrdem);
     }
     releSituacao(idOrdem);
     t.commit();

@@ -1,0 +1,402 @@
+#include "relatorio_ordem.h"
+
+#include "framework/core/routines.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/values.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace valto::ordens {
+
+using namespace report;
+
+namespace {
+
+const char *kRelatorio =
+    "SELECT e.razao_social AS fornecedor, e.razao_social,\n"
+    "       trim(coalesce(e.endereco, '') || CASE WHEN e.numero IS NULL THEN '' ELSE ', ' || e.numero END)\n"
+    "         AS enderecoempresa,\n"
+    "       e.cidade AS cidadeempresa, coalesce(e.fone, '') || ' / ' || coalesce(e.fax, '') AS fonefax,\n"
+    "       coalesce(valto.formata_cnpj(valto.so_numero(e.cgc)), '') || ' / ' || coalesce(e.inscricao_estadual, '')\n"
+    "         AS cnpj_inscricao,\n"
+    "       e.smtp AS host_smtp, e.porta AS porta_smtp, e.possui_conexao_segura_ssl, e.smtp AS host_pop3,\n"
+    "       e.pop3 AS porta_pop3, e.porta_internet, e.e_mail_comprador, e.utiliza_autenticacao_servidor,\n"
+    "       e.gravar_senha_autenticacao, e.senha_autenticacao, trim(valto.usuario()) AS usuario,\n"
+    "       o.id_ordem_compra_gado, o.data_emissao,\n"
+    "       coalesce(pr.distancia_terra, 0) + coalesce(pr.distancia_asfalto, 0) AS km_frete,\n"
+    "       lpad(coalesce(o.id_entidade_acessor, 0)::bigint::text, 8, '0') AS id_assessor,\n"
+    "       lpad(coalesce(o.id_entidade_proprietario, 0)::bigint::text, 8, '0') AS id_pecuarista,\n"
+    "       lpad(coalesce(o.id_propriedade_rural, 0)::bigint::text, 8, '0') AS id_propriedade,\n"
+    "       ea.nome AS nome_assessor, ep.nome AS nome_pecuarista, ep.id_entidade AS id_entidade_pecuarista,\n"
+    "       ep.e_mail AS e_mail_pecuarista, pr.descricao AS descricao_propriedade_rural,\n"
+    "       coalesce(pr.cnpj_propriedade, ep.cpf_cnpj) AS cpf_cnpj, pr.inscricao_produtor,\n"
+    "       trim(coalesce(pr.endereco, '') || CASE WHEN pr.numero IS NULL THEN '' ELSE ', ' || pr.numero END) AS endereco,\n"
+    "       pr.cep, ci.descricao AS descricao_cidade, ci.uf, pr.telefone AS fone, NULL::text AS fax,\n"
+    "       o.data_compra, o.data_embarque, o.data_abate,\n"
+    "       CASE WHEN o.peso_morto = 1 THEN 'Morto' ELSE 'Vivo' END AS tipopeso,\n"
+    "       o.observacao, o.observacao_recebimento, o.quantidade_caminhao, o.justificativa_acima_tabela,\n"
+    "       lpad(coalesce(o.sequencial_transportadora, 0)::bigint::text, 8, '0') AS codigo_transportadora,\n"
+    "       t.razao_social AS razao_transportadora,\n"
+    "       CASE WHEN o.tipo_frete = 'C' THEN 'A Cargo do Comprador' ELSE 'A Cargo do Produtor' END AS tipofrete,\n"
+    "       es.descricao AS descricao_especie, i.quantidade, i.peso_medio, i.valor_pauta, i.valor_arroba,\n"
+    "       coalesce(i.peso_medio, 0) * coalesce(i.valor_arroba, 0) * coalesce(i.quantidade, 0) AS valoritem,\n"
+    "       sum(coalesce(i.peso_medio, 0) * coalesce(i.valor_arroba, 0) * coalesce(i.quantidade, 0))\n"
+    "         OVER () AS valor_total,\n"
+    "       sum(coalesce(i.quantidade, 0)) OVER () AS quantidade_cabecas,\n"
+    "       pi.valor_base AS valor_tabela_preco, pi.valor_margem_negociacao AS valor_tabela_tolerancia,\n"
+    "       coalesce(p.aprovacao_ordem_compra, 0) AS aprovacao_ordem_compra, pc.termo_de_aceite\n"
+    "  FROM valto_pec.ordem_compra_gado o\n"
+    "  JOIN valto_pec.item_ordem_compra_gado i ON i.id_ordem_compra_gado = o.id_ordem_compra_gado\n"
+    "  JOIN valto_pec.especie_gado es ON es.id_especie_gado = i.id_especie_gado\n"
+    "  JOIN valto_fis.empresa e ON e.codigo_empresa = o.codigo_empresa\n"
+    "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
+    "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
+    "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
+    "  LEFT JOIN valto_fin.cep c ON c.cep = pr.cep\n"
+    "  LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade\n"
+    "  LEFT JOIN valto_ven.transportadora t ON t.sequencial_transportadora = o.sequencial_transportadora\n"
+    "  LEFT JOIN valto_pec.preco_originacao_item pi ON pi.id_preco_originacao = o.id_preco_originacao\n"
+    "   AND pi.id_especie_gado = i.id_especie_gado\n"
+    "  LEFT JOIN valto_pec.parametros p ON p.codigo_empresa = o.codigo_empresa\n"
+    "  LEFT JOIN valto_pec.parametro_ordem_compra_gado pc ON pc.codigo_empresa = o.codigo_empresa\n"
+    " WHERE o.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+    " ORDER BY o.id_ordem_compra_gado, i.id_item_ordem_compra_gado";
+
+const char *kAdiantamentos =
+    "SELECT a.data AS data_pagamento, a.tipo, a.favorecido, a.codigo_banco, b.nome AS nome_banco, a.agencia,\n"
+    "       a.conta_corrente, a.valor, CASE WHEN a.deduz_acerto_final = 1 THEN 'Sim' ELSE 'Não' END AS deduzir\n"
+    "  FROM valto_pec.adiantamento_compra_gado a\n"
+    "  LEFT JOIN valto_fin.banco b ON b.codigo_banco = a.codigo_banco\n"
+    " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+    " ORDER BY a.data, a.id_adiantamento_compra_gado";
+
+const char *kNegociacao =
+    "SELECT oc.id_especie_gado, es.descricao, oc.valor_tabela, oc.valor_negociado, oc.valor_margem_negociacao,\n"
+    "       pc.unidade_compra,\n"
+    "       CASE WHEN coalesce(o.dias_prazo_negociado, 0) > 0\n"
+    "            THEN 'Preços Negociados com Prazo Mínimo de ' || o.dias_prazo_negociado || ' dias'\n"
+    "            ELSE 'Preços Negociados' END AS label_precos_negociados\n"
+    "  FROM valto_pec.preco_originacao_item_oc oc\n"
+    "  JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = oc.id_ordem_compra_gado\n"
+    "  JOIN valto_pec.especie_gado es ON es.id_especie_gado = oc.id_especie_gado\n"
+    "  LEFT JOIN valto_pec.parametro_ordem_compra_gado pc ON pc.codigo_empresa = o.codigo_empresa\n"
+    " WHERE oc.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+    " ORDER BY oc.id_especie_gado";
+
+const char *kFormaPagamento =
+    "SELECT f.codigo_forma_pagamento AS \"Código\", fp.descricao AS \"Descrição\", f.data AS \"Data\",\n"
+    "       f.porcentagem AS \"Percentual\", f.sequencial_especie_titulo AS especie_titulo,\n"
+    "       CASE f.forma_pagamento WHEN 'VI' THEN 'A Vista' WHEN 'PR' THEN 'A Prazo' END AS descricao_forma_pagamento,\n"
+    "       f.valor_parcela\n"
+    "  FROM valto_pec.forma_pagamento_ordem_compra f\n"
+    "  LEFT JOIN valto_mat.forma_pagamento fp ON fp.codigo_forma_pagamento = f.codigo_forma_pagamento\n"
+    " WHERE f.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+    " ORDER BY fp.dias, f.id_forma_pagamen_ordem_compra";
+
+db::Query *consulta(db::Database &d, const char *sql, const char *nome) {
+    auto *q = new db::Query(&d);
+    q->setObjectName(QString::fromLatin1(nome));
+    q->setSql(QString::fromUtf8(sql));
+    return q;
+}
+
+QString S(const char *t) { return QString::fromUtf8(t); }
+
+// A caption and its field on one line of a header.
+void rotulo(Band &b, double x, double y, double wRotulo, double wCampo, const char *titulo, const QString &campo,
+            Format f = Format::Auto) {
+    b.add(text(QRectF(x, y, wRotulo, 5), S(titulo))).size(8).setBold();
+    Element &e = b.add(field(QRectF(x + wRotulo, y, wCampo, 5), campo));
+    e.size(8);
+    e.format = f;
+}
+
+bool temAdiantamentos(db::Database &d, const QVariant &id) {
+    return db::variantToInt(d.scalar(QStringLiteral("SELECT count(*) FROM valto_pec.adiantamento_compra_gado\n"
+                                                    " WHERE id_ordem_compra_gado = :id"),
+                                     {{QStringLiteral("id"), id}})) > 0;
+}
+
+} // namespace
+
+RelatorioOrdemCompra::RelatorioOrdemCompra(db::Database &database) : db_(database) {
+    Q_Relatorio = consulta(database, kRelatorio, "Q_Relatorio");
+    Q_RelatorioAdiantamento = consulta(database, kAdiantamentos, "Q_RelatorioAdiantamento");
+    QNegociacaoEspecie = consulta(database, kNegociacao, "QNegociacaoEspecie");
+    Q_Forma_Pagamento = consulta(database, kFormaPagamento, "Q_Forma_Pagamento");
+}
+
+RelatorioOrdemCompra::~RelatorioOrdemCompra() {
+    for (db::Query *q : {Q_Relatorio, Q_RelatorioAdiantamento, QNegociacaoEspecie, Q_Forma_Pagamento}) delete q;
+}
+
+void RelatorioOrdemCompra::abre(qlonglong idOrdem) {
+    id_ = idOrdem;
+    for (db::Query *q : {Q_Relatorio, Q_RelatorioAdiantamento, QNegociacaoEspecie, Q_Forma_Pagamento}) {
+        q->close();
+        q->paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setValue(idOrdem);
+        q->open();
+        q->fetchAll();
+    }
+}
+
+void RelatorioOrdemCompra::fecha() {
+    for (db::Query *q : {Q_Relatorio, Q_RelatorioAdiantamento, QNegociacaoEspecie, Q_Forma_Pagamento}) q->close();
+}
+
+void RelatorioOrdemCompra::blocoAdiantamentos(Band &b) {
+    auto r = std::make_shared<Report>();
+    r->data = Q_RelatorioAdiantamento;
+    Band &h = r->titleBand;
+    h.height = 12;
+    h.add(text(QRectF(0, 1, 190, 5), S("Adiantamentos"))).setBold();
+    const struct { double x, w; const char *t; } cols[] = {{0, 20, "Data"}, {20, 25, "Tipo"}, {45, 45, "Favorecido"},
+                                                           {90, 35, "Banco"}, {125, 18, "Agência"},
+                                                           {143, 25, "Conta Corrente"}, {168, 22, "Valor"}};
+    for (const auto &c : cols) h.add(text(QRectF(c.x, 6, c.w, 5), S(c.t))).size(8).setBold();
+    r->summary.height = 6;
+    r->summary.add(text(QRectF(120, 0, 48, 5), S("Total Adiantamento"))).size(8).setBold();
+    r->summary.add(sum(QRectF(168, 0, 22, 5), QStringLiteral("VALOR"))).size(8);
+    r->detail.height = 5;
+    r->detail.add(field(QRectF(0, 0, 20, 5), QStringLiteral("DATA_PAGAMENTO"))).date().size(8);
+    r->detail.add(field(QRectF(20, 0, 25, 5), QStringLiteral("TIPO"))).size(8);
+    r->detail.add(field(QRectF(45, 0, 45, 5), QStringLiteral("FAVORECIDO"))).size(8);
+    r->detail.add(computed(QRectF(90, 0, 35, 5), [](Context &c) {
+        const QString codigo = c.text(QStringLiteral("CODIGO_BANCO"));
+        const QString nome = c.text(QStringLiteral("NOME_BANCO"));
+        return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
+    })).size(8);
+    r->detail.add(field(QRectF(125, 0, 18, 5), QStringLiteral("AGENCIA"))).size(8);
+    r->detail.add(field(QRectF(143, 0, 25, 5), QStringLiteral("CONTA_CORRENTE"))).size(8);
+    r->detail.add(field(QRectF(168, 0, 22, 5), QStringLiteral("VALOR"))).number(2).right().size(8);
+    filhos_.push_back(r);
+    db::Database *d = &db_;
+    const qlonglong id = id_;
+    // read again as the footer prints: only an order with advances shows the block
+    b.subReports.push_back({r, {}, [d, id](Context &) { return temAdiantamentos(*d, id); }});
+}
+
+void RelatorioOrdemCompra::cabecalhoOrdem(Group &g, bool anexo) {
+    g.field = QStringLiteral("ID_ORDEM_COMPRA_GADO");
+    Band &h = g.header;
+    h.height = anexo ? 62 : 75;
+    double y = 2;
+    rotulo(h, 0, y, 18, 30, "Emissão:", QStringLiteral("DATA_EMISSAO"), Format::Date);
+    rotulo(h, 0, y += 5, 18, 22, "Assessor:", QStringLiteral("ID_ASSESSOR"));
+    h.add(field(QRectF(40, y, 150, 5), QStringLiteral("NOME_ASSESSOR"))).size(8);
+    rotulo(h, 0, y += 5, 18, 22, "Pecuarista:", QStringLiteral("ID_PECUARISTA"));
+    h.add(field(QRectF(40, y, 150, 5), QStringLiteral("NOME_PECUARISTA"))).size(8);
+    rotulo(h, 0, y += 5, 18, 22, "Propriedade:", QStringLiteral("ID_PROPRIEDADE"));
+    h.add(field(QRectF(40, y, 150, 5), QStringLiteral("DESCRICAO_PROPRIEDADE_RURAL"))).size(8);
+    rotulo(h, 0, y += 5, 18, 90, "Endereço:", QStringLiteral("ENDERECO"));
+    rotulo(h, 0, y += 5, 18, 50, "CNPJ:", QStringLiteral("CPF_CNPJ"));
+    rotulo(h, 70, y, 10, 50, "I.E.:", QStringLiteral("INSCRICAO_PRODUTOR"));
+    rotulo(h, 0, y += 5, 18, 60, "Cidade:", QStringLiteral("DESCRICAO_CIDADE"));
+    h.add(field(QRectF(78, y, 10, 5), QStringLiteral("UF"))).size(8);
+    rotulo(h, 95, y, 10, 30, "Cep:", QStringLiteral("CEP"));
+    rotulo(h, 0, y += 5, 18, 40, "Fone:", QStringLiteral("FONE"));
+    rotulo(h, 70, y, 10, 40, "Fax:", QStringLiteral("FAX"));
+    rotulo(h, 0, y += 5, 25, 20, "Transportadora:", QStringLiteral("CODIGO_TRANSPORTADORA"));
+    h.add(field(QRectF(45, y, 145, 5), QStringLiteral("RAZAO_TRANSPORTADORA"))).size(8);
+    rotulo(h, 0, y += 5, 25, 15, "Qtde. Veículos:", QStringLiteral("QUANTIDADE_CAMINHAO"));
+    rotulo(h, 45, y, 12, 45, "Frete:", QStringLiteral("TIPOFRETE"));
+    rotulo(h, 110, y, 18, 25, "KM Total:", QStringLiteral("KM_FRETE"), Format::Number);
+    y += 7;
+    if (!anexo) {
+        h.add(text(QRectF(0, y, 95, 4), S("Observações Gerais"))).size(7).setBold();
+        h.add(text(QRectF(97, y, 93, 4), S("Observações Recebimento"))).size(7).setBold();
+        h.add(field(QRectF(0, y + 4, 95, 8), QStringLiteral("OBSERVACAO"))).size(7).framed();
+        h.add(field(QRectF(97, y + 4, 93, 8), QStringLiteral("OBSERVACAO_RECEBIMENTO"))).size(7).framed();
+        y += 14;
+    }
+    const struct { double x, w; const char *t; } ordem[] = {{0, 50, "Espécie do Gado"}, {50, 25, "Quantidade"},
+                                                            {75, 30, "Média de Peso"}, {105, 28, "Valor Pauta"},
+                                                            {133, 28, "Valor Arroba"}, {161, 29, "Valor Item"}};
+    const struct { double x, w; const char *t; } doAnexo[] = {{0, 40, "Espécie do Gado"}, {40, 20, "Quantidade"},
+                                                              {60, 25, "Média de Peso"}, {85, 25, "Valor Unitário"},
+                                                              {110, 30, "Valor Item"}, {140, 25, "Valor Tabela"},
+                                                              {165, 25, "Tolerância"}};
+    if (anexo)
+        for (const auto &c : doAnexo) h.add(text(QRectF(c.x, y, c.w, 5), S(c.t))).size(8).setBold();
+    else
+        for (const auto &c : ordem) h.add(text(QRectF(c.x, y, c.w, 5), S(c.t))).size(8).setBold();
+    h.add(hline(0, 190, y + 5.5));
+
+    Band &f = g.footer;
+    f.height = 8;
+    f.add(hline(0, 190, 0.5));
+    f.add(text(QRectF(0, 1, 30, 5), S("Totais"))).size(8).setBold();
+    f.add(sum(QRectF(anexo ? 40 : 50, 1, anexo ? 20 : 25, 5), QStringLiteral("QUANTIDADE"))).number(0).size(8);
+    f.add(sum(QRectF(anexo ? 110 : 161, 1, anexo ? 30 : 29, 5), QStringLiteral("VALORITEM"))).size(8);
+    blocoAdiantamentos(f);
+}
+
+report::Report RelatorioOrdemCompra::ppReport1() {
+    filhos_.clear();
+    Report r;
+    r.title = QStringLiteral("Ordem de Compra ") + QString::number(id_);
+    r.data = Q_Relatorio;
+    Band &ph = r.pageHeader;
+    ph.height = 38;
+    if (!logo_.isNull()) ph.add(image(QRectF(0, 0, 35, 22), logo_));
+    ph.add(field(QRectF(40, 0, 150, 6), QStringLiteral("RAZAO_SOCIAL"))).size(11).setBold();
+    rotulo(ph, 40, 6, 20, 130, "Empresa:", QStringLiteral("FORNECEDOR"));
+    rotulo(ph, 40, 11, 20, 130, "Endereço:", QStringLiteral("ENDERECOEMPRESA"));
+    rotulo(ph, 40, 16, 20, 130, "Município:", QStringLiteral("CIDADEEMPRESA"));
+    rotulo(ph, 40, 21, 20, 130, "Fone/Fax:", QStringLiteral("FONEFAX"));
+    rotulo(ph, 40, 26, 20, 130, "CNPJ / I.E.", QStringLiteral("CNPJ_INSCRICAO"));
+    ph.add(text(QRectF(0, 31, 190, 6), r.title)).size(12).setBold().center();
+    ph.add(hline(0, 190, 37.5));
+
+    Group g;
+    cabecalhoOrdem(g, false);
+    r.groups.push_back(g);
+
+    r.detail.height = 5;
+    r.detail.add(field(QRectF(0, 0, 50, 5), QStringLiteral("DESCRICAO_ESPECIE"))).size(8);
+    r.detail.add(field(QRectF(50, 0, 25, 5), QStringLiteral("QUANTIDADE"))).integer().right().size(8);
+    r.detail.add(field(QRectF(75, 0, 30, 5), QStringLiteral("PESO_MEDIO"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(105, 0, 28, 5), QStringLiteral("VALOR_PAUTA"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(133, 0, 28, 5), QStringLiteral("VALOR_ARROBA"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(161, 0, 29, 5), QStringLiteral("VALORITEM"))).number(2).right().size(8);
+
+    r.summary.height = 10;
+    r.summary.add(memo(QRectF(0, 2, 190, 6), QStringLiteral("TERMO_DE_ACEITE"))).size(8);
+
+    r.pageFooter.height = 6;
+    r.pageFooter.add(hline(0, 190, 0.5));
+    r.pageFooter.add(text(QRectF(0, 1, 80, 5), QStringLiteral("Emissão {date} {time}"))).size(7);
+    r.pageFooter.add(text(QRectF(80, 1, 40, 5), QStringLiteral("Página {page} de {pages}"))).size(7).center();
+    r.pageFooter.add(field(QRectF(130, 1, 60, 5), QStringLiteral("USUARIO"))).size(7).right();
+    return r;
+}
+
+report::Report RelatorioOrdemCompra::ppReportAnexo() {
+    filhos_.clear();
+    Report r;
+    r.title = QStringLiteral("Ordem de Compra Nº ") + QString::number(id_);
+    r.data = Q_Relatorio;
+    Band &ph = r.pageHeader;
+    ph.height = 24;
+    if (!logo_.isNull()) ph.add(image(QRectF(0, 0, 35, 22), logo_));
+    ph.add(text(QRectF(40, 6, 150, 8), r.title)).size(13).setBold().center();
+    ph.add(hline(0, 190, 23.5));
+
+    Group g;
+    cabecalhoOrdem(g, true);
+    // the justification box only when the closing gave one
+    Band &j = g.footer;
+    auto just = std::make_shared<Report>();
+    just->addPipeline(QStringLiteral("REL"), Q_Relatorio);
+    just->summary.height = 14;
+    just->summary.add(text(QRectF(0, 1, 190, 5), S("Justificativa Negociação Acima da Tolerância da Tabela de Preços")))
+        .size(8).setBold();
+    just->summary.add(memo(QRectF(0, 6, 190, 6), QStringLiteral("REL.JUSTIFICATIVA_ACIMA_TABELA"))).size(8);
+    filhos_.push_back(just);
+    j.subReports.push_back({just, {}, [](Context &c) {
+                                return !c.text(QStringLiteral("JUSTIFICATIVA_ACIMA_TABELA")).trimmed().isEmpty();
+                            }});
+
+    auto neg = std::make_shared<Report>();
+    neg->data = QNegociacaoEspecie;
+    {
+        Band &ng = neg->titleBand;
+        ng.height = 12;
+        ng.add(field(QRectF(0, 1, 190, 5), QStringLiteral("LABEL_PRECOS_NEGOCIADOS"))).setBold();
+        const struct { double x, w; const char *t; } c[] = {{0, 20, "Espécie"}, {20, 70, "Descrição"}, {90, 33, "Valor Tabela"},
+                                                            {123, 33, "Valor Negociado"}, {156, 34, "Tolerância"}};
+        for (const auto &k : c) ng.add(text(QRectF(k.x, 6, k.w, 5), S(k.t))).size(8).setBold();
+        neg->detail.height = 5;
+        neg->detail.add(field(QRectF(0, 0, 20, 5), QStringLiteral("ID_ESPECIE_GADO"))).integer().size(8);
+        neg->detail.add(field(QRectF(20, 0, 70, 5), QStringLiteral("DESCRICAO"))).size(8);
+        neg->detail.add(field(QRectF(90, 0, 33, 5), QStringLiteral("VALOR_TABELA"))).number(2).right().size(8);
+        neg->detail.add(field(QRectF(123, 0, 33, 5), QStringLiteral("VALOR_NEGOCIADO"))).number(2).right().size(8);
+        neg->detail.add(field(QRectF(156, 0, 34, 5), QStringLiteral("VALOR_MARGEM_NEGOCIACAO"))).number(2).right().size(8);
+    }
+    filhos_.push_back(neg);
+    g.footer.subReports.push_back({neg, {}, {}});
+
+    auto fp = std::make_shared<Report>();
+    fp->data = Q_Forma_Pagamento;
+    {
+        Band &pg = fp->titleBand;
+        pg.height = 12;
+        pg.add(text(QRectF(0, 1, 190, 5), S("Formas de Pagamento"))).setBold();
+        const struct { double x, w; const char *t; } c[] = {{0, 18, "Código"}, {18, 55, "Descrição"}, {73, 22, "Espécie"},
+                                                            {95, 30, "Vencimento Prev."}, {125, 35, "Valor Parcela"},
+                                                            {160, 30, "Percentual"}};
+        for (const auto &k : c) pg.add(text(QRectF(k.x, 6, k.w, 5), S(k.t))).size(8).setBold();
+        fp->detail.height = 5;
+        fp->detail.add(field(QRectF(0, 0, 18, 5), QStringLiteral("Código"))).integer().size(8);
+        fp->detail.add(field(QRectF(18, 0, 55, 5), QStringLiteral("Descrição"))).size(8);
+        fp->detail.add(field(QRectF(73, 0, 22, 5), QStringLiteral("ESPECIE_TITULO"))).integer().size(8);
+        fp->detail.add(field(QRectF(95, 0, 30, 5), QStringLiteral("Data"))).date().size(8);
+        fp->detail.add(field(QRectF(125, 0, 35, 5), QStringLiteral("VALOR_PARCELA"))).number(2).right().size(8);
+        fp->detail.add(field(QRectF(160, 0, 30, 5), QStringLiteral("Percentual"))).number(2).right().size(8);
+    }
+    filhos_.push_back(fp);
+    g.footer.subReports.push_back({fp, {}, {}});
+    r.groups.push_back(g);
+
+    r.detail.height = 5;
+    r.detail.add(field(QRectF(0, 0, 40, 5), QStringLiteral("DESCRICAO_ESPECIE"))).size(8);
+    r.detail.add(field(QRectF(40, 0, 20, 5), QStringLiteral("QUANTIDADE"))).integer().right().size(8);
+    r.detail.add(field(QRectF(60, 0, 25, 5), QStringLiteral("PESO_MEDIO"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(85, 0, 25, 5), QStringLiteral("VALOR_ARROBA"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(110, 0, 30, 5), QStringLiteral("VALORITEM"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(140, 0, 25, 5), QStringLiteral("VALOR_TABELA_PRECO"))).number(2).right().size(8);
+    r.detail.add(field(QRectF(165, 0, 25, 5), QStringLiteral("VALOR_TABELA_TOLERANCIA"))).number(2).right().size(8);
+
+    r.pageFooter.height = 6;
+    r.pageFooter.add(hline(0, 190, 0.5));
+    r.pageFooter.add(text(QRectF(0, 1, 80, 5), QStringLiteral("{date} {time}"))).size(7);
+    r.pageFooter.add(text(QRectF(80, 1, 40, 5), QStringLiteral("Página {page} de {pages}"))).size(7).center();
+    r.pageFooter.add(field(QRectF(130, 1, 60, 5), QStringLiteral("USUARIO"))).size(7).right();
+    return r;
+}
+
+QByteArray RelatorioOrdemCompra::pdf(report::Report &r) { return r.layout().pdf(); }
+
+void gerarAnexoParaAprovacao(db::Database &database, qlonglong idOrdem) {
+    RelatorioOrdemCompra rel(database);
+    rel.abre(idOrdem);
+    const QVariant aprova = database.scalar(
+        QStringLiteral("SELECT coalesce(p.aprovacao_ordem_compra, 0) FROM valto_pec.ordem_compra_gado o\n"
+                       "  LEFT JOIN valto_pec.parametros p ON p.codigo_empresa = o.codigo_empresa\n"
+                       " WHERE o.id_ordem_compra_gado = :id"),
+        {{QStringLiteral("id"), idOrdem}});
+    if (db::variantToInt(aprova) != 1) return;
+    if (auto logo = LogotipoEmpresa()) rel.setLogotipo(*logo);
+    report::Report r = rel.ppReportAnexo();
+    const QByteArray bytes = RelatorioOrdemCompra::pdf(r);
+    rel.fecha();
+    const db::Params chave{{QStringLiteral("chave"), idOrdem}};
+    database.exec(QStringLiteral("DELETE FROM valto_ger.workflow_anexo WHERE id_tabela_base = 8 AND chave = :chave"), chave);
+    database.exec(QStringLiteral("INSERT INTO valto_ger.workflow_anexo\n"
+                                 "  (id_workflow_anexo, id_tabela_base, chave, data_criacao, usuario_criacao, nome_anexo, anexo)\n"
+                                 "VALUES (nextval('valto_ger.sq_workflow_anexo'), 8, :chave, sysdate(), valto.usuario(),\n"
+                                 "        :nome_anexo, :anexo)"),
+                  {{QStringLiteral("chave"), idOrdem},
+                   {QStringLiteral("nome_anexo"), QStringLiteral("OC_MATERIA_PRIMA") + QString::number(idOrdem)},
+                   {QStringLiteral("anexo"), bytes}});
+}
+
+void gravaPDFOrdemCompra(db::Database &database, qlonglong idOrdem) {
+    RelatorioOrdemCompra rel(database);
+    rel.abre(idOrdem);
+    if (auto logo = LogotipoEmpresa()) rel.setLogotipo(*logo);
+    report::Report r = rel.ppReport1();
+    const QByteArray bytes = RelatorioOrdemCompra::pdf(r);
+    rel.fecha();
+    database.exec(QStringLiteral("UPDATE valto_pec.ordem_compra_gado\n"
+                                 "   SET pdf_aceite_negociacao_m_futuro = :pdf_aceite_negociacao_m_futuro\n"
+                                 " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
+                  {{QStringLiteral("pdf_aceite_negociacao_m_futuro"), bytes},
+                   {QStringLiteral("id_ordem_compra_gado"), idOrdem}});
+}
+
+} // namespace valto::ordens

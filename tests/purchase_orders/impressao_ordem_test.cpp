@@ -1,0 +1,187 @@
+#include "framework/preview.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "purchase_orders/core/relatorio_ordem.h"
+#include "purchase_orders/workflow/acoes_ordem.h"
+#include "framework/modal.h"
+#include "ordens_fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::ordens;
+using test::ScriptedDialogs;
+
+namespace {
+
+QString textoDoPdf(const QByteArray &pdf) {
+    QTemporaryDir dir;
+    const QString caminho = dir.filePath(QStringLiteral("o.pdf"));
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), caminho,
+                                           QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    // pdftotext prints ligatures ("ﬁ") as single letters
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+class ImpressaoOrdemTest : public test::OrdensDemoTest {
+protected:
+    QString ordem(qlonglong id) {
+        RelatorioOrdemCompra rel(database);
+        rel.abre(id);
+        report::Report r = rel.ppReport1();
+        return textoDoPdf(RelatorioOrdemCompra::pdf(r));
+    }
+    QString anexo(qlonglong id) {
+        RelatorioOrdemCompra rel(database);
+        rel.abre(id);
+        report::Report r = rel.ppReportAnexo();
+        return textoDoPdf(RelatorioOrdemCompra::pdf(r));
+    }
+    QByteArray anexoGravado(qlonglong id) {
+        const db::Result r = database.exec(QStringLiteral("SELECT anexo FROM valto_ger.workflow_anexo\n"
+                                                          " WHERE id_tabela_base = 8 AND chave = :c"),
+                                           {{QStringLiteral("c"), id}});
+        return r.rowCount() ? r.value(0, 0).toByteArray() : QByteArray();
+    }
+    int anexos(qlonglong id) {
+        return std::stoi(sql("SELECT count(*) FROM valto_ger.workflow_anexo WHERE id_tabela_base = 8 AND chave = " +
+                             std::to_string(id)));
+    }
+    AcoesOrdemCompra acoes() {
+        AcoesOrdemCompra a(Tela::Lista, true);
+        a.relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+        a.justificativaPreco = [] { return std::optional<QString>(QStringLiteral("Lote premiado na exposição")); };
+        return a;
+    }
+    void fecha(qlonglong id) {
+        AcoesOrdemCompra a = acoes();
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Deseja fechar a ordem selecionada?"), ui::Yes);
+        a.Fechar(id);
+    }
+    void desfaz(qlonglong id) {
+        AcoesOrdemCompra a = acoes();
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Deseja desfazer o fechamento?"), ui::Yes);
+        a.Fechar(id);
+    }
+};
+
+} // namespace
+
+// Number, parties, items and totals in Brazilian numbers, the acceptance
+// terms; the advances block only for an order that has advances.
+TEST_F(ImpressaoOrdemTest, OrdemImpressaComPartesItensTotaisETermo) {
+    const QString t = ordem(1001);
+    for (const char *esperado : {"Ordem de Compra 1001", "Frigorífico Serra do Boi S.A.", "Rodovia BR-262, km 12",
+                                 "12.345.678/0001-95", "Agropecuária Três Lagoas Ltda", "00000101",
+                                 "Carlos Eduardo Nogueira Assessoria Pecuária", "Fazenda Três Lagoas", "473.600,00",
+                                 "167.440,00", "641.040,00", "120", "18,50", "320,00", "Declaro estar de acordo",
+                                 "Lote de machos castrados", "Espécie do Gado", "Totais", "A Cargo do Comprador"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Adiantamentos")));
+
+    const QString com = ordem(1004);
+    for (const char *esperado : {"Adiantamentos", "Transferência", "Banco do Brasil", "15.000,00", "Total Adiantamento",
+                                 "562.464,00"})
+        EXPECT_TRUE(com.contains(QString::fromUtf8(esperado))) << esperado << "\n" << com.toStdString();
+}
+
+TEST_F(ImpressaoOrdemTest, OrdemSemItensDaUmRelatorioVazio) {
+    const QString t = ordem(1002);
+    EXPECT_TRUE(t.contains(QStringLiteral("Ordem de Compra 1002")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Totais")));
+}
+
+// The approval document's own columns, the negotiated prices and the payment terms.
+TEST_F(ImpressaoOrdemTest, DocumentoDeAprovacao) {
+    const QString t = anexo(1003);
+    for (const char *esperado : {"Ordem de Compra Nº 1003", "Valor Unitário", "Valor Tabela", "Tolerância",
+                                 "Formas de Pagamento", "Preços Negociados com Prazo Mínimo de 15 dias", "302.100,00",
+                                 "437.100,00", "06/01/2027", "100,00"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado).normalized(QString::NormalizationForm_KC)))
+            << esperado << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("Justificativa Negociação")));
+}
+
+// Stored on close with the justification the closing took, replaced on a
+// second close; nothing without approvals in use; a failure while storing it
+// leaves the order pending.
+TEST_F(ImpressaoOrdemTest, DocumentoGravadoNoFechamento) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.preco_originacao_item_oc SET valor_negociado = 320.01 WHERE id_preco_originacao_item_oc = 1");
+    ASSERT_EQ(anexos(1003), 0);
+    fecha(1003);
+    ASSERT_EQ(situacao(1003), "FE");
+    ASSERT_EQ(anexos(1003), 1);
+    EXPECT_EQ(sql("SELECT nome_anexo || '/' || usuario_criacao FROM valto_ger.workflow_anexo WHERE chave = 1003"),
+              "OC_MATERIA_PRIMA1003/COMPRADOR");
+    const QString t = textoDoPdf(anexoGravado(1003));
+    EXPECT_TRUE(t.contains(QStringLiteral("Justificativa Negociação Acima da Tolerância"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Lote premiado na exposição"))) << t.toStdString();
+    // the futures negotiation waits for the rancher: the printed order goes into the row
+    const QString futuro = textoDoPdf(QByteArray::fromHex(QByteArray::fromStdString(
+        sql("SELECT encode(pdf_aceite_negociacao_m_futuro, 'hex') FROM valto_pec.ordem_compra_gado"
+            " WHERE id_ordem_compra_gado = 1003"))));
+    EXPECT_TRUE(futuro.contains(QStringLiteral("Ordem de Compra 1003"))) << futuro.toStdString();
+
+    const std::string primeiro = sql("SELECT id_workflow_anexo FROM valto_ger.workflow_anexo WHERE chave = 1003");
+    desfaz(1003);
+    fecha(1003);
+    EXPECT_EQ(anexos(1003), 1);
+    EXPECT_NE(sql("SELECT id_workflow_anexo FROM valto_ger.workflow_anexo WHERE chave = 1003"), primeiro);
+
+    // without approvals the earlier document stays as it was
+    desfaz(1003);
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
+    const std::string atual = sql("SELECT id_workflow_anexo FROM valto_ger.workflow_anexo WHERE chave = 1003");
+    fecha(1003);
+    EXPECT_EQ(situacao(1003), "FE");
+    EXPECT_EQ(sql("SELECT id_workflow_anexo FROM valto_ger.workflow_anexo WHERE chave = 1003"), atual);
+    EXPECT_EQ(anexos(1001), 0);
+}
+
+TEST_F(ImpressaoOrdemTest, FalhaAoGravarODocumentoDeixaAOrdemPendente) {
+    tdb.admin("CREATE FUNCTION valto_ger.recusa_anexo() RETURNS trigger LANGUAGE plpgsql AS $$"
+              " BEGIN RAISE EXCEPTION 'disco cheio'; END $$;"
+              "CREATE TRIGGER recusa BEFORE INSERT ON valto_ger.workflow_anexo FOR EACH ROW"
+              " EXECUTE FUNCTION valto_ger.recusa_anexo()");
+    AcoesOrdemCompra a = acoes();
+    ScriptedDialogs d;
+    d.expect(QStringLiteral("Deseja fechar a ordem selecionada?"), ui::Yes);
+    EXPECT_THROW(a.Fechar(1001), Error);
+    EXPECT_EQ(situacao(1001), "PE");
+    EXPECT_EQ(col(1001, "data_fechamento"), "<null>");
+    EXPECT_EQ(anexos(1001), 0);
+}
+
+// The list's print button shows the current order in the viewer.
+TEST_F(ImpressaoOrdemTest, ImprimirDaListaMostraAOrdemAtual) {
+    database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    auto w = std::make_unique<TF_OrdemCompra>();
+    w->show();
+    w->DBLookupComboBox1->setCurrentIndex(w->DBLookupComboBox1->findText(QStringLiteral("Abate Bovino - Matriz")));
+    w->cxDatePeriodo->setDate(QDate(2026, 12, 16));
+    w->B_LocalizaClick();
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1004));
+    QStringList textos;
+    test::whenModal([&](QDialog *d) {
+        auto *v = qobject_cast<ui::TF_Preview *>(d);
+        ASSERT_NE(v, nullptr);
+        for (int p = 0; p < v->document().pageCount(); ++p) textos << v->document().pageTexts(p);
+        v->B_Sair->click();
+    });
+    w->B_PrintClick();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Ordem de Compra 1004"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("562.464,00")));
+}
