@@ -19,13 +19,13 @@ UPDATE valto_pec.ordem_compra_gado SET id_contrato_mp = 1 WHERE id_ordem_compra_
 -- Três Lagoas released, Santa Rita under analysis, Água Limpa blocked, the
 -- Santa Rita order with modification in alert; Boa Esperança never asked.
 INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,
-  id_propriedade_rural, id_monitoramento, situacao_solicitacao, numero_monitoramento, situacao_monitoramento,
-  data) VALUES
-  (1, 1001, 1001, 5501, 2, 'TAC-2026-0091', 1, '2026-12-14 09:00:00'),
-  (2, 1002, 1002, 5502, 1, NULL, 0, '2026-12-15 10:30:00'),
-  (3, 1004, 1005, 5503, 2, 'TAC-2026-0088', 3, '2026-12-10 14:00:00'),
-  (4, 1005, 1002, 5504, 2, 'TAC-2026-0079', 2, '2026-12-04 08:45:00'),
-  (5, 1007, 1001, 5505, 2, 'TAC-2026-0085', 1, '2026-12-09 11:15:00');
+  id_propriedade_rural, id_solicitacao, situacao_solicitacao, id_monitoramento, situacao_monitoramento,
+  data_solicitacao, usuario_solicitacao) VALUES
+  (1, 1001, 1001, '5501', 2, 260091, 1, '2026-12-14 09:00:00', 'COMPRADOR'),
+  (2, 1002, 1002, '5502', 1, NULL, 0, '2026-12-15 10:30:00', 'COMPRADOR'),
+  (3, 1004, 1005, '5503', 2, 260088, 3, '2026-12-10 14:00:00', 'COMPRADOR'),
+  (4, 1005, 1002, '5504', 2, 260079, 2, '2026-12-04 08:45:00', 'COMPRADOR'),
+  (5, 1007, 1001, '5505', 2, 260085, 1, '2026-12-09 11:15:00', 'COMPRADOR');
 
 INSERT INTO valto_fin.previsao_escala_empresa (id_previsao_escala_empresa, id_previsao_escala_abate,
   codigo_empresa_filial, id_linha_producao, data, situacao) VALUES

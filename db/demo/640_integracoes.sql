@@ -19,3 +19,15 @@ INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_a
   (9029, 902, 'CancelaPesoMorto', '/cancela-peso-morto');
 INSERT INTO valto_pcp.tarnwickapi_contingencia (id_tarnwickapi_contingencia, id_linha_producao, data_inicio, data_fim)
   VALUES (1, 1, '2026-11-02 06:00:00', '2026-11-02 09:30:00');
+-- The supplier-monitoring service, likewise pointing at nothing.
+INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha, dominio) VALUES
+  (903, 'SMGEO', 'http://127.0.0.1:9', 'demo@frigorifico.local', 'demo', 'frigorifico');
+INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES
+  (9031, 903, 'autenticacao', '/api/autenticacao'),
+  (9032, 903, 'solicitacao', '/api/solicitacao'),
+  (9033, 903, 'solicitacao_consulta', '/api/solicitacao'),
+  (9034, 903, 'monitoramento', '/api/monitoramento');
+UPDATE valto_pec.parametro_ordem_compra_gado SET niceplanet_id_api = 903, niceplanet_codigo_unidade = 'UN-01';
+UPDATE valto_pec.propriedade_rural SET codigo_fazenda_integracao = '7' || id_propriedade_rural,
+  id_integracao_vinculo = '8' || id_propriedade_rural WHERE id_propriedade_rural IN (1001, 1002);
+UPDATE valto_pec.pecuarista SET id_integracao = 9000 + id_pecuarista WHERE id_pecuarista < 1000;

@@ -177,3 +177,6 @@ CREATE TABLE valto_mat.endereco_almoxarifado (
   id_almoxarifado           numeric(10) NOT NULL REFERENCES valto_mat.almoxarifado,
   descricao                 varchar(60)
 );
+
+-- An API may serve through another one's resources and credentials.
+ALTER TABLE valto_mat.integracao_api ADD COLUMN IF NOT EXISTS id_integracao_api_principal numeric(10);

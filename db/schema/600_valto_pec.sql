@@ -1480,3 +1480,42 @@ CREATE TABLE valto_pec.propriedade_rural_documentos (
   excluido                     numeric(1) NOT NULL DEFAULT 0
 );
 CREATE INDEX ON valto_pec.propriedade_rural_documentos (id_propriedade_rural);
+
+-- Supplier monitoring: the monitoring API of the purchase parameters, the
+-- service's own ids of farm, farm-rancher link and rancher, and the request
+-- rows in their final form: the service's request id in id_solicitacao, the
+-- monitoring number (a number, as the order webhook sends it) in
+-- id_monitoramento, and the columns of the monitoring answer.
+ALTER TABLE valto_pec.parametro_ordem_compra_gado ADD COLUMN IF NOT EXISTS niceplanet_id_api numeric(10);
+ALTER TABLE valto_pec.pecuarista ADD COLUMN IF NOT EXISTS id_integracao numeric(12);
+ALTER TABLE valto_pec.propriedade_rural ADD COLUMN IF NOT EXISTS codigo_fazenda_integracao varchar(60),
+  ADD COLUMN IF NOT EXISTS id_integracao_vinculo varchar(60);
+ALTER TABLE valto_pec.ordem_compra_monitoramento RENAME COLUMN id_monitoramento TO id_solicitacao;
+ALTER TABLE valto_pec.ordem_compra_monitoramento RENAME COLUMN data TO data_solicitacao;
+ALTER TABLE valto_pec.ordem_compra_monitoramento RENAME COLUMN usuario TO usuario_solicitacao;
+ALTER TABLE valto_pec.ordem_compra_monitoramento
+  ALTER COLUMN id_solicitacao TYPE varchar(60),
+  ALTER COLUMN situacao_solicitacao DROP DEFAULT,
+  DROP COLUMN numero_monitoramento, DROP COLUMN parecer, DROP COLUMN detalhes,
+  ADD COLUMN id_monitoramento numeric(12),
+  ADD COLUMN data_conclusao timestamp(0),
+  ADD COLUMN mensagem varchar(4000),
+  ADD COLUMN bioma varchar(200),
+  ADD COLUMN latitude varchar(60),
+  ADD COLUMN longitude varchar(60),
+  ADD COLUMN coordenadas_alteradas varchar(60),
+  ADD COLUMN parecer varchar(4000),
+  ADD COLUMN tipo_monitoramento varchar(200),
+  ADD COLUMN data_monitoramento timestamp(0),
+  ADD COLUMN anotacoes varchar(4000),
+  ADD COLUMN status varchar(200),
+  ADD COLUMN latitude_decimal varchar(60),
+  ADD COLUMN longitude_decimal varchar(60),
+  ADD COLUMN id_smba varchar(60),
+  ADD COLUMN comercializacao varchar(60),
+  ADD COLUMN data_cadastro_partida timestamp(0),
+  ADD COLUMN usuario_alteracao_pertida varchar(200),
+  ADD COLUMN blockchainhash varchar(500),
+  ADD COLUMN analise_cartografica_compl text,
+  ADD COLUMN analise_cartografica_parecer varchar(4000),
+  ADD COLUMN link_pdf_resultado varchar(1000);

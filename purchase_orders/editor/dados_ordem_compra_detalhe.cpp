@@ -180,13 +180,13 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     Q_OrdemCompraMonitoramento.setCachedUpdates(true);
     UpdateSQLOrdemCompraMonitoramento.insertSql = QStringList{QStringLiteral(
         "INSERT INTO VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO (id_ordem_compra_monitoramento, id_ordem_compra_gado,\n"
-        "  id_propriedade_rural, id_monitoramento, situacao_solicitacao, numero_monitoramento, parecer, detalhes)\n"
-        "VALUES (:ID_ORDEM_COMPRA_MONITORAMENTO, :ID_ORDEM_COMPRA_GADO, :ID_PROPRIEDADE_RURAL, :ID_MONITORAMENTO,\n"
-        "  :SITUACAO_SOLICITACAO, :NUMERO_MONITORAMENTO, :PARECER, :DETALHES)")};
+        "  id_propriedade_rural, id_solicitacao, situacao_solicitacao, id_monitoramento, parecer, mensagem)\n"
+        "VALUES (:ID_ORDEM_COMPRA_MONITORAMENTO, :ID_ORDEM_COMPRA_GADO, :ID_PROPRIEDADE_RURAL, :ID_SOLICITACAO,\n"
+        "  :SITUACAO_SOLICITACAO, :ID_MONITORAMENTO, :PARECER, :MENSAGEM)")};
     UpdateSQLOrdemCompraMonitoramento.modifySql = QStringList{QStringLiteral(
-        "UPDATE VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO SET id_monitoramento = :ID_MONITORAMENTO,\n"
-        "       situacao_solicitacao = :SITUACAO_SOLICITACAO, numero_monitoramento = :NUMERO_MONITORAMENTO,\n"
-        "       parecer = :PARECER, detalhes = :DETALHES\n"
+        "UPDATE VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO SET id_solicitacao = :ID_SOLICITACAO,\n"
+        "       situacao_solicitacao = :SITUACAO_SOLICITACAO, id_monitoramento = :ID_MONITORAMENTO,\n"
+        "       parecer = :PARECER, mensagem = :MENSAGEM\n"
         " WHERE id_ordem_compra_monitoramento = :OLD_ID_ORDEM_COMPRA_MONITORAMENTO")};
     UpdateSQLOrdemCompraMonitoramento.deleteSql = QStringList{QStringLiteral(
         "DELETE FROM VALTO_PEC.ORDEM_COMPRA_MONITORAMENTO\n"
