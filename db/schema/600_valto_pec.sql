@@ -88,7 +88,8 @@ CREATE TABLE valto_pec.pecuarista (
   tipo_pessoa               varchar(1) DEFAULT 'F',   -- 'F' person, 'J' company
   previdencia_contribuicao  varchar(1),               -- 'I' individual contributor, 'S' special insured
   incidencia_funrural       varchar(1),               -- 'R' company rate (null read as 'R'), 'F' own rate
-  aliquota_funrural         numeric
+  aliquota_funrural         numeric,
+  cpf_cnpj                  varchar(18)               -- the rancher's own number; null: the entity's
 );
 CREATE SEQUENCE valto_pec.sq_pecuarista START 1000;
 
