@@ -1,12 +1,18 @@
 #include "niceplanet_api.h"
 
 #include "framework/core/session.h"
+#include "framework/core/settings.h"
 #include "framework/core/sqlroutines.h"
 #include "http_settings.h"
 #include "platform/db/database.h"
 #include "platform/http/http_client.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
+#include <QUuid>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -149,12 +155,17 @@ bool tNicePlanetAPI::BuscaRecurso(const QString &nome) {
 
 tNicePlanetAPI::Resposta tNicePlanetAPI::executarRequisicao(const QString &url, const QString &corpo, tMetodo metodo,
                                                             const QString &token) {
+    return troca(url, metodo == tMetodo::GET ? QByteArray() : corpo.toUtf8(), "application/json", metodo, token);
+}
+
+tNicePlanetAPI::Resposta tNicePlanetAPI::troca(const QString &url, const QByteArray &corpo, const QByteArray &tipo,
+                                               tMetodo metodo, const QString &token) {
     http::Request req;
     req.method = metodo == tMetodo::POST ? "POST" : metodo == tMetodo::PUT ? "PUT" : "GET";
     req.url = url;
-    req.headers = {{"Content-Type", "application/json"}};
+    req.headers = {{"Content-Type", tipo}};
     if (!token.isEmpty()) req.headers.emplace_back("X-Token", token.toUtf8());
-    if (metodo != tMetodo::GET) req.body = corpo.toUtf8();
+    if (metodo != tMetodo::GET) req.body = corpo;
     applyInstallationSettings(req);
     Resposta r;
     auto falha = [&](const QString &mensagem) {
@@ -403,6 +414,391 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
                            QStringLiteral("Ordem Compra Gado - ") + id_ordem_compra_gado, envio, retorno, mensagem,
                            situacao);
     return m;
+}
+
+namespace {
+
+QString objetoErro(const QString &mensagem) {
+    json j = json::object();
+    j["status"] = "error";
+    j["message"] = mensagem.toStdString();
+    return QString::fromStdString(j.dump());
+}
+
+bool erroVerdadeiro(const json &j) {
+    return j.is_object() && j.contains("error") && j["error"].is_boolean() && j["error"].get<bool>();
+}
+
+// The attached file must be a regular file inside the installation's upload
+// folder, reached without links: a document built elsewhere must not send any
+// file the module's user can read.
+QString arquivoPermitido(const QString &caminho, QString &recusa) {
+    const QString pasta = settings::text(QStringLiteral("monitoramento_pasta_arquivos")).trimmed();
+    recusa = QStringLiteral("O arquivo \"%1\" não está na pasta de arquivos do monitoramento.").arg(caminho);
+    if (pasta.isEmpty() || caminho.trimmed().isEmpty()) return {};
+    const QString base = QFileInfo(pasta).canonicalFilePath();
+    if (base.isEmpty()) return {};
+    const QFileInfo f(QDir(base).absoluteFilePath(caminho));
+    if (f.isSymLink() || !f.isFile()) return {};
+    const QString real = f.canonicalFilePath();
+    if (real != QDir::cleanPath(f.absoluteFilePath()) || !real.startsWith(base + QLatin1Char('/'))) return {};
+    recusa.clear();
+    return real;
+}
+
+QByteArray cabecalhoParte(const QByteArray &limite, const QString &nome, const QString &arquivo = {},
+                          const QByteArray &tipo = {}) {
+    auto aspas = [](QString t) { return t.replace(QLatin1Char('"'), QStringLiteral("%22")).toUtf8(); };
+    QByteArray h = "--" + limite + "\r\nContent-Disposition: form-data; name=\"" + aspas(nome) + "\"";
+    if (!arquivo.isNull()) h += "; filename=\"" + aspas(arquivo) + "\"\r\nContent-Type: " + tipo;
+    return h + "\r\n\r\n";
+}
+
+} // namespace
+
+QString RecortaJSON(const QString &texto) { return texto.left(UltimaPosicao(texto, QLatin1Char('}'))); }
+
+int UltimaPosicao(const QString &texto, QChar caractere) { return int(texto.lastIndexOf(caractere)) + 1; }
+
+QString JSONErro(const QString &mensagem) {
+    json j = json::object();
+    j["Erro"] = mensagem.toStdString();
+    return QString::fromStdString(j.dump());
+}
+
+tNicePlanetAPI::Resposta tNicePlanetAPI::executarRequisicaoMultipart(const QString &url, const QString &corpo,
+                                                                     tMetodo metodo, const QString &token) {
+    Resposta r;
+    auto falha = [&](const QString &mensagem) {
+        r.falhou = true;
+        r.mensagem = mensagem;
+        r.texto = objetoErro(mensagem);
+        return r;
+    };
+    if (corpo.trimmed().isEmpty()) return falha(QStringLiteral("JSON de Envio está vazio."));
+    const json doc = analisa(corpo);
+    if (!doc.is_object()) return falha(QStringLiteral("O JSON de envio do arquivo não é um objeto JSON."));
+    const QByteArray limite = "----valto" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    QByteArray dados;
+    for (const auto &[nome, valor] : doc.items()) {
+        const QString chave = QString::fromStdString(nome);
+        if (chave.compare(QLatin1String("FILE"), Qt::CaseInsensitive) == 0) continue;
+        const QString v = valor.is_string() ? QString::fromStdString(valor.get<std::string>())
+                          : valor.is_null() ? QString()
+                                            : QString::fromStdString(valor.dump());
+        dados += cabecalhoParte(limite, chave) + v.toUtf8() + "\r\n";
+    }
+    if (doc.contains("file")) {
+        const QString caminho = texto(doc, "file");
+        QString recusa;
+        const QString real = arquivoPermitido(caminho, recusa);
+        if (real.isEmpty()) return falha(recusa);
+        QFile f(real);
+        if (f.open(QIODevice::ReadOnly)) {  // an unreadable file is left out, as the service expects
+            const QByteArray tipo = QMimeDatabase().mimeTypeForFile(real, QMimeDatabase::MatchExtension).name().toUtf8();
+            dados += cabecalhoParte(limite, QStringLiteral("file"), QFileInfo(real).fileName(), tipo) + f.readAll() +
+                     "\r\n";
+        }
+    }
+    dados += "--" + limite + "--\r\n";
+    return troca(url, dados, "multipart/form-data; boundary=" + limite, metodo, token);
+}
+
+TPecuarista tNicePlanetAPI::listarPecuarista(const QString &cpf, const QString &id) {
+    TPecuarista p;
+    if (cpf.trimmed().isEmpty()) {
+        p.status = QStringLiteral("CPF não Informado");
+        return p;
+    }
+    const TAutenticacao auth = autenticacao(id, QStringLiteral("OC"));
+    if (auth.token.isEmpty()) {
+        p.status = auth.smessage;
+        return p;
+    }
+    BuscaRecurso(QStringLiteral("pecuarista"));
+    json doc = json::object();
+    doc["cpf"] = cpf.toStdString();
+    const QString envio = QString::fromStdString(doc.dump());
+    const Resposta resp = executarRequisicao(FServicoHost, envio, tMetodo::POST, auth.token);
+    const json reply = analisa(resp.texto);
+    QString mensagem, situacao = kFalhaNaExecucao;
+    if (resp.texto.trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        mensagem = QStringLiteral("Pecuarista não localizado!");
+    } else if (!resp.falhou && reply.is_array() && !reply.empty()) {
+        p.idPecuarista = texto(reply.at(0), "id");
+        p.status = texto(reply.at(0), "status");
+        mensagem = kSucesso;
+        situacao = kExecutada;
+    } else if (!resp.falhou && reply.is_array()) {
+        mensagem = QStringLiteral("Pecuarista não localizado!");
+    } else {
+        p.status = QStringLiteral("Listar Pecuarista - ") + (resp.falhou ? resp.mensagem : texto(reply, "message")) +
+                   QStringLiteral(" - CPF: ") + cpf;
+        mensagem = p.status;
+    }
+    if (FServicoIdRecurso != 0)
+        GravaLogIntegracao(QStringLiteral("OC ") + id, QStringLiteral("Ordem Compra Gado - ") + id, envio, resp.texto,
+                           mensagem, situacao);
+    return p;
+}
+
+TPropriedade tNicePlanetAPI::listarPropriedade(const QString &car, const QString &id,
+                                               const QString &tokenMonitoramento) {
+    TPropriedade p;
+    QString token = tokenMonitoramento;
+    if (token.isEmpty()) {
+        const TAutenticacao auth = autenticacao(id, QStringLiteral("OC"));
+        if (auth.token.isEmpty()) {
+            p.status = auth.smessage;
+            return p;
+        }
+        token = auth.token;
+    }
+    const QString chave = QStringLiteral("OC ") + id;
+    const QString identificador = QStringLiteral("Ordem Compra Gado - ") + id;
+    BuscaRecurso(QStringLiteral("propriedade"));
+    json doc = json::object();
+    doc["car"] = car.toStdString();
+    p.jsonEnvio = QString::fromStdString(doc.dump());
+    const Resposta resp = executarRequisicao(FServicoHost, p.jsonEnvio, tMetodo::POST, token);
+    p.jsonRetorno = resp.texto;
+    auto registraLog = [&](const QString &envio, const QString &retorno, const QString &mensagem,
+                           const QString &situacao) {
+        if (FServicoIdRecurso != 0) GravaLogIntegracao(chave, identificador, envio, retorno, mensagem, situacao);
+    };
+    if (resp.texto.trimmed().compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
+        const QString falha = QStringLiteral("Propriedade não encontrada para o car ") + car +
+                              QStringLiteral("! Por forvor verifique");
+        registraLog(p.jsonEnvio, p.jsonRetorno, falha, kFalhaNaExecucao);
+        throw Error(falha);
+    }
+    const json reply = analisa(resp.texto);
+    if (resp.falhou || !reply.is_array() || reply.empty()) {
+        // an error object, a transport failure or no farm: nothing to read the ids from
+        p.status = resp.falhou ? resp.mensagem : texto(reply, "message");
+        if (p.status.isEmpty())
+            p.status = QStringLiteral("Propriedade não encontrada para o car ") + car + QLatin1Char('!');
+        registraLog(p.jsonEnvio, p.jsonRetorno, p.status, kFalhaNaExecucao);
+        return p;
+    }
+    p.idPropriedade = texto(reply.at(0), "id");
+    p.status = texto(reply.at(0), "status");
+    registraLog(p.jsonEnvio, p.jsonRetorno, kSucesso, kExecutada);
+
+    const db::Result doc_ = sessionDatabase().exec(
+        QStringLiteral("SELECT CASE WHEN LENGTH(D.CPF_CNPJ) > 14 THEN VALTO.FORMATA_CNPJ(VALTO.SO_NUMERO(D.CPF_CNPJ))\n"
+                       "            ELSE VALTO.FORMATA_CPF(VALTO.SO_NUMERO(D.CPF_CNPJ)) END\n"
+                       "  FROM (SELECT COALESCE(P.CPF_CNPJ, E.CPF_CNPJ) AS CPF_CNPJ\n"
+                       "          FROM VALTO_PEC.PROPRIEDADE_RURAL R\n"
+                       "          JOIN VALTO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ENTIDADE_PROPRIETARIO = R.ID_ENTIDADE\n"
+                       "          JOIN VALTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                       "          LEFT JOIN VALTO_PEC.PECUARISTA P ON P.ID_ENTIDADE = R.ID_ENTIDADE\n"
+                       "         WHERE R.NUMERO_CAR = :car AND O.ID_ORDEM_COMPRA_GADO = :id\n"
+                       "         ORDER BY R.ID_PROPRIEDADE_RURAL LIMIT 1) D"),
+        {{QStringLiteral("car"), car}, {QStringLiteral("id"), numeroId(id, "id_ordem_compra_gado")}});
+    const QString cpf = doc_.rowCount() > 0 ? doc_.value(0, 0).toString() : QString();
+    p.pecuarista = listarPecuarista(cpf, id);
+    if (!p.pecuarista.idPecuarista.isEmpty()) return p;
+
+    BuscaRecurso(QStringLiteral("vinculos"));
+    const QString segmento = QStringLiteral("/") + QString::fromLatin1(QUrl::toPercentEncoding(p.idPropriedade));
+    FServicoHost = FServicoHost + segmento;
+    const Resposta vinc = executarRequisicao(FServicoHost, {}, tMetodo::GET, token);
+    const json lista = analisa(vinc.texto);
+    if (!vinc.falhou && lista.is_array())
+        for (const json &v : lista)
+            if (texto(v, "propriedade") == p.idPropriedade) {
+                p.pecuarista.idPecuarista = texto(v, "pecuarista");
+                break;
+            }
+    const bool vazia = vinc.falhou || vinc.texto.trimmed().isEmpty();
+    registraLog(QStringLiteral("/") + p.idPropriedade, vinc.texto, vazia ? vinc.mensagem : kSucesso,
+                vazia ? kFalhaNaExecucao : kExecutada);
+    return p;
+}
+
+tNicePlanetAPI::Registro tNicePlanetAPI::registra(const Operacao &op, const QString &key, const QString &jsonEnvio,
+                                                  QString &jsonRetorno) {
+    const QString prefixo = QString::fromLatin1(op.prefixo);
+    Registro reg;
+    QString envio = jsonEnvio, retorno, mensagem;
+    bool temRetorno = false, ok = false;
+    try {
+        if (jsonEnvio.trimmed().isEmpty()) throw Error(QStringLiteral("JSON de Envio está vazio."));
+        // an operation without the caller's id would write an unlabelled row at the service
+        if (key.trimmed().isEmpty())
+            throw Error(QStringLiteral("Chave do registro não informada: nada foi enviado ao serviço de monitoramento."));
+        const TAutenticacao auth = autenticacao(key, prefixo);
+        if (auth.token.isEmpty()) {
+            envio = auth.jsonEnviado;
+            retorno = auth.jsonRetorno;
+            temRetorno = true;
+            throw Error(auth.smessage);
+        }
+        BuscaRecurso(QString::fromLatin1(op.recurso));
+        const Resposta resp = op.multipart ? executarRequisicaoMultipart(FServicoHost, jsonEnvio, op.metodo, auth.token)
+                                           : executarRequisicao(FServicoHost, jsonEnvio, op.metodo, auth.token);
+        retorno = op.recorta ? RecortaJSON(resp.texto) : resp.texto;
+        temRetorno = true;
+        // the fallback object has no "error": a failed exchange must not pass as accepted
+        if (resp.falhou) throw Error(resp.mensagem);
+        const json reply = analisa(retorno);
+        if (!reply.is_object())
+            throw Error(QStringLiteral("A resposta do serviço de monitoramento (%1) não é um objeto JSON.")
+                            .arg(QLatin1String(op.recurso)));
+        const bool dados = op.leitura == Leitura::IdOuDados && reply.contains("dados") && reply["dados"].is_array() &&
+                           !reply["dados"].empty();
+        if (dados) {
+            reg.id = texto(reply["dados"].at(0), "id");
+            reg.status = texto(reply["dados"].at(0), "status");
+        } else {
+            if (erroVerdadeiro(reply)) throw Error(texto(reply, "message"));
+            if (op.leitura == Leitura::Chave) {
+                reg.id = key;
+            } else if (op.leitura == Leitura::Arquivo) {
+                const json &origem = reply.contains("dados") && reply["dados"].is_object() ? reply["dados"] : reply;
+                reg.id = texto(origem, "insert_id");
+                reg.url = SubstituiTexto(texto(origem, "url"), QStringLiteral("\\"), QString());
+            } else {
+                reg.id = texto(reply, "insert_id");
+            }
+        }
+        mensagem = kSucesso;
+        ok = true;
+    } catch (const std::exception &e) {
+        const auto *erro = dynamic_cast<const Error *>(&e);
+        const QString falha = erro ? erro->message() : QString::fromUtf8(e.what());
+        reg = Registro{};
+        reg.status = falha;
+        mensagem = falha;
+        if (!temRetorno || retorno.isEmpty()) retorno = JSONErro(falha);
+    }
+    jsonRetorno = retorno;
+    if (FServicoIdRecurso != 0)
+        GravaLogIntegracao(prefixo + QLatin1Char(' ') + key, QString::fromUtf8(op.identificador) + key, envio, retorno,
+                           mensagem, ok ? kExecutada : kFalha);
+    return reg;
+}
+
+TPecuarista tNicePlanetAPI::inserirPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"PEC", "pecuarista_novo", "Pecuarista - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
+                                jsonRetorno);
+    TPecuarista r;
+    r.idPecuarista = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TPropriedade tNicePlanetAPI::inserirPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"PRO", "propriedade_nova", "Propriedade - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
+                                jsonRetorno);
+    TPropriedade r;
+    r.idPropriedade = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TVinculo tNicePlanetAPI::inserirVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"VCL", "vinculo_novo", "Vinculo - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
+                                jsonRetorno);
+    TVinculo r;
+    r.idVinculo = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TArquivo tNicePlanetAPI::inserirArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"APC", "pecuarista_files_novo", "Arquivo Pecuarista - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio,
+                                jsonRetorno);
+    TArquivo r;
+    r.idArquivo = g.id;
+    r.url = g.url;
+    r.status = g.status;
+    return r;
+}
+
+TArquivo tNicePlanetAPI::inserirArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"APR", "propriedade_files_novo", "Arquivo Propriedade - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio,
+                                jsonRetorno);
+    TArquivo r;
+    r.idArquivo = g.id;
+    r.url = g.url;
+    r.status = g.status;
+    return r;
+}
+
+TGTA tNicePlanetAPI::inserirGTA(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"GTA", "gta_nova", "GTA - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio,
+                                jsonRetorno);
+    TGTA r;
+    r.idGTA = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TNFe tNicePlanetAPI::inserirNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"NFe", "nfe_nova", "NFe - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio,
+                                jsonRetorno);
+    TNFe r;
+    r.idNFe = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TPecuarista tNicePlanetAPI::alterarPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"PEC", "pecuarista_editar", "Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TPecuarista r;
+    r.idPecuarista = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TPropriedade tNicePlanetAPI::alterarPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"PRO", "propriedade_editar", "Propriedade - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TPropriedade r;
+    r.idPropriedade = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TVinculo tNicePlanetAPI::alterarVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"VCL", "vinculo_editar", "Vinculo - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TVinculo r;
+    r.idVinculo = g.id;
+    r.status = g.status;
+    return r;
+}
+
+TArquivo tNicePlanetAPI::alterarArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"APC", "pecuarista_files_editar", "Arquivo Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TArquivo r;
+    r.idArquivo = g.id;
+    r.url = g.url;
+    r.status = g.status;
+    return r;
+}
+
+TArquivo tNicePlanetAPI::alterarArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"APR", "propriedade_files_editar", "Arquivo Proprietario - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TArquivo r;
+    r.idArquivo = g.id;
+    r.url = g.url;
+    r.status = g.status;
+    return r;
+}
+
+TNFe tNicePlanetAPI::alterarNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    const Registro g = registra({"NFe", "nfe_editar", "NFe - ", tMetodo::PUT, false, true, Leitura::Chave}, key, jsonEnvio,
+                                jsonRetorno);
+    TNFe r;
+    r.idNFe = g.id;
+    r.status = g.status;
+    return r;
 }
 
 } // namespace valto::integrations

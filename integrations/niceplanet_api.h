@@ -39,6 +39,27 @@ struct TPropriedade {
     QString jsonRetorno;
 };
 
+struct TArquivo {
+    QString idArquivo;
+    QString url;
+    QString status;
+};
+
+struct TNFe {
+    QString idNFe;
+    QString status;
+};
+
+struct TGTA {
+    QString idGTA;
+    QString status;
+};
+
+struct TVinculo {
+    QString idVinculo;
+    QString status;
+};
+
 // Dates are null when absent.
 struct TMonitoramento {
     QString idSolicitacao;
@@ -82,6 +103,13 @@ QString DescricaoMonitoramento(const QString &codigo);
 // "YYYY-MM-DD hh:mm:ss" read by position as dd/mm/yyyy hh:mm:ss; null when blank or unreadable.
 QDateTime ConverteDataHora(const QString &texto);
 
+// The text up to and including its last "}"; empty without one.
+QString RecortaJSON(const QString &texto);
+// 1-based position of the last occurrence of the character, 0 when absent.
+int UltimaPosicao(const QString &texto, QChar caractere);
+// {"Erro": mensagem}
+QString JSONErro(const QString &mensagem);
+
 // How the caller shows the outcome when asked to: its dialog service.
 struct AvisoMonitoramento {
     std::function<void(const QString &)> informacao;
@@ -102,6 +130,30 @@ public:
     TPecuarista listarPecuaristaOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
     TPropriedade listarPropriedadeOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
 
+    // Online lookups at the service.
+    TPecuarista listarPecuarista(const QString &cpf, const QString &id_ordem_compra_gado);
+    TPropriedade listarPropriedade(const QString &car, const QString &id_ordem_compra_gado,
+                                   const QString &tokenMonitoramento);
+
+    // Registration and update: `key` is the caller's id of the thing (it labels
+    // the log row), `jsonEnvio` the document the caller built; `jsonRetorno`
+    // receives the reply text. Failures come back in `status` with an empty id.
+    // File uploads send the member "file" as the attached file: it must name a
+    // regular file inside the installation's folder `monitoramento_pasta_arquivos`.
+    TPecuarista inserirPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TPropriedade inserirPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TVinculo inserirVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo inserirArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo inserirArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TGTA inserirGTA(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TNFe inserirNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TPecuarista alterarPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TPropriedade alterarPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TVinculo alterarVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo alterarArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo alterarArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+    TNFe alterarNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+
     QString host() const { return FHost; }
     QString servicoHost() const { return FServicoHost; }
     qlonglong servicoIdRecurso() const { return FServicoIdRecurso; }
@@ -113,9 +165,26 @@ private:
         QString mensagem;     // the failure's text
     };
 
+    // One registration or update operation of the family.
+    enum class Leitura { Id, IdOuDados, Arquivo, Chave };
+    struct Operacao {
+        const char *prefixo, *recurso, *identificador;
+        tMetodo metodo;
+        bool multipart, recorta;
+        Leitura leitura;
+    };
+    struct Registro {
+        QString id, url, status;
+    };
+    Registro registra(const Operacao &op, const QString &key, const QString &jsonEnvio, QString &jsonRetorno);
+
     void CarregaDadosAPI(qlonglong id);
     bool BuscaRecurso(const QString &nome);
     Resposta executarRequisicao(const QString &url, const QString &json, tMetodo metodo, const QString &token);
+    Resposta troca(const QString &url, const QByteArray &corpo, const QByteArray &tipo, tMetodo metodo,
+                   const QString &token);
+    Resposta executarRequisicaoMultipart(const QString &url, const QString &json, tMetodo metodo,
+                                         const QString &token);
     void GravaLogIntegracao(const QString &chave, const QString &identificador, const QString &jsonEnvio,
                             const QString &jsonRetorno, const QString &mensagem, const QString &situacao);
 

@@ -323,9 +323,62 @@ TResultado tTarnwickApi::excluirPesagensAbate(double id_lote_abate) {
     });
 }
 
-TResultado tTarnwickApi::enviarRecebimento(double) {
-    // The receiving document needs weighing and invoice-item tables this database does not hold yet.
-    throw Error(QStringLiteral("O envio do recebimento de gado à TarnwickAPI ainda não está disponível."));
+TResultado tTarnwickApi::enviarRecebimento(double id_ordem_compra_gado) {
+    return Executa(QStringLiteral("Recebimento"), "PUT", kRotuloEnviarRecebimento, textoDecimal(id_ordem_compra_gado),
+                   [&] {
+        const QString p = QStringLiteral("id_ordem_compra_gado");
+        const QString recebimentos = QStringLiteral(
+            "SELECT R.ID_RECEBIMENTO_GADO FROM VALTO_PEC.RECEBIMENTO_GADO R\n"
+            " WHERE R.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado");
+        ordered_json doc = ordered_json::object();
+        doc["cnpj"] = lista(kSqlCnpj + QStringLiteral(" WHERE O.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado"), p,
+                            id_ordem_compra_gado);
+        doc["recebimento"] = lista(
+            QStringLiteral("SELECT R.ID_RECEBIMENTO_GADO, R.DATA_EMISSAO, R.CONFERENTE, R.ID_PROPRIEDADE_RURAL,\n"
+                           "       R.ID_ORDEM_COMPRA_GADO, O.ID_ENTIDADE_PROPRIETARIO, R.OBSERVACAO, R.ID_PESAGEM_GADO,\n"
+                           "       R.MEIO_TRANSPORTE, R.PECUARISTA_PRINCIPAL, R.KM_RECEBIMENTO, R.KM_NEGOCIADO,\n"
+                           "       R.DATA_EMBARQUE, R.DATA_CHEGADA, R.PLACA_CAMINHAO, R.VALOR_FRETE,\n"
+                           "       R.KM_NEGOCIADO_TERRA, R.TEMPO_VIAGEM, R.CABECAS_NEGOCIADA, R.UF_PLACA,\n"
+                           "       R.USUARIO_FECHAMENTO, R.DATA_FECHAMENTO, O.ID_ORDEM_COMPRA_INTEGRACAO, O.DATA_ABATE\n"
+                           "  FROM VALTO_PEC.RECEBIMENTO_GADO R\n"
+                           "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = R.ID_ORDEM_COMPRA_GADO\n"
+                           " WHERE R.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado\n"
+                           " ORDER BY R.ID_RECEBIMENTO_GADO"),
+            p, id_ordem_compra_gado);
+        doc["recebimento_item"] = lista(
+            QStringLiteral("SELECT I.ID_ITEM_RECEBIMENTO_GADO, I.ID_ESPECIE_GADO, I.ID_RECEBIMENTO_GADO, I.QUANTIDADE,\n"
+                           "       I.ID_RACA\n"
+                           "  FROM VALTO_PEC.ITEM_RECEBIMENTO_GADO I\n"
+                           " WHERE I.ID_RECEBIMENTO_GADO IN (") + recebimentos +
+                QStringLiteral(")\n ORDER BY I.ID_ITEM_RECEBIMENTO_GADO"),
+            p, id_ordem_compra_gado);
+        doc["recebimento_curral"] = lista(
+            QStringLiteral("SELECT C.ID_LOTE_ABATE_CURRAL, C.ID_LOTE_ABATE, C.QUANTIDADE, C.CURRAL AS NUMERO_CURRAL,\n"
+                           "       C.OBSERVACAO, C.ID_ITEM_RECEBIMENTO_GADO, C.SITUACAO, C.QUANTIDADE_MORTO,\n"
+                           "       C.QUANTIDADE_REJEITADO, C.RASTREADO, C.QUANTIDADE_EMERGENCIA\n"
+                           "  FROM VALTO_PEC.LOTE_ABATE_CURRAL C\n"
+                           "  JOIN VALTO_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO\n"
+                           " WHERE I.ID_RECEBIMENTO_GADO IN (") + recebimentos +
+                QStringLiteral(")\n ORDER BY C.ID_LOTE_ABATE_CURRAL"),
+            p, id_ordem_compra_gado);
+        doc["recebimento_pesagens"] = lista(
+            QStringLiteral("SELECT P.* FROM VALTO_PEC.PESAGEM_GADO P\n"
+                           " WHERE P.ID_PESAGEM_GADO IN (SELECT R.ID_PESAGEM_GADO FROM VALTO_PEC.RECEBIMENTO_GADO R\n"
+                           "                              WHERE R.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado)\n"
+                           " ORDER BY P.ID_PESAGEM_GADO"),
+            p, id_ordem_compra_gado);
+        doc["recebimento_npr"] = lista(
+            QStringLiteral("SELECT N.* FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR N\n"
+                           " WHERE N.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado ORDER BY N.ID_NOTA_FISCAL_PRODUTOR"),
+            p, id_ordem_compra_gado);
+        doc["recebimento_npr_item"] = lista(
+            QStringLiteral("SELECT T.* FROM VALTO_PEC.ITEM_NOTA_FISCAL_PRODUTOR T\n"
+                           "  JOIN VALTO_PEC.NOTA_FISCAL_PRODUTOR N ON N.ID_NOTA_FISCAL_PRODUTOR = T.ID_NOTA_FISCAL_PRODUTOR\n"
+                           " WHERE N.ID_ORDEM_COMPRA_GADO = :id_ordem_compra_gado\n"
+                           " ORDER BY T.ID_ITEM_NOTA_FISCAL_PRODUTOR"),
+            p, id_ordem_compra_gado);
+        return doc;
+    });
 }
 
 TResultado tTarnwickApi::excluirRecebimento(double id_ordem_compra_gado) {

@@ -26,7 +26,23 @@ INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_a
   (9031, 903, 'autenticacao', '/api/autenticacao'),
   (9032, 903, 'solicitacao', '/api/solicitacao'),
   (9033, 903, 'solicitacao_consulta', '/api/solicitacao'),
-  (9034, 903, 'monitoramento', '/api/monitoramento');
+  (9034, 903, 'monitoramento', '/api/monitoramento'),
+  (9035, 903, 'pecuarista', '/api/pecuarista'),
+  (9036, 903, 'propriedade', '/api/propriedade'),
+  (9037, 903, 'vinculos', '/api/vinculos'),
+  (9038, 903, 'pecuarista_novo', '/api/pecuarista_novo'),
+  (9039, 903, 'propriedade_nova', '/api/propriedade_nova'),
+  (9040, 903, 'vinculo_novo', '/api/vinculo_novo'),
+  (9041, 903, 'pecuarista_files_novo', '/api/pecuarista_files_novo'),
+  (9042, 903, 'propriedade_files_novo', '/api/propriedade_files_novo'),
+  (9043, 903, 'gta_nova', '/api/gta_nova'),
+  (9044, 903, 'nfe_nova', '/api/nfe_nova'),
+  (9045, 903, 'pecuarista_editar', '/api/pecuarista_editar'),
+  (9046, 903, 'propriedade_editar', '/api/propriedade_editar'),
+  (9047, 903, 'vinculo_editar', '/api/vinculo_editar'),
+  (9048, 903, 'pecuarista_files_editar', '/api/pecuarista_files_editar'),
+  (9049, 903, 'propriedade_files_editar', '/api/propriedade_files_editar'),
+  (9050, 903, 'nfe_editar', '/api/nfe_editar');
 UPDATE valto_pec.parametro_ordem_compra_gado SET niceplanet_id_api = 903, niceplanet_codigo_unidade = 'UN-01';
 UPDATE valto_pec.propriedade_rural SET codigo_fazenda_integracao = '7' || id_propriedade_rural,
   id_integracao_vinculo = '8' || id_propriedade_rural WHERE id_propriedade_rural IN (1001, 1002);

@@ -88,7 +88,8 @@ CREATE TABLE valto_pec.pecuarista (
   tipo_pessoa               varchar(1) DEFAULT 'F',   -- 'F' person, 'J' company
   previdencia_contribuicao  varchar(1),               -- 'I' individual contributor, 'S' special insured
   incidencia_funrural       varchar(1),               -- 'R' company rate (null read as 'R'), 'F' own rate
-  aliquota_funrural         numeric
+  aliquota_funrural         numeric,
+  cpf_cnpj                  varchar(18)               -- the rancher's own number; null: the entity's
 );
 CREATE SEQUENCE valto_pec.sq_pecuarista START 1000;
 
@@ -1523,3 +1524,40 @@ ALTER TABLE valto_pec.ordem_compra_monitoramento
   ADD COLUMN analise_cartografica_compl text,
   ADD COLUMN analise_cartografica_parecer varchar(4000),
   ADD COLUMN link_pdf_resultado varchar(1000);
+
+-- What a cattle receiving carries to the back end: the trip, its checker and
+-- the distances, the corral's remark and traceability flag, and the items of
+-- the rancher's invoices.
+ALTER TABLE valto_pec.recebimento_gado
+  ADD COLUMN data_emissao          timestamp(0),
+  ADD COLUMN conferente            varchar(60),
+  ADD COLUMN observacao            varchar(400),
+  ADD COLUMN id_pesagem_gado       numeric(12) REFERENCES valto_pec.pesagem_gado,
+  ADD COLUMN meio_transporte       varchar(30),
+  ADD COLUMN pecuarista_principal  varchar(100),
+  ADD COLUMN km_recebimento        numeric(10,2),
+  ADD COLUMN km_negociado          numeric(10,2),
+  ADD COLUMN data_embarque         timestamp(0),
+  ADD COLUMN data_chegada          timestamp(0),
+  ADD COLUMN placa_caminhao        varchar(10),
+  ADD COLUMN valor_frete           numeric(15,2),
+  ADD COLUMN km_negociado_terra    numeric(10,2),
+  ADD COLUMN tempo_viagem          numeric(8,2),   -- hours
+  ADD COLUMN cabecas_negociada     numeric(8),
+  ADD COLUMN uf_placa              varchar(2),
+  ADD COLUMN usuario_fechamento    varchar(30),
+  ADD COLUMN data_fechamento       timestamp(0);
+ALTER TABLE valto_pec.item_recebimento_gado ADD COLUMN id_raca numeric(6) REFERENCES valto_pec.raca;
+ALTER TABLE valto_pec.lote_abate_curral
+  ADD COLUMN observacao  varchar(400),
+  ADD COLUMN rastreado   numeric(1);
+CREATE TABLE valto_pec.item_nota_fiscal_produtor (
+  id_item_nota_fiscal_produtor  numeric(12) PRIMARY KEY,
+  id_nota_fiscal_produtor       numeric(12) NOT NULL REFERENCES valto_pec.nota_fiscal_produtor,
+  id_especie_gado               numeric(6) REFERENCES valto_pec.especie_gado,
+  quantidade                    numeric(8),
+  peso                          numeric(15,3),
+  valor_unitario                numeric(15,2),
+  valor_total                   numeric(15,2)
+);
+CREATE INDEX ON valto_pec.item_nota_fiscal_produtor (id_nota_fiscal_produtor);

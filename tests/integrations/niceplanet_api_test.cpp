@@ -5,6 +5,9 @@
 #include "support/testdb.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -407,4 +410,343 @@ TEST_F(NicePlanetTest, DemoOrdersSendTheirMonitoringNumberThroughTheWebhook) {
         ASSERT_FALSE(q.isEmpty()) << ordem;
         EXPECT_EQ(q.fieldByName(QStringLiteral("id_monitoramento")).asString(), QString::fromLatin1(numero)) << ordem;
     }
+}
+
+TEST(NicePlanetTextos, CuttingAndErrorObjects) {
+    struct {
+        const char *texto, *recortado;
+        int ultima;
+    } casos[] = {
+        {R"({"insert_id":5}lixo do servidor)", R"({"insert_id":5})", 15},
+        {R"({"a":{"b":1}} )", R"({"a":{"b":1}})", 13},
+        {"sem chaves", "", 0},
+        {"", "", 0},
+        {"}", "}", 1},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(RecortaJSON(QString::fromUtf8(c.texto)), QString::fromUtf8(c.recortado)) << c.texto;
+        EXPECT_EQ(UltimaPosicao(QString::fromUtf8(c.texto), QLatin1Char('}')), c.ultima) << c.texto;
+    }
+    EXPECT_EQ(JSONErro(QStringLiteral("Falhou \"já\"")), QStringLiteral(R"({"Erro":"Falhou \"já\""})"));
+}
+
+namespace {
+
+struct Cadastro {
+    QString id, url, status;
+};
+
+using Operacao = std::function<Cadastro(tNicePlanetAPI &, const QString &, const QString &, QString &)>;
+
+template <typename T, typename Id>
+Operacao operacao(T (tNicePlanetAPI::*f)(const QString &, const QString &, QString &), Id T::*campo) {
+    return [f, campo](tNicePlanetAPI &api, const QString &k, const QString &j, QString &r) {
+        const T t = (api.*f)(k, j, r);
+        Cadastro c{t.*campo, {}, t.status};
+        if constexpr (std::is_same_v<T, TArquivo>) c.url = t.url;
+        return c;
+    };
+}
+
+// Only the login answers; the test adds the route it needs.
+void soLogin(FakeNicePlanet &f) {
+    f.http.reset();
+    f.http.on("POST", "/api/autenticacao", FakeReply(200, R"({"X-Token":"tok-5f1e-c0ffee"})"));
+}
+
+} // namespace
+
+TEST_F(NicePlanetTest, RegistrationsSendTheCallersDocument) {
+    struct Caso {
+        const char *nome;
+        Operacao op;
+        const char *verbo, *caminho, *prefixo, *identificador, *recurso;
+        bool novo;
+    };
+    const Caso casos[] = {
+        {"inserirPecuarista", operacao(&tNicePlanetAPI::inserirPecuarista, &TPecuarista::idPecuarista), "POST",
+         "/api/pecuarista_novo", "PEC", "Pecuarista - ", "320", true},
+        {"inserirPropriedade", operacao(&tNicePlanetAPI::inserirPropriedade, &TPropriedade::idPropriedade), "POST",
+         "/api/propriedade_nova", "PRO", "Propriedade - ", "321", true},
+        {"inserirVinculo", operacao(&tNicePlanetAPI::inserirVinculo, &TVinculo::idVinculo), "POST",
+         "/api/vinculo_novo", "VCL", "Vinculo - ", "322", true},
+        {"inserirGTA", operacao(&tNicePlanetAPI::inserirGTA, &TGTA::idGTA), "POST", "/api/gta_nova", "GTA", "GTA - ",
+         "325", true},
+        {"inserirNFe", operacao(&tNicePlanetAPI::inserirNFe, &TNFe::idNFe), "POST", "/api/nfe_nova", "NFe", "NFe - ",
+         "326", true},
+        {"alterarPecuarista", operacao(&tNicePlanetAPI::alterarPecuarista, &TPecuarista::idPecuarista), "PUT",
+         "/api/pecuarista_editar", "PEC", "Pecuarista - ", "327", false},
+        {"alterarPropriedade", operacao(&tNicePlanetAPI::alterarPropriedade, &TPropriedade::idPropriedade), "PUT",
+         "/api/propriedade_editar", "PRO", "Propriedade - ", "328", false},
+        {"alterarVinculo", operacao(&tNicePlanetAPI::alterarVinculo, &TVinculo::idVinculo), "PUT",
+         "/api/vinculo_editar", "VCL", "Vinculo - ", "329", false},
+        {"alterarArquivoPecuarista", operacao(&tNicePlanetAPI::alterarArquivoPecuarista, &TArquivo::idArquivo),
+         "PUT", "/api/pecuarista_files_editar", "APC", "Arquivo Pecuarista - ", "330", false},
+        {"alterarArquivoPropriedade", operacao(&tNicePlanetAPI::alterarArquivoPropriedade, &TArquivo::idArquivo),
+         "PUT", "/api/propriedade_files_editar", "APR", "Arquivo Proprietario - ", "331", false},
+        {"alterarNFe", operacao(&tNicePlanetAPI::alterarNFe, &TNFe::idNFe), "PUT", "/api/nfe_editar", "NFe",
+         "NFe - ", "332", false},
+    };
+    const QString documento = QStringLiteral(R"({"nome":"José Conceição","cpf":"123.456.789-09"})");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso"
+                  " WHERE id_integracao_api = 31; DELETE FROM valto_mat.integracao_api WHERE id_integracao_api = 31");
+        FakeNicePlanet fake;
+        fake.registra(tdb);
+        const long esperado = fake.proximoId();
+        tNicePlanetAPI api;
+        QString retorno;
+        const Cadastro r = c.op(api, QStringLiteral("4410"), documento, retorno);
+        EXPECT_EQ(r.id, c.novo ? QString::number(esperado) : QStringLiteral("4410"));
+        EXPECT_TRUE(r.status.isEmpty()) << r.status.toStdString();
+        const auto enviados = fake.chamadas(c.verbo, c.caminho);
+        ASSERT_EQ(enviados.size(), 1u);
+        EXPECT_EQ(enviados[0].body, documento.toStdString());
+        EXPECT_EQ(enviados[0].header("X-Token"), FakeNicePlanet::kToken);
+        EXPECT_EQ(enviados[0].header("Content-Type"), "application/json");
+        const auto linhas = log();
+        ASSERT_EQ(linhas.size(), 2u);
+        EXPECT_EQ(linhas[0].chave, std::string(c.prefixo) + " 4410");
+        EXPECT_EQ(linhas[1].recurso, c.recurso);
+        EXPECT_EQ(linhas[1].chave, std::string(c.prefixo) + " 4410");
+        EXPECT_EQ(linhas[1].identificador, std::string(c.identificador) + "4410");
+        EXPECT_EQ(linhas[1].situacao, "Executada");
+        EXPECT_EQ(linhas[1].envio, documento.toStdString());
+        EXPECT_EQ(linhas[1].retorno, retorno.toStdString());
+        EXPECT_EQ(linhas[1].mensagem, "Operação realizada com sucesso!");
+    }
+}
+
+TEST_F(NicePlanetTest, RegistrationRepliesAndRefusals) {
+    const auto pec = operacao(&tNicePlanetAPI::inserirPecuarista, &TPecuarista::idPecuarista);
+    const auto gta = operacao(&tNicePlanetAPI::inserirGTA, &TGTA::idGTA);
+    const auto nfe = operacao(&tNicePlanetAPI::alterarNFe, &TNFe::idNFe);
+    const auto resposta = [](const char *caminho, FakeReply r, const char *verbo = "POST") {
+        return [=](FakeNicePlanet &f, test::TestDatabase &) {
+            soLogin(f);
+            f.http.on(verbo, caminho, r);
+        };
+    };
+    const auto nada = [](FakeNicePlanet &, test::TestDatabase &) {};
+    struct Caso {
+        const char *nome;
+        std::function<void(FakeNicePlanet &, test::TestDatabase &)> prepara;
+        Operacao op;
+        QString key, documento;
+        // expected
+        QString id, status, retorno;
+        std::vector<std::string> situacoes;
+        std::size_t enviados;
+    };
+    const QString doc = QStringLiteral(R"({"nome":"Fazenda"})");
+    const std::vector<Caso> casos = {
+        {"erro do serviço", resposta("/api/pecuarista_novo", FakeNicePlanet::erro(200, "CPF inválido")), pec,
+         "7", doc, {}, "CPF inválido", R"({"error":true,"message":"CPF inválido"})", {"Executada", "Falha"}, 2},
+        {"erro com dados aceito", resposta("/api/pecuarista_novo",
+                                           FakeReply(200, R"({"error":true,"message":"Já cadastrado",)"
+                                                          R"("dados":[{"id":"P-77","status":"Ativo"},{"id":"x"}]})")),
+         pec, "7", doc, "P-77", "Ativo", {}, {"Executada", "Executada"}, 2},
+        {"GTA com texto depois da chave", resposta("/api/gta_nova", FakeReply(200, R"({"insert_id":912}<br>aviso)")),
+         gta, "7", doc, "912", {}, R"({"insert_id":912})", {"Executada", "Executada"}, 2},
+        {"NFe sem chave de fechamento", resposta("/api/nfe_editar", FakeReply(200, "aviso"), "PUT"), nfe, "7", doc, {},
+         "A resposta do serviço de monitoramento (nfe_editar) não é um objeto JSON.",
+         R"({"Erro":"A resposta do serviço de monitoramento (nfe_editar) não é um objeto JSON."})",
+         {"Executada", "Falha"}, 2},
+        {"HTTP 500", resposta("/api/gta_nova", FakeReply(500, "<html>erro</html>", "text/html")), gta, "7", doc, {},
+         "O serviço de monitoramento respondeu com o erro HTTP 500.", {}, {"Executada", "Falha"}, 2},
+        {"JSON vazio", nada, pec, "7", " ", {}, "JSON de Envio está vazio.",
+         R"({"Erro":"JSON de Envio está vazio."})", {}, 0},
+        {"chave vazia", nada, pec, " ", doc, {},
+         "Chave do registro não informada: nada foi enviado ao serviço de monitoramento.", {}, {}, 0},
+        {"senha errada", [](FakeNicePlanet &, test::TestDatabase &t) {
+             t.admin("UPDATE valto_mat.integracao_api SET senha = 'errada' WHERE id_integracao_api = 31");
+         }, pec, "7", doc, {}, "Usuário ou senha inválidos", {}, {"Falha na Execução", "Falha"}, 1},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso"
+                  " WHERE id_integracao_api = 31; DELETE FROM valto_mat.integracao_api WHERE id_integracao_api = 31");
+        FakeNicePlanet fake;
+        fake.registra(tdb);
+        c.prepara(fake, tdb);
+        tNicePlanetAPI api;
+        QString retorno;
+        const Cadastro r = c.op(api, c.key, c.documento, retorno);
+        EXPECT_EQ(r.id, c.id);
+        EXPECT_EQ(r.status, c.status);
+        if (!c.retorno.isEmpty()) {
+            EXPECT_EQ(retorno, c.retorno);
+        }
+        EXPECT_EQ(fake.http.count(), c.enviados);
+        std::vector<std::string> situacoes;
+        for (const Linha &l : log()) situacoes.push_back(l.situacao);
+        EXPECT_EQ(situacoes, c.situacoes);
+        if (!c.situacoes.empty()) {
+            EXPECT_EQ(log().back().retorno, retorno.toStdString());
+            EXPECT_EQ(log().back().mensagem, c.status.isEmpty() || c.id == "P-77"
+                                                 ? "Operação realizada com sucesso!" : c.status.toStdString());
+        }
+        EXPECT_EQ(tdb.adminScalar(std::string("SELECT count(*) FROM valto_mat.integracao_log WHERE concat("
+                                              "json_envio, json_retorno, mensagem_retorno, chave) ~ '") +
+                                  FakeNicePlanet::kSenha + "|" + FakeNicePlanet::kToken + "'"),
+                  "0");
+    }
+}
+
+TEST_F(NicePlanetTest, RegistrationTransportFailures) {
+    struct Caso {
+        const char *nome;
+        bool recusada, tls, confiaCertificado, demora;
+    } casos[] = {
+        {"conexão recusada", true, false, false, false},
+        {"tempo esgotado", false, false, false, true},
+        {"TLS com a CA de teste", false, true, true, false},
+        {"TLS sem confiança", false, true, false, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin("DELETE FROM valto_mat.integracao_log; DELETE FROM valto_mat.integracao_recurso"
+                  " WHERE id_integracao_api = 31; DELETE FROM valto_mat.integracao_api WHERE id_integracao_api = 31");
+        FakeNicePlanet fake(c.tls ? FakeHttp::Tls : FakeHttp::Plain);
+        RefusedPort recusada;
+        fake.registra(tdb);
+        if (c.recusada)
+            tdb.admin("UPDATE valto_mat.integracao_api SET url = '" + recusada.url() + "' WHERE id_integracao_api = 31");
+        std::optional<Ajuste> ca, tempo;
+        if (c.confiaCertificado) ca.emplace("VALTO_HTTP_CA_FILE", QByteArray::fromStdString(fake.http.caFile()));
+        if (c.demora) {
+            tempo.emplace("VALTO_HTTP_TIMEOUT", "0.3");
+            soLogin(fake);
+            fake.http.on("POST", "/api/nfe_nova", FakeReply(200, R"({"insert_id":1})").delay(5000));
+        }
+        tNicePlanetAPI api;
+        QString retorno;
+        const TNFe n = api.inserirNFe(QStringLiteral("55"), QStringLiteral(R"({"chave":"3526"})"), retorno);
+        const bool sucesso = c.tls && c.confiaCertificado;
+        EXPECT_EQ(n.idNFe.isEmpty(), !sucesso) << n.status.toStdString();
+        EXPECT_EQ(n.status.isEmpty(), sucesso) << n.status.toStdString();
+        const auto linhas = log();
+        ASSERT_FALSE(linhas.empty());
+        EXPECT_EQ(linhas.back().situacao, sucesso ? "Executada" : "Falha");
+        EXPECT_EQ(linhas.back().retorno, retorno.toStdString());
+        if (!sucesso) {
+            EXPECT_EQ(json::parse(linhas.back().retorno)["status"], "error");
+        }
+    }
+}
+
+TEST_F(NicePlanetTest, FileUploadsAttachOnlyFilesOfTheUploadFolder) {
+    QTemporaryDir pasta, fora;
+    ASSERT_TRUE(pasta.isValid() && fora.isValid());
+    auto grava = [](const QString &caminho, const QByteArray &conteudo) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+    };
+    grava(pasta.filePath(QStringLiteral("car.pdf")), QByteArray("%PDF-1.4 laudo\0binario", 22));
+    grava(fora.filePath(QStringLiteral("segredo.txt")), "nao enviar");
+    ASSERT_TRUE(QFile::link(fora.filePath(QStringLiteral("segredo.txt")), pasta.filePath(QStringLiteral("atalho.txt"))));
+    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("sub")));
+    Ajuste ajuste("VALTO_MONITORAMENTO_PASTA_ARQUIVOS", pasta.path().toUtf8());
+
+    FakeNicePlanet fake;
+    fake.registra(tdb);
+    soLogin(fake);
+    fake.http.on("POST", "/api/propriedade_files_novo",
+                 FakeReply(200, R"({"error":false,"dados":{"insert_id":61,"url":"https:\\/\\/sm.example\\/f\\/61.pdf"}})"));
+    tNicePlanetAPI api;
+    QString retorno;
+    const TArquivo a = api.inserirArquivoPropriedade(
+        QStringLiteral("1001"), QStringLiteral(R"({"propriedade":71001,"descricao":"CAR","File":"x","file":"car.pdf"})"),
+        retorno);
+    EXPECT_EQ(a.idArquivo, QStringLiteral("61")) << a.status.toStdString();
+    EXPECT_EQ(a.url, QStringLiteral("https://sm.example/f/61.pdf"));
+    const auto enviados = fake.chamadas("POST", "/api/propriedade_files_novo");
+    ASSERT_EQ(enviados.size(), 1u);
+    const std::string tipo = enviados[0].header("Content-Type");
+    ASSERT_EQ(tipo.rfind("multipart/form-data; boundary=", 0), 0u) << tipo;
+    const auto &partes = enviados[0].parts;
+    ASSERT_EQ(partes.size(), 3u);  // "File" in another case is not a field
+    EXPECT_EQ(partes.find("propriedade")->second.content, "71001");
+    EXPECT_EQ(partes.find("descricao")->second.content, "CAR");
+    const auto &arquivo = partes.find("file")->second;
+    EXPECT_EQ(arquivo.filename, "car.pdf");
+    EXPECT_EQ(arquivo.contentType, "application/pdf");
+    EXPECT_EQ(arquivo.content, std::string("%PDF-1.4 laudo\0binario", 22));
+
+    // links, other folders and anything but a regular file are refused before anything is sent
+    const QString recusados[] = {fora.filePath(QStringLiteral("segredo.txt")), QStringLiteral("../segredo.txt"),
+                                 QStringLiteral("atalho.txt"), QStringLiteral("sub"), QStringLiteral("falta.pdf"),
+                                 QStringLiteral("")};
+    for (const QString &arquivo : recusados) {
+        SCOPED_TRACE(arquivo.toStdString());
+        json doc = {{"pecuarista", 9001}, {"file", arquivo.toStdString()}};
+        const TArquivo r = api.inserirArquivoPecuarista(QStringLiteral("101"), QString::fromStdString(doc.dump()),
+                                                        retorno);
+        EXPECT_TRUE(r.idArquivo.isEmpty());
+        EXPECT_EQ(r.status, QStringLiteral("O arquivo \"%1\" não está na pasta de arquivos do monitoramento.").arg(arquivo));
+        EXPECT_TRUE(fake.chamadas("POST", "/api/pecuarista_files_novo").empty());
+        EXPECT_EQ(log().back().situacao, "Falha");
+    }
+}
+
+TEST_F(NicePlanetTest, OnlineLookupsOfRanchersAndFarms) {
+    FakeNicePlanet fake;
+    fake.registra(tdb);
+    fake.pecuarista("123.456.789-09", "9001");
+    fake.propriedade(kCar.toStdString(), "71001", "9001");
+    fake.propriedade("MS-2", "71002", "9002");
+    tNicePlanetAPI api;
+
+    const TPecuarista vazio = api.listarPecuarista(QStringLiteral(" "), QStringLiteral("1001"));
+    EXPECT_EQ(vazio.status, QStringLiteral("CPF não Informado"));
+    EXPECT_EQ(fake.http.count(), 0u);
+
+    const TPecuarista achado = api.listarPecuarista(QStringLiteral("123.456.789-09"), QStringLiteral("1001"));
+    EXPECT_EQ(achado.idPecuarista, QStringLiteral("9001"));
+    EXPECT_EQ(achado.status, QStringLiteral("Ativo"));
+    EXPECT_EQ(fake.chamadas("POST", "/api/pecuarista").back().body, R"({"cpf":"123.456.789-09"})");
+    const TPecuarista outro = api.listarPecuarista(QStringLiteral("000.000.000-00"), QStringLiteral("1001"));
+    EXPECT_TRUE(outro.idPecuarista.isEmpty());
+    EXPECT_TRUE(outro.status.isEmpty());
+    EXPECT_EQ(log().back().situacao, "Falha na Execução");
+    EXPECT_EQ(log().back().mensagem, "Pecuarista não localizado!");
+    EXPECT_EQ(log().back().chave, "OC 1001");
+
+    // the farm's rancher found by its formatted number
+    tdb.admin("UPDATE valto_pec.propriedade_rural SET numero_car = '" + kCar.toStdString() +
+              "' WHERE id_propriedade_rural = 1001;"
+              "UPDATE valto_ven.entidade SET cpf_cnpj = '12345678909' WHERE id_entidade ="
+              " (SELECT id_entidade FROM valto_pec.propriedade_rural WHERE id_propriedade_rural = 1001);"
+              "UPDATE valto_pec.pecuarista SET cpf_cnpj = NULL");
+    const TPropriedade p = api.listarPropriedade(kCar, QStringLiteral("1001"), {});
+    EXPECT_EQ(p.idPropriedade, QStringLiteral("71001"));
+    EXPECT_EQ(p.status, QStringLiteral("Ativa"));
+    EXPECT_EQ(p.pecuarista.idPecuarista, QStringLiteral("9001"));
+    EXPECT_EQ(p.jsonEnvio.toStdString(), R"({"car":")" + kCar.toStdString() + R"("})");
+    EXPECT_TRUE(fake.chamadas("GET", "/api/vinculos/71001").empty());
+
+    // no rancher at the service: the farm's links name it; the given token is used, no new login
+    const std::size_t logins = fake.chamadas("POST", "/api/autenticacao").size();
+    const TPropriedade q = api.listarPropriedade(QStringLiteral("MS-2"), QStringLiteral("1001"),
+                                                 QString::fromLatin1(FakeNicePlanet::kToken));
+    EXPECT_EQ(q.idPropriedade, QStringLiteral("71002"));
+    EXPECT_EQ(q.pecuarista.idPecuarista, QStringLiteral("9002"));
+    EXPECT_EQ(fake.chamadas("POST", "/api/autenticacao").size(), logins);
+    EXPECT_EQ(fake.chamadas("GET", "/api/vinculos/71002").size(), 1u);
+    EXPECT_EQ(log().back().envio, "/71002");
+    EXPECT_EQ(log().back().situacao, "Executada");
+
+    try {
+        api.listarPropriedade(QStringLiteral("MS-9"), QStringLiteral("1001"), {});
+        ADD_FAILURE() << "no raise";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Propriedade não encontrada para o car MS-9! Por forvor verifique"));
+    }
+    EXPECT_EQ(log().back().situacao, "Falha na Execução");
+    EXPECT_EQ(tdb.adminScalar(std::string("SELECT count(*) FROM valto_mat.integracao_log WHERE concat("
+                                          "json_envio, json_retorno, mensagem_retorno, chave) ~ '") +
+                              FakeNicePlanet::kSenha + "|" + FakeNicePlanet::kToken + "'"),
+              "0");
 }

@@ -344,3 +344,136 @@ TEST_F(TarnwickApiTest, WeighingsOfALotAndWithdrawingAReceiving) {
     EXPECT_EQ(rows[1].identificador, "excluirRecebimento (Ordem Compra Gado)");
     EXPECT_EQ(rows[1].chave, "501");
 }
+
+TEST_F(TarnwickApiTest, ReceivingOfAnOrderAndItsReplay) {
+    // order 502's receiving, weighing and invoice must stay out of 501's document
+    tdb.admin(R"SQL(
+INSERT INTO valto_ven.entidade (id_entidade, nome, cpf_cnpj, ativa) VALUES (41, 'Pecuarista', '123.456.789-09', 1);
+UPDATE valto_pec.ordem_compra_gado SET id_entidade_proprietario = 41, data_abate = '2026-12-05 00:00:00'
+ WHERE id_ordem_compra_gado = 501;
+INSERT INTO valto_pec.especie_gado (id_especie_gado, descricao) VALUES (1, 'Boi');
+INSERT INTO valto_pec.raca (id_raca, codigo_raca, descricao) VALUES (3, 'NEL', 'Nelore');
+INSERT INTO valto_pec.pesagem_gado (id_pesagem_gado, id_ordem_compra_gado, data_pesagem, placa_caminhao, peso_liquido)
+  VALUES (91, 501, '2026-12-04 08:10:00', 'ABC1D23', 15320.5), (92, 502, NULL, 'XYZ', 1);
+INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_entidade, data_emissao,
+  conferente, observacao, id_pesagem_gado, meio_transporte, km_recebimento, km_negociado, data_chegada,
+  placa_caminhao, valor_frete, tempo_viagem, cabecas_negociada, uf_placa) VALUES
+  (31, 501, 41, '2026-12-04 00:00:00', 'Ana "Conferente"', 'Chegou/às 8h', 91, 'Rodoviário', 212.5, 210, '2026-12-04 08:00:00',
+   'ABC1D23', 1850.75, 4.5, 20, 'MS'),
+  (32, 502, NULL, NULL, NULL, NULL, 92, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado, quantidade,
+  id_raca) VALUES (33, 31, 1, 10, 3), (34, 32, 1, 5, NULL);
+UPDATE valto_pec.lote_abate_curral SET id_item_recebimento_gado = 33, observacao = 'Curral 1', rastreado = 1,
+  situacao = 'A' WHERE id_lote_abate_curral = 701;
+UPDATE valto_pec.lote_abate_curral SET id_item_recebimento_gado = 34 WHERE id_lote_abate_curral = 702;
+INSERT INTO valto_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado, numero_nota, data_emissao,
+  valor_total) VALUES (51, 501, '000123', '2026-12-03 00:00:00', 45000), (52, 502, '9', NULL, 1);
+INSERT INTO valto_pec.item_nota_fiscal_produtor (id_item_nota_fiscal_produtor, id_nota_fiscal_produtor, id_especie_gado,
+  quantidade, peso, valor_unitario, valor_total) VALUES (61, 51, 1, 10, 5400.250, 4500, 45000), (62, 52, 1, 1, 1, 1, 1);
+)SQL");
+    registraFake();
+    fake.on("*", "/api/recebimento", FakeReply(200, R"({"result":1,"status":"ok"})"));
+    tTarnwickApi api;
+    const TResultado r = api.integrarRecebimentoGado(501, tOperacao::tInsere);
+    EXPECT_TRUE(r.result);
+    ASSERT_EQ(fake.count(), 1u);
+    EXPECT_EQ(fake.last().method, "PUT");
+    EXPECT_EQ(fake.last().path, "/api/recebimento");
+    // readable text, lines joined by CRLF; null columns (the receiving's farm) left out
+    std::string esperado = R"({
+  "cnpj":[
+    {
+      "cnpj":"12345678000190"
+    }
+  ],
+  "recebimento":[
+    {
+      "id_recebimento_gado":31,
+      "data_emissao":"2026-12-04 00:00:00",
+      "conferente":"Ana \"Conferente\"",
+      "id_ordem_compra_gado":501,
+      "id_entidade_proprietario":41,
+      "observacao":"Chegou\/às 8h",
+      "id_pesagem_gado":91,
+      "meio_transporte":"Rodoviário",
+      "km_recebimento":212.5,
+      "km_negociado":210,
+      "data_chegada":"2026-12-04 08:00:00",
+      "placa_caminhao":"ABC1D23",
+      "valor_frete":1850.75,
+      "tempo_viagem":4.5,
+      "cabecas_negociada":20,
+      "uf_placa":"MS",
+      "id_ordem_compra_integracao":"9001",
+      "data_abate":"2026-12-05 00:00:00"
+    }
+  ],
+  "recebimento_item":[
+    {
+      "id_item_recebimento_gado":33,
+      "id_especie_gado":1,
+      "id_recebimento_gado":31,
+      "quantidade":10,
+      "id_raca":3
+    }
+  ],
+  "recebimento_curral":[
+    {
+      "id_lote_abate_curral":701,
+      "id_lote_abate":601,
+      "quantidade":10,
+      "numero_curral":"C-1",
+      "observacao":"Curral 1",
+      "id_item_recebimento_gado":33,
+      "situacao":"A",
+      "rastreado":1
+    }
+  ],
+  "recebimento_pesagens":[
+    {
+      "id_pesagem_gado":91,
+      "id_ordem_compra_gado":501,
+      "data_pesagem":"2026-12-04 08:10:00",
+      "placa_caminhao":"ABC1D23",
+      "peso_liquido":15320.5
+    }
+  ],
+  "recebimento_npr":[
+    {
+      "id_nota_fiscal_produtor":51,
+      "id_ordem_compra_gado":501,
+      "numero_nota":"000123",
+      "data_emissao":"2026-12-03 00:00:00",
+      "valor_total":45000
+    }
+  ],
+  "recebimento_npr_item":[
+    {
+      "id_item_nota_fiscal_produtor":61,
+      "id_nota_fiscal_produtor":51,
+      "id_especie_gado":1,
+      "quantidade":10,
+      "peso":5400.25,
+      "valor_unitario":4500,
+      "valor_total":45000
+    }
+  ]
+})";
+    for (std::size_t i = 0; (i = esperado.find('\n', i)) != std::string::npos; i += 2) esperado.insert(i, "\r");
+    EXPECT_EQ(fake.last().body, esperado);
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].identificador, "enviarRecebimento (Ordem Compra Gado)");
+    EXPECT_EQ(rows[0].chave, "501");
+    EXPECT_EQ(rows[0].envio, fake.last().body);
+    EXPECT_EQ(rows[0].situacao, "Executada");
+
+    // the logged call replays the same document
+    const std::string enviado = fake.last().body;
+    fake.reset();
+    fake.on("*", "/api/recebimento", FakeReply(200, R"({"result":1,"status":"ok"})"));
+    EXPECT_EQ(api.resolverIntegracao(std::stod(rows[0].id)).situacaoIntegracao, QStringLiteral("Resolvido"));
+    ASSERT_EQ(fake.count(), 1u);
+    EXPECT_EQ(fake.last().method, "PUT");
+    EXPECT_EQ(fake.last().body, enviado);
+}

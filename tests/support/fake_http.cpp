@@ -69,6 +69,7 @@ struct FakeHttp::Impl {
             if (n != "REMOTE_ADDR" && n != "REMOTE_PORT" && n != "LOCAL_ADDR" && n != "LOCAL_PORT")
                 r.headers.emplace_back(n, v);
         r.body = req.body;
+        for (const auto &[n, f] : req.files) r.parts.emplace(n, FakeRequest::Part{f.filename, f.content_type, f.content});
 
         std::function<FakeReply(const FakeRequest &)> answer;
         {

@@ -43,7 +43,11 @@ struct FakeRequest {
     std::string path;                                // without the query string
     std::multimap<std::string, std::string> params;  // query string, decoded
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    std::string body;                                // empty for a multipart form: see parts
+    struct Part {
+        std::string filename, contentType, content;
+    };
+    std::multimap<std::string, Part> parts;          // multipart form fields and files, by name
     // First header of that name (case-insensitive), "" when absent.
     std::string header(const std::string &name) const;
     bool hasHeader(const std::string &name) const;

@@ -9,6 +9,11 @@
 //   GET  /api/solicitacao/<id>    X-Token -> [{"status","status_solicitacao","parecer","data_conclusao"}]
 //   GET  /api/monitoramento/<id>  X-Token -> [] or [answer]
 //
+//   POST /api/pecuarista          X-Token; {"cpf"} -> [{"id","status"}] of a known CPF, or FALSE
+//   POST /api/propriedade         X-Token; {"car"} -> [{"id","status"}] of a known CAR, or FALSE
+//   GET  /api/vinculos/<id>       X-Token -> [{"propriedade","pecuarista"}]
+//   POST|PUT /api/<registration>  X-Token; JSON or multipart -> {"error":false,"insert_id":N}
+//
 // A request or consult without the right token gets 401 with the error object.
 // Requests are known by id once filed or once added with pedido(); their state
 // and answer are set with pedido()/responde(). Any route can be overridden on
@@ -55,6 +60,59 @@ public:
                                        {"data_solicitacao", "2026-12-16 10:15:00"},
                                        {"data_conclusao", ""},
                                        {"status", "Solicitação registrada"}}
+                                      .dump());
+        });
+        http.on("POST", "/api/pecuarista", [s](const FakeRequest &r) {
+            if (r.header("X-Token") != kToken) return erro(401, "Token inválido");
+            const json b = json::parse(r.body, nullptr, false);
+            std::lock_guard<std::mutex> lock(s->m);
+            const auto i = s->pecuaristas.find(b.is_object() ? b.value("cpf", "") : "");
+            if (i == s->pecuaristas.end()) return FakeReply(200, "FALSE", "text/plain");
+            return FakeReply(200, json::array({json{{"id", i->second}, {"status", "Ativo"}}}).dump());
+        });
+        http.on("POST", "/api/propriedade", [s](const FakeRequest &r) {
+            if (r.header("X-Token") != kToken) return erro(401, "Token inválido");
+            const json b = json::parse(r.body, nullptr, false);
+            std::lock_guard<std::mutex> lock(s->m);
+            const auto i = s->propriedades.find(b.is_object() ? b.value("car", "") : "");
+            if (i == s->propriedades.end()) return FakeReply(200, "false", "text/plain");
+            return FakeReply(200, json::array({json{{"id", i->second}, {"status", "Ativa"}}}).dump());
+        });
+        for (const char *recurso : kCadastros) {
+            const bool edicao = std::string(recurso).find("_editar") != std::string::npos;
+            http.on(edicao ? "PUT" : "POST", std::string("/api/") + recurso, [s, edicao](const FakeRequest &r) {
+                if (r.header("X-Token") != kToken) return erro(401, "Token inválido");
+                if (edicao) return FakeReply(200, json{{"error", false}, {"message", "Alterado"}}.dump());
+                std::lock_guard<std::mutex> lock(s->m);
+                return FakeReply(200, json{{"error", false}, {"insert_id", s->proximo++}}.dump());
+            });
+        }
+    }
+    static constexpr const char *kCadastros[] = {
+        "pecuarista_novo",         "propriedade_nova",         "vinculo_novo",      "pecuarista_files_novo",
+        "propriedade_files_novo",  "gta_nova",                 "nfe_nova",          "pecuarista_editar",
+        "propriedade_editar",      "vinculo_editar",           "pecuarista_files_editar",
+        "propriedade_files_editar", "nfe_editar"};
+
+    // An id the service hands out next.
+    long proximoId() const {
+        std::lock_guard<std::mutex> lock(s_->m);
+        return s_->proximo;
+    }
+    // Ranchers by CPF and farms by CAR at the service; links by farm id.
+    void pecuarista(const std::string &cpf, const std::string &id) {
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->pecuaristas[cpf] = id;
+    }
+    void propriedade(const std::string &car, const std::string &id, const std::string &pecuarista) {
+        {
+            std::lock_guard<std::mutex> lock(s_->m);
+            s_->propriedades[car] = id;
+        }
+        http.on("GET", "/api/vinculos/" + id, [id, pecuarista](const FakeRequest &r) {
+            if (r.header("X-Token") != kToken) return erro(401, "Token inválido");
+            return FakeReply(200, json::array({json{{"propriedade", "1"}, {"pecuarista", "0"}},
+                                               json{{"propriedade", id}, {"pecuarista", pecuarista}}})
                                       .dump());
         });
     }
@@ -106,7 +164,15 @@ public:
                   " stored_procedure) VALUES (311, 31, 'autenticacao', '/api/autenticacao'),"
                   " (312, 31, 'solicitacao', '/api/solicitacao'), (313, 31, 'solicitacao_consulta', '/api/solicitacao'),"
                   " (314, 31, 'monitoramento', '/api/monitoramento');"
-                  "UPDATE valto_pec.parametro_ordem_compra_gado SET niceplanet_id_api = 31;");
+                  "UPDATE valto_pec.parametro_ordem_compra_gado SET niceplanet_id_api = 31;"
+                  "INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
+                  " stored_procedure) VALUES (315, 31, 'pecuarista', '/api/pecuarista'),"
+                  " (316, 31, 'propriedade', '/api/propriedade'), (317, 31, 'vinculos', '/api/vinculos');");
+        long n = 320;
+        for (const char *recurso : kCadastros)
+            tdb.admin("INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,"
+                      " stored_procedure) VALUES (" + std::to_string(n++) + ", 31, '" + recurso + "', '/api/" +
+                      recurso + "')");
     }
 
     // Requests of one path, in order of arrival.
@@ -125,9 +191,10 @@ private:
         json respostas;
     };
     struct Estado {
-        std::mutex m;
+        mutable std::mutex m;
         long proximo = 7001;
         std::map<long, Pedido> pedidos;
+        std::map<std::string, std::string> pecuaristas, propriedades;
     };
 
     void rotas(long id) {
