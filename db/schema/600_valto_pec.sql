@@ -1561,3 +1561,20 @@ CREATE TABLE valto_pec.item_nota_fiscal_produtor (
   valor_total                   numeric(15,2)
 );
 CREATE INDEX ON valto_pec.item_nota_fiscal_produtor (id_nota_fiscal_produtor);
+-- Live-weight negotiation: farm weight and negotiated yield per lot, the
+-- order's big-scale net weight, the kilo discounts of slaughter occurrences
+-- and the company's settlement by animal age.
+ALTER TABLE valto_pec.lote_abate ADD COLUMN peso_fazenda numeric(15,3), ADD COLUMN rendimento_negociado numeric;
+ALTER TABLE valto_pec.ordem_compra_gado ADD COLUMN peso_liquido_balancao numeric(15,3);
+ALTER TABLE valto_pec.parametro_ordem_compra_gado ADD COLUMN acerto_por_idade_animal numeric(1) DEFAULT 0;
+CREATE TABLE valto_pec.registro_abate (
+  id_registro_abate  numeric(12) PRIMARY KEY,
+  id_lote_abate      numeric(12) NOT NULL REFERENCES valto_pec.lote_abate
+);
+CREATE TABLE valto_pec.registro_abate_ocorrencia (
+  id_registro_abate_ocorrencia  numeric(12) PRIMARY KEY,
+  id_registro_abate             numeric(12) NOT NULL REFERENCES valto_pec.registro_abate,
+  desconto_quilos               numeric(10,3)
+);
+CREATE INDEX ON valto_pec.registro_abate (id_lote_abate);
+CREATE INDEX ON valto_pec.registro_abate_ocorrencia (id_registro_abate);

@@ -1343,10 +1343,16 @@ void TDadosOrdemCompraDetalhe::gravaTotais() {
               {QStringLiteral("ordem"), ordem}});
     MainTable.adoptRowVersion();
     // Instalments follow the new total; the available cash stays as stored.
+    // A line open in the editor keeps its row version current, so its own
+    // post is not taken for another user's change.
+    db::Query &linhas = Q_Forma_Pagamento;
+    const bool linhaAberta = linhas.active() && linhas.state() == db::DataSetState::Edit;
+    if (linhaAberta) linhas.lockRowVersion();
     db_.exec(QStringLiteral("UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
                             "   SET valor_parcela = porcentagem * :valor_total / 100\n"
                             " WHERE id_ordem_compra_gado = :ordem"),
              {{QStringLiteral("valor_total"), t.valor_total.toFixed(2)}, {QStringLiteral("ordem"), ordem}});
+    if (linhaAberta) linhas.adoptRowVersion();
     totais_ = t;
 }
 
@@ -1359,7 +1365,9 @@ void TDadosOrdemCompraDetalhe::CalculaTotais() {
         gravaTotais();
     }
     espelhaTotaisNaLista(totais_);
-    if (Q_Forma_Pagamento.active() && !Q_Forma_Pagamento.updatesPending()) Q_Forma_Pagamento.refresh();
+    // A line open in the editor is the user's to post (at the new total), not the refresh's.
+    if (Q_Forma_Pagamento.active() && !Q_Forma_Pagamento.editing() && !Q_Forma_Pagamento.updatesPending())
+        Q_Forma_Pagamento.refresh();
 }
 
 void TDadosOrdemCompraDetalhe::espelhaTotaisNaLista(const compra::TotaisOrdem &t) {

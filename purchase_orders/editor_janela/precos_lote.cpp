@@ -567,6 +567,12 @@ void TPrecosLoteOrdemCompra::SpeedButton1Click() {
     cxGrid1DBBandedTableView1->setFocus();
 }
 
+void TPrecosLoteOrdemCompra::bloqueiaGradePrecosLote() {
+    login_alteracao_LoteAbatePreco = false;
+    editaveis_.clear();
+    if (ui::DatasetModel *m = cxGrid1DBBandedTableView1->datasetModel()) m->setEditable(false);
+}
+
 void TPrecosLoteOrdemCompra::campoAlterado(db::Query &q, const db::Field &f) {
     if (recalculando_ || q.state() != db::DataSetState::Edit) return;
     const QString nome = f.fieldName().toUpper();

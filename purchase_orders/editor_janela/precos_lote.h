@@ -84,6 +84,9 @@ public:
 
     void SpeedButton1Click();
     void PageControlPrecosLoteChange();
+    // Every column closed for good (the lot goes to billing): the edit mode ends,
+    // so moving to another line opens nothing again.
+    void bloqueiaGradePrecosLote();
 
     // The order's values the lines depend on, read for the focused lot.
     struct Ordem {

@@ -625,6 +625,31 @@ TEST_F(EditorJanelaTest, PrecoDoLoteComJustificativa) {
     });
 }
 
+// The billing release's lock closes every column, and moving to another line opens none.
+TEST_F(EditorJanelaTest, PrecoDoLoteTravadoNaoReabreColunas) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.lote_abate SET data_encerramento = '2026-12-16 10:00:00', usuario_encerramento = 'COMPRADOR'"
+              " WHERE id_lote_abate = 1");
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_GT(q.recordCount(), 1);
+        w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+        p.SpeedButton1->click();
+        ASSERT_TRUE(grade->datasetModel()->flags(celula(grade, "VALOR_UNITARIO")) & Qt::ItemIsEditable);
+        q.cancel();
+
+        p.bloqueiaGradePrecosLote();
+        EXPECT_FALSE(p.login_alteracao_LoteAbatePreco);
+        q.next();
+        q.first();
+        for (int c = 0; c < grade->datasetModel()->columnCount(); ++c)
+            EXPECT_FALSE(grade->datasetModel()->flags(grade->datasetModel()->index(q.recNo(), c)) &
+                         Qt::ItemIsEditable) << c;
+    });
+}
+
 // A live-weight line: its discount recomputes net weight and total while
 // edited, and the usable share applies when it is stored.
 TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {

@@ -374,3 +374,49 @@ TEST_F(FormasPagamentoTest, AcertoEncerradoEmQualquerLoteCongelaAsFormas) {
     EXPECT_FALSE(q().editing()); // the change is given up
     EXPECT_EQ(linhas(1006), antes);
 }
+
+// The totals rewrite every instalment when an item is saved; a line the user
+// left open meanwhile is still his to post, at the new total.
+TEST_F(FormasPagamentoTest, LinhaAbertaSobreviveAGravacaoDeUmItem) {
+    abre(1001); // 50 % cash and 50 % at 30 days
+    ASSERT_TRUE(q().locate(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"), 1));
+    q().edit();
+    f("ESPECIE_TITULO").setValue(QStringLiteral("NP"));
+    formas->aplicaEspecie(QStringLiteral("NP"));
+
+    db::Query &itens = dados->Q_Item_Ordem_Compra_Gado;
+    ASSERT_FALSE(itens.isEmpty());
+    itens.first();
+    itens.edit();
+    itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(itens.fieldByName(QStringLiteral("QUANTIDADE")).asInteger() + 1);
+    {
+        ScriptedDialogs nenhum;
+        dados->GravaItem();
+    }
+    EXPECT_TRUE(q().editing()); // the item's save leaves the open line alone
+    const std::string total = sql("SELECT valor_total::text FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001");
+    {
+        ScriptedDialogs nenhum;
+        q().post();
+    }
+    EXPECT_EQ(linhas(1001), "1:50.0000:18/12/2026:2 3:50.0000:18/01/2027:1");
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.forma_pagamento_ordem_compra WHERE id_ordem_compra_gado = 1001"
+                  " AND valor_parcela = round(" + total + " * porcentagem / 100, 2)"),
+              "2");
+
+    // A line another session changed meanwhile stops the item's save before anything is written.
+    ASSERT_TRUE(q().locate(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"), 1));
+    q().edit();
+    f("ESPECIE_TITULO").setValue(QStringLiteral("DP"));
+    formas->aplicaEspecie(QStringLiteral("DP"));
+    tdb.admin("UPDATE valto_pec.forma_pagamento_ordem_compra SET data = '2026-12-21' WHERE id_forma_pagamen_ordem_compra = 1");
+    const std::string quantidade = sql("SELECT string_agg(quantidade::text, ' ' ORDER BY id_item_ordem_compra_gado)"
+                                       " FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1001");
+    itens.first();
+    itens.edit();
+    itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(itens.fieldByName(QStringLiteral("QUANTIDADE")).asInteger() + 1);
+    EXPECT_ANY_THROW(dados->GravaItem());
+    EXPECT_EQ(sql("SELECT string_agg(quantidade::text, ' ' ORDER BY id_item_ordem_compra_gado)"
+                  " FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+              quantidade);
+}
