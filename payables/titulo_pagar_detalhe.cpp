@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe.h"
+#include "titulo_pagar_detalhe_custo.h"
 
 #include "framework/core/routines.h"
 #include "framework/dbcontrols.h"
@@ -270,11 +271,51 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
 
     Q_Custo_Titulo_Pagar = new db::Query(&dados_.database(), this);
     Q_Custo_Titulo_Pagar->setObjectName(S("Q_Custo_Titulo_Pagar"));
-    Q_Custo_Titulo_Pagar->setSql(S("/*PRG #4044*/ SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO,\n"
-                                   "  C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.ORIGEM, C.OBSERVACAO\n"
-                                   "FROM VALTO_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave\n"
-                                   "ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR"));
-    for (const char *oculto : {"ID_CUSTO_TITULO_PAGAR", "SEQUENCIAL_TITULO_PAGAR", "ORIGEM", "OBSERVACAO"})
+    Q_Custo_Titulo_Pagar->setSql(
+        S("/*PRG #4044*/ SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO,\n"
+          "  C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.ORIGEM, C.OBSERVACAO,\n"
+          "  '(' || trim(C.CODIGO_EMPENHO) || ') ' || trim(E.DESCRICAO) AS DESCRICAO_EMPENHO,\n"
+          "  O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO, ") +
+        db::rowVersionColumn(S("C")) +
+        S("\nFROM VALTO_FIN.CUSTO_TITULO_PAGAR C\n"
+          "LEFT JOIN VALTO_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO\n"
+          "LEFT JOIN VALTO_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO\n"
+          "WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+          "ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR"));
+    Upd_Custo_Titulo_Pagar.insertSql = QStringList{
+        S("INSERT INTO VALTO_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,\n"
+          "  CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ORIGEM, OBSERVACAO)\n"
+          "VALUES (:ID_CUSTO_TITULO_PAGAR, :SEQUENCIAL_TITULO_PAGAR, :CODIGO_OBJETO_CUSTO::numeric,\n"
+          "  trim(:CODIGO_EMPENHO), :VALOR, :ORIGEM, :OBSERVACAO)")};
+    Upd_Custo_Titulo_Pagar.modifySql = QStringList{
+        S("UPDATE VALTO_FIN.CUSTO_TITULO_PAGAR SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO::numeric,\n"
+          "  CODIGO_EMPENHO = trim(:CODIGO_EMPENHO), VALOR = :VALOR, OBSERVACAO = :OBSERVACAO\n"
+          "WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR")};
+    Upd_Custo_Titulo_Pagar.deleteSql = QStringList{
+        S("DELETE FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR")};
+    Upd_Custo_Titulo_Pagar.version = {S("VALTO_FIN.CUSTO_TITULO_PAGAR"),
+                                      {{S("ID_CUSTO_TITULO_PAGAR"), S("ID_CUSTO_TITULO_PAGAR")}}};
+    Q_Custo_Titulo_Pagar->setCachedUpdates(true);
+    Q_Custo_Titulo_Pagar->setUpdateObject(&Upd_Custo_Titulo_Pagar);
+    Q_Custo_Titulo_Pagar->onNewRecord = [this](db::Query &c) {
+        c.fieldByName(S("ID_CUSTO_TITULO_PAGAR"))
+            .setValue(qlonglong(ProximoSequencial(S("VALTO_FIN.SQ_CUSTO_TITULO_PAGAR"))));
+        c.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).setValue(dados_.chave());
+        c.fieldByName(S("VALOR")).setAsDecimal(aDistribuir_);
+    };
+    Q_Custo_Titulo_Pagar->beforePost = [this](db::Query &c) {
+        titulos::LinhaCusto linha;
+        linha.nova = c.state() == db::DataSetState::Insert;
+        linha.empenho = c.fieldByName(S("CODIGO_EMPENHO")).asString().trimmed();
+        linha.objeto = c.fieldByName(S("CODIGO_OBJETO_CUSTO")).asInteger();
+        if (!linha.nova) {
+            linha.empenhoAnterior = c.fieldByName(S("CODIGO_EMPENHO")).oldValue().toString().trimmed();
+            linha.objetoAnterior = c.fieldByName(S("CODIGO_OBJETO_CUSTO")).oldValue().toLongLong();
+        }
+        titulos::validaLinhaCusto(dados_.database(), linha, tituloDoCusto(), dados_.configuracao());
+    };
+    for (const char *oculto : {"ID_CUSTO_TITULO_PAGAR", "SEQUENCIAL_TITULO_PAGAR", "ORIGEM", "OBSERVACAO",
+                               "DESCRICAO_EMPENHO", "DESCRICAO_OBJETO_CUSTO", "VERSAO_REGISTRO"})
         Q_Custo_Titulo_Pagar->fieldSetup(S(oculto)).visible = false;
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayLabel = S("Valor");
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayFormat = S("##,###,##0.00");
@@ -361,6 +402,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
 
     connect(b_adiciona, &QToolButton::clicked, this, guarded([this](bool) { b_adicionaClick(); }));
     connect(b_exclui, &QToolButton::clicked, this, guarded([this](bool) { b_excluiClick(); }));
+    connect(b_modifica, &QToolButton::clicked, this, guarded([this](bool) { b_modificaClick(); }));
+    connect(cxGridCusto, &QAbstractItemView::doubleClicked, this,
+            guarded([this](const QModelIndex &) { b_modificaClick(); }));
     connect(SpeedButton5, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton5Click(); }));
     // the table's label shows its description
     connect(Edit2, &QLineEdit::textChanged, this, guarded([this](const QString &t) {
@@ -444,7 +488,8 @@ void TF_Titulo_Pagar_Detalhe::reabreCustos() {
     for (int i = 0; i < Q_Custo_Titulo_Pagar->recordCount(); ++i)
         distribuido += db::variantToDecimal(Q_Custo_Titulo_Pagar->valueAt(i, valor)).value_or(Decimal());
     lblTotalDistribuido->setText(distribuido.toBr(2));
-    lblADistribuir->setText((MainTable->fieldByName(S("VALOR")).asDecimal() - distribuido).toBr(2));
+    aDistribuir_ = MainTable->fieldByName(S("VALOR")).asDecimal() - distribuido;
+    lblADistribuir->setText(aDistribuir_.toBr(2));
 }
 
 void TF_Titulo_Pagar_Detalhe::FormShow() {
@@ -713,6 +758,57 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
         throw valto::Abort();
     }
     reabreCustos();
+    dialogoCusto().NovoRegistro(*Q_Custo_Titulo_Pagar);
+    reabreCustos();
+    if (!t.editing()) t.edit();
+}
+
+void TF_Titulo_Pagar_Detalhe::b_modificaClick() {
+    db::Query &t = *MainTable;
+    try {
+        titulos::verificaPermissaoCusto(dados_.database(), S("alterar"),
+                                        t.fieldByName(S("SITUACAO_APROVACAO")).asString(),
+                                        t.fieldByName(S("ORIGEM")).asString(), dados_.configuracao());
+    } catch (const titulos::Recusa &r) {
+        mostraRecusa(r);
+        throw valto::Abort();
+    }
+    if (!b_modifica->isEnabled() || Q_Custo_Titulo_Pagar->isEmpty()) return;
+    if (t.state() == db::DataSetState::Insert || t.fieldByName(S("VALOR")).asDecimal() != valorCarregado_) {
+        const qlonglong id = Q_Custo_Titulo_Pagar->fieldByName(S("ID_CUSTO_TITULO_PAGAR")).asInteger();
+        try {
+            dados_.grava();
+        } catch (const titulos::Recusa &r) {
+            mostraRecusa(r);
+            throw valto::Abort();
+        }
+        valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
+        reabreCustos();
+        Q_Custo_Titulo_Pagar->locate(S("ID_CUSTO_TITULO_PAGAR"), id);
+    }
+    dialogoCusto().AlteraRegistro(*Q_Custo_Titulo_Pagar);
+    reabreCustos();
+}
+
+titulos::TituloDoCusto TF_Titulo_Pagar_Detalhe::tituloDoCusto() {
+    db::Query &t = *MainTable;
+    titulos::TituloDoCusto titulo;
+    titulo.empresa = t.fieldByName(S("CODIGO_EMPRESA")).asInteger();
+    titulo.empresaLocal = t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger();
+    titulo.fornecedor = t.fieldByName(S("CODIGO_FORNECEDOR")).asInteger();
+    titulo.numero = t.fieldByName(S("NUMERO_TITULO")).asString();
+    titulo.origem = t.fieldByName(S("ORIGEM")).asString();
+    titulo.emissao = t.fieldByName(S("DATA_EMISSAO")).asDate();
+    titulo.vencimento = t.fieldByName(S("DATA_VENCIMENTO")).asDate();
+    titulo.liquidado = !t.fieldByName(S("DATA_BAIXA")).isNull();
+    titulo.notaEntrada = t.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).asInteger();
+    return titulo;
+}
+
+TF_Titulo_Pagar_Detalhe_Custo &TF_Titulo_Pagar_Detalhe::dialogoCusto() {
+    if (!F_Titulo_Pagar_Detalhe_Custo) F_Titulo_Pagar_Detalhe_Custo = new TF_Titulo_Pagar_Detalhe_Custo(dados_, this);
+    F_Titulo_Pagar_Detalhe_Custo->mostraTotais(lblTotalDistribuido->text(), lblADistribuir->text());
+    return *F_Titulo_Pagar_Detalhe_Custo;
 }
 
 void TF_Titulo_Pagar_Detalhe::b_excluiClick() {
@@ -721,9 +817,7 @@ void TF_Titulo_Pagar_Detalhe::b_excluiClick() {
         titulos::verificaPermissaoCusto(dados_.database(), S("excluir"), t.fieldByName(S("SITUACAO_APROVACAO")).asString(),
                                         t.fieldByName(S("ORIGEM")).asString(), dados_.configuracao());
         if (Q_Custo_Titulo_Pagar->isEmpty()) return;
-        titulos::TituloDoCusto titulo;
-        titulo.origem = t.fieldByName(S("ORIGEM")).asString();
-        titulo.notaEntrada = t.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).asInteger();
+        const titulos::TituloDoCusto titulo = tituloDoCusto();
         const qlonglong id = Q_Custo_Titulo_Pagar->fieldByName(S("ID_CUSTO_TITULO_PAGAR")).asInteger();
         if (!confirm(S("Deseja excluir registro?"))) return;
         titulos::excluiLinhaCusto(dados_.database(), id, titulo, dados_.configuracao());

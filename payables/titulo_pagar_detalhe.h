@@ -5,6 +5,7 @@
 
 #include "framework/detailgrid2.h"
 #include "payables/core/controles_titulo.h"
+#include "payables/core/custos_titulo.h"
 #include "payables/core/servico_titulo.h"
 #include "payables/core/valores_titulo.h"
 
@@ -25,6 +26,7 @@ class DBDateEdit;
 class DBComboBox;
 class DBMemo;
 class DbGrid;
+class TF_Titulo_Pagar_Detalhe_Custo;
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
@@ -73,6 +75,9 @@ public:
 
     void b_adicionaClick();
     void b_excluiClick();
+    void b_modificaClick();
+    // The cost-row dialog, created once with the editor's first use of it.
+    TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo = nullptr;
     void SpeedButton5Click();
 
     void Grava() override;
@@ -87,10 +92,14 @@ private:
     void origemParaLinha();
     void reabreCustos();
     titulos::Encargos encargos();
+    titulos::TituloDoCusto tituloDoCusto();
+    TF_Titulo_Pagar_Detalhe_Custo &dialogoCusto();
     void gravaEncargos(const titulos::Encargos &e);
 
     titulos::TituloPagarDados &dados_;
     Decimal valorCarregado_;
+    Decimal aDistribuir_;
+    db::UpdateSql Upd_Custo_Titulo_Pagar;
     // The origin left entry invoices behind: the save unlinks them.
     bool desvinculaNotas_ = false;
     // The title has payments (read with its updated value).

@@ -179,6 +179,35 @@ void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const Tit
         throw Recusa(kCustosDaNota, Aviso::Erro);
 }
 
+std::optional<QString> descricaoEmpenho(db::Database &database, const QString &empenho, qlonglong empresa) {
+    const QVariant d = database.scalar(
+        S("SELECT E.DESCRICAO FROM VALTO_GER.EMPENHO E\n"
+          "  JOIN VALTO_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO AND G.TIPO IN ('D', 'I')\n"
+          " WHERE E.CODIGO_EMPENHO = :empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
+          "   AND EXISTS (SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
+          "     JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
+          "     JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
+          "    WHERE EC.CODIGO_EMPENHO = E.CODIGO_EMPENHO AND EC.CODIGO_EMPRESA = :empresa)"),
+        db::Params{{S("empenho"), empenho.trimmed()}, {S("empresa"), empresa}, {S("usuario"), UsuarioBanco()}});
+    if (!d.isValid() || d.isNull()) return std::nullopt;
+    return S("(") + empenho.trimmed() + S(") ") + d.toString().trimmed();
+}
+
+std::optional<QString> descricaoObjetoCusto(db::Database &database, qlonglong objeto, const QString &empenho,
+                                            qlonglong empresa) {
+    const QVariant d = database.scalar(
+        S("SELECT O.DESCRICAO FROM VALTO_GER.OBJETO_CUSTO O\n"
+          "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+          "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
+          "  JOIN VALTO_GER.EMPENHO_CONTA EC ON EC.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+          "   AND EC.CODIGO_EMPENHO = :empenho AND EC.CODIGO_EMPRESA = :empresa\n"
+          " WHERE O.CODIGO_OBJETO_CUSTO = :objeto AND O.ATIVO = 1 LIMIT 1"),
+        db::Params{{S("objeto"), objeto}, {S("empenho"), empenho.trimmed()}, {S("empresa"), empresa},
+                   {S("usuario"), UsuarioBanco()}});
+    if (!d.isValid() || d.isNull()) return std::nullopt;
+    return d.toString();
+}
+
 void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
                       const Configuracao &config) {
     if (custosDaNota(database, titulo, config)) throw Recusa(kCustosDaNota, Aviso::Erro);

@@ -50,6 +50,15 @@ struct TituloDoCusto {
 void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
                       const Configuracao &config);
 
+// The commitment exit of a cost row: "(code) description" of a commitment the
+// user may use for the company (active, financial, of an expense group);
+// empty when there is none.
+std::optional<QString> descricaoEmpenho(db::Database &database, const QString &empenho, qlonglong empresa);
+// The cost-object exit: the description of the user's active object linked to
+// the commitment and the company; empty when there is none.
+std::optional<QString> descricaoObjetoCusto(db::Database &database, qlonglong objeto, const QString &empenho,
+                                            qlonglong empresa);
+
 // Deletes one cost row in a transaction; the rows of an entry invoice's title
 // are refused (they come from the invoice).
 void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,

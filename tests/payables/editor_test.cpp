@@ -1,7 +1,9 @@
 #include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "payables/core/custos_titulo.h"
+#include "framework/modal.h"
 #include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
@@ -336,4 +338,84 @@ TEST_F(EditorTitulo, AvisoDeChequeECotacaoDoDia) {
     s.modificaTitulo(1);   // euro: neither national nor the first foreign
     s.modificaTitulo(3);   // dollar: the first foreign currency
     EXPECT_EQ(cotacao, (std::vector<bool>{false, true, false}));
+}
+
+// Rows added and changed through the cost-row dialog: each refusal keeps the
+// row in the dialog and the database as it was; the accepted rows complete
+// the distribution the species demands.
+TEST_F(EditorTitulo, DialogoDaLinhaDeCusto) {
+    test::ScriptedDialogs dialogos;
+    struct Caso {
+        const char *empenho;
+        QVariant objeto;
+        const char *mensagem;
+    };
+    const Caso recusas[] = {
+        {"", {}, "Cadastre um empenho válido!"},
+        {"3.1.01.003", 30, "Empenho Inexistente ou não permitido para o usuário!"},
+        {"3.1.01.001", 20, "Objeto Custo Inexistente ou não permitido para o usuário!"},
+        {"3.1.01.009", 10, "Empenho não cadastrado ou não permitido para o objeto de custo!"},
+        {"4.1.01.001", 10, "O empenho deve pertencer a um grupo de empenho do tipo 'Despesas' ou 'Não Operacionais' !"},
+    };
+    for (const Caso &c : recusas) dialogos.expect(S(c.mensagem));
+    dialogos.expect(S("Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar "
+                      "ativo ou não ser um empenho financeiro! Verifique no cadastro de empenho!"));
+    std::string linhasDuranteRecusas;
+    qlonglong chave = 0;
+    ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &t = *e.MainTable;
+        t.fieldByName(S("VALOR")).setAsDecimal(Decimal(1000));
+        t.fieldByName(S("ORIGEM")).setValue(S("D"));
+        t.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).setValue(4);
+        t.fieldByName(S("CODIGO_ESPECIE")).setValue(S("DUP"));
+        test::whenModal([&](QDialog *) {
+            auto *d = e.F_Titulo_Pagar_Detalhe_Custo;
+            db::Query &c = *d->MainTable;
+            EXPECT_EQ(c.state(), db::DataSetState::Insert);
+            EXPECT_EQ(c.fieldByName(S("VALOR")).asDecimal(), Decimal(1000));   // the whole value to distribute
+            EXPECT_EQ(d->DBText12->text(), S("1.000,00"));
+            for (const Caso &k : recusas) {
+                c.fieldByName(S("CODIGO_EMPENHO")).setValue(S(k.empenho));
+                c.fieldByName(S("CODIGO_OBJETO_CUSTO")).setValue(k.objeto);
+                d->DBEdit1->setFocus();   // the post's checks, past the exits
+                EXPECT_FALSE(ui::guard([&] { d->B_GravaClick(); })) << k.empenho;
+                EXPECT_TRUE(c.editing()) << k.empenho;
+                EXPECT_TRUE(d->isVisible()) << k.empenho;
+            }
+            // the commitment's exit refuses what the user may not use
+            c.fieldByName(S("CODIGO_EMPENHO")).setValue(S("3.1.01.003"));
+            EXPECT_FALSE(ui::guard([&] { d->DBEdit3Exit(); }));
+            linhasDuranteRecusas = admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar");
+            c.fieldByName(S("VALOR")).setAsDecimal(Decimal(600));
+            c.fieldByName(S("CODIGO_EMPENHO")).setValue(S("3.1.01.001"));
+            c.fieldByName(S("CODIGO_OBJETO_CUSTO")).setValue(10);
+            d->DBEdit2Exit();
+            EXPECT_EQ(d->DBText1->text(), S("Compras Matriz"));
+            d->DBEdit1->setFocus();
+            EXPECT_TRUE(ui::guard([&] { d->B_GravaClick(); }));
+            EXPECT_FALSE(d->isVisible());
+        });
+        EXPECT_TRUE(ui::guard([&] { e.b_adicionaClick(); }));
+        chave = e.dados().chave();
+        EXPECT_EQ(e.lblADistribuir->text(), S("400,00"));
+        // the row's value is raised to the title's through "Modifica"
+        test::whenModal([&](QDialog *) {
+            auto *d = e.F_Titulo_Pagar_Detalhe_Custo;
+            db::Query &c = *d->MainTable;
+            EXPECT_EQ(c.state(), db::DataSetState::Edit);
+            EXPECT_EQ(d->DBText2->text(), S("(3.1.01.001) Compra de Gado à Vista"));
+            c.fieldByName(S("VALOR")).setAsDecimal(Decimal(1000));
+            EXPECT_TRUE(ui::guard([&] { d->B_GravaClick(); }));
+        });
+        EXPECT_TRUE(ui::guard([&] { e.b_modificaClick(); }));
+        EXPECT_EQ(e.lblADistribuir->text(), S("0,00"));
+        e.close();
+        EXPECT_FALSE(e.isVisible());
+    }));
+    const std::string antes = admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar");
+    ASSERT_TRUE(servico.geraTitulo(adiantamento(), {}));
+    EXPECT_EQ(linhasDuranteRecusas, antes);
+    EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '/' || codigo_objeto_custo || '=' || valor, ' ') "
+                    "FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = " + std::to_string(chave)),
+              "3.1.01.001/10=1000");
 }
