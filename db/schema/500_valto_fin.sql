@@ -264,7 +264,7 @@ CREATE TABLE valto_fin.custo_titulo_pagar (
   codigo_empenho           varchar(30) NOT NULL,
   valor                    numeric NOT NULL DEFAULT 0,
   origem                   varchar(1),
-  observacao               varchar(400),
+  observacao               varchar(500),
   id_historico             numeric(10)
 );
 CREATE INDEX ON valto_fin.custo_titulo_pagar (sequencial_titulo_pagar);
