@@ -5,9 +5,7 @@
 #include <cmath>
 
 namespace valto::integrations {
-namespace {
-
-ordered_json number(const QVariant &v) {
+ordered_json jsonNumber(const QVariant &v) {
     if (db::isNullValue(v)) return 0;
     if (v.userType() == qMetaTypeId<Decimal>()) {
         const Decimal d = v.value<Decimal>();
@@ -20,8 +18,6 @@ ordered_json number(const QVariant &v) {
     return x;
 }
 
-} // namespace
-
 ordered_json rowToJson(db::Query &q) {
     ordered_json row = ordered_json::object();
     for (int i = 0; i < q.fieldCount(); ++i) {
@@ -33,7 +29,7 @@ ordered_json rowToJson(db::Query &q) {
         case db::FieldType::Integer:
         case db::FieldType::Float:
         case db::FieldType::Decimal:
-            row[name] = number(v);
+            row[name] = jsonNumber(v);
             break;
         case db::FieldType::Boolean:
             row[name] = !null && v.toBool();

@@ -15,6 +15,8 @@ namespace valto::integrations {
 
 using ordered_json = nlohmann::ordered_json;
 
+// A number cell: integral values without a fraction; null is 0.
+ordered_json jsonNumber(const QVariant &v);
 // The current row.
 ordered_json rowToJson(db::Query &q);
 // Every row from the first; the position ends after the last.

@@ -91,6 +91,15 @@ LANGUAGE sql IMMUTABLE AS $$
     FROM (SELECT lpad(valto.so_numero(p_cnpj), 14, '0') AS d) x
 $$;
 
+-- VALTO.FORMATA_CPF: a person's number as 999.999.999-99 (digits taken,
+-- zero-filled on the left; NULL when there are none).
+CREATE FUNCTION valto.formata_cpf(p_cpf text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN d IS NULL THEN NULL
+              ELSE substr(d, 1, 3) || '.' || substr(d, 4, 3) || '.' || substr(d, 7, 3) || '-' || substr(d, 10, 2) END
+    FROM (SELECT lpad(valto.so_numero(p_cpf), 11, '0') AS d) x
+$$;
+
 -- SYS_CONTEXT('USERENV', ...) as far as the server knows it. Over a local
 -- socket there is no address, so both hosts read "localhost"; the client's
 -- operating-system user is unknown to the server (NULL).

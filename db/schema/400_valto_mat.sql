@@ -69,8 +69,8 @@ END
 $$;
 
 -- VALTO_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG_ECOTRACE: the traceability client's
--- log row, in the caller's transaction; p_datahora is the workstation's time as
--- "dd/mm/yyyy  hh:mm:ss".
+-- log row, in the transaction of the session that calls it; p_datahora is the
+-- workstation's time as "dd/mm/yyyy  hh:mm:ss".
 CREATE FUNCTION valto_mat.pkg_integracao_log__inserir_log_ecotrace(
   p_id_integracao_recurso numeric, p_chave text, p_datahora text, p_identificador text, p_situacao text,
   p_json_envio text, p_json_retorno text, p_mensagem_retorno text)

@@ -919,6 +919,22 @@ CREATE TABLE valto_pec.carcaca_pesagem (
 );
 CREATE INDEX ON valto_pec.carcaca_pesagem (id_lote_abate);
 
+-- Traceability bar codes obtained for the half-carcasses of a weighing, one
+-- row per code; data_abate is the text dd/mm/yyyy.
+CREATE TABLE valto_pec.carcaca_pesagem_ecotrace (
+  id_carcaca_pesagem  numeric(12) NOT NULL REFERENCES valto_pec.carcaca_pesagem,
+  codigo_barra        varchar(100) NOT NULL,
+  data_abate          varchar(10),
+  sequencial          numeric(10),
+  numero_lote_abate   varchar(40),
+  tipo_selo           varchar(40),
+  peso_vivo           numeric(15,3),
+  peso_carcaca        numeric(15,3),
+  peso_pagadoria      numeric(15,3),
+  numero_lado         numeric(2)
+);
+CREATE INDEX ON valto_pec.carcaca_pesagem_ecotrace (id_carcaca_pesagem);
+
 -- Slaughter-lot prices -------------------------------------------------------------
 
 -- One price line per weight class, typing, quality, species and age band of a
