@@ -3,6 +3,7 @@
 #include "altera_escala_abate_detalhe.h"
 
 #include "framework/controls.h"
+#include "integrations/metodos_ecotrace.h"
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
 #include "framework/dbgrid.h"
@@ -362,7 +363,11 @@ void TF_AlteraEscalaAbate::FormShow() {
     MainTable->paramByName(QStringLiteral("DATA_ABATE")).setValue(s.data);
     MainTable->paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(s.empresa);
     MainTable->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(s.linha);
-    TF_EntryGrid5::FormShow();
+    // the base steps without its event round: a modal run must not see
+    // events before its own loop starts
+    Q_Criterio_Filtro2->close();
+    Q_Criterio_Filtro2->open();
+    LePermissoes(*MainTable);
     B_LocalizaClick();
     ultimaSequencia = PegaSequencia();
     db::Result p = sessionDatabase().exec(
@@ -372,16 +377,17 @@ void TF_AlteraEscalaAbate::FormShow() {
                        "  LEFT JOIN VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO OC ON OC.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
                        " WHERE E.CODIGO_EMPRESA = :C"),
         {{QStringLiteral("C"), s.empresa}});
-    const bool procedencia = db::variantToInt(p.value(0, 0)) == 1;
+    auto parametro = [&p](int c) { return p.rowCount() > 0 ? p.value(0, c) : QVariant(); };
+    const bool procedencia = db::variantToInt(parametro(0)) == 1;
     const int fEsp = grdEscala->columnOfField(QStringLiteral("ESPECIE"));
     const int fObs = grdEscala->columnOfField(QStringLiteral("OBSERVACAO_RECEBIMENTO"));
     if (fEsp >= 0) grdEscala->setColumnHidden(fEsp, !procedencia);
     if (fObs >= 0) grdEscala->setColumnHidden(fObs, procedencia);
-    fechamentoEscala = db::variantToInt(p.value(0, 1)) == 1;
+    fechamentoEscala = db::variantToInt(parametro(1)) == 1;
     SpeedButton4->setVisible(fechamentoEscala);
     grpFechamento->setVisible(fechamentoEscala);
-    if (!p.isNull(0, 2)) MainTable->fieldSetup(QStringLiteral("CURRAL")).displayLabel = db::variantToString(p.value(0, 2));
-    const bool monitoramento = db::variantToInt(p.value(0, 3)) == 1;
+    if (!db::isNullValue(parametro(2))) MainTable->fieldSetup(QStringLiteral("CURRAL")).displayLabel = db::variantToString(parametro(2));
+    const bool monitoramento = db::variantToInt(parametro(3)) == 1;
     btnSolicitarMonitoramento->setVisible(monitoramento);
     bandaMonitoramento->setVisible(monitoramento);
     for (const auto &c : kMonitoramento) {
@@ -530,6 +536,29 @@ void TF_AlteraEscalaAbate::B_ExcluiClick() {
     abreEditor(*this, B_Exclui);
 }
 
+void TF_AlteraEscalaAbate::enviaRastreabilidade() {
+    const escala::Selecao s = selecao();
+    db::Query lotes(&sessionDatabase()), notas(&sessionDatabase());
+    lotes.setSql(escala::sqlEscalaAbateEcotrace());
+    lotes.paramByName(QStringLiteral("DATA_ABATE")).setValue(s.data);
+    lotes.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(s.empresa);
+    lotes.paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(s.linha);
+    notas.setSql(escala::sqlDetalheNF());
+    notas.setMasterSource(&lotes);
+    lotes.open();
+    notas.open();
+    // the service's address is read by the client itself: no port is parsed here
+    integrations::TFMXEcoTrace cliente;
+    cliente.setDataBaseNameLog(MainTable->database()->databaseName());
+    cliente.CodigoEmpresaAutenticacao = int(s.empresa);
+    cliente.Identificador = QStringLiteral("Data da Escala: %1")
+                                .arg(lotes.isEmpty() ? QString()
+                                                     : lotes.fieldByName(QStringLiteral("DATA_ABATE"))
+                                                           .asDate()
+                                                           .toString(QStringLiteral("dd/MM/yyyy")));
+    if (!cliente.EscalaAbateEcotraceMETODO(lotes, notas)) throw Error(escala::kMsgFalhaRastreabilidade);
+}
+
 escala::Publicacao TF_AlteraEscalaAbate::publicacao() {
     escala::Publicacao p;
     p.enviaBackEnd = [this](const QDate &data) {
@@ -543,9 +572,9 @@ escala::Publicacao TF_AlteraEscalaAbate::publicacao() {
                    "SELECT count(*) FROM VALTO_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'"))) > 0;
     };
     p.enviaRastreabilidade = [this] {
-        if (!enviaEscalaEcotrace) return;
         try {
-            enviaEscalaEcotrace();
+            if (enviaEscalaEcotrace) enviaEscalaEcotrace();
+            else enviaRastreabilidade();
         } catch (const valto::Abort &) {
             throw;
         } catch (...) {

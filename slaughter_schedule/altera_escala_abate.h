@@ -53,7 +53,9 @@ public:
     std::unique_ptr<integrations::tTarnwickApi> tarnwickAPI;
     integrations::TResultado tarnwickAPIResultado;
     // Publishes the closed day to the traceability service; throws on failure.
+    // Empty: the traceability client of the API row publishes it.
     std::function<void()> enviaEscalaEcotrace;
+    void enviaRastreabilidade();
 
     // The chosen day (company and line 0 = all).
     escala::Selecao selecao() const;

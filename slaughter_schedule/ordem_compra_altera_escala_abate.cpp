@@ -131,7 +131,11 @@ void TF_OrdemCompraAlteraEscalaAbate::FormShow() {
     MainTable->paramByName(QStringLiteral("DATA_ABATE")).setValue(s.data);
     MainTable->paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(s.empresa);
     MainTable->paramByName(QStringLiteral("ID_LINHA_PRODUCAO")).setValue(s.linha);
-    TF_EntryGrid5::FormShow();
+    // the base steps without its event round: a modal run must not see
+    // events before its own loop starts
+    Q_Criterio_Filtro2->close();
+    Q_Criterio_Filtro2->open();
+    LePermissoes(*MainTable);
     B_LocalizaClick();
 }
 

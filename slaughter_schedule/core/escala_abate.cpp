@@ -405,6 +405,58 @@ void desfazFechamento(db::Database &d, const Selecao &s, const Publicacao &p) {
     t.commit();
 }
 
+QString sqlEscalaAbateEcotrace() {
+    // owner data the stand-in does not keep (address, identity) goes empty
+    return QStringLiteral(
+               "/*PRG#3281*/ SELECT EM.CGC AS CNPJ_FRIGORIFICO,\n"
+               "       substr(valto_pec.pkg_lote_abate__currais(L.ID_LOTE_ABATE), 1, 250) AS CURRAIS,\n"
+               "       L.DATA AS DATA_ABATE, O.NUMERO_MONITORAMENTO_TAC, O.ID_PROPRIEDADE_RURAL, O.ID_ENTIDADE_PROPRIETARIO,\n"
+               "       O.ID_ORDEM_COMPRA_GADO,\n"
+               "       substr(valto_pec.pkg_gta__concatena_gta_ordem_compra_uf(O.ID_ORDEM_COMPRA_GADO), 1, 1000) AS GTAS,\n"
+               "       substr(valto_pec.pkg_especie_gado__especie_gado_lote(L.ID_LOTE_ABATE), 1, 200) AS ESPECIE,\n"
+               "       O.ID_ORDEM_COMPRA_GADO || '-' || L.SEQUENCIA AS ID_LOTE_ECOTRACE,\n"
+               "       L.ID_LOTE_ABATE, L.SEQUENCIA, L.NUMERO_LOTE,\n"
+               "       P.DESCRICAO AS PROPRIEDADE_RURAL, P.CEP AS PROPRIEDADE_CEP, P.ENDERECO AS PROPRIEDADE_ENDERECO,\n"
+               "       P.NUMERO AS PROPRIEDADE_NUMERO, P.BAIRRO AS PROPRIEDADE_BAIRRO, P.NIRF, P.INCRA, P.NUMERO_CAR,\n"
+               "       CI.DESCRICAO AS PROPRIEDADE_CIDADE, CI.UF AS PROPRIEDADE_ESTADO,\n"
+               "       coalesce(P.CNPJ_PROPRIEDADE, EN.CPF_CNPJ) AS CNPJ_PROPRIEDADE,\n"
+               "       P.INSCRICAO_PRODUTOR AS INSCRICAO_PRODUTOR,\n"
+               "       EN.NOME AS NOME_PRODUTOR, NULL::text AS CEP, NULL::text AS CIDADE, NULL::text AS E_MAIL,\n"
+               "       NULL::text AS ENDERECO, NULL::text AS NUMERO, NULL::text AS BAIRRO, NULL::text AS UF,\n"
+               "       NULL::text AS RG_INSCRICAO, NULL::date AS DATA_NASCIMENTO_FORNECEDOR, ''::text AS RG_ORGAO_EMISSOR,\n"
+               "       NULL::text AS NUMERO_RG,\n"
+               "       D.ID_DESTINO_ABATE, D.SIGLA, D.DESCRICAO AS DESCRICAO_DESTINO_ABATE,\n"
+               "       (SELECT sum(C.QUANTIDADE) FROM VALTO_PEC.LOTE_ABATE_CURRAL C WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)"
+               " AS QUANTIDADE,\n"
+               "       coalesce((SELECT sum(C.QUANTIDADE) FROM VALTO_PEC.LOTE_ABATE_CURRAL C"
+               " WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE),\n"
+               "                (SELECT sum(I.QUANTIDADE) FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO I"
+               " WHERE I.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO)) AS QUANTIDADE_PREVISTA,\n"
+               "       to_char(L.DATA, 'yyyymmdd') || coalesce(EM.SIF, '') AS NUMERO_ORDEM_PRODUCAO,\n"
+               "       1 + coalesce((SELECT sum(C.QUANTIDADE) FROM VALTO_PEC.LOTE_ABATE L2\n"
+               "                       JOIN VALTO_PEC.ORDEM_COMPRA_GADO O2 ON O2.ID_ORDEM_COMPRA_GADO = L2.ID_ORDEM_COMPRA_GADO\n"
+               "                       JOIN VALTO_PEC.LOTE_ABATE_CURRAL C ON C.ID_LOTE_ABATE = L2.ID_LOTE_ABATE\n"
+               "                      WHERE L2.DATA = L.DATA AND O2.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO\n"
+               "                        AND L2.SEQUENCIA < L.SEQUENCIA), 0) AS SEQUENCIA_INICIAL_LOTE\n"
+               "  FROM VALTO_PEC.LOTE_ABATE L\n"
+               "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+               "  JOIN VALTO_FIS.EMPRESA EM ON EM.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+               "  LEFT JOIN VALTO_PEC.PROPRIEDADE_RURAL P ON P.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL\n"
+               "  LEFT JOIN VALTO_FIN.CEP CP ON CP.CEP = P.CEP\n"
+               "  LEFT JOIN VALTO_FIN.CIDADE CI ON CI.ID_CIDADE = CP.CODIGO_CIDADE\n"
+               "  LEFT JOIN VALTO_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO\n"
+               "  LEFT JOIN VALTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE =\n"
+               "       valto_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(0, 0, L.ID_LOTE_ABATE)\n"
+               " WHERE ") +
+           QString::fromLatin1(kFiltroDia) + QStringLiteral("\n ORDER BY L.SEQUENCIA, L.NUMERO_LOTE");
+}
+
+QString sqlDetalheNF() {
+    return QStringLiteral("/*PRG#3281*/ SELECT NULL::text AS CHAVE_ACESSO, N.NUMERO_NOTA AS NUMERO_NOTA_FISCAL_PRODUTOR,\n"
+                          "       NULL::text AS SERIE\n"
+                          "  FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR N WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO");
+}
+
 void exportaEscala(db::Database &d, const Selecao &s) {
     db::Transaction t(d);
     d.exec(QStringLiteral("SELECT VAVO.EXPORTA_ESCALA_ABATE(:DATA_ABATE::date, :CODIGO_EMPRESA)"),

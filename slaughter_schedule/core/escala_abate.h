@@ -118,6 +118,12 @@ enum class Resultado { Fechada, Cancelada };
 void fechaEscala(db::Database &d, const Selecao &s, const Publicacao &p, const std::function<void()> &avisoAbatidos);
 // Reopens the day: refused when any lot of it came from the integration API.
 void desfazFechamento(db::Database &d, const Selecao &s, const Publicacao &p);
+// The day's lots as the traceability service takes them (parameters
+// DATA_ABATE, CODIGO_EMPRESA, ID_LINHA_PRODUCAO), and their producer invoices
+// (a detail by ID_ORDEM_COMPRA_GADO).
+QString sqlEscalaAbateEcotrace();
+QString sqlDetalheNF();
+
 // Exports the day to the other system (no undo).
 void exportaEscala(db::Database &d, const Selecao &s);
 

@@ -1,3 +1,4 @@
+#include "framework/core/session.h"
 #include "framework/dbgrid.h"
 #include "framework/errorwindow.h"
 #include "framework/guard.h"
@@ -31,7 +32,8 @@ const QDate kDia(2027, 1, 10);
 class Escala : public ::testing::Test {
 protected:
     void SetUp() override {
-        database.open(tdb.settings());
+        closeAutonomousDatabase();
+        tdb.openSession(database); // the log's own session opens from its hand-over
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
         tdb.admin("UPDATE valto_pec.parametros SET forma_escala_abate = 'L', hora_inicio_abate = '06:00',"
                   " limite_horas_inicio_abate = '12:00', quantidade_cabeca_abate_hora = 100,"
@@ -44,7 +46,10 @@ protected:
             }
         });
     }
-    void TearDown() override { setErrorHandler(nullptr); }
+    void TearDown() override {
+        setErrorHandler(nullptr);
+        closeAutonomousDatabase();
+    }
 
     // A lot of its own order, receiving and corral on the day, line 1 of company 1.
     void lote(int id, int seq, int numero, int cabecas, int especie = 1, const char *chegada = "2027-01-09 20:00",
@@ -367,6 +372,9 @@ TEST_F(Escala, JanelaPorEmpresaTomaTodasAsLinhas) {
 }
 
 TEST_F(Escala, JanelaFechaEDesfaz) {
+    tdb.admin("DELETE FROM valto_mat.integracao_recurso WHERE id_integracao_api IN"
+              " (SELECT id_integracao_api FROM valto_mat.integracao_api WHERE nome = 'ECOTRACE');"
+              "DELETE FROM valto_mat.integracao_api WHERE nome = 'ECOTRACE'"); // traceability off
     lote(1, 1, 3, 20);
     lote(2, 2, 6, 20);
     TF_AlteraEscalaAbate w;
@@ -693,4 +701,48 @@ TEST_F(Escala, MudancaDaOrdemEmDiaExportadoOuPesado) {
     EXPECT_FALSE(novo);
     EXPECT_FALSE(exclui);
     EXPECT_FALSE(move);
+}
+
+TEST_F(Escala, JanelaRastreabilidadeForaDoArNaoFecha) {
+    // the demo's traceability service answers nowhere
+    const std::string logs = admin("SELECT count(*) FROM valto_mat.integracao_log");
+    lote(1, 1, 3, 20);
+    lote(2, 2, 6, 20);
+    TF_AlteraEscalaAbate w;
+    w.show();
+    escolheDia(w);
+    {
+        test::ScriptedDialogs dlg;
+        dlg.expect(QStringLiteral("Deseja fechar a escala de abate de 10/01/2027 ?"), Yes);
+        dlg.expect(escala::kMsgFalhaRastreabilidade);
+        w.SpeedButton4->click();
+    }
+    EXPECT_EQ(w.SpeedButton4->text(), QStringLiteral("Fec&har"));
+    EXPECT_EQ(ordem(), "1:1:3 2:2:6"); // numbering as it was
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE data = '2027-01-10' AND data_fechamento IS NOT NULL"),
+              "0");
+    EXPECT_NE(admin("SELECT count(*) FROM valto_mat.integracao_log"), logs); // the attempts stay logged
+}
+
+TEST(EscalaSemEmpresa, JanelaAbreNumBancoVazio) {
+    test::TestDatabase tdb;
+    db::Database database{QStringLiteral("Data_Base")};
+    tdb.openSession(database);
+    QStringList erros;
+    setErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            erros << QString::fromUtf8(x.what());
+        }
+    });
+    {
+        TF_AlteraEscalaAbate w;
+        w.show();
+        EXPECT_EQ(w.MainTable->recordCount(), 0);
+        EXPECT_FALSE(w.SpeedButton3->isEnabled());
+    }
+    setErrorHandler(nullptr);
+    closeAutonomousDatabase();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
