@@ -8,30 +8,15 @@
 #include "framework/pesquisaglobal5report.h"
 #include "module.h"
 #include "purchase_orders/lista/ordem_compra.h"
+#include "slaughter_schedule/altera_escala_abate.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace valto::host {
-namespace {
-
-QDialog *placeholder(const QString &objectName, const QString &caption) {
-    auto *d = new QDialog;
-    d->setObjectName(objectName);
-    d->setWindowTitle(caption);
-    auto *layout = new QVBoxLayout(d);
-    layout->addWidget(new QLabel(caption, d));
-    d->resize(640, 400);
-    return d;
-}
-
-} // namespace
-
 QDialog *createOrdemCompra() { return new ordens::TF_OrdemCompra; }
 QDialog *createPropriedadeRural() { return new ui::TF_PropriedadeRural; }
-QDialog *createAlteraEscalaAbate() {
-    return placeholder(QStringLiteral("F_AlteraEscalaAbate"), QStringLiteral("Escala de Abate"));
-}
+QDialog *createAlteraEscalaAbate() { return new ui::TF_AlteraEscalaAbate; }
 
 void createGlobalWindows() {
     ui::F_PesquisaGlobal = new ui::TF_PesquisaGlobal;

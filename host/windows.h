@@ -1,6 +1,6 @@
 #pragma once
 // Creation of the windows the host opens and of the module's global windows.
-// Each subsystem provides its own window; until then a placeholder stands in.
+// Each subsystem provides its own window.
 
 #include <QDialog>
 

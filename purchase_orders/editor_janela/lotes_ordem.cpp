@@ -23,8 +23,18 @@
 
 namespace valto::ordens {
 
+TLotesOrdemCompra::AbreAlteraEscala &TLotesOrdemCompra::abreAlteraEscalaAbate() {
+    static AbreAlteraEscala abre;
+    return abre;
+}
+
 TLotesOrdemCompra::TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&editor), editor_(editor) {
     setObjectName(QStringLiteral("LotesOrdemCompra"));
+    if (abreAlteraEscalaAbate())
+        alteraEscalaAbate = [this] {
+            abreAlteraEscalaAbate()(&editor_, *editor_.MainTable, dados().Q_LoteAbate,
+                                    [this](qlonglong id) { return LancarLoteAbatePreco(id); });
+        };
     QWidget *aba = editor.TabSheet12;
     auto *layout = qobject_cast<QVBoxLayout *>(aba->layout());
     auto *painel = new QWidget(aba);

@@ -9,6 +9,12 @@
 
 class QToolButton;
 
+class QWidget;
+
+namespace valto::db {
+class Query;
+}
+
 namespace valto::ui {
 class DbGrid;
 class DBCheckBox;
@@ -31,6 +37,12 @@ public:
     // The schedule change from the order (another window); while none is set
     // the button stays off.
     std::function<void()> alteraEscalaAbate;
+    // Installed by the slaughter schedule: opens its schedule change over the
+    // editor, the list's order row and the editor's lots, with the check of a
+    // first lot.
+    using AbreAlteraEscala = std::function<void(QWidget *editor, db::Query &ordem, db::Query &lotes,
+                                                std::function<bool(qlonglong)> lancarLote)>;
+    static AbreAlteraEscala &abreAlteraEscalaAbate();
 
     // Editor state of the lots.
     qlonglong id_lote_abate = 0;
