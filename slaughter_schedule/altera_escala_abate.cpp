@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/procedencia.h"
+#include "slaughter_schedule/core/monitoramento_escala.h"
 
 #include <QBrush>
 #include <QComboBox>
@@ -138,6 +139,8 @@ TF_AlteraEscalaAbate::TF_AlteraEscalaAbate(QWidget *parent) : TCF_AlteraEscalaAb
     OrganizaToolBar(ToolBar1);
     connect(b_Exportar, &QToolButton::clicked, this, guarded([this](auto &&...) { b_ExportarClick(); }));
     connect(SpeedButton4, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton4Click(); }));
+    connect(btnSolicitarMonitoramento, &QToolButton::clicked, this,
+            guarded([this](auto &&...) { btnSolicitarMonitoramentoClick(); }));
 
     DBGrid1->hide();
     // the banded grid: a caption strip over each band
@@ -504,6 +507,17 @@ void TF_AlteraEscalaAbate::moveLote(bool adianta) {
     if (!b->isEnabled() || MainTable->isEmpty()) return;
     escala::moveLote(sessionDatabase(), db::variantToInt(valor(*MainTable, "ID_LOTE_ABATE")), selecao(), adianta);
     Reposiciona_Registro();
+}
+
+void TF_AlteraEscalaAbate::btnSolicitarMonitoramentoClick() {
+    if (MainTable->isEmpty()) return;
+    // the rows already written stay and show, also after an error
+    struct Depois {
+        TF_AlteraEscalaAbate *w;
+        ~Depois() { guard([this] { w->Reposiciona_Registro(); }); }
+    } depois{this};
+    integrations::tNicePlanetAPI api;
+    escala::solicitaMonitoramento(sessionDatabase(), escala::ordensDaLista(*MainTable), api);
 }
 
 void TF_AlteraEscalaAbate::SpeedButton3Click() { moveLote(true); }

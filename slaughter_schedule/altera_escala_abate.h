@@ -72,6 +72,7 @@ public:
     void SpeedButton1Click();
     void SpeedButton4Click();
     void b_ExportarClick();
+    void btnSolicitarMonitoramentoClick();
     void empresaEscolhida();
     void linhaEscolhida();
 

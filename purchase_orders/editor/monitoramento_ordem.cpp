@@ -100,4 +100,80 @@ QVariant maiorNumeroMonitoramento(db::Database &banco, const QVariant &idOrdem, 
     return db::isNullValue(v) ? QVariant() : v;
 }
 
+// ---- receiving farm ---------------------------------------------------------------
+
+namespace {
+
+Recusa recusa(const char *mensagem, TipoMensagem tipo, bool aborta) {
+    Recusa r;
+    r.mensagem = QString::fromUtf8(mensagem);
+    r.tipo = tipo;
+    r.aborta = aborta;
+    return r;
+}
+
+const QString kIdDono = QStringLiteral("ID_ENTIDADE_PROPRIETARIO_RECEB");
+const QString kNomeDono = QStringLiteral("NOME_ENTIDADE_RECEB");
+
+} // namespace
+
+ResultadoParte verificaPecuaristaRecebimento(db::Database &banco, const QVariant &codigoEntidade) {
+    ResultadoParte r;
+    if (vazio(codigoEntidade)) {
+        r.valores = {{kNomeDono, QVariant()}, {kIdDono, QVariant()}};
+        return r;
+    }
+    db::Result e = banco.exec(
+        QStringLiteral("SELECT e.id_entidade, e.nome, coalesce(e.ativa, 0) ativa,\n"
+                       "       EXISTS (SELECT 1 FROM VALTO_VEN.RELACIONAMENTO_ENTIDADE re\n"
+                       "                 JOIN VALTO_VEN.TIPO_ENTIDADE t ON t.id_tipo_entidade = re.id_tipo_entidade\n"
+                       "                WHERE re.id_entidade = e.id_entidade AND t.codigo_tipo_entidade = :tipo) proprietario\n"
+                       "  FROM VALTO_VEN.ENTIDADE e\n"
+                       " WHERE e.codigo_entidade = :codigo::numeric"),
+        {{QStringLiteral("tipo"), 5}, // the owner type
+         {QStringLiteral("codigo"), db::variantToDouble(codigoEntidade)}});
+    // An unknown code leaves no id: the column refers to an entity.
+    r.valores = {{kIdDono, e.rowCount() > 0 ? e.value(0, 0) : QVariant()}};
+    if (e.rowCount() == 0 || db::variantToInt(e.value(0, 2)) == 0) {
+        r.recusa = recusa("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de "
+                          "Entidades! ",
+                          TipoMensagem::Erro, true);
+        return r;
+    }
+    if (e.value(0, 3).toBool()) {
+        r.valores.emplace_back(kNomeDono, e.value(0, 1));
+        return r;
+    }
+    r.valores.emplace_back(kNomeDono, QVariant());
+    r.recusa = recusa("O Código selecionado não é um pecuarista válido! ", TipoMensagem::Informacao, false);
+    return r;
+}
+
+ResultadoParte verificaPropriedadeRecebimento(db::Database &banco, const QVariant &idProprietario,
+                                              const QVariant &idPropriedade) {
+    ResultadoParte r;
+    const QString descricao = QStringLiteral("DESC_PROPRIEDADE_RECEBIMENTO");
+    if (vazio(idPropriedade)) {
+        r.valores = {{descricao, QVariant()}};
+        return r;
+    }
+    if (std::optional<QString> m = validaPropriedade(banco, idProprietario, idPropriedade)) {
+        r.recusa = Recusa{*m, TipoMensagem::Aviso, QString(), false};
+        return r;
+    }
+    if (std::optional<QString> m = bloqueioPropriedade(banco, idPropriedade)) {
+        r.recusa = Recusa{*m, TipoMensagem::Aviso, QStringLiteral("Atenção"), false};
+        return r;
+    }
+    r.valores = {{descricao, banco.scalar(QStringLiteral("SELECT descricao FROM VALTO_PEC.PROPRIEDADE_RURAL\n"
+                                                          " WHERE id_propriedade_rural = :id::numeric"),
+                                           {{QStringLiteral("id"), db::variantToDouble(idPropriedade)}})}};
+    return r;
+}
+
+std::optional<Recusa> recusaSemPecuaristaRecebimento(const QVariant &codigoEntidade) {
+    if (!vazio(codigoEntidade)) return std::nullopt;
+    return recusa("Informe o pecuarista!!", TipoMensagem::Aviso, true);
+}
+
 } // namespace valto::ordens

@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "purchase_orders/core/partes_ordem.h"
 
 #include <QString>
 #include <QVariant>
@@ -42,5 +43,20 @@ LegendasMonitoramento legendasMonitoramento(db::Query &lista);
 
 // The greatest monitoring number stored for the order and the request; invalid when none.
 QVariant maiorNumeroMonitoramento(db::Database &banco, const QVariant &idOrdem, const QVariant &idSolicitacao);
+
+// ---- receiving farm ---------------------------------------------------------------
+
+// The receiving farm's owner by the typed code: his id and name, or the
+// refusal (an inactive or unknown entity aborts; one who is no owner keeps
+// code and id but shows no name).
+ResultadoParte verificaPecuaristaRecebimento(db::Database &banco, const QVariant &codigoEntidade);
+
+// The receiving farm: its description, or the refusal of a farm that is not
+// the owner's or stands blocked (the description then stays as it was).
+ResultadoParte verificaPropriedadeRecebimento(db::Database &banco, const QVariant &idProprietario,
+                                              const QVariant &idPropriedade);
+
+// The farm search needs the owner first: the refusal, or nullopt.
+std::optional<Recusa> recusaSemPecuaristaRecebimento(const QVariant &codigoEntidade);
 
 } // namespace valto::ordens

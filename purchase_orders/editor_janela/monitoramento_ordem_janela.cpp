@@ -6,13 +6,16 @@
 #include "framework/core/routines.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "integrations/monitoramento_registro.h"
 #include "platform/core/errors.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
+#include "purchase_orders/core/pesquisas_partes.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,17 +75,45 @@ TMonitoramentoOrdem::TMonitoramentoOrdem(TF_OrdemCompraDetalhe &editor) : QObjec
     if (auto *raiz = qobject_cast<QVBoxLayout *>(editor.ClientArea->layout()))
         raiz->insertWidget(raiz->indexOf(editor.PageControl2), pnlNumeroMonitoramentoTac);
 
-    // the receiving farm's monitoring number
-    auto *receb = new QHBoxLayout(editor.tbPropriedadeRecebimento);
-    receb->addWidget(new QLabel(S("Nº Monitoramento TAC"), editor.tbPropriedadeRecebimento));
-    edtMonitTacReceb = new ui::DBEdit(editor.tbPropriedadeRecebimento);
+    // the receiving farm: owner, farm and its monitoring number
+    QWidget *aba = editor.tbPropriedadeRecebimento;
+    auto *receb = new QGridLayout(aba);
+    auto campo = [aba](const char *nome, bool somenteLeitura) {
+        auto *e = new ui::DBEdit(aba);
+        e->setObjectName(S(nome));
+        e->setReadOnly(somenteLeitura);
+        return e;
+    };
+    edtPecuaristaReceb = campo("edtPecuaristaReceb", false);
+    btnPecuaristaReceb = botao(aba, "btnPecuaristaReceb", "...", "Pesquisa Proprietários");
+    txtPecuaristaReceb = campo("txtPecuaristaReceb", true);
+    edtPropriedadeReceb = campo("edtPropriedadeReceb", false);
+    btnPropriedadeReceb = botao(aba, "btnPropriedadeReceb", "...", "Pesquisa Propriedades Rurais");
+    txtPropriedadeSec = campo("txtPropriedadeSec", true);
+    receb->addWidget(new QLabel(S("Pecuarista"), aba), 0, 0);
+    receb->addWidget(edtPecuaristaReceb, 0, 1);
+    receb->addWidget(btnPecuaristaReceb, 0, 2);
+    receb->addWidget(txtPecuaristaReceb, 0, 3);
+    receb->addWidget(new QLabel(S("Propriedade Rural"), aba), 1, 0);
+    receb->addWidget(edtPropriedadeReceb, 1, 1);
+    receb->addWidget(btnPropriedadeReceb, 1, 2);
+    receb->addWidget(txtPropriedadeSec, 1, 3);
+    receb->addWidget(new QLabel(S("Nº Monitoramento TAC"), aba), 2, 0);
+    edtMonitTacReceb = new ui::DBEdit(aba);
     edtMonitTacReceb->setObjectName(QStringLiteral("edtMonitTacReceb"));
-    receb->addWidget(edtMonitTacReceb);
-    btnSolicitacaoReceb = botao(editor.tbPropriedadeRecebimento, "btnSolicitacaoReceb", "Solicitar Monitoramento",
-                                "Solicitar Monitoramento");
+    receb->addWidget(edtMonitTacReceb, 2, 1);
+    btnSolicitacaoReceb = botao(aba, "btnSolicitacaoReceb", "Solicitar Monitoramento", "Solicitar Monitoramento");
     btnSolicitacaoReceb->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    receb->addWidget(btnSolicitacaoReceb);
-    receb->addStretch(1);
+    receb->addWidget(btnSolicitacaoReceb, 2, 2, 1, 2, Qt::AlignLeft);
+    receb->setColumnStretch(3, 1);
+    receb->setRowStretch(3, 1);
+    edtPecuaristaReceb->OnExit = [this](QWidget *) { edtPecuaristaRecebExit(); };
+    edtPropriedadeReceb->OnExit = [this](QWidget *) { edtPropriedadeRecebExit(); };
+    ui::aoTeclarF3(edtPecuaristaReceb, this, [this] { btnPecuaristaReceb->click(); });
+    ui::aoTeclarF3(edtPropriedadeReceb, this, [this] { btnPropriedadeReceb->click(); });
+    connect(btnPecuaristaReceb, &QToolButton::clicked, this, ui::guarded([this](bool) { btnPecuaristaRecebClick(); }));
+    connect(btnPropriedadeReceb, &QToolButton::clicked, this,
+            ui::guarded([this](bool) { btnPropriedadeRecebClick(); }));
 
     // the monitoring tab
     auto *v = new QVBoxLayout(editor.tabMonitoramento);
@@ -139,6 +170,10 @@ void TMonitoramentoOrdem::habilitaMonitoramento() {
     if (!ordem || !dados) return;
     DBEdtNumeroTAC->bind(ordem, QStringLiteral("NUMERO_MONITORAMENTO_TAC"));
     edtMonitTacReceb->bind(ordem, QStringLiteral("NUMERO_MONIT_TAC_RECEB"));
+    edtPecuaristaReceb->bind(ordem, QStringLiteral("CODIGO_ENTIDADE_RECEB"));
+    txtPecuaristaReceb->bind(ordem, QStringLiteral("NOME_ENTIDADE_RECEB"));
+    edtPropriedadeReceb->bind(ordem, QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"));
+    txtPropriedadeSec->bind(ordem, QStringLiteral("DESC_PROPRIEDADE_RECEBIMENTO"));
     const db::Result p = ordem->database()->exec(
         QStringLiteral("SELECT UTILIZA_INTEGRACAO_NICEPLANET, NICEPLANET_CODIGO_UNIDADE\n"
                        "  FROM VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :empresa"),
@@ -367,6 +402,57 @@ void TMonitoramentoOrdem::btnAtualizaSolicitacaoClick() {
     }
     if (consultou) lista.commitUpdates();
     if (!ordem.editing()) ordem.edit();
+}
+
+// ---------------------------------------------------------------- receiving farm
+
+namespace {
+
+QVariant escolhe(ui::TF_PesquisaGlobal5 &dialogo, const Pesquisa &p) {
+    const QVariant v = dialogo.Open(p.sql, p.resultado, p.campoPadrao, p.operadorPadrao, ui::pgWordSearch);
+    return db::isNullValue(v) ? QVariant() : v;
+}
+
+} // namespace
+
+void TMonitoramentoOrdem::btnPecuaristaRecebClick() {
+    if (!editor_.MainTable) return;
+    edtPecuaristaReceb->setFocus();
+    const QVariant v = escolhe(editor_.pesquisa5(), pesquisaPecuarista());
+    if (!v.isValid()) return;
+    editor_.emEdicao();
+    editor_.MainTable->fieldByName(QStringLiteral("CODIGO_ENTIDADE_RECEB")).setValue(v);
+    edtPecuaristaRecebExit();
+}
+
+void TMonitoramentoOrdem::edtPecuaristaRecebExit() {
+    if (!editor_.MainTable) return;
+    editor_.emEdicao();
+    editor_.aplica(verificaPecuaristaRecebimento(editor_.banco(), editor_.valor(QStringLiteral("CODIGO_ENTIDADE_RECEB"))),
+                   edtPecuaristaReceb);
+}
+
+void TMonitoramentoOrdem::btnPropriedadeRecebClick() {
+    if (!editor_.MainTable) return;
+    edtPropriedadeReceb->setFocus();
+    ResultadoParte semDono;
+    semDono.recusa = recusaSemPecuaristaRecebimento(editor_.valor(QStringLiteral("CODIGO_ENTIDADE_RECEB")));
+    if (semDono.recusa) editor_.aplica(semDono, nullptr);
+    const QVariant dono = editor_.valor(QStringLiteral("ID_ENTIDADE_PROPRIETARIO_RECEB"));
+    const QVariant v = escolhe(editor_.pesquisa5(), pesquisaPropriedade(vazio(dono) ? 0 : db::variantToInt(dono)));
+    if (!v.isValid()) return;
+    editor_.emEdicao();
+    editor_.MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB")).setValue(v);
+    edtPropriedadeRecebExit();
+}
+
+void TMonitoramentoOrdem::edtPropriedadeRecebExit() {
+    if (!editor_.MainTable) return;
+    editor_.emEdicao();
+    editor_.aplica(verificaPropriedadeRecebimento(editor_.banco(),
+                                                  editor_.valor(QStringLiteral("ID_ENTIDADE_PROPRIETARIO_RECEB")),
+                                                  editor_.valor(QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB"))),
+                   edtPropriedadeReceb);
 }
 
 } // namespace valto::ordens

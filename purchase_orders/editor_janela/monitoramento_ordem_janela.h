@@ -31,6 +31,8 @@ public:
     QFrame *pnlNumeroMonitoramentoTac;
     ui::DBEdit *DBEdtNumeroTAC;
     QToolButton *btnIntegracaoNicePlanet;
+    ui::DBEdit *edtPecuaristaReceb, *txtPecuaristaReceb, *edtPropriedadeReceb, *txtPropriedadeSec;
+    QToolButton *btnPecuaristaReceb, *btnPropriedadeReceb;
     ui::DBEdit *edtMonitTacReceb;
     QToolButton *btnSolicitacaoReceb;
     QGroupBox *grpSolicitacao, *grpMonitoramento;
@@ -46,6 +48,11 @@ public:
     void btnIntegracaoNicePlanetClick(BotaoMonitoramento botao);
     // Consult of the selected request; the greatest number stored for it goes to the order.
     void btnAtualizaSolicitacaoClick();
+    // The receiving farm's owner and farm: their searches and checks.
+    void btnPecuaristaRecebClick();
+    void edtPecuaristaRecebExit();
+    void btnPropriedadeRecebClick();
+    void edtPropriedadeRecebExit();
 
 private:
     void reabreLista();

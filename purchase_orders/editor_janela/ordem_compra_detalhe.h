@@ -117,6 +117,8 @@ protected:
 
 class TF_OrdemCompraDetalhe : public TCF_OrdemCompraDetalhe {
     Q_OBJECT
+    // the receiving farm's fields use the header's searches and refusals
+    friend class TMonitoramentoOrdem;
 public:
     explicit TF_OrdemCompraDetalhe(QWidget *parent = nullptr);
     ~TF_OrdemCompraDetalhe() override;

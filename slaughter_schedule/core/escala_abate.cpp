@@ -57,9 +57,9 @@ QString sqlLotes(bool completa) {
         "       O.ID_PROPRIEDADE_RURAL, O.ID_PROPRIEDADE_RURAL_RECEB, PR.NUMERO_CAR AS NUMERO_CAR_RECEB");
     if (completa)
         s += QStringLiteral(
-            ",\n       M.ID_ORDEM_COMPRA_MONITORAMENTO, M.NUMERO_MONITORAMENTO AS ID_MONITORAMENTO,\n"
-            "       M.DATA AS DATA_SOLICITACAO, M.DETALHES AS MENSAGEM, M.ID_MONITORAMENTO AS ID_SOLICITACAO,\n"
-            "       CASE M.PARECER WHEN 0 THEN 'Em Aberto' WHEN 1 THEN 'Liberado' WHEN 2 THEN 'Alerta'\n"
+            ",\n       M.ID_ORDEM_COMPRA_MONITORAMENTO, M.ID_MONITORAMENTO,\n"
+            "       M.DATA_SOLICITACAO, M.MENSAGEM, M.ID_SOLICITACAO,\n"
+            "       CASE M.SITUACAO_MONITORAMENTO WHEN 0 THEN 'Em Aberto' WHEN 1 THEN 'Liberado' WHEN 2 THEN 'Alerta'\n"
             "                      WHEN 3 THEN 'Bloqueado' END AS DESCRICAO_MONITORAMENTO,\n"
             "       CASE M.SITUACAO_SOLICITACAO WHEN 0 THEN 'Em Aberto' WHEN 1 THEN 'Em Análise' WHEN 2 THEN 'Respondida'\n"
             "                      WHEN 3 THEN 'Dados Insuficiente' END AS DESCRICAO_SOLICITACAO,\n"

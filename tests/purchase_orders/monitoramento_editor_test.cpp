@@ -12,6 +12,8 @@
 #include "support/fake_niceplanet.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
+#include "framework/pesquisaglobal.h"
+#include "platform/core/errors.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -34,8 +36,12 @@ const char *kLista =
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
     "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
     "       o.data_abate AS \"Data Abate\", o.id_preco_originacao, pr.numero_car, o.prioridade_solicitacao,\n"
-    "       o.numero_monitoramento_tac, o.id_propriedade_rural_receb, o.numero_monit_tac_receb\n"
+    "       o.numero_monitoramento_tac, o.id_propriedade_rural_receb, o.numero_monit_tac_receb,\n"
+    "       o.id_entidade_proprietario_receb, er.codigo_entidade AS codigo_entidade_receb,\n"
+    "       er.nome AS nome_entidade_receb, prr.descricao AS desc_propriedade_recebimento\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
+    "  LEFT JOIN valto_ven.entidade er ON er.id_entidade = o.id_entidade_proprietario_receb\n"
+    "  LEFT JOIN valto_pec.propriedade_rural prr ON prr.id_propriedade_rural = o.id_propriedade_rural_receb\n"
     "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
     "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
@@ -51,7 +57,9 @@ protected:
         lista.setSql(QString::fromUtf8(kLista));
         atualiza.modifySql = QStringList{QStringLiteral(
             "UPDATE valto_pec.ordem_compra_gado SET numero_monitoramento_tac = :NUMERO_MONITORAMENTO_TAC,"
-            " numero_monit_tac_receb = :NUMERO_MONIT_TAC_RECEB, prioridade_solicitacao = :PRIORIDADE_SOLICITACAO"
+            " numero_monit_tac_receb = :NUMERO_MONIT_TAC_RECEB, prioridade_solicitacao = :PRIORIDADE_SOLICITACAO,"
+            " id_propriedade_rural_receb = :ID_PROPRIEDADE_RURAL_RECEB,"
+            " id_entidade_proprietario_receb = :ID_ENTIDADE_PROPRIETARIO_RECEB"
             " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
         lista.setCachedUpdates(true);
         lista.setUpdateObject(&atualiza);
@@ -235,6 +243,158 @@ TEST_F(MonitoramentoEditor, ConsultOfTheSelectedRequest) {
         EXPECT_EQ(sql("SELECT numero_monitoramento_tac FROM valto_pec.ordem_compra_gado"
                       " WHERE id_ordem_compra_gado = 1001"),
                   "260888");
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
+
+// The receiving farm's owner and farm through their fields and searches; the
+// checks read the real registers (owners 101-104, advisor 202, inactive 204,
+// farm 1004 blocked awaiting approval, farm 1002 of owner 102).
+TEST_F(MonitoramentoEditor, ReceivingFarmOwnerAndFarmChecks) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1");
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    auto texto = [this](const char *c) { return lista.fieldByName(QString::fromUtf8(c)).asString(); };
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        EXPECT_TRUE(janela->PageControl1->isTabVisible(janela->PageControl1->indexOf(janela->tbPropriedadeRecebimento)));
+        EXPECT_EQ(m.btnPecuaristaReceb->toolTip(), QStringLiteral("Pesquisa Proprietários"));
+
+        // the farm search asks for the owner first
+        {
+            ScriptedDialogs dialogos;
+            dialogos.expect(QStringLiteral("Informe o pecuarista!!"));
+            m.btnPropriedadeReceb->click();
+        }
+
+        struct Caso {
+            const char *codigo, *mensagem; // mensagem: nullptr when accepted
+            bool aborta;
+            const char *id, *nome;
+        };
+        const Caso donos[] = {
+            {"202", "O Código selecionado não é um pecuarista válido! ", false, "202", ""}, // an advisor
+            {"204", "encontra-se inativado", true, "204", ""},                            // inactive
+            {"999", "encontra-se inativado", true, "", ""},                               // no such entity
+            {"", nullptr, false, "", ""},
+            {"102", nullptr, false, "102", "José Aparecido Moreira"},
+        };
+        for (const Caso &c : donos) {
+            SCOPED_TRACE(c.codigo);
+            lista.fieldByName(QStringLiteral("CODIGO_ENTIDADE_RECEB")).setValue(QString::fromUtf8(c.codigo));
+            lista.fieldByName(QStringLiteral("NOME_ENTIDADE_RECEB")).clear();
+            ScriptedDialogs dialogos;
+            if (c.mensagem) dialogos.expect(QString::fromUtf8(c.mensagem));
+            bool abortou = false;
+            try {
+                m.edtPecuaristaRecebExit();
+            } catch (const Abort &) {
+                abortou = true;
+            }
+            EXPECT_EQ(abortou, c.aborta);
+            EXPECT_EQ(texto("ID_ENTIDADE_PROPRIETARIO_RECEB"), QString::fromUtf8(c.id));
+            EXPECT_EQ(texto("NOME_ENTIDADE_RECEB"), QString::fromUtf8(c.nome));
+            if (c.mensagem && !c.aborta) EXPECT_EQ(dialogos.shown().back().icon, ui::Icon::Information);
+        }
+
+        // owner 102: farms refused and accepted through the field
+        const Caso fazendas[] = {
+            {"1001", "não pertence a este produtor", false, "", ""},
+            {"1002", nullptr, false, "", "Sítio Santa Rita"}, // its block was approved
+            {"", nullptr, false, "", ""},
+        };
+        for (const Caso &c : fazendas) {
+            SCOPED_TRACE(c.codigo);
+            lista.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB")).setValue(QString::fromUtf8(c.codigo));
+            ScriptedDialogs dialogos;
+            if (c.mensagem) dialogos.expect(QString::fromUtf8(c.mensagem));
+            m.edtPropriedadeRecebExit();
+            if (!c.mensagem) EXPECT_EQ(texto("DESC_PROPRIEDADE_RECEBIMENTO"), QString::fromUtf8(c.nome));
+        }
+
+        // a blocked farm keeps the description it had
+        tdb.admin("UPDATE valto_pec.propriedade_rural SET id_entidade = 102 WHERE id_propriedade_rural = 1004");
+        lista.fieldByName(QStringLiteral("DESC_PROPRIEDADE_RECEBIMENTO")).setValue(QStringLiteral("antes"));
+        lista.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_RECEB")).setValue(1004);
+        {
+            ScriptedDialogs dialogos;
+            dialogos.expect(QStringLiteral("Atenção! Propriedade Rural Bloqueada!\rMotivo: Embargo ambiental"));
+            m.edtPropriedadeRecebExit();
+            EXPECT_EQ(dialogos.shown().back().title, QStringLiteral("Atenção"));
+            EXPECT_EQ(dialogos.shown().back().icon, ui::Icon::Warning);
+        }
+        EXPECT_EQ(texto("DESC_PROPRIEDADE_RECEBIMENTO"), QStringLiteral("antes"));
+
+        // the owner search
+        test::whenModal([](QDialog *d) {
+            auto *pesquisa = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+            pesquisa->Word_Search->setText(QStringLiteral("Três Lagoas"));
+            pesquisa->B_Localiza()->click();
+        });
+        {
+            ScriptedDialogs nenhum;
+            m.btnPecuaristaReceb->click();
+        }
+        EXPECT_EQ(texto("CODIGO_ENTIDADE_RECEB"), QStringLiteral("101"));
+        EXPECT_EQ(texto("ID_ENTIDADE_PROPRIETARIO_RECEB"), QStringLiteral("101"));
+
+        // the farm search offers the owner's farms whose latest block row is no block
+        test::whenModal([](QDialog *d) {
+            auto *pesquisa = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+            pesquisa->Word_Search->setText(QStringLiteral("Três Lagoas"));
+            pesquisa->B_Localiza()->click();
+        });
+        {
+            ScriptedDialogs nenhum;
+            m.btnPropriedadeReceb->click();
+        }
+        EXPECT_EQ(texto("ID_PROPRIEDADE_RURAL_RECEB"), QStringLiteral("1001"));
+        EXPECT_EQ(texto("DESC_PROPRIEDADE_RECEBIMENTO"), QStringLiteral("Fazenda Três Lagoas"));
+
+        // the save writes the owner and farm ids
+        janela->Grava();
+        EXPECT_EQ(sql("SELECT id_entidade_proprietario_receb || ':' || id_propriedade_rural_receb"
+                      " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+                  "101:1001");
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    EXPECT_TRUE(passou);
+}
+
+// A consult answered from the receiving farm's button: its number goes to the
+// receiving farm's field only.
+TEST_F(MonitoramentoEditor, ConsultFromTheReceivingFarmButton) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1;"
+              "UPDATE valto_pec.ordem_compra_gado SET id_propriedade_rural_receb = 1002,"
+              " id_entidade_proprietario_receb = 102 WHERE id_ordem_compra_gado = 1001;"
+              "INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,"
+              " id_propriedade_rural, id_solicitacao, situacao_solicitacao) VALUES (40, 1001, 1002, '7040', 1)");
+    fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260444, 1)}));
+    abreLista();
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        EXPECT_EQ(m.btnSolicitacaoReceb->text(), QStringLiteral("Consultar Monitoramento"));
+        EXPECT_EQ(m.txtPropriedadeSec->text(), QStringLiteral("Sítio Santa Rita"));
+        ScriptedDialogs dialogos;
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        m.btnSolicitacaoReceb->click();
+        EXPECT_EQ(fake.chamadas("POST", "/api/solicitacao").size(), 0u);
+        EXPECT_EQ(sql(kLinhas), "1001:5501:2:260091,1002:7040:2:260444");
+        EXPECT_EQ(sql("SELECT coalesce(numero_monitoramento_tac, '-') || '|' || numero_monit_tac_receb"
+                      " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+                  "-|260444");
+        EXPECT_EQ(m.edtMonitTacReceb->text(), QStringLiteral("260444"));
+        EXPECT_EQ(m.btnSolicitacaoReceb->text(), QStringLiteral("Solicitar Monitoramento"));
         passou = true;
     });
     janela->AlteraRegistro(lista);
