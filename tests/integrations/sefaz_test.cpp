@@ -2,6 +2,14 @@
 #include "framework/core/settings.h"
 #include "integrations/sefaz.h"
 #include "support/fake_edoc.h"
+#include "farms/sefaz_consulta.h"
+#include "framework/modal.h"
+#include "support/scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QDir>
 #include <QFile>
@@ -385,4 +393,153 @@ TEST(SefazTextos, GetValueTagEEntidades) {
     EXPECT_EQ(TF_SEFAZ::GetValueTag(QStringLiteral("a"), QStringLiteral("1</a>")), QString());
     EXPECT_EQ(TF_SEFAZ::DecodificaEntidadesHtml(QStringLiteral("A &amp;&amp; B &lt;c&gt; &Ccedil;&eacute; &#65;&#x42; &foo; & ;")),
               QStringLiteral("A && B <c> Çé AB &foo; & ;"));
+}
+
+namespace {
+
+// The postal-code service's answer for one code: one address, or none.
+std::string respostaCep(bool encontrado) {
+    std::string s =
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<env:Envelope xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:env="http://schemas.xmlsoap.org/soap/envelope/")"
+        R"( xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><env:Body>)"
+        R"(<n1:ConsultaCepResponse xmlns:n1="urn:U_QRV-IQRVCep" env:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)"
+        R"(<return xmlns:n2="http://schemas.xmlsoap.org/soap/encoding/" xsi:type="n2:Array" xmlns:n3="urn:ActionWebService")"
+        R"( n2:arrayType="n3:CepStruct[)" + std::string(encontrado ? "1" : "0") + R"(]">)";
+    if (encontrado)
+        s += R"(<item xsi:type="n3:CepStruct"><cod_munic xsi:type="xsd:string">5107040</cod_munic>)"
+             R"(<cep xsi:type="xsd:string">78850000</cep><endereco xsi:type="xsd:string">AV. DOS PIONEIROS</endereco>)"
+             R"(<uf xsi:type="xsd:string">MT</uf><nome_munic xsi:type="xsd:string">Primavera do Leste</nome_munic>)"
+             R"(<bairro xsi:type="xsd:string">CENTRO</bairro></item>)";
+    return s + "</return></n1:ConsultaCepResponse></env:Body></env:Envelope>";
+}
+
+class SefazJanelaTest : public SefazTest {
+protected:
+    void cep(int status, bool encontrado = true) {
+        fake.on("POST", "/soap/IQRVCep", FakeReply(status, respostaCep(encontrado), "text/xml; charset=utf-8"));
+    }
+    ScopedSetting url{"VALTO_CEP_URL", QByteArray::fromStdString(fake.url("/soap/IQRVCep"))};
+    ScopedSetting k1{"VALTO_CEP_CHAVE_INICIO", "12"};
+    ScopedSetting k2{"VALTO_CEP_CHAVE_MEIO", "3"};
+    ScopedSetting k3{"VALTO_CEP_CHAVE_FIM", "4567890"};
+};
+
+} // namespace
+
+// "&Prosseguir" through the window: the result panel for an answer (0, 1, 3),
+// the question of a new query for a failure (-1, 9).
+struct CasoJanela {
+    const char *nome;
+    const char *cSit;
+    int statusRegistro, statusCep;
+    bool cepEncontrado;
+    int resultado;
+    bool painel;
+    const char *endereco2;
+};
+
+class SefazJanelaProsseguir : public SefazJanelaTest, public ::testing::WithParamInterface<CasoJanela> {};
+
+TEST_P(SefazJanelaProsseguir, ProsseguirPeloResultado) {
+    const CasoJanela &c = GetParam();
+    if (c.statusRegistro == 200) respondeCadastro("111", {cadastro(c.cSit, "Agropecuária Três Lagoas Ltda", "283456789")});
+    else responde(FakeReply(c.statusRegistro, "erro interno"));
+    cep(c.statusCep, c.cepEncontrado);
+    test::ScriptedDialogs dialogos;
+    if (!c.painel) dialogos.expect(QStringLiteral("Deseja efetuar nova consulta?"), ui::No);
+    bool aberta = false, painel = false, confirmar = false, cancelada = false, endereco2Habilitado = false;
+    QString endereco2;
+    test::whenModal([&](QDialog *d) {
+        auto *w = qobject_cast<ui::TF_SEFAZConsulta *>(d);
+        ASSERT_NE(w, nullptr);
+        aberta = true;
+        EXPECT_EQ(w->edDocumento->text(), kNumero);
+        EXPECT_EQ(w->LTipoDocumento->text(), QStringLiteral("CNPJ"));
+        EXPECT_FALSE(w->pnlResultado->isVisible());
+        w->cmbUF->setCurrentText(QStringLiteral("MT"));
+        w->B_Prosseguir->click();
+        painel = w->pnlResultado->isVisible();
+        confirmar = w->B_Confirmar->isEnabled();
+        endereco2 = w->R_endereco2->text();
+        endereco2Habilitado = w->R_endereco2->isEnabled();
+        cancelada = !w->isVisible() && w->result() == QDialog::Rejected;
+        if (painel) w->B_Confirmar->click();
+    });
+    EXPECT_EQ(sefaz.ConsultaNovoCNPJ(1, kNumero, ui::TF_SEFAZConsulta::janela(nullptr)), c.resultado);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(painel, c.painel);
+    EXPECT_EQ(confirmar, c.painel);
+    EXPECT_EQ(cancelada, !c.painel);
+    if (c.painel) {
+        EXPECT_EQ(endereco2, QString::fromUtf8(c.endereco2));
+        EXPECT_EQ(endereco2Habilitado, c.resultado != 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SefazJanelaProsseguir,
+    ::testing::Values(
+        CasoJanela{"ativa_cep_encontrado", "1", 200, 200, true, 0, true, "AV. DOS PIONEIROS CENTRO Primavera do Leste-MT"},
+        // a confirmed address does not make an inactive registration active
+        CasoJanela{"inativa_cep_encontrado", "2", 200, 200, true, 1, true, "AV. DOS PIONEIROS CENTRO Primavera do Leste-MT"},
+        CasoJanela{"cep_nao_encontrado", "1", 200, 200, false, 3, true, "CEP não encontrado!"},
+        CasoJanela{"servico_de_cep_falhou", "1", 200, 500, true, 9, false, ""},
+        CasoJanela{"registro_falhou", "1", 500, 200, true, -1, false, ""}),
+    [](const ::testing::TestParamInfo<CasoJanela> &i) { return std::string(i.param.nome); });
+
+// "C&onfirmar" with the postal-code service's address takes its street,
+// district, city and state and empties the number; with the registry's it keeps them.
+TEST_F(SefazJanelaTest, ConfirmarComOEnderecoEscolhido) {
+    for (const bool doCep : {true, false}) {
+        SCOPED_TRACE(doCep);
+        edoc::Cadastro cad = cadastro("1", "Agropecuária Três Lagoas Ltda", "283456789");
+        respondeCadastro("111", {cad});
+        cep(200);
+        int resultado = -2;
+        test::whenModal([&](QDialog *d) {
+            auto *w = qobject_cast<ui::TF_SEFAZConsulta *>(d);
+            ASSERT_NE(w, nullptr);
+            w->cmbUF->setCurrentText(QStringLiteral("MT"));
+            w->B_Prosseguir->click();
+            EXPECT_EQ(w->LProgresso->text(), QStringLiteral("Escolha o endereço e clique em \"Confirmar\"."));
+            EXPECT_EQ(w->L_nome->text(), QStringLiteral("Agropecuária Três Lagoas Ltda"));
+            EXPECT_EQ(w->L_cep->text(), QStringLiteral("78850-000"));
+            (doCep ? w->R_endereco2 : w->R_endereco1)->setChecked(true);
+            w->B_Confirmar->click();
+            resultado = w->result();
+        });
+        EXPECT_EQ(sefaz.ConsultaNovoCNPJ(1, kNumero, ui::TF_SEFAZConsulta::janela(nullptr)), 0);
+        EXPECT_EQ(resultado, QDialog::Accepted);
+        const TXMLCadastro &x = sefaz.XMLCadastro;
+        EXPECT_EQ(x.Endereco, doCep ? QStringLiteral("AV. DOS PIONEIROS") : QStringLiteral("Rodovia MT-130"));
+        EXPECT_EQ(x.Bairro, doCep ? QStringLiteral("CENTRO") : QStringLiteral("Zona Rural"));
+        EXPECT_EQ(x.Cidade, QStringLiteral("Primavera do Leste"));
+        EXPECT_EQ(x.UF, QStringLiteral("MT"));
+        EXPECT_EQ(x.Numero, doCep ? QString() : QStringLiteral("km 12"));
+        semSenha(sefaz);
+    }
+}
+
+// "Yes" to a new query keeps the window on the state list; the next query may answer.
+TEST_F(SefazJanelaTest, NovaConsultaAposFalha) {
+    responde(FakeReply(500, "erro interno"));
+    cep(200);
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(QStringLiteral("Deseja efetuar nova consulta?"), ui::Yes);
+    test::whenModal([&](QDialog *d) {
+        auto *w = qobject_cast<ui::TF_SEFAZConsulta *>(d);
+        ASSERT_NE(w, nullptr);
+        w->B_Prosseguir->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->pnlResultado->isVisible());
+        fake.reset();
+        respondeCadastro("111", {cadastro("1", "Agropecuária Três Lagoas Ltda", "283456789")});
+        cep(200);
+        w->cmbUF->setCurrentText(QStringLiteral("MT"));
+        w->B_Prosseguir->click();
+        EXPECT_TRUE(w->pnlResultado->isVisible());
+        w->B_Confirmar->click();
+    });
+    EXPECT_EQ(sefaz.ConsultaNovoCNPJ(1, kNumero, ui::TF_SEFAZConsulta::janela(nullptr)), 0);
 }
