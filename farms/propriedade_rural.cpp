@@ -1,5 +1,7 @@
 #include "propriedade_rural.h"
 
+#include "r_propriedade_rural.h"
+
 #include "farms/core/bloqueio_propriedade.h"
 #include "farms/core/exclusao_propriedade.h"
 #include "farms/core/pecuarista.h"
@@ -319,6 +321,13 @@ void TF_PropriedadeRural::B_ExcluiClick() {
         }
         throw;
     }
+}
+
+void TF_PropriedadeRural::B_PrintClick() {
+    TF_EntryGrid5::B_PrintClick();
+    if (!F_RPropriedadeRural) F_RPropriedadeRural = new TF_RPropriedadeRural(this);
+    F_RPropriedadeRural->show();
+    F_RPropriedadeRural->raise();
 }
 
 void TF_PropriedadeRural::B_LocalizaClick() {

@@ -16,6 +16,7 @@ namespace valto::ui {
 
 class DbGrid;
 class TF_PropriedadeRuralDetalhe;
+class TF_RPropriedadeRural;
 
 class TCF_PropriedadeRural : public TF_EntryGrid5 {
     Q_OBJECT
@@ -50,6 +51,9 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
+    // The list's printout, then the farm report's window (created once, not modal).
+    void B_PrintClick() override;
+    TF_RPropriedadeRural *F_RPropriedadeRural = nullptr;
     void B_BloquearClick();
     // Leaving the rancher code: lists the farms and checks the rancher.
     void Edit1Exit();

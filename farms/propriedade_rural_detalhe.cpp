@@ -1,5 +1,7 @@
 #include "propriedade_rural_detalhe.h"
 
+#include "cep_cadastro.h"
+
 #include "farms/cep_pesquisa.h"
 #include "farms/core/regras_propriedade.h"
 #include "farms/propriedade_rural.h"
@@ -117,8 +119,13 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
     SpeedButton8 = new QToolButton(TabSheet1);
     SpeedButton8->setText(QStringLiteral("..."));
     SpeedButton8->setToolTip(QStringLiteral("Consulta código do CEP"));
+    sbCadastroCep = new QToolButton(TabSheet1);
+    sbCadastroCep->setObjectName(QStringLiteral("sbCadastroCep"));
+    sbCadastroCep->setText(QStringLiteral("+"));
+    sbCadastroCep->setToolTip(QStringLiteral("Cadastrar Cep"));
     linhaCep->addWidget(DBEdit6);
     linhaCep->addWidget(SpeedButton8);
+    linhaCep->addWidget(sbCadastroCep);
     g->addRow(QStringLiteral("Cep"), linhaCep);
     DBEdit3 = edit(TabSheet1, QStringLiteral("DBEdit3"), QStringLiteral("ENDERECO"), true);
     g->addRow(QStringLiteral("Endereço"), DBEdit3);
@@ -312,6 +319,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural *list
     F_CEP = new integrations::TF_CEP;
     DBEdit6->OnExit = [this](QWidget *) { DBEdit6Exit(); };
     connect(SpeedButton8, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton8Click(); }));
+    connect(sbCadastroCep, &QToolButton::clicked, this, guarded([this](bool) { sbCadastroCepClick(); }));
     connect(DBRadioGroup20, &QComboBox::currentIndexChanged, this, [this](int) {
         DBMemo6->setVisible(propriedades::exibeDestinoMortoOutros(DBRadioGroup20->currentData().toString()));
     });
@@ -404,6 +412,11 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit() {
     }
     preencheDoCep(false, true);
     DBEdit3->setFocus();
+}
+
+void TF_PropriedadeRuralDetalhe::sbCadastroCepClick() {
+    TF_CepCadastro cadastro(this);
+    cadastro.exec();
 }
 
 void TF_PropriedadeRuralDetalhe::SpeedButton8Click() {

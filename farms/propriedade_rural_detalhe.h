@@ -40,7 +40,7 @@ public:
     QLabel *Label1, *Label2, *DBText1, *DBText3, *DBText4, *lblNumeroADEPARA;
     DBEdit *DBEdit2, *DBEdit6, *DBEdit3, *DBEdit10, *DBEdit8, *DBEdit5, *edtCNPJProdutor, *DBEdit1, *dbeCAEPF,
         *DBEdit7, *DBEdit4;
-    QToolButton *SpeedButton8;
+    QToolButton *SpeedButton8, *sbCadastroCep;
     DBMemo *DBMemo1, *DBMemo2;
     DBCheckBox *DBCheckBox1;
     DBEdit *DBEdit11, *DBEdit12, *DBEdit13, *DBEdit14, *DBEdit15, *DBEdit16, *DBEdit17, *DBEdit18,
@@ -78,6 +78,8 @@ public:
     // Leaving the postal code: the local register or the service, as configured.
     void DBEdit6Exit();
     void SpeedButton8Click();
+    // "Cadastrar Cep": the postal-code register, modal, made per click.
+    void sbCadastroCepClick();
     // Puts the user back where a refused save points.
     void focaRecusa(propriedades::Foco foco);
 

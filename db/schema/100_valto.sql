@@ -237,3 +237,12 @@ ALTER TABLE valto.config_valto
 -- The companies the session's user may work with.
 CREATE VIEW valto.empresas_permitidas WITH (security_barrier) AS
   SELECT p.codigo_empresa FROM valto.permissao_usuario_empresa p WHERE p.usuario = valto.usuario();
+-- Taxpayer-registry answers kept for a day, per number consulted and state.
+-- DATA is set here; the module never writes it.
+CREATE TABLE valto.cache_cadastro (
+  cnpj  varchar(20) NOT NULL,
+  uf    varchar(2) NOT NULL,
+  xml   varchar(4000),
+  data  timestamp(0) NOT NULL DEFAULT sysdate()
+);
+CREATE INDEX ON valto.cache_cadastro (cnpj, uf);

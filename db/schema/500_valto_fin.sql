@@ -342,3 +342,11 @@ LANGUAGE sql STABLE AS $$
     JOIN valto_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor
    WHERE t.sequencial_titulo_pagar = p_sequencial
 $$;
+-- Clients of the ERP; the taxpayer-registry query reads a client's state
+-- registration by its CNPJ.
+CREATE TABLE valto_fin.cliente (
+  codigo_cliente      numeric(10) PRIMARY KEY,
+  nome                varchar(120) NOT NULL,
+  cgc                 varchar(18),
+  inscricao_estadual  varchar(20)
+);
