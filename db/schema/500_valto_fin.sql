@@ -350,3 +350,124 @@ CREATE TABLE valto_fin.cliente (
   cgc                 varchar(18),
   inscricao_estadual  varchar(20)
 );
+
+-- Banks, their slip field layouts and bar-code types, and the payment
+-- instructions of a payable title with their electronic-payment items.
+CREATE TABLE valto_fin.banco (
+  codigo_banco               numeric(5) PRIMARY KEY,
+  nome                       varchar(60) NOT NULL,
+  home_page                  varchar(120),
+  sequencial_conta_corrente  numeric(12),
+  procedure_imprime_boleto   varchar(60),
+  leiaute_pagfor             varchar(30)
+);
+CREATE TABLE valto_fin.tipo_codbar (
+  id_tipo_codbar  numeric(6) PRIMARY KEY,
+  descricao       varchar(60) NOT NULL
+);
+CREATE SEQUENCE valto_fin.sq_config_boleto START 1000;
+CREATE TABLE valto_fin.config_boleto (
+  sequencial_config_boleto  numeric(12) PRIMARY KEY,
+  ordem                     numeric(6),
+  codigo_banco              numeric(5) REFERENCES valto_fin.banco,
+  nome_campo                varchar(60),
+  posicao                   numeric(4),
+  tamanho                   numeric(4),
+  descricao                 varchar(60),
+  tipo                      numeric(1) NOT NULL DEFAULT 0,
+  id_tipo_codbar            numeric(6) REFERENCES valto_fin.tipo_codbar
+);
+CREATE VIEW valto_fin.v_config_boleto AS SELECT * FROM valto_fin.config_boleto;
+CREATE TABLE valto_rh.parametro_pagamento_inss (
+  id_parametro_pagamento_inss  numeric(12) PRIMARY KEY,
+  codigo                       varchar(10) NOT NULL,
+  descricao                    varchar(1000)
+);
+ALTER TABLE valto_mat.fornecedor
+  ADD COLUMN codigo_banco numeric(5), ADD COLUMN codigo_agencia varchar(10), ADD COLUMN digito_agencia varchar(2),
+  ADD COLUMN conta_corrente_fornecedor varchar(20), ADD COLUMN digito_conta_corrente varchar(2),
+  ADD COLUMN tipo_conta varchar(2), ADD COLUMN tipo_chave varchar(2), ADD COLUMN chave_pix varchar(100);
+ALTER TABLE valto_fin.conta_corrente_entidade ADD COLUMN ativa numeric(1) NOT NULL DEFAULT 1;
+CREATE SEQUENCE valto_fin.sq_titulo_pagar_modalidade START 1000;
+CREATE TABLE valto_fin.titulo_pagar_modalidade (
+  id_titulo_pagar_modalidade     numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar        numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  valor                          numeric(15,2) NOT NULL DEFAULT 0,
+  modalidade_pagamento           varchar(2),
+  razao_social_favorecido        varchar(120),
+  tipo_pessoa_favorecido         varchar(1),
+  cnpj_cpf_favorecido            varchar(20),
+  codigo_banco_fornecedor        numeric(5),
+  codigo_agencia_fornecedor      varchar(10),
+  digito_agencia_fornecedor      varchar(2),
+  conta_corrente_fornecedor      varchar(20),
+  digito_conta_fornecedor        varchar(2),
+  tipo_documento                 varchar(2),
+  campo_livre                    varchar(30),
+  finalidade_doc                 varchar(5),
+  tipo_conta                     varchar(2),
+  instrucao                      varchar(200),
+  carteira                       varchar(5),
+  valor_documento                numeric(15,2),
+  fator_vencimento               varchar(4),
+  codigo_banco                   numeric(5),
+  codigo_empresa_local           varchar(20),
+  digito_codigo_barra            varchar(1),
+  nosso_numero                   varchar(20),
+  hora_consulta_saldo            varchar(6),
+  codigo_banco_modalidade        numeric(5),
+  codigo_compensacao             varchar(3),
+  id_parametro_pagamento_inss    numeric(12),
+  descricao_modalidade           varchar(100),
+  tipo_contribuinte              varchar(2),
+  id_contribuinte                varchar(20),
+  nome_contribuinte              varchar(120),
+  codigo_receita_tributo         varchar(10),
+  numero_referencia_tributo      varchar(30),
+  codigo_divida_ativa            varchar(30),
+  inscricao_estadual             varchar(20),
+  numero_parcela_notificacao     varchar(20),
+  exercicio                      varchar(4),
+  renavam                        varchar(20),
+  unidade_federativa             varchar(2),
+  codigo_municipio               varchar(10),
+  placa                          varchar(10),
+  valor_receita_bruta_acumulada  numeric(15,2),
+  pagamento_fgts                 numeric(1),
+  id_fgts                        varchar(20),
+  numero_lacre_conect_social     varchar(20),
+  digito_lacre_conect_social     varchar(2),
+  codigo_filial                  varchar(3),
+  linha_digitavel_boleto         varchar(60),
+  valor_honorario                numeric(15,2),
+  codigo_indice                  numeric(6),
+  codigo_barra_boleto            varchar(60),
+  valor_outras_entidades         numeric(15,2),
+  id_tipo_codbar                 numeric(6),
+  novo_renavam                   varchar(20),
+  codigo_rastreamento            varchar(30),
+  reconhecimento_divida          varchar(2),
+  codigo_motivo_alegacao         varchar(5),
+  moeda                          varchar(2),
+  data_vencimento_boleto         timestamp(0),
+  data_pagamento_boleto          timestamp(0),
+  razao_social_pagador           varchar(120),
+  tipo_pessoa_pagador            varchar(1),
+  cnpj_cpf_pagador               varchar(20),
+  razao_social_sacador           varchar(120),
+  tipo_pessoa_sacador            varchar(1),
+  cnpj_cpf_sacador               varchar(20),
+  tipo_chave                     varchar(2),
+  chave_pix                      varchar(100),
+  pix_qrcode                     varchar(1000),
+  indicativo_forma_pagamento     varchar(2),
+  comp_tipo_servico              varchar(5),
+  finalidade_ted                 varchar(5),
+  observacao_pagfor              varchar(200)
+);
+CREATE INDEX ON valto_fin.titulo_pagar_modalidade (sequencial_titulo_pagar);
+CREATE TABLE valto_fin.item_pagamento_eletronico (
+  id_item_pagamento_eletronico  numeric(12) PRIMARY KEY,
+  id_titulo_pagar_modalidade    numeric(12) NOT NULL,
+  retorno                       varchar(1)
+);
