@@ -24,14 +24,10 @@ ALTER TABLE valto_ven.entidade ADD COLUMN IF NOT EXISTS e_mail varchar(120);
 
 ALTER TABLE valto_pec.parametro_ordem_compra_gado ADD COLUMN IF NOT EXISTS termo_de_aceite varchar(4000);
 
-CREATE TABLE IF NOT EXISTS valto_fin.banco (
-  codigo_banco  varchar(10) PRIMARY KEY,
-  nome          varchar(80) NOT NULL
-);
 ALTER TABLE valto_pec.adiantamento_compra_gado
   ADD COLUMN IF NOT EXISTS tipo                varchar(30),
   ADD COLUMN IF NOT EXISTS favorecido          varchar(120),
-  ADD COLUMN IF NOT EXISTS codigo_banco        varchar(10),
+  ADD COLUMN IF NOT EXISTS codigo_banco        numeric(5) REFERENCES valto_fin.banco,
   ADD COLUMN IF NOT EXISTS agencia             varchar(20),
   ADD COLUMN IF NOT EXISTS conta_corrente      varchar(30),
   ADD COLUMN IF NOT EXISTS deduz_acerto_final  numeric(1) DEFAULT 1;
