@@ -214,3 +214,13 @@ BEGIN
   END CASE;
 END
 $$;
+
+-- Taxpayer-registry answers kept for a day, per number consulted and state.
+-- DATA is set here; the module never writes it.
+CREATE TABLE valto.cache_cadastro (
+  cnpj  varchar(20) NOT NULL,
+  uf    varchar(2) NOT NULL,
+  xml   varchar(4000),
+  data  timestamp(0) NOT NULL DEFAULT sysdate()
+);
+CREATE INDEX ON valto.cache_cadastro (cnpj, uf);

@@ -52,3 +52,17 @@ $$;
 
 CREATE FUNCTION valto_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void
 LANGUAGE sql AS $$ DELETE FROM valto_fis.inconsistencia_contabil_pendente; $$;
+
+-- E-document settings per company: the e-document manager's address, group and
+-- login, the route to the taxpayer registry (MENSAGEIRO) and the certificate.
+CREATE TABLE valto_nfe.parametros (
+  codigo_empresa       numeric(6) PRIMARY KEY REFERENCES valto_fis.empresa,
+  edoc_host            varchar(200),
+  edoc_porta           varchar(10),
+  edoc_grupo           varchar(60),
+  edoc_usuario         varchar(60),
+  edoc_senha           varchar(60),
+  mensageiro           varchar(1),
+  caminho_certificado  varchar(400),
+  senha_certificado    varchar(60)
+);

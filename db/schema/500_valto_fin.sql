@@ -110,3 +110,12 @@ CREATE TABLE valto_fin.previsao_escala_empresa (
   situacao                    varchar(1) NOT NULL DEFAULT 'P' CHECK (situacao IN ('P', 'F'))
 );
 CREATE INDEX ON valto_fin.previsao_escala_empresa (codigo_empresa_filial, data);
+
+-- Clients of the ERP; the taxpayer-registry query reads a client's state
+-- registration by its CNPJ.
+CREATE TABLE valto_fin.cliente (
+  codigo_cliente      numeric(10) PRIMARY KEY,
+  nome                varchar(120) NOT NULL,
+  cgc                 varchar(18),
+  inscricao_estadual  varchar(20)
+);

@@ -128,6 +128,8 @@ Response send(const Request &req) {
     const QByteArray user = req.user.toUtf8();
     const QByteArray password = req.password.toUtf8();
     const QByteArray caFile = req.caFile.toUtf8();
+    const QByteArray certFile = req.clientCertFile.toUtf8();
+    const QByteArray certPassword = req.clientCertPassword.toUtf8();
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -140,6 +142,11 @@ Response send(const Request &req) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    if (!certFile.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "P12");
+        curl_easy_setopt(c, CURLOPT_SSLCERT, certFile.constData());
+        curl_easy_setopt(c, CURLOPT_KEYPASSWD, certPassword.constData());
+    }
 
     if (req.basicAuth) {
         // CURLAUTH_BASIC alone makes curl send the header with the first request.

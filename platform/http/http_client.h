@@ -30,6 +30,10 @@ struct Request {
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 30000;
     QString caFile;               // PEM bundle trusted instead of the system's; empty = system
+    // Client certificate (PKCS#12 file) for servers that ask for one; its
+    // password goes to the TLS layer only.
+    QString clientCertFile;
+    QString clientCertPassword;
 };
 
 struct Response {
