@@ -1526,31 +1526,25 @@ ALTER TABLE valto_pec.ordem_compra_monitoramento
   ADD COLUMN link_pdf_resultado varchar(1000);
 
 -- What a cattle receiving carries to the back end: the trip, its checker and
--- the distances, the corral's remark and traceability flag, and the items of
--- the rancher's invoices.
+-- the distances, and the items of the rancher's invoices (the arrival, closing,
+-- remark and the corral's traceability flag come with the schedule's tables).
 ALTER TABLE valto_pec.recebimento_gado
   ADD COLUMN data_emissao          timestamp(0),
   ADD COLUMN conferente            varchar(60),
-  ADD COLUMN observacao            varchar(400),
   ADD COLUMN id_pesagem_gado       numeric(12) REFERENCES valto_pec.pesagem_gado,
   ADD COLUMN meio_transporte       varchar(30),
   ADD COLUMN pecuarista_principal  varchar(100),
   ADD COLUMN km_recebimento        numeric(10,2),
   ADD COLUMN km_negociado          numeric(10,2),
   ADD COLUMN data_embarque         timestamp(0),
-  ADD COLUMN data_chegada          timestamp(0),
   ADD COLUMN placa_caminhao        varchar(10),
   ADD COLUMN valor_frete           numeric(15,2),
   ADD COLUMN km_negociado_terra    numeric(10,2),
   ADD COLUMN tempo_viagem          numeric(8,2),   -- hours
   ADD COLUMN cabecas_negociada     numeric(8),
   ADD COLUMN uf_placa              varchar(2),
-  ADD COLUMN usuario_fechamento    varchar(30),
-  ADD COLUMN data_fechamento       timestamp(0);
+  ADD COLUMN usuario_fechamento    varchar(30);
 ALTER TABLE valto_pec.item_recebimento_gado ADD COLUMN id_raca numeric(6) REFERENCES valto_pec.raca;
-ALTER TABLE valto_pec.lote_abate_curral
-  ADD COLUMN observacao  varchar(400),
-  ADD COLUMN rastreado   numeric(1);
 CREATE TABLE valto_pec.item_nota_fiscal_produtor (
   id_item_nota_fiscal_produtor  numeric(12) PRIMARY KEY,
   id_nota_fiscal_produtor       numeric(12) NOT NULL REFERENCES valto_pec.nota_fiscal_produtor,
@@ -1567,9 +1561,11 @@ CREATE INDEX ON valto_pec.item_nota_fiscal_produtor (id_nota_fiscal_produtor);
 ALTER TABLE valto_pec.lote_abate ADD COLUMN peso_fazenda numeric(15,3), ADD COLUMN rendimento_negociado numeric;
 ALTER TABLE valto_pec.ordem_compra_gado ADD COLUMN peso_liquido_balancao numeric(15,3);
 ALTER TABLE valto_pec.parametro_ordem_compra_gado ADD COLUMN acerto_por_idade_animal numeric(1) DEFAULT 0;
+-- A slaughter started for a lot.
 CREATE TABLE valto_pec.registro_abate (
   id_registro_abate  numeric(12) PRIMARY KEY,
-  id_lote_abate      numeric(12) NOT NULL REFERENCES valto_pec.lote_abate
+  id_lote_abate      numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
+  data               timestamp(0)
 );
 CREATE TABLE valto_pec.registro_abate_ocorrencia (
   id_registro_abate_ocorrencia  numeric(12) PRIMARY KEY,

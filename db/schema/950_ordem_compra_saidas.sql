@@ -45,13 +45,6 @@ CREATE TABLE IF NOT EXISTS valto_ger.workflow_anexo (
 );
 CREATE INDEX IF NOT EXISTS workflow_anexo_chave_idx ON valto_ger.workflow_anexo (id_tabela_base, chave);
 
--- A slaughter started for a lot.
-CREATE TABLE IF NOT EXISTS valto_pec.registro_abate (
-  id_registro_abate  numeric(12) PRIMARY KEY,
-  id_lote_abate      numeric(12) NOT NULL REFERENCES valto_pec.lote_abate,
-  data               timestamp(0)
-);
-
 -- VALTO_PEC.PKG_ESCALA_ORDEM_COMPRA.FECHAR_PREVISAO_ESCALA / REABRIR_PREVISAO_ESCALA:
 -- the line's forecast of the day, per company of its orders, closed ('F') or open ('P').
 CREATE FUNCTION valto_pec.pkg_escala_ordem_compra__grava_previsao(

@@ -28,6 +28,17 @@ struct Item {
     double penMm = 0.2;          // lines and frames; 0 draws no frame
     QImage image;
     std::vector<QRectF> bars;    // bar codes: filled rectangles in mm
+
+    // QFont has no move constructor, so without this vector growth copies every item.
+    Item() = default;
+    Item(const Item &) = default;
+    Item &operator=(const Item &) = default;
+    Item(Item &&o) noexcept
+        : kind(o.kind), rect(o.rect), text(std::move(o.text)), align(o.align), color(o.color), fill(o.fill),
+          penMm(o.penMm), image(std::move(o.image)), bars(std::move(o.bars)) {
+        font.swap(o.font);
+    }
+    Item &operator=(Item &&) noexcept = default;
 };
 
 struct Page {

@@ -394,15 +394,16 @@ private:
     }
 
     // Page header and footer: placed as they are, never split.
-    void putWhole(const Laid &l) {
-        for (size_t i = 0; i < l.items.size(); ++i) place(l.items[i], l.vars[i], y_);
+    void putWhole(Laid l) {
+        for (size_t i = 0; i < l.items.size(); ++i) place(std::move(l.items[i]), l.vars[i], y_);
         y_ += l.height;
     }
 
     // A body band: on the current page when it fits, else on the next; a band
     // taller than a whole page continues over as many pages as it needs, cut
     // between its lines.
-    void putBody(const Laid &l) {
+    // Each item is placed once, so it is moved out of the band.
+    void putBody(Laid l) {
         // A band that would fit on an empty page moves there whole; a taller
         // one starts here and continues.
         if (y_ + l.height > footerTop_ + 1e-6 && !fresh_ && l.height <= footerTop_ - bodyTop_ + 1e-6) newPage();
@@ -412,7 +413,7 @@ private:
         while (true) {
             const double room = footerTop_ - y_;
             if (l.height - offset <= room + 1e-6 || left.empty()) {
-                for (size_t i : left) place(l.items[i], l.vars[i], y_ - offset);
+                for (size_t i : left) place(std::move(l.items[i]), l.vars[i], y_ - offset);
                 y_ += l.height - offset;
                 break;
             }
@@ -422,7 +423,7 @@ private:
                 const Item &it = l.items[i];
                 bool splitsOff = it.kind == Item::Text ? it.rect.bottom() > cut + 1e-6 : it.rect.top() >= cut - 1e-6;
                 if (splitsOff) next.push_back(i);
-                else place(it, l.vars[i], y_ - offset);
+                else place(std::move(l.items[i]), l.vars[i], y_ - offset);
             }
             double nextOffset = cut;
             if (!next.empty()) {
@@ -431,7 +432,7 @@ private:
             }
             if (next.size() == left.size() && fresh_ && nextOffset <= offset + 1e-6) {
                 // Nothing fits even on an empty page: print it as it is.
-                for (size_t i : next) place(l.items[i], l.vars[i], y_ - offset);
+                for (size_t i : next) place(std::move(l.items[i]), l.vars[i], y_ - offset);
                 y_ += l.height - offset;
                 break;
             }

@@ -17,7 +17,14 @@ using test::ScriptedDialogs;
 
 namespace {
 
-class PesquisaOrdemTest : public test::ListaOrdensTest {};
+// The schedule demo's day of 30 orders would swamp the cases: they go to the other plant.
+class PesquisaOrdemTest : public test::ListaOrdensTest {
+protected:
+    void SetUp() override {
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET codigo_empresa = 2 WHERE id_ordem_compra_gado BETWEEN 501 AND 530");
+        test::ListaOrdensTest::SetUp();
+    }
+};
 
 void codigo(ui::TNumEdit *e, TF_OrdemCompraPesquisa &p, int valor) {
     e->setValue(Decimal::fromDouble(valor));
