@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -50,6 +51,7 @@ struct FakeHttp::Impl {
     bool tls = false;
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    std::atomic<bool> loopEnded{false};
     int port = 0;
     QTemporaryDir dir;
     std::string caFile;
@@ -124,7 +126,10 @@ FakeHttp::FakeHttp(Mode mode) : d(std::make_unique<Impl>()) {
     d->port = d->server->bind_to_any_port("127.0.0.1");
     if (d->port <= 0) throw std::runtime_error("fake http: cannot bind to 127.0.0.1");
     // The socket already listens: connections wait in its backlog until the loop runs.
-    d->thread = std::thread([impl = d.get()] { impl->server->listen_after_bind(); });
+    d->thread = std::thread([impl = d.get()] {
+        impl->server->listen_after_bind();
+        impl->loopEnded = true;
+    });
 }
 
 FakeHttp::~FakeHttp() {
@@ -133,6 +138,8 @@ FakeHttp::~FakeHttp() {
         d->stopping = true;
     }
     d->stopped.notify_all();
+    // A stop that comes before the loop has started is lost and the loop would then run for ever.
+    while (!d->server->is_running() && !d->loopEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     d->server->stop();
     if (d->thread.joinable()) d->thread.join();
 }
