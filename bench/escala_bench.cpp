@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "banco_bench.h"
 
 using namespace valto;
+using namespace valto::bench;
 
 namespace {
 
@@ -25,29 +27,10 @@ constexpr int kDias = 250;
 constexpr int kLotes = 40;
 const QDate kDia(2025, 6, 1);
 
-PGconn *g_conn = nullptr;
 db::Database *g_db = nullptr;
 
-std::string texto(const std::string &sql) {
-    PGresult *r = PQexec(g_conn, sql.c_str());
-    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return out;
-}
-
-bool executa(const std::string &sql) {
-    PGresult *r = PQexec(g_conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
-}
-
 bool preparaBanco() {
-    if (texto("select 1 from pg_namespace where nspname = 'valto'") != "1") {
-        const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
-        if (std::system(apply.c_str()) != 0) return false;
-    }
+    if (!garanteDemo()) return false;
     const int n = kDias * kLotes;
     if (texto("select count(*) from valto_pec.lote_abate where id_lote_abate > 5000000") == std::to_string(n)) return true;
     const std::string N = std::to_string(n), L = std::to_string(kLotes);

@@ -21,41 +21,24 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include "banco_bench.h"
 
 using namespace valto;
+using namespace valto::bench;
 
 namespace {
 
 constexpr int kOrdens = 100000;
 constexpr int kPagina = 256;
 
-PGconn *g_conn = nullptr;
 db::Database *g_db = nullptr;
 QString g_sql;
 qlonglong g_linha = 0;
 
-std::string texto(const char *sql) {
-    PGresult *r = PQexec(g_conn, sql);
-    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return out;
-}
-
-bool executa(const std::string &sql) {
-    PGresult *r = PQexec(g_conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
-}
-
 // The stand-in with its demo company, and the orders spread over the 29 days
 // the list shows around 16/12/2026.
 bool preparaBanco() {
-    if (texto("select 1 from pg_namespace where nspname = 'valto'") != "1") {
-        const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
-        if (std::system(apply.c_str()) != 0) return false;
-    }
+    if (!garanteDemo()) return false;
     g_linha = std::stoll(texto("select min(id_linha_producao) from valto_pcp.linha_producao where codigo_empresa = 1"));
     const std::string n = texto("select count(*) from valto_pec.ordem_compra_gado where id_ordem_compra_gado > 1000000");
     if (n != std::to_string(kOrdens)) {
@@ -123,15 +106,6 @@ void BM_ListaOrdensLeituraCompleta(benchmark::State &state) {
 
 BENCHMARK(BM_ListaOrdensPrimeiraPagina)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaOrdensLeituraCompleta)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class Razao : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tempos;
-};
 
 } // namespace
 

@@ -17,38 +17,21 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include "banco_bench.h"
 
 using namespace valto;
+using namespace valto::bench;
 
 namespace {
 
 constexpr int kPropriedades = 5000;
 
-PGconn *g_conn = nullptr;
 ui::TF_RPropriedadeRural *g_janela = nullptr;
-
-std::string texto(const char *sql) {
-    PGresult *r = PQexec(g_conn, sql);
-    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return out;
-}
-
-bool executa(const std::string &sql) {
-    PGresult *r = PQexec(g_conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
-}
 
 // Farms with every field filled, spread over the demo's ranchers, each with a
 // distance to plant 1.
 bool preparaBanco() {
-    if (texto("select 1 from pg_namespace where nspname = 'valto'") != "1") {
-        const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
-        if (std::system(apply.c_str()) != 0) return false;
-    }
+    if (!garanteDemo()) return false;
     const std::string n = texto("select count(*) from valto_pec.propriedade_rural where id_propriedade_rural > 2000000");
     if (n != std::to_string(kPropriedades)) {
         if (!executa("delete from valto_pec.propriedade_rural_distancia where id_propriedade_rural > 2000000") ||
@@ -108,15 +91,6 @@ void BM_RelatorioPaginas(benchmark::State &state) {
 
 BENCHMARK(BM_RelatorioConsulta)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RelatorioPaginas)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class Razao : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tempos;
-};
 
 } // namespace
 

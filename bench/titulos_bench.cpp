@@ -19,37 +19,20 @@
 #include <map>
 #include <random>
 #include <string>
+#include "banco_bench.h"
 
 using namespace valto;
+using namespace valto::bench;
 
 namespace {
 
 constexpr int kTitulos = 100000;
 constexpr qlonglong kPrimeiro = 2000001;
 
-PGconn *g_conn = nullptr;
 db::Database *g_db = nullptr;
 
-std::string texto(const char *sql) {
-    PGresult *r = PQexec(g_conn, sql);
-    std::string out = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 ? PQgetvalue(r, 0, 0) : "";
-    PQclear(r);
-    return out;
-}
-
-bool executa(const std::string &sql) {
-    PGresult *r = PQexec(g_conn, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
-    PQclear(r);
-    return ok;
-}
-
 bool preparaBanco() {
-    if (texto("select 1 from pg_namespace where nspname = 'valto'") != "1") {
-        const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
-        if (std::system(apply.c_str()) != 0) return false;
-    }
+    if (!garanteDemo()) return false;
     // the benchmark's own user sees the demo companies and species
     executa("insert into valto.permissao_usuario_empresa values (upper(current_user), 1) on conflict do nothing");
     executa("insert into valto_fin.especie_titulo_usuario values (4, upper(current_user)) on conflict do nothing");
@@ -144,15 +127,6 @@ BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AberturaChaveadaPura)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExibicaoEditor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ExibicaoPura)->Unit(benchmark::kMicrosecond);
-
-class Razao : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> tempos;
-};
 
 } // namespace
 
