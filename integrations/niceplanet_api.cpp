@@ -680,125 +680,71 @@ tNicePlanetAPI::Registro tNicePlanetAPI::registra(const Operacao &op, const QStr
     return reg;
 }
 
-TPecuarista tNicePlanetAPI::inserirPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"PEC", "pecuarista_novo", "Pecuarista - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
-                                jsonRetorno);
-    TPecuarista r;
-    r.idPecuarista = g.id;
+namespace {
+// every registration reply carries the service's id and status; files add their address
+template <class T> T como(QString T::*id, const auto &g) {
+    T r;
+    r.*id = g.id;
     r.status = g.status;
     return r;
+}
+TArquivo comoArquivo(const auto &g) {
+    TArquivo r = como(&TArquivo::idArquivo, g);
+    r.url = g.url;
+    return r;
+}
+} // namespace
+
+TPecuarista tNicePlanetAPI::inserirPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
+    return como(&TPecuarista::idPecuarista, registra({"PEC", "pecuarista_novo", "Pecuarista - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio, jsonRetorno));
 }
 
 TPropriedade tNicePlanetAPI::inserirPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"PRO", "propriedade_nova", "Propriedade - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
-                                jsonRetorno);
-    TPropriedade r;
-    r.idPropriedade = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TPropriedade::idPropriedade, registra({"PRO", "propriedade_nova", "Propriedade - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio, jsonRetorno));
 }
 
 TVinculo tNicePlanetAPI::inserirVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"VCL", "vinculo_novo", "Vinculo - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio,
-                                jsonRetorno);
-    TVinculo r;
-    r.idVinculo = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TVinculo::idVinculo, registra({"VCL", "vinculo_novo", "Vinculo - ", tMetodo::POST, false, false, Leitura::IdOuDados}, key, jsonEnvio, jsonRetorno));
 }
 
 TArquivo tNicePlanetAPI::inserirArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"APC", "pecuarista_files_novo", "Arquivo Pecuarista - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio,
-                                jsonRetorno);
-    TArquivo r;
-    r.idArquivo = g.id;
-    r.url = g.url;
-    r.status = g.status;
-    return r;
+    return comoArquivo(registra({"APC", "pecuarista_files_novo", "Arquivo Pecuarista - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio, jsonRetorno));
 }
 
 TArquivo tNicePlanetAPI::inserirArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"APR", "propriedade_files_novo", "Arquivo Propriedade - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio,
-                                jsonRetorno);
-    TArquivo r;
-    r.idArquivo = g.id;
-    r.url = g.url;
-    r.status = g.status;
-    return r;
+    return comoArquivo(registra({"APR", "propriedade_files_novo", "Arquivo Propriedade - ", tMetodo::POST, true, false, Leitura::Arquivo}, key, jsonEnvio, jsonRetorno));
 }
 
 TGTA tNicePlanetAPI::inserirGTA(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"GTA", "gta_nova", "GTA - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio,
-                                jsonRetorno);
-    TGTA r;
-    r.idGTA = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TGTA::idGTA, registra({"GTA", "gta_nova", "GTA - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio, jsonRetorno));
 }
 
 TNFe tNicePlanetAPI::inserirNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"NFe", "nfe_nova", "NFe - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio,
-                                jsonRetorno);
-    TNFe r;
-    r.idNFe = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TNFe::idNFe, registra({"NFe", "nfe_nova", "NFe - ", tMetodo::POST, false, true, Leitura::Id}, key, jsonEnvio, jsonRetorno));
 }
 
 TPecuarista tNicePlanetAPI::alterarPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"PEC", "pecuarista_editar", "Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TPecuarista r;
-    r.idPecuarista = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TPecuarista::idPecuarista, registra({"PEC", "pecuarista_editar", "Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 TPropriedade tNicePlanetAPI::alterarPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"PRO", "propriedade_editar", "Propriedade - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TPropriedade r;
-    r.idPropriedade = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TPropriedade::idPropriedade, registra({"PRO", "propriedade_editar", "Propriedade - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 TVinculo tNicePlanetAPI::alterarVinculo(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"VCL", "vinculo_editar", "Vinculo - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TVinculo r;
-    r.idVinculo = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TVinculo::idVinculo, registra({"VCL", "vinculo_editar", "Vinculo - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 TArquivo tNicePlanetAPI::alterarArquivoPecuarista(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"APC", "pecuarista_files_editar", "Arquivo Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TArquivo r;
-    r.idArquivo = g.id;
-    r.url = g.url;
-    r.status = g.status;
-    return r;
+    return comoArquivo(registra({"APC", "pecuarista_files_editar", "Arquivo Pecuarista - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 TArquivo tNicePlanetAPI::alterarArquivoPropriedade(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"APR", "propriedade_files_editar", "Arquivo Proprietario - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TArquivo r;
-    r.idArquivo = g.id;
-    r.url = g.url;
-    r.status = g.status;
-    return r;
+    return comoArquivo(registra({"APR", "propriedade_files_editar", "Arquivo Proprietario - ", tMetodo::PUT, false, false, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 TNFe tNicePlanetAPI::alterarNFe(const QString &key, const QString &jsonEnvio, QString &jsonRetorno) {
-    const Registro g = registra({"NFe", "nfe_editar", "NFe - ", tMetodo::PUT, false, true, Leitura::Chave}, key, jsonEnvio,
-                                jsonRetorno);
-    TNFe r;
-    r.idNFe = g.id;
-    r.status = g.status;
-    return r;
+    return como(&TNFe::idNFe, registra({"NFe", "nfe_editar", "NFe - ", tMetodo::PUT, false, true, Leitura::Chave}, key, jsonEnvio, jsonRetorno));
 }
 
 } // namespace valto::integrations
