@@ -4,6 +4,8 @@
 #include "framework/core/routines.h"
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "payment_instructions/core/codigos_barra.h"
 #include "payables/core/titulo_pagar.h"
 #include "platform/db/values.h"
 
@@ -13,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,9 +99,18 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
                    ":NOME_CAMPO AS NOME_CAMPO FROM DUAL");
 
     instrucoes_.leiautePagfor = [this] { return leiaute_pagfor; };
+    instrucoes_.antesDasChecagens = [this] { SetaValorCampoBoleto(true); };
+    for (QLineEdit *e : entradasCodigoBarra)
+        connect(e, &QLineEdit::returnPressed, this, [this] { guard([&] { SetarCodBarraBoleto(); }); });
+    for (QComboBox *c : escolhasLeiaute)
+        if (!c->objectName().contains(S("CtaTri")) && !c->objectName().contains(S("Tributos")))
+            connect(c, &QComboBox::activated, this, [this] { guard([&] { MostraCamposCodBarra(); }); });
 }
 
-TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() { instrucoes_.leiautePagfor = nullptr; }
+TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
+    instrucoes_.leiautePagfor = nullptr;
+    instrucoes_.antesDasChecagens = nullptr;
+}
 
 QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::controle(const QString &nome) const {
     return findChild<QWidget *>(nome);
@@ -214,6 +227,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         e->setMaxLength(60);
         entradasCodigoBarra.push_back(e);
         return e;
+    };
+    const auto grade = [this](QWidget *pai, QGridLayout *g, int &l, const QString &nome) {
+        auto *t = new QTableWidget(0, 2, pai);
+        t->setObjectName(nome);
+        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->verticalHeader()->setVisible(false);
+        t->setMinimumHeight(120);
+        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+            if (i->column() != 1) return;
+            // the edited piece is the grid's current row: it reaches the row at once
+            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
+            guard([&] { SetaValorCampoBoleto(false); });
+        });
+        g->addWidget(t, l++, 0, 1, 2);
+        return t;
     };
 
     // The beneficiary panel (name) holding the document panel (person type, CPF/CNPJ).
@@ -407,6 +436,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
             } else if (nome.contains(S("Dup")) || nome.contains(S("TT")) || nome.contains(S("Titulo"))) {
                 campo(g, l, S("Código de Barras"), entradaCodigo(f, S(b.codBar)));
                 campo(g, l, S("Layout"), escolhaLeiaute(f, S(b.tipoLeiaute)));
+                grade(f, g, l, S("grdBoleto") + suf);
                 campo(g, l, S("Tipo Código de Barra"), edit(f, S("dbTipoCodBar") + suf, "ID_TIPO_CODBAR"));
                 valor(f, g, l, S("dbValorBoleto") + suf);
                 campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
@@ -448,13 +478,31 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 painelTributo(f, g, l, S("pnlParcelaIpva") + suf, S("Parcela"), "NUMERO_PARCELA_NOTIFICACAO");
                 valor(f, g, l, S("dbValorIpva") + suf);
             } else if (nome.contains(S("Barra"))) {
-                campo(g, l, S("Código de Barras"), edit(f, S("dbCodigoBarra") + suf, "CODIGO_BARRA_BOLETO"));
-                campo(g, l, S("Layout"),
-                      escolhaLeiaute(f, b.banco == 756 ? S("RdGTipoLayoutTributosSicoob")
-                                                       : S("rgTipoLayout") + suf + S("CtaTriComCodigoBarra")));
-                campo(g, l, S("Vencimento"), edit(f, S("dbVencimento") + suf, "DATA_VENCIMENTO_BOLETO"));
-                campo(g, l, S("Pagamento"), edit(f, S("dbPagamento") + suf, "DATA_PAGAMENTO_BOLETO"));
-                valor(f, g, l, S("dbValorConta") + suf);
+                auto *codigo = edit(f, S("edtCodBarra") + suf + S("CtaTriComCodigoBarra"), "CODIGO_BARRA_BOLETO");
+                codigo->OnExit = [this](QWidget *) { codigoArrecadacaoExit(); };
+                campo(g, l, S("Código de Barras"), codigo);
+                auto *tipo = escolhaLeiaute(f, b.banco == 756 || b.banco == 637 || b.banco == 41
+                                                   ? S("RdGTipoLayoutTributos") + suf
+                                                   : S("rgTipoLayout") + suf + S("CtaTriComCodigoBarra"));
+                connect(tipo, &QComboBox::activated, this,
+                        [this](int i) { guard([&] { AlternaEntradaCodBarra(i == 0 ? S("B") : S("L")); }); });
+                campo(g, l, S("Layout"), tipo);
+                auto *blocos = new QHBoxLayout;
+                for (int n = 1; n <= 4; ++n) {
+                    const QByteArray coluna = "LINHA_DIGITAVEL_BLOCO" + QByteArray::number(n);
+                    auto *b4 = edit(f, S("edtLinDig") + QString::number(n) + suf + S("CtaTriComCodigoBarra"),
+                                    coluna.constData());
+                    b4->setMaxLength(12);
+                    b4->OnExit = [this, n](QWidget *) { blocoArrecadacaoExit(n - 1); };
+                    blocos->addWidget(b4);
+                }
+                g->addWidget(new QLabel(S("Linha Digitável"), f), l, 0);
+                g->addLayout(blocos, l++, 1);
+                campo(g, l, S("Vencimento"),
+                      edit(f, S("edtDataVencimento") + suf + S("CtaTriComCodigoBarra"), "DATA_VENCIMENTO_BOLETO"));
+                campo(g, l, S("Pagamento"),
+                      edit(f, S("edtDataPagamento") + suf + S("CtaTriComCodigoBarra"), "DATA_PAGAMENTO_BOLETO"));
+                valor(f, g, l, S("edtValor") + suf + S("CtaTriComCodigoBarra"));
             } else if (nome.contains(S("PIX"), Qt::CaseInsensitive)) {
                 const bool itau = b.banco == 341;
                 auto *tipo = edit(f, itau ? S("cxTipoChave") : S("cxDBRG_tipo_chave_pix"), "TIPO_CHAVE");
@@ -605,6 +653,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
         c->addItems({S("Código de Barra"), S("Linha Digitável")});
         escolhasLeiaute.push_back(c);
         campo(g, l, S("Layout"), c);
+        auto *t = new QTableWidget(0, 2, TabSheet_terceiro);
+        t->setObjectName(S("grdBoletoBradescoAntigo"));
+        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
+        t->horizontalHeader()->setStretchLastSection(true);
+        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+            if (i->column() != 1) return;
+            // the edited piece is the grid's current row: it reaches the row at once
+            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
+            guard([&] { SetaValorCampoBoleto(false); });
+        });
+        g->addWidget(t, l++, 0, 1, 2);
         DBEdit19 = edit(TabSheet_terceiro, "DBEdit19", "CODIGO_BANCO_FORNECEDOR");
         DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
         campo(g, l, S("Banco Favorecido"), DBEdit19);
@@ -712,6 +771,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         c->addItems({S("Código de Barra"), S("Linha Digitável")});
         escolhasLeiaute.push_back(c);
         campo(g, l, S("Layout"), c);
+        auto *t = new QTableWidget(0, 2, TabSheet2);
+        t->setObjectName(S("grdBoletoHSBC"));
+        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
+        t->horizontalHeader()->setStretchLastSection(true);
+        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+            if (i->column() != 1) return;
+            // the edited piece is the grid's current row: it reaches the row at once
+            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
+            guard([&] { SetaValorCampoBoleto(false); });
+        });
+        g->addWidget(t, l++, 0, 1, 2);
         campo(g, l, S("Banco Favorecido"), edit(TabSheet2, "dbBancoDupHSBC", "CODIGO_BANCO_FORNECEDOR"));
         campo(g, l, S("Valor"), edit(TabSheet2, "dbValorDupHSBC", "VALOR"));
         g->setRowStretch(l, 1);
@@ -930,6 +1000,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
     }
     if (l.limpaInstrucao) Edit1->clear();
     if (l.saidaBancoFavorecido) DBEdit19Exit();
+    if (l.entradaCodigoBarra) AlternaEntradaCodBarra(S("B"));
+    if (l.grade) MostraCamposCodBarra();
     for (const auto &[nome, item] : l.itemEscolhido)
         if (auto *c = findChild<QComboBox *>(nome)) c->setCurrentIndex(item);
     db::Query &m = *MainTable;
@@ -954,6 +1026,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
     if (modo != S("45") && modo != S("47") && !DBEdit19->text().isEmpty()) DBEdit19Exit();
     for (QLineEdit *e : entradasCodigoBarra) e->clear();
     for (QComboBox *c : escolhasLeiaute) c->setCurrentIndex(0);
+    Q_Grid.clear();
+    for (QTableWidget *t : findChildren<QTableWidget *>()) t->setRowCount(0);
 
     aplica(modalidades::leiauteAoMostrar(entrada()));
     PageControl1->setTabVisible(PageControl1->indexOf(TabBradescoCNAB240), abaVisivel(TabBradescoCNAB240));
@@ -1017,6 +1091,199 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
                 c->setReadOnly(true);
     }
     NovoCodBanco = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+}
+
+namespace {
+// Entry and layout choice of each paying bank; "237/CNAB 240" is the newer Bradesco tab.
+struct EntradaBanco { const char *banco, *entrada, *escolha; };
+const EntradaBanco kEntradas[] = {
+    {"1", "edtCodBarBB", "rgTipoLayoutBB"},
+    {"33", "edtCodBarSantander", "rgTipoLayoutSantander"},
+    {"41", "edtBanrisulCodBarraTT", "rgpBanrisulTipoLayout"},
+    {"237", "ed_Codigo_Barra", "rg_Linha_Barra"},
+    {"237/CNAB 240", "edtCodBarBradesco", "rgTipoLayoutBradesco"},
+    {"341", "edtCodBarItau", "rgTipoLayoutItau"},
+    {"356", "edtCodBarReal", "rgTipoLayoutReal"},
+    {"399", "edtCodBarHSBC", "rgTipoLayoutHSBC"},
+    {"409", "edtCodBarUnb", "rgTipoLayoutUnb"},
+    {"422", "edtSafraCodBarraTT", "rgpSafraTipoLayout"},
+    {"637", "edtSofisaCodBarraTT", "rgpSofisaTipoLayout"},
+    {"745", "edtCodBarCtb", "rgTipoLayoutCtb"},
+    {"756", "EdtCodBarraSicoob", "RdGTipoLayoutSicoob"},
+};
+} // namespace
+
+static const EntradaBanco *entradaDe(db::Query *m, const QString &leiaute) {
+    if (!m || !m->active() || m->isEmpty()) return nullptr;
+    const qlonglong banco = m->fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
+    const QString chave = banco == 237 && leiaute == S("CNAB 240") ? S("237/CNAB 240") : QString::number(banco);
+    for (const EntradaBanco &e : kEntradas)
+        if (chave == S(e.banco)) return &e;
+    return nullptr;
+}
+
+QLineEdit *TF_Titulo_Pagar_Detalhe_Modalidade::entradaCodigoBanco() const {
+    const EntradaBanco *e = entradaDe(MainTable, leiaute_pagfor);
+    return e ? findChild<QLineEdit *>(S(e->entrada)) : nullptr;
+}
+QComboBox *TF_Titulo_Pagar_Detalhe_Modalidade::escolhaLeiauteBanco() const {
+    const EntradaBanco *e = entradaDe(MainTable, leiaute_pagfor);
+    return e ? findChild<QComboBox *>(S(e->escolha)) : nullptr;
+}
+QTableWidget *TF_Titulo_Pagar_Detalhe_Modalidade::gradeBanco() const {
+    QLineEdit *e = entradaCodigoBanco();
+    return e ? e->parentWidget()->findChild<QTableWidget *>() : nullptr;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
+    QLineEdit *entrada = entradaCodigoBanco();
+    QComboBox *escolha = escolhaLeiauteBanco();
+    if (!entrada || !escolha) return;
+    const QString texto = entrada->text().trimmed();
+    if (texto.isEmpty() || texto == S("!")) return;
+    db::Query &m = *MainTable;
+    std::optional<modalidades::Recusa> recusa;
+    if (m.editing()) {
+        const auto campos = modalidades::leCamposLeiaute(instrucoes_.titulo().database(),
+                                                         m.fieldByName(S("ID_TIPO_CODBAR")).value(),
+                                                         escolha->currentIndex() < 0 ? 0 : escolha->currentIndex());
+        modalidades::Linha linha;
+        for (int i = 0; i < m.fieldCount(); ++i) linha.insert(m.field(i).fieldName().toLower(), m.field(i).value());
+        recusa = modalidades::fatiaCodigo(texto, campos, linha);
+        if (!recusa)
+            for (auto it = linha.constBegin(); it != linha.constEnd(); ++it) {
+                const db::Field f = m.findField(it.key());
+                if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull()))
+                    f.setValue(it.value());
+            }
+    }
+    MostraCamposCodBarra();
+    if (recusa) {
+        messageBox(recusa->mensagem, recusa->titulo, iconeDe(recusa->aviso), Ok);
+        throw valto::Abort();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraCamposCodBarra() {
+    QComboBox *escolha = escolhaLeiauteBanco();
+    QTableWidget *grade = gradeBanco();
+    db::Query &m = *MainTable;
+    // a row without a bar-code type has no pieces: an old grid must not write into it
+    if (m.fieldByName(S("ID_TIPO_CODBAR")).asString().isEmpty()) {
+        Q_Grid.clear();
+        for (QTableWidget *t : findChildren<QTableWidget *>()) t->setRowCount(0);
+    }
+    if (!escolha || !grade || m.fieldByName(S("ID_TIPO_CODBAR")).asString().isEmpty()) return;
+    const auto campos = modalidades::leCamposLeiaute(instrucoes_.titulo().database(),
+                                                     m.fieldByName(S("ID_TIPO_CODBAR")).value(),
+                                                     escolha->currentIndex() < 0 ? 0 : escolha->currentIndex());
+    modalidades::Linha linha;
+    for (int i = 0; i < m.fieldCount(); ++i) linha.insert(m.field(i).fieldName().toLower(), m.field(i).value());
+    Q_Grid = modalidades::linhasGrade(campos, linha);
+    const QSignalBlocker bloqueio(grade);
+    grade->setRowCount(int(Q_Grid.size()));
+    for (int r = 0; r < int(Q_Grid.size()); ++r) {
+        auto *rotulo = new QTableWidgetItem(Q_Grid[size_t(r)].descricao);
+        rotulo->setFlags(rotulo->flags() & ~Qt::ItemIsEditable);
+        grade->setItem(r, 0, rotulo);
+        grade->setItem(r, 1, new QTableWidgetItem(Q_Grid[size_t(r)].valor));
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) {
+    db::Query &m = *MainTable;
+    QTableWidget *grade = gradeBanco();
+    if (!m.editing() || !grade || Q_Grid.empty()) return;
+    std::vector<modalidades::LinhaGrade> copiar;
+    for (int r = 0; r < grade->rowCount() && r < int(Q_Grid.size()); ++r) {
+        if (!todosCampos && r != grade->currentRow()) continue;
+        Q_Grid[size_t(r)].valor = grade->item(r, 1) ? grade->item(r, 1)->text() : QString();
+        copiar.push_back(Q_Grid[size_t(r)]);
+    }
+    modalidades::Linha linha;
+    modalidades::gradeParaLinha(copiar, linha);
+    for (auto it = linha.constBegin(); it != linha.constEnd(); ++it) {
+        const db::Field f = m.findField(it.key());
+        if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
+    }
+}
+
+namespace {
+// The bills-and-taxes sheet's own suffix by paying bank; empty for a bank without it.
+QString sufixoContas(qlonglong banco, const QString &leiaute) {
+    switch (banco) {
+    case 33: return S("Santander");
+    case 41: return S("Banrisul");
+    case 237: return leiaute == S("CNAB 240") ? S("Bradesco") : QString();
+    case 637: return S("Sofisa");
+    case 756: return S("Sicoob");
+    default: return {};
+    }
+}
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AlternaEntradaCodBarra(const QString &modo) {
+    db::Query &m = *MainTable;
+    const QString suf = sufixoContas(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger(), leiaute_pagfor);
+    if (suf.isEmpty()) return;
+    const QString fim = suf + S("CtaTriComCodigoBarra");
+    const bool barra = modo == S("B");
+    if (auto *c = findChild<DBEdit *>(S("edtCodBarra") + fim)) c->setReadOnly(!barra);
+    for (int n = 1; n <= 4; ++n)
+        if (auto *b = findChild<DBEdit *>(S("edtLinDig") + QString::number(n) + fim)) b->setReadOnly(barra);
+    if (auto *v = findChild<DBEdit *>(S("edtDataVencimento") + fim))
+        v->setReadOnly(modalidades::TemVencimentoCodBarra(m.fieldByName(S("CODIGO_BARRA_BOLETO")).asString(),
+                                                          emissaoTitulo()));
+    if (auto *v = findChild<DBEdit *>(S("edtValor") + fim)) v->setReadOnly(true);
+}
+
+std::optional<QDate> TF_Titulo_Pagar_Detalhe_Modalidade::emissaoTitulo() {
+    const db::Field f = instrucoes_.titulo().Q_TituloPagar->findField(S("DATA_EMISSAO"));
+    if (!f.isValid() || f.isNull()) return std::nullopt;
+    return f.asDate();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::codigoArrecadacaoExit() {
+    db::Query &m = *MainTable;
+    const QString codigo = m.fieldByName(S("CODIGO_BARRA_BOLETO")).asString();
+    if (codigo.isEmpty() || !m.editing()) return;
+    const qlonglong banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
+    modalidades::Linha linha;
+    for (int i = 0; i < m.fieldCount(); ++i) linha.insert(m.field(i).fieldName().toLower(), m.field(i).value());
+    if (auto r = modalidades::aplicaCodigoArrecadacao(linha, codigo, emissaoTitulo(), banco == 33)) {
+        messageBox(r->mensagem, r->titulo, iconeDe(r->aviso), Ok);
+        throw valto::Abort();
+    }
+    for (auto it = linha.constBegin(); it != linha.constEnd(); ++it) {
+        const db::Field f = m.findField(it.key());
+        if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
+    }
+    const QString fim = sufixoContas(banco, leiaute_pagfor) + S("CtaTriComCodigoBarra");
+    if (auto *v = findChild<DBEdit *>(S("edtDataVencimento") + fim))
+        v->setReadOnly(modalidades::TemVencimentoCodBarra(codigo, emissaoTitulo()));
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {
+    db::Query &m = *MainTable;
+    const QString suf = sufixoContas(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger(), leiaute_pagfor);
+    if (suf.isEmpty() || !m.editing()) return;
+    const QString nomeEscolha = suf == S("Santander") || suf == S("Bradesco")
+                                    ? S("rgTipoLayout") + suf + S("CtaTriComCodigoBarra")
+                                    : S("RdGTipoLayoutTributos") + suf;
+    auto *escolha = findChild<QComboBox *>(nomeEscolha);
+    if (!escolha || escolha->currentIndex() != 1) return;
+    std::array<QString, 4> blocos;
+    for (int n = 0; n < 4; ++n)
+        blocos[size_t(n)] = m.fieldByName(S("LINHA_DIGITAVEL_BLOCO") + QString::number(n + 1)).asString();
+    std::optional<QString> codigo;
+    if (auto r = modalidades::checaBlocoArrecadacao(blocos, bloco, codigo)) {
+        messageBox(r->mensagem, r->titulo, iconeDe(r->aviso), Ok);
+        throw valto::Abort();
+    }
+    if (codigo) {
+        m.fieldByName(S("CODIGO_BARRA_BOLETO")).setValue(*codigo);
+        codigoArrecadacaoExit();
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {

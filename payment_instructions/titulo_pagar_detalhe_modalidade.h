@@ -5,11 +5,13 @@
 
 #include "framework/detailgrid2.h"
 #include "payment_instructions/core/instrucoes_titulo.h"
+#include "payment_instructions/core/fatia_codigo.h"
 #include "payment_instructions/core/leiaute_modalidade.h"
 
 class QComboBox;
 class QFrame;
 class QLineEdit;
+class QTableWidget;
 class QLabel;
 class QTabWidget;
 
@@ -79,6 +81,22 @@ public:
     void DBEdit19Exit();
 
     void Grava() override;
+
+    // The slip's code cut into the row by its bar-code type's layout, and the grid of the pieces.
+    std::vector<modalidades::LinhaGrade> Q_Grid;
+    void SetarCodBarraBoleto();
+    void MostraCamposCodBarra();
+    void SetaValorCampoBoleto(bool todosCampos);
+    // The paying bank's code entry, layout choice and pieces' grid; null when it has none.
+    QLineEdit *entradaCodigoBanco() const;
+    QComboBox *escolhaLeiauteBanco() const;
+    QTableWidget *gradeBanco() const;
+
+    // Bills and taxes with bar code: "B" bar-code entry, otherwise typed-line blocks.
+    void AlternaEntradaCodBarra(const QString &modo);
+    void codigoArrecadacaoExit();
+    void blocoArrecadacaoExit(int bloco);
+    std::optional<QDate> emissaoTitulo();
 
     // A named control of the window (sheets, panels, fields).
     QWidget *controle(const QString &nome) const;

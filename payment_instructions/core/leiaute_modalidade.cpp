@@ -526,11 +526,12 @@ const std::vector<QString> &folhasBanco(int banco, const QString &leiaute) {
                     S("TabDDA")}},
         {S("399"), {S("TabSheet1"), S("TabSheet2")}},
         {S("756"), {S("TabCreditoCCSicoob"), S("TabDupBancariaSicoob"), S("TabTributoSicoob"),
-                    S("TabContasTributosComCodigoBarrasSicoob")}},
+                    S("TbSContasTributosComCodigoBarrasSicoob")}},
         {S("41"), {S("tabBanrisulContaCorrente"), S("tabBanrisulTT"), S("tabBanrisulTributo"),
                    S("tabBanrisulContasTributosComCodigoBarras")}},
         {S("422"), {S("tabSafraContaCorrente"), S("tabSafraTitulo")}},
-        {S("637"), {S("tabSofisaContaCorrente"), S("tabSofisaTT"), S("tabSofisaPIX")}},
+        {S("637"), {S("tabSofisaContaCorrente"), S("tabSofisaTT"), S("tabSofisaContasTributosComCodigoBarras"),
+                    S("tabSofisaPIX")}},
     };
     static const std::vector<QString> nenhuma;
     const QString chave = banco == 237 && leiaute == S("CNAB 240") ? S("237/CNAB 240") : QString::number(banco);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -239,4 +240,79 @@ TEST_F(JanelaModalidade, BancoDoBrasilPreparaOsCamposPelaForma) {
         linha().cancel();
     });
     w.NovoRegistro(linha());
+}
+
+TEST_F(JanelaModalidade, ContasComCodigoDeBarrasDoCodigoABlocosEDeVolta) {
+    tdb.admin("UPDATE valto_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237");
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Atenção! Dígito Verificardo não confere!"));
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    const auto texto = [&](const char *c) { return linha().fieldByName(S(c)).asString(); };
+    test::whenModal([&](QDialog *) {
+        banco(w, 237);
+        set("MODALIDADE_PAGAMENTO", S("11"));
+        w.ConfiguraCamposModalidade();
+        set("CODIGO_BARRA_BOLETO", S("82690000001507501792026122000000000000000000"));
+        w.codigoArrecadacaoExit();
+        EXPECT_EQ(texto("LINHA_DIGITAVEL_BOLETO"), S("826900000017507501792026612200000000000000000000"));
+        EXPECT_EQ(texto("LINHA_DIGITAVEL_BLOCO2"), S("507501792026"));
+        EXPECT_EQ(linha().fieldByName(S("DATA_VENCIMENTO_BOLETO")).asDate(), QDate(2026, 12, 20));
+        EXPECT_EQ(linha().fieldByName(S("VALOR")).asDecimal(), *Decimal::parse(std::string_view("150.75")));
+        auto *vencimento = w.findChild<ui::DBEdit *>(S("edtDataVencimentoBradescoCtaTriComCodigoBarra"));
+        ASSERT_TRUE(vencimento);
+        EXPECT_TRUE(vencimento->isReadOnly());
+        // typed line: the blocks rebuild the code, and the code the rest of the row
+        auto *escolha = w.findChild<QComboBox *>(S("rgTipoLayoutBradescoCtaTriComCodigoBarra"));
+        ASSERT_TRUE(escolha);
+        escolha->setCurrentIndex(1);
+        w.AlternaEntradaCodBarra(S("L"));
+        EXPECT_TRUE(w.findChild<ui::DBEdit *>(S("edtCodBarraBradescoCtaTriComCodigoBarra"))->isReadOnly());
+        const QString l = S("838000000017507501792022612151111113111111111112");
+        for (int n = 0; n < 4; ++n) set(QByteArray("LINHA_DIGITAVEL_BLOCO" + QByteArray::number(n + 1)).constData(),
+                                        l.mid(n * 12, 12));
+        w.blocoArrecadacaoExit(3);
+        EXPECT_EQ(texto("CODIGO_BARRA_BOLETO"), S("83800000001507501792026121511111111111111111"));
+        EXPECT_EQ(linha().fieldByName(S("DATA_VENCIMENTO_BOLETO")).asDate(), QDate(2026, 12, 15));
+        set("LINHA_DIGITAVEL_BLOCO2", S("507501792023"));
+        EXPECT_FALSE(ui::guard([&] { w.blocoArrecadacaoExit(1); }));
+        EXPECT_EQ(texto("CODIGO_BARRA_BOLETO"), S("83800000001507501792026121511111111111111111"));
+        linha().cancel();
+    });
+    w.NovoRegistro(linha());
+}
+
+TEST_F(JanelaModalidade, CodigoDoBoletoFatiadoPeloLeiauteEGravado) {
+    tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (71, 'Boleto');"
+              "INSERT INTO valto_fin.config_boleto (sequencial_config_boleto, ordem, nome_campo, posicao, tamanho,"
+              " descricao, tipo, id_tipo_codbar) VALUES"
+              " (1, 1, 'CODIGO_BANCO', 1, 3, 'Banco', 0, 71), (2, 2, 'FATOR_VENCIMENTO', 6, 4, 'Fator', 0, 71),"
+              " (3, 3, 'VALOR_DOCUMENTO', 10, 10, 'Valor', 0, 71), (4, 4, 'NOSSO_NUMERO', 20, 11, 'Nosso Número', 0, 71),"
+              " (5, 5, 'CAMPO_LIVRE', 31, 14, 'Campo Livre', 0, 71)");
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    test::whenModal([&](QDialog *) {
+        banco(w, 341);
+        set("MODALIDADE_PAGAMENTO", S("31"));
+        set("ID_TIPO_CODBAR", 71);
+        set("CODIGO_BANCO_FORNECEDOR", 1);
+        set("VALOR", QVariant::fromValue(Decimal(12500)));
+        w.ConfiguraCamposModalidade();
+        auto *entrada = w.findChild<QLineEdit *>(S("edtCodBarItau"));
+        ASSERT_TRUE(entrada);
+        entrada->setText(S("34192166600012500001091234567800012345678001"));
+        Q_EMIT entrada->returnPressed();
+        EXPECT_EQ(linha().fieldByName(S("VALOR_DOCUMENTO")).asDecimal(), Decimal(12500));
+        EXPECT_EQ(linha().fieldByName(S("NOSSO_NUMERO")).asString(), S("10912345678"));
+        ASSERT_EQ(w.Q_Grid.size(), 5u);
+        // a piece corrected in the grid reaches the row when it is saved
+        auto *grade = w.gradeBanco();
+        ASSERT_TRUE(grade);
+        ASSERT_EQ(grade->rowCount(), 5);
+        EXPECT_EQ(grade->item(2, 1)->text(), S("12500"));
+        grade->item(3, 1)->setText(S("99999999999"));
+        EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); }));
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(admin("SELECT codigo_banco || '/' || fator_vencimento || '/' || valor_documento || '/' || nosso_numero"
+                    " || '/' || campo_livre FROM valto_fin.titulo_pagar_modalidade"),
+              "341/1666/12500.00/99999999999/00012345678001");
 }
