@@ -5,11 +5,17 @@
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "payment_instructions/core/chave_pix.h"
 #include "payment_instructions/core/codigos_barra.h"
 #include "payables/core/titulo_pagar.h"
 #include "platform/db/values.h"
+#include "platform/serial/leitor_serial.h"
+#include "framework/core/sqlroutines.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -100,6 +106,11 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
 
     instrucoes_.leiautePagfor = [this] { return leiaute_pagfor; };
     instrucoes_.antesDasChecagens = [this] { SetaValorCampoBoleto(true); };
+    ComPortLeitor = new serial::LeitorSerial(this);
+    connect(ComPortLeitor, &serial::LeitorSerial::pacote, this,
+            [this](const QString &t) { guard([&] { ComDataPacketLeitorPacket(t); }); });
+    connect(ComPortLeitor, &serial::LeitorSerial::conexao, this, &TF_Titulo_Pagar_Detalhe_Modalidade::ComLedChange);
+    connect(B_Leitor, &QToolButton::clicked, this, [this] { guard([&] { B_LeitorClick(); }); });
     for (QLineEdit *e : entradasCodigoBarra)
         connect(e, &QLineEdit::returnPressed, this, [this] { guard([&] { SetarCodBarraBoleto(); }); });
     for (QComboBox *c : escolhasLeiaute)
@@ -108,6 +119,7 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
+    disconnect(ComPortLeitor, nullptr, this, nullptr);
     instrucoes_.leiautePagfor = nullptr;
     instrucoes_.antesDasChecagens = nullptr;
 }
@@ -431,12 +443,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     ckb_Banrisul_tipo_chave_pix->setCurrentIndex(-1);
                     campo(g, l, S("Tipo PIX"), ckb_Banrisul_tipo_chave_pix);
                     edt_Banrisul_chave_pix = edit(f, S("edt_Banrisul_chave_pix"), "CHAVE_PIX");
+                    edt_Banrisul_chave_pix->OnExit = [this](QWidget *) { chavePixExit(); };
                     campo(g, l, S("Chave PIX"), edt_Banrisul_chave_pix);
                 }
             } else if (nome.contains(S("Dup")) || nome.contains(S("TT")) || nome.contains(S("Titulo"))) {
                 campo(g, l, S("Código de Barras"), entradaCodigo(f, S(b.codBar)));
                 campo(g, l, S("Layout"), escolhaLeiaute(f, S(b.tipoLeiaute)));
                 grade(f, g, l, S("grdBoleto") + suf);
+                auto *lbl = new QLabel(S("Leitor CodBar desativado"), f);
+                lbl->setObjectName(S("lblCodBar") + suf);
+                g->addWidget(lbl, l++, 0, 1, 2);
                 campo(g, l, S("Tipo Código de Barra"), edit(f, S("dbTipoCodBar") + suf, "ID_TIPO_CODBAR"));
                 valor(f, g, l, S("dbValorBoleto") + suf);
                 campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
@@ -498,26 +514,32 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 }
                 g->addWidget(new QLabel(S("Linha Digitável"), f), l, 0);
                 g->addLayout(blocos, l++, 1);
+                auto *lbl = new QLabel(S("Leitor CodBar desativado"), f);
+                lbl->setObjectName(S("lblCodBarCta") + suf);
+                g->addWidget(lbl, l++, 0, 1, 2);
                 campo(g, l, S("Vencimento"),
                       edit(f, S("edtDataVencimento") + suf + S("CtaTriComCodigoBarra"), "DATA_VENCIMENTO_BOLETO"));
                 campo(g, l, S("Pagamento"),
                       edit(f, S("edtDataPagamento") + suf + S("CtaTriComCodigoBarra"), "DATA_PAGAMENTO_BOLETO"));
                 valor(f, g, l, S("edtValor") + suf + S("CtaTriComCodigoBarra"));
             } else if (nome.contains(S("PIX"), Qt::CaseInsensitive)) {
-                const bool itau = b.banco == 341;
-                auto *tipo = edit(f, itau ? S("cxTipoChave") : S("cxDBRG_tipo_chave_pix"), "TIPO_CHAVE");
+                const bool itau = b.banco == 341, sofisa = b.banco == 637;
+                auto *tipo = edit(f, itau ? S("cxTipoChave") : sofisa ? S("ckb_Sofisa_tipo_chave_pix")
+                                                                      : S("cxDBRG_tipo_chave_pix"), "TIPO_CHAVE");
                 campo(g, l, S("Tipo de Chave"), tipo);
                 auto *chave = new DBMemo(f);
-                chave->setObjectName(itau ? S("memoChave") : S("DBM_chave_pix"));
+                chave->setObjectName(itau ? S("memoChave") : sofisa ? S("edt_Sofisa_chave_pix") : S("DBM_chave_pix"));
                 chave->bind(m, S("CHAVE_PIX"));
+                chave->OnExit = [this](QWidget *) { chavePixExit(); };
                 campo(g, l, S("Chave Pix"), chave);
                 auto *qr = new DBMemo(f);
-                qr->setObjectName(itau ? S("memoQRCode") : S("DBM_pix_qrcode"));
+                qr->setObjectName(itau ? S("memoQRCode") : sofisa ? S("edt_sofisa_pix_qrcode") : S("DBM_pix_qrcode"));
                 qr->bind(m, S("PIX_QRCODE"));
                 campo(g, l, S("Pix QR-CODE"), qr);
                 campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoContaPix") + suf, "TIPO_CONTA"));
                 auto *finalidade = new QComboBox(f);
-                finalidade->setObjectName(itau ? S("cxDBRG_itau_pix") : S("cxDBRG_tipo_do_pagamento"));
+                finalidade->setObjectName(itau ? S("cxDBRG_itau_pix")
+                                               : sofisa ? S("cxDBRG_sofisa_pix") : S("cxDBRG_tipo_do_pagamento"));
                 if (itau)
                     finalidade->addItems({S("10 Dividendos"), S("15 Debêntures"), S("20 Fornecedores")});
                 else
@@ -664,6 +686,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
             guard([&] { SetaValorCampoBoleto(false); });
         });
         g->addWidget(t, l++, 0, 1, 2);
+        auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet_terceiro);
+        lbl->setObjectName(S("lblCodBarBrd"));
+        g->addWidget(lbl, l++, 0, 1, 2);
         DBEdit19 = edit(TabSheet_terceiro, "DBEdit19", "CODIGO_BANCO_FORNECEDOR");
         DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
         campo(g, l, S("Banco Favorecido"), DBEdit19);
@@ -782,6 +807,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
             guard([&] { SetaValorCampoBoleto(false); });
         });
         g->addWidget(t, l++, 0, 1, 2);
+        auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet2);
+        lbl->setObjectName(S("lblCodBarHSBC"));
+        g->addWidget(lbl, l++, 0, 1, 2);
         campo(g, l, S("Banco Favorecido"), edit(TabSheet2, "dbBancoDupHSBC", "CODIGO_BANCO_FORNECEDOR"));
         campo(g, l, S("Valor"), edit(TabSheet2, "dbValorDupHSBC", "VALOR"));
         g->setRowStretch(l, 1);
@@ -1090,7 +1118,102 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
             if (c->link()->fieldName().compare(S("TIPO_PESSOA_FAVORECIDO"), Qt::CaseInsensitive) == 0)
                 c->setReadOnly(true);
     }
+    ConectaLeitorCodBar();
     NovoCodBanco = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ConectaLeitorCodBar() {
+    try {
+        ComPortLeitor->fecha();
+        const db::Result r = instrucoes_.titulo().database().exec(
+            S("SELECT /*PRG #6018 */ porta_leitor, bits_segundos_leitor, bits_dados_leitor, bits_parada_leitor,\n"
+              "       paridade_leitor, controle_fluxo_leitor\n"
+              "  FROM valto_pcp.parametro_balanca WHERE codigo_empresa = :codigo_empresa AND estacao = :estacao"),
+            db::Params{{S("codigo_empresa"), db::variantToInt(EmpresaAtual())}, {S("estacao"), NomeTerminal().toUpper()}});
+        if (r.rowCount() == 0) return;
+        const serial::Configuracao c = serial::configuracaoDoParametro(r.value(0, 0), r.value(0, 1), r.value(0, 2),
+                                                                       r.value(0, 3), r.value(0, 4), r.value(0, 5));
+        QString erro;
+        if (!ComPortLeitor->abre(c, &erro)) throw Error(erro);
+    } catch (const std::exception &) {
+        messageBox(S("Problemas ao abrir conexão com o leitor de CodBar!\rVerifique as suas configurações no cadastro "
+                     "de parâmetros ou no botão \"Leitor\" desta Tela!"),
+                   QString(), Icon::Critical, Ok);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick() {
+    ComPortLeitor->fecha();
+    serial::Configuracao c = ComPortLeitor->configuracao();
+    QDialog d(this);
+    d.setObjectName(S("F_ConfiguraLeitor"));
+    d.setWindowTitle(S("Leitor CodBar"));
+    auto *f = new QFormLayout(&d);
+    auto *porta = new QLineEdit(c.porta, &d);
+    porta->setObjectName(S("edtPorta"));
+    auto *baud = new QComboBox(&d);
+    for (int b : {2400, 4800, 9600, 14400, 19200, 38400}) baud->addItem(QString::number(b), b);
+    baud->setCurrentIndex(baud->findData(c.baud));
+    auto *dados = new QComboBox(&d);
+    for (int b : {5, 6, 7, 8}) dados->addItem(QString::number(b), b);
+    dados->setCurrentIndex(dados->findData(c.bitsDados));
+    auto *parada = new QComboBox(&d);
+    parada->addItems({S("1"), S("2")});
+    parada->setCurrentIndex(c.parada == serial::Parada::Um ? 0 : 1);
+    auto *paridade = new QComboBox(&d);
+    paridade->addItems({S("Nenhum"), S("Par"), S("Ímpar"), S("Marca"), S("Espaço")});
+    paridade->setCurrentIndex(int(c.paridade));
+    auto *fluxo = new QComboBox(&d);
+    fluxo->addItems({S("Nenhum"), S("Hardware"), S("Software")});
+    fluxo->setCurrentIndex(int(c.fluxo));
+    f->addRow(S("Porta"), porta);
+    f->addRow(S("Bits por segundo"), baud);
+    f->addRow(S("Bits de dados"), dados);
+    f->addRow(S("Bits de parada"), parada);
+    f->addRow(S("Paridade"), paridade);
+    f->addRow(S("Controle de fluxo"), fluxo);
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    f->addRow(botoes);
+    if (d.exec() == QDialog::Accepted) {
+        c.porta = porta->text().trimmed();
+        c.baud = baud->currentData().toInt();
+        c.bitsDados = dados->currentData().toInt();
+        c.parada = parada->currentIndex() == 0 ? serial::Parada::Um : serial::Parada::Dois;
+        c.paridade = serial::Paridade(paridade->currentIndex());
+        c.fluxo = serial::Fluxo(fluxo->currentIndex());
+    }
+    // a port that cannot be opened leaves the reader off without a word
+    if (!ComPortLeitor->aberto()) ComPortLeitor->abre(c);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(const QString &texto) {
+    db::Query *m = MainTable;
+    if (!m || !m->active()) return;
+    const QString nome = m->isEmpty() ? QString()
+                                      : modalidades::campoDoLeitor(
+                                            int(m->fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger()),
+                                            leiaute_pagfor, m->fieldByName(S("MODALIDADE_PAGAMENTO")).asString());
+    QWidget *campo = nome.isEmpty() ? nullptr : controle(nome);
+    if (!campo) {
+        messageBox(S("Atenção!\rInforme o Banco da Modalidade para Ler o Codbar!"), QString(), Icon::Critical, Ok);
+        return;
+    }
+    const QString codigo = texto.trimmed();
+    // a data field takes the reading as typed text; no exit runs
+    if (auto *e = qobject_cast<DBEdit *>(campo)) {
+        e->link()->write(codigo);
+        e->setText(codigo);
+    } else if (auto *l = qobject_cast<QLineEdit *>(campo)) {
+        l->setText(codigo);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ComLedChange(bool ligado) {
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->objectName().startsWith(S("lblCodBar")))
+            l->setText(ligado ? S("Leitor CodBar ativado") : S("Leitor CodBar desativado"));
 }
 
 namespace {
@@ -1284,6 +1407,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {
         m.fieldByName(S("CODIGO_BARRA_BOLETO")).setValue(*codigo);
         codigoArrecadacaoExit();
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::chavePixExit() {
+    db::Query &m = *MainTable;
+    if (!m.editing()) return;
+    QString chave = m.fieldByName(S("CHAVE_PIX")).asString();
+    if (auto r = modalidades::saidaChavePix(m.fieldByName(S("TIPO_CHAVE")).asString(), chave)) {
+        messageBox(r->mensagem, r->titulo, iconeDe(r->aviso), Ok);
+        throw valto::Abort();
+    }
+    if (chave != m.fieldByName(S("CHAVE_PIX")).asString()) m.fieldByName(S("CHAVE_PIX")).setValue(chave);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {

@@ -12,6 +12,8 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QTableWidget;
+
+namespace valto::serial { class LeitorSerial; }
 class QLabel;
 class QTabWidget;
 
@@ -97,6 +99,16 @@ public:
     void codigoArrecadacaoExit();
     void blocoArrecadacaoExit(int bloco);
     std::optional<QDate> emissaoTitulo();
+    // The bar-code reader: opened on each showing from the workstation's
+    // peripheral parameters, kept open between showings.
+    serial::LeitorSerial *ComPortLeitor;
+    void ConectaLeitorCodBar();
+    void B_LeitorClick();
+    void ComDataPacketLeitorPacket(const QString &texto);
+    void ComLedChange(bool ligado);
+
+    // Leaving a PIX key: its type's check, then upper case.
+    void chavePixExit();
 
     // A named control of the window (sheets, panels, fields).
     QWidget *controle(const QString &nome) const;

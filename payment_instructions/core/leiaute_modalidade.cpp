@@ -648,3 +648,33 @@ Leiaute leiauteModalidade(const EntradaLeiaute &e) {
 }
 
 } // namespace valto::modalidades
+
+namespace valto::modalidades {
+
+QString campoDoLeitor(int banco, const QString &leiaute, const QString &modo) {
+    const bool contas = modo.trimmed() == QLatin1String("11");
+    switch (banco) {
+    case 1: return QStringLiteral("edtCodBarBB");
+    // Santander, Bradesco CNAB 240 and Safra read into their own tab's entry
+    case 33: return contas ? QStringLiteral("edtCodBarraSantanderCtaTriComCodigoBarra")
+                           : QStringLiteral("edtCodBarSantander");
+    case 41: return contas ? QStringLiteral("edtCodBarraBanrisulCtaTriComCodigoBarra")
+                           : QStringLiteral("edtBanrisulCodBarraTT");
+    case 237:
+        if (leiaute != QLatin1String("CNAB 240")) return QStringLiteral("ed_Codigo_Barra");
+        return contas ? QStringLiteral("edtCodBarraBradescoCtaTriComCodigoBarra") : QStringLiteral("edtCodBarBradesco");
+    case 341: return QStringLiteral("edtCodBarItau");
+    case 356: return QStringLiteral("edtCodBarReal");
+    case 399: return QStringLiteral("edtCodBarHSBC");
+    case 409: return QStringLiteral("edtCodBarUnb");
+    case 422: return QStringLiteral("edtSafraCodBarraTT");
+    case 637: return contas ? QStringLiteral("edtCodBarraSofisaCtaTriComCodigoBarra")
+                            : QStringLiteral("edtSofisaCodBarraTT");
+    case 745: return QStringLiteral("edtCodBarCtb");
+    case 756: return contas ? QStringLiteral("edtCodBarraSicoobCtaTriComCodigoBarra")
+                            : QStringLiteral("EdtCodBarraSicoob");
+    default: return {};
+    }
+}
+
+} // namespace valto::modalidades

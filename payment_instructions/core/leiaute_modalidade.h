@@ -62,3 +62,9 @@ Leiaute leiauteAoMostrar(const EntradaLeiaute &e);
 const std::vector<QString> &folhasBanco(int banco, const QString &leiaute);
 
 } // namespace valto::modalidades
+
+namespace valto::modalidades {
+// The entry field a serial reading of the paying bank and mode lands in;
+// empty when the bank has no reader field.
+QString campoDoLeitor(int banco, const QString &leiaute, const QString &modo);
+} // namespace valto::modalidades

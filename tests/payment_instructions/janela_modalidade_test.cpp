@@ -4,12 +4,20 @@
 #include "payables/core/titulo_pagar.h"
 #include "payment_instructions/core/instrucoes_titulo.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
+#include "platform/serial/leitor_serial.h"
 #include "platform/db/database.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include "framework/core/sqlroutines.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -315,4 +323,94 @@ TEST_F(JanelaModalidade, CodigoDoBoletoFatiadoPeloLeiauteEGravado) {
     EXPECT_EQ(admin("SELECT codigo_banco || '/' || fator_vencimento || '/' || valor_documento || '/' || nosso_numero"
                     " || '/' || campo_livre FROM valto_fin.titulo_pagar_modalidade"),
               "341/1666/12500.00/99999999999/00012345678001");
+}
+
+namespace {
+// A pseudo-terminal the test writes the reader's bytes into.
+struct Pty {
+    int mestre = -1;
+    QString escravo;
+    Pty() {
+        mestre = posix_openpt(O_RDWR | O_NOCTTY);
+        if (mestre >= 0 && grantpt(mestre) == 0 && unlockpt(mestre) == 0) escravo = QString::fromLocal8Bit(ptsname(mestre));
+    }
+    ~Pty() { if (mestre >= 0) ::close(mestre); }
+    void envia(const char *s) { ASSERT_EQ(::write(mestre, s, strlen(s)), ssize_t(strlen(s))); }
+};
+
+// Waits for a condition the event loop brings about.
+bool espera(const std::function<bool()> &pronto) {
+    for (int i = 0; i < 1000 && !pronto(); ++i) QTest::qWait(10);
+    return pronto();
+}
+} // namespace
+
+TEST_F(JanelaModalidade, LeitorSerialPreencheOCampoDoBancoEOEnterFatia) {
+    Pty pty;
+    ASSERT_FALSE(pty.escravo.isEmpty());
+    tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (71, 'Boleto');"
+              "INSERT INTO valto_fin.config_boleto (sequencial_config_boleto, ordem, nome_campo, posicao, tamanho,"
+              " descricao, tipo, id_tipo_codbar) VALUES"
+              " (1, 1, 'VALOR_DOCUMENTO', 10, 10, 'Valor', 0, 71), (2, 2, 'NOSSO_NUMERO', 20, 11, 'Nosso Número', 0, 71)");
+    tdb.admin("INSERT INTO valto_pcp.parametro_balanca VALUES (1, '" + NomeTerminal().toUpper().toStdString() + "', '" +
+              pty.escravo.toStdString() + "', 9600, 8, '1', 'Nenhum', 'Nenhum')");
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    test::whenModal([&](QDialog *) {
+        EXPECT_TRUE(w.ComPortLeitor->aberto());
+        EXPECT_EQ(w.findChild<QLabel *>(S("lblCodBarSicoob"))->text(), S("Leitor CodBar ativado"));
+        banco(w, 756);
+        set("MODALIDADE_PAGAMENTO", S("30"));
+        set("ID_TIPO_CODBAR", 71);
+        set("VALOR", QVariant::fromValue(Decimal(12500)));
+        auto *entrada = w.findChild<QLineEdit *>(S("EdtCodBarraSicoob"));
+        pty.envia("  3419216660001");
+        pty.envia("2500001091234567800012345678001  \r");
+        pty.envia("\n");
+        EXPECT_TRUE(espera([&] { return !entrada->text().isEmpty(); }));
+        EXPECT_EQ(entrada->text(), S("34192166600012500001091234567800012345678001"));
+        // the reading itself slices nothing
+        EXPECT_TRUE(linha().fieldByName(S("NOSSO_NUMERO")).isNull());
+        Q_EMIT entrada->returnPressed();
+        EXPECT_EQ(linha().fieldByName(S("NOSSO_NUMERO")).asString(), S("10912345678"));
+        // the bills panel of mode "11" takes it in its data field
+        set("MODALIDADE_PAGAMENTO", S("11"));
+        pty.envia("82690000001507501792026122000000000000000000\r\n");
+        EXPECT_TRUE(espera([&] { return !linha().fieldByName(S("CODIGO_BARRA_BOLETO")).isNull(); }));
+        EXPECT_EQ(linha().fieldByName(S("CODIGO_BARRA_BOLETO")).asString(),
+                  S("82690000001507501792026122000000000000000000"));
+        set("CODIGO_BARRA_BOLETO", QVariant());
+        set("MODALIDADE_PAGAMENTO", S("30"));
+        set("DATA_VENCIMENTO_BOLETO", QVariant());
+        EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); }));
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(admin("SELECT valor_documento || '/' || nosso_numero FROM valto_fin.titulo_pagar_modalidade"),
+              "12500.00/10912345678");
+    // the port stays open after the window closes
+    EXPECT_TRUE(w.ComPortLeitor->aberto());
+}
+
+TEST_F(JanelaModalidade, LeitorSemParametroCalaEPortaAusenteAvisaUmaVez) {
+    {
+        TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+        test::ScriptedDialogs dialogos;
+        test::whenModal([&](QDialog *) {
+            EXPECT_FALSE(w.ComPortLeitor->aberto());
+            linha().cancel();
+        });
+        w.NovoRegistro(linha());
+    }
+    tdb.admin("INSERT INTO valto_pcp.parametro_balanca VALUES (1, '" + NomeTerminal().toUpper().toStdString() +
+              "', '/dev/nao-existe-leitor', 9600, 8, '1', 'Nenhum', 'Nenhum')");
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Problemas ao abrir conexão com o leitor de CodBar!"));
+    dialogos.expect(S("Informe o Banco da Modalidade para Ler o Codbar!"));
+    test::whenModal([&](QDialog *) {
+        EXPECT_FALSE(w.ComPortLeitor->aberto());
+        // a reading without a paying bank is refused and dropped
+        w.ComDataPacketLeitorPacket(S("123"));
+        linha().cancel();
+    });
+    w.NovoRegistro(linha());
 }
