@@ -7,6 +7,7 @@
 #include "framework/guard.h"
 #include "payment_instructions/core/chave_pix.h"
 #include "payment_instructions/core/codigos_barra.h"
+#include "payment_instructions/core/entrada_boleto.h"
 #include "payables/core/titulo_pagar.h"
 #include "platform/db/values.h"
 #include "platform/serial/leitor_serial.h"
@@ -410,6 +411,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     nomes = {S("dbeCodBancoForn") + suf, S("dbAgForn") + suf, S("dbDigAgForn") + suf,
                              S("dbCcForn") + suf, S("dbDigCcForn") + suf};
                 conta(f, g, l, nomes);
+                if (modalidades::varianteBancoCredito(b.banco) != modalidades::VarianteBancoCredito::Nenhuma &&
+                    !(b.banco == 237 && S(b.leiaute).isEmpty()))
+                    if (auto *banco = f->findChild<DBEdit *>(nomes.value(0)))
+                        banco->OnExit = [this, banco](QWidget *) { bancoCreditoExit(banco); };
                 valor(f, g, l, S("dbValor") + suf);
                 campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoConta") + suf, "TIPO_CONTA"));
                 campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServico") + suf, "FINALIDADE_DOC"));
@@ -485,6 +490,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 painelTributo(f, g, l, S("pnlNumReferencia") + suf, S("Número Referência"),
                               "NUMERO_REFERENCIA_TRIBUTO", S("lblReferenciaTributo") + suf);
                 painelTributo(f, g, l, S("pnlFGTS") + suf, S("Identificador FGTS"), "ID_FGTS");
+                for (DBEdit *e : f->findChildren<DBEdit *>())
+                    if (e->link()->fieldName() == S("CODIGO_PARAMETRO_PAG_INSS"))
+                        e->OnExit = [this](QWidget *) { codigoPagamentoExit(); };
                 campo(g, l, S("Código Receita"), edit(f, S("dbCodReceita") + suf, "CODIGO_RECEITA_TRIBUTO"));
                 valor(f, g, l, S("dbValorTributo") + suf);
             } else if (nome.contains(S("Ipva"))) {
@@ -1407,6 +1415,44 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {
         m.fieldByName(S("CODIGO_BARRA_BOLETO")).setValue(*codigo);
         codigoArrecadacaoExit();
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::bancoCreditoExit(DBEdit *campo) {
+    db::Query &m = *MainTable;
+    const auto variante =
+        modalidades::varianteBancoCredito(int(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger()));
+    const QVariant codigo = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+    std::optional<QString> nome;
+    if (!codigo.isNull() && !codigo.toString().trimmed().isEmpty()) {
+        const QVariant n = instrucoes_.titulo().database().scalar(
+            S("SELECT nome FROM valto_fin.banco WHERE codigo_banco = :codigo_banco::numeric"),
+            db::Params{{S("codigo_banco"), codigo}});
+        if (n.isValid() && !n.isNull()) nome = n.toString();
+    }
+    const auto s = modalidades::saidaBancoCredito(variante, campo->text(), codigo, nome);
+    if (s.altera && m.editing()) {
+        const db::Field f = m.fieldByName(S("BANCO_CREDITO"));
+        if (f.value() != s.bancoCredito || f.isNull() != s.bancoCredito.isNull()) f.setValue(s.bancoCredito);
+    }
+    if (s.mensagem) {
+        messageBox(s.mensagem->mensagem, s.mensagem->titulo, iconeDe(s.mensagem->aviso), Ok);
+        campo->setFocus();
+    }
+    if (s.aborta) throw valto::Abort();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::codigoPagamentoExit() {
+    db::Query &m = *MainTable;
+    if (!m.editing()) return;
+    modalidades::Linha linha;
+    for (int i = 0; i < m.fieldCount(); ++i) linha.insert(m.field(i).fieldName().toLower(), m.field(i).value());
+    const auto r = modalidades::aplicaCodigoPagamento(instrucoes_.titulo().database(), linha);
+    for (const char *c : {"id_parametro_pagamento_inss", "descricao_parametro_pag_inss"}) {
+        const db::Field f = m.fieldByName(S(c));
+        const QVariant v = linha.value(S(c));
+        if (f.value() != v || f.isNull() != v.isNull()) f.setValue(v);
+    }
+    if (r) messageBox(r->mensagem, r->titulo, iconeDe(r->aviso), Ok);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::chavePixExit() {

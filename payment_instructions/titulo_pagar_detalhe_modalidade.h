@@ -107,6 +107,10 @@ public:
     void ComDataPacketLeitorPacket(const QString &texto);
     void ComLedChange(bool ligado);
 
+    // Leaving a credit sheet's beneficiary bank: its name, by the paying bank's variant.
+    void bancoCreditoExit(DBEdit *campo);
+    // Leaving a tribute payment code: its id and description.
+    void codigoPagamentoExit();
     // Leaving a PIX key: its type's check, then upper case.
     void chavePixExit();
 

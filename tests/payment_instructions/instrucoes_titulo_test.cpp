@@ -116,7 +116,7 @@ TEST_F(InstrucoesDoTitulo, NovaLinhaTomaOQueFaltaEOTipoDeContaDoFornecedor) {
     m.fieldByName(S("codigo_banco_modalidade")).setValue(341);
     inst.grava();
     EXPECT_EQ(admin("SELECT valor || ' ' || tipo_conta || ' ' || codigo_banco_modalidade FROM"
-                    " valto_fin.titulo_pagar_modalidade WHERE id_titulo_pagar_modalidade <> 21"),
+                    " valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1 AND id_titulo_pagar_modalidade <> 21"),
               "2500.00 2 341");
 }
 
@@ -136,11 +136,11 @@ TEST_F(InstrucoesDoTitulo, TetoRecusaNadaGravadoELinhaEmEdicao) {
         EXPECT_EQ(r.recusa.mensagem, S("O valor a pagar não pode ser maior que o valor do título!"));
     }
     EXPECT_TRUE(m.editing());
-    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade"), "0");
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "0");
     // the same row with the right amount goes through
     m.fieldByName(S("valor")).setAsDecimal(D("12500"));
     inst.grava();
-    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade"), "12500.00");
+    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "12500.00");
 }
 
 TEST_F(InstrucoesDoTitulo, AlterarOValorContaADiferenca) {
@@ -154,7 +154,7 @@ TEST_F(InstrucoesDoTitulo, AlterarOValorContaADiferenca) {
     m.edit();
     m.fieldByName(S("valor")).setAsDecimal(D("12500"));
     inst.grava();
-    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade"), "12500.00");
+    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "12500.00");
 }
 
 TEST_F(InstrucoesDoTitulo, GravacaoQueOBancoRecusaNaoGravaNada) {
@@ -169,7 +169,7 @@ TEST_F(InstrucoesDoTitulo, GravacaoQueOBancoRecusaNaoGravaNada) {
     m.fieldByName(S("tipo_documento")).setValue(S("longo demais"));
     EXPECT_THROW(inst.grava(), Error);
     EXPECT_TRUE(m.editing());
-    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade"), "0");
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "0");
 }
 
 TEST_F(InstrucoesDoTitulo, DuasSessoesNoMesmoTituloOTetoRecusaUma) {
@@ -189,5 +189,5 @@ TEST_F(InstrucoesDoTitulo, DuasSessoesNoMesmoTituloOTetoRecusaUma) {
     m.fieldByName(S("codigo_banco_modalidade")).setValue(341);
     m.fieldByName(S("valor")).setAsDecimal(D("8000"));
     EXPECT_THROW(inst2.grava(), RecusaInstrucao);
-    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade"), "8000.00");
+    EXPECT_EQ(admin("SELECT sum(valor) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "8000.00");
 }

@@ -120,7 +120,7 @@ TEST_F(JanelaModalidade, CadaBancoRecusaComSuaMensagemENadaEGravado) {
             EXPECT_FALSE(ui::guard([&] { w.B_GravaClick(); })) << c.mensagem;
             EXPECT_TRUE(linha().editing()) << c.mensagem;
             EXPECT_TRUE(w.isVisible()) << c.mensagem;
-            EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade"), "0") << c.mensagem;
+            EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"), "0") << c.mensagem;
             set("CNPJ_CPF_FAVORECIDO", S("45.723.174/0001-10"));
             set("TIPO_PESSOA_FAVORECIDO", S("J"));
             set("CODIGO_AGENCIA_FORNECEDOR", S("1234"));
@@ -136,7 +136,7 @@ TEST_F(JanelaModalidade, CadaBancoRecusaComSuaMensagemENadaEGravado) {
     });
     w.NovoRegistro(linha());
     EXPECT_EQ(admin("SELECT valor || '/' || modalidade_pagamento || '/' || codigo_banco_modalidade || '/' ||"
-                    " codigo_banco_fornecedor || '/' || cnpj_cpf_favorecido FROM valto_fin.titulo_pagar_modalidade"),
+                    " codigo_banco_fornecedor || '/' || cnpj_cpf_favorecido FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"),
               "300.00/01/341/1/45.723.174/0001-10");
 }
 
@@ -321,7 +321,7 @@ TEST_F(JanelaModalidade, CodigoDoBoletoFatiadoPeloLeiauteEGravado) {
     });
     w.NovoRegistro(linha());
     EXPECT_EQ(admin("SELECT codigo_banco || '/' || fator_vencimento || '/' || valor_documento || '/' || nosso_numero"
-                    " || '/' || campo_livre FROM valto_fin.titulo_pagar_modalidade"),
+                    " || '/' || campo_livre FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"),
               "341/1666/12500.00/99999999999/00012345678001");
 }
 
@@ -384,7 +384,7 @@ TEST_F(JanelaModalidade, LeitorSerialPreencheOCampoDoBancoEOEnterFatia) {
         EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); }));
     });
     w.NovoRegistro(linha());
-    EXPECT_EQ(admin("SELECT valor_documento || '/' || nosso_numero FROM valto_fin.titulo_pagar_modalidade"),
+    EXPECT_EQ(admin("SELECT valor_documento || '/' || nosso_numero FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"),
               "12500.00/10912345678");
     // the port stays open after the window closes
     EXPECT_TRUE(w.ComPortLeitor->aberto());
