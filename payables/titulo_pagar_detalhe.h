@@ -19,6 +19,8 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
+namespace valto::modalidades { class InstrucoesTitulo; }
+
 namespace valto::ui {
 
 class DBEdit;
@@ -40,6 +42,8 @@ public:
 
     titulos::TituloPagarDados &dados() { return dados_; }
     db::Query *Q_Custo_Titulo_Pagar;
+    modalidades::InstrucoesTitulo *Instrucoes;
+    db::Query *Q_Titulo_Modalidade;
 
     QTabWidget *PageControl1;
     QWidget *TabSheet1, *tabDistribuicao;

@@ -388,6 +388,7 @@ ALTER TABLE valto_mat.fornecedor
   ADD COLUMN conta_corrente_fornecedor varchar(20), ADD COLUMN digito_conta_corrente varchar(2),
   ADD COLUMN tipo_conta varchar(2), ADD COLUMN tipo_chave varchar(2), ADD COLUMN chave_pix varchar(100);
 ALTER TABLE valto_fin.conta_corrente_entidade ADD COLUMN ativa numeric(1) NOT NULL DEFAULT 1;
+ALTER TABLE valto_fis.empresa ADD COLUMN IF NOT EXISTS tipo_pessoa varchar(1) DEFAULT 'J';
 CREATE SEQUENCE valto_fin.sq_titulo_pagar_modalidade START 1000;
 CREATE TABLE valto_fin.titulo_pagar_modalidade (
   id_titulo_pagar_modalidade     numeric(12) PRIMARY KEY,

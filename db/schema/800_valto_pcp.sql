@@ -17,3 +17,16 @@ CREATE TABLE valto_pcp.tarnwickapi_contingencia (
   data_inicio                  timestamp(0),
   data_fim                     timestamp(0)
 );
+
+-- Peripheral settings of a company's workstation (the bar-code reader's serial port).
+CREATE TABLE valto_pcp.parametro_balanca (
+  codigo_empresa         numeric(6) NOT NULL,
+  estacao                varchar(60) NOT NULL,
+  porta_leitor           varchar(60),
+  bits_segundos_leitor   numeric(6),
+  bits_dados_leitor      numeric(2),
+  bits_parada_leitor     varchar(5),
+  paridade_leitor        varchar(20),
+  controle_fluxo_leitor  varchar(20),
+  PRIMARY KEY (codigo_empresa, estacao)
+);

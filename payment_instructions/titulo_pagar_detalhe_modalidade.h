@@ -1,0 +1,140 @@
+#pragma once
+// The payment-instruction window: one tab per paying bank, each with its
+// sheets per family of payment modes, editing the current row of the title's
+// instruction dataset in place.
+
+#include "framework/detailgrid2.h"
+#include "payment_instructions/core/instrucoes_titulo.h"
+#include "payment_instructions/core/fatia_codigo.h"
+#include "payment_instructions/core/leiaute_modalidade.h"
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QTableWidget;
+
+namespace valto::serial { class LeitorSerial; }
+class QLabel;
+class QTabWidget;
+
+namespace valto::ui {
+
+class DBEdit;
+class DBComboBox;
+class DBMemo;
+
+class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
+    Q_OBJECT
+public:
+    explicit TF_Titulo_Pagar_Detalhe_Modalidade(modalidades::InstrucoesTitulo &instrucoes, QWidget *parent = nullptr);
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    modalidades::InstrucoesTitulo &instrucoes() { return instrucoes_; }
+
+    QToolButton *B_AtualizaCadForn, *B_Leitor;
+    QFrame *Panel1;
+    DBEdit *DBEdit2;                // paying bank
+    QToolButton *SpeedButton6, *SpeedButton7;
+    QLabel *DBText2;                // its name
+    QTabWidget *PageControl1;
+    QWidget *TabBradesco, *TabHSBC, *TabBrasil, *TabReal, *TabUnibanco, *TabCitibank, *TabItau, *TabSantander,
+        *TabBradescoCNAB240, *TbSSicoob, *tabSofisa, *tabBanrisul, *tabSafra;
+
+    // Old Bradesco layout.
+    QTabWidget *PageControl2;
+    QWidget *TabSheet_cc, *TabSheet_doc, *TabSheet_terceiro, *TabSheet_ChequeOp, *TabDDA;
+    DBComboBox *DBComboBox1;        // its modes
+    DBEdit *DBEdit1, *DBEdit19;
+    QLineEdit *Edit1;              // instruction text, emptied on showing
+    QWidget *Label45, *AdrockRadioGroup5, *Label3, *AdrockDBDateTimeEdit1, *Label2, *AdrockDBDateTimeEdit4;
+    DBComboBox *AdrockRadioGroup2, *AdrockRadioGroup3, *AdrockRadioGroup4;
+
+    // HSBC.
+    QTabWidget *PageControl3;
+    QWidget *TabSheet1, *TabSheet2;
+    DBEdit *DBEdit3, *DBEdit7, *DBEdit8, *DBEdit9, *DBEdit10, *DBEdit11;
+    QLabel *Label17, *DBText4;
+    QToolButton *SpeedButton9;
+    DBComboBox *AdrockDBRadioGroup12;
+
+    // Banco do Brasil's mode list.
+    DBComboBox *dbFormaLancamento;
+    // Banrisul's clearing house and PIX key type, read by the save.
+    QComboBox *rgpBanrisulCamaraCompensacao, *ckb_Banrisul_tipo_chave_pix;
+    DBEdit *edt_Banrisul_chave_pix;
+    QWidget *pnlPagadorItau, *TabPix;
+
+    // Bar-code entries and layout choices ("Código de Barra", "Linha Digitável").
+    std::vector<QLineEdit *> entradasCodigoBarra;
+    std::vector<QComboBox *> escolhasLeiaute;
+
+    QString SQL_TipoDocUnb, SQL_FilialCitiBank, SQL_Boleto;
+    QString V_ModalidadePagamento;
+    QString leiaute_pagfor;
+    QVariant NovoCodBanco;
+
+    // The tab of the paying bank.
+    void MostraTabBanco();
+    void PreparaCamposBB();
+    void ConfiguraCamposModalidade();
+    // Leaving the paying-bank field: its name and layout, then its tab.
+    void DBEdit2Exit();
+    // Leaving the old Bradesco beneficiary-bank field: the bank's name.
+    void DBEdit19Exit();
+
+    void Grava() override;
+
+    // The slip's code cut into the row by its bar-code type's layout, and the grid of the pieces.
+    std::vector<modalidades::LinhaGrade> Q_Grid;
+    void SetarCodBarraBoleto();
+    void MostraCamposCodBarra();
+    void SetaValorCampoBoleto(bool todosCampos);
+    // The paying bank's code entry, layout choice and pieces' grid; null when it has none.
+    QLineEdit *entradaCodigoBanco() const;
+    QComboBox *escolhaLeiauteBanco() const;
+    QTableWidget *gradeBanco() const;
+
+    // Bills and taxes with bar code: "B" bar-code entry, otherwise typed-line blocks.
+    void AlternaEntradaCodBarra(const QString &modo);
+    void codigoArrecadacaoExit();
+    void blocoArrecadacaoExit(int bloco);
+    std::optional<QDate> emissaoTitulo();
+    // The bar-code reader: opened on each showing from the workstation's
+    // peripheral parameters, kept open between showings.
+    serial::LeitorSerial *ComPortLeitor;
+    void ConectaLeitorCodBar();
+    void B_LeitorClick();
+    void ComDataPacketLeitorPacket(const QString &texto);
+    void ComLedChange(bool ligado);
+
+    // Leaving a credit sheet's beneficiary bank: its name, by the paying bank's variant.
+    void bancoCreditoExit(DBEdit *campo);
+    // Leaving a tribute payment code: its id and description.
+    void codigoPagamentoExit();
+    // Leaving a PIX key: its type's check, then upper case.
+    void chavePixExit();
+
+    // A named control of the window (sheets, panels, fields).
+    QWidget *controle(const QString &nome) const;
+    // Whether a bank tab's tab is shown.
+    bool abaVisivel(QWidget *aba) const;
+    // Whether a sheet's tab in its page control is shown.
+    static bool folhaVisivel(QWidget *folha);
+
+protected:
+    void FormShow() override;
+
+private:
+    void constroi();
+    QWidget *abaBanco(const QString &nome, const QString &titulo);
+    void folhasBradescoAntigo();
+    void folhasHSBC();
+    void aplica(const modalidades::Leiaute &l);
+    std::map<QString, bool> visibilidadeAtual() const;
+    modalidades::TituloLeiaute tituloLeiaute();
+    modalidades::EntradaLeiaute entrada();
+
+    modalidades::InstrucoesTitulo &instrucoes_;
+};
+
+} // namespace valto::ui
