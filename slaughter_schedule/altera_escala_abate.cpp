@@ -14,6 +14,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/procedencia.h"
+#include "slaughter_schedule/relatorios_escala.h"
 #include "slaughter_schedule/core/monitoramento_escala.h"
 
 #include <QBrush>
@@ -628,5 +629,7 @@ void TF_AlteraEscalaAbate::b_ExportarClick() {
     escala::exportaEscala(sessionDatabase(), s);
     AtivaBotoes();
 }
+
+void TF_AlteraEscalaAbate::B_PrintClick() { imprimeEscala(sessionDatabase(), selecao(), this); }
 
 } // namespace valto::ui

@@ -73,6 +73,8 @@ public:
     void SpeedButton4Click();
     void b_ExportarClick();
     void btnSolicitarMonitoramentoClick();
+    // The day's schedule reports, through their selector.
+    void B_PrintClick() override;
     void empresaEscolhida();
     void linhaEscolhida();
 

@@ -1,9 +1,11 @@
 #include "gera_pesagem_carcaca.h"
 
+#include "framework/controls.h"
 #include "framework/core/routines.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/numedit.h"
+#include "framework/pesquisaglobal.h"
 #include "platform/core/brformat.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
@@ -70,9 +72,14 @@ TF_GeraPesagemCarcaca::TF_GeraPesagemCarcaca(db::Database &d, const ContextoGera
     g->addWidget(new QLabel(QStringLiteral("Espécie")), 6, 0);
     NumEdit3 = numero(ClientArea, QStringLiteral("NumEdit3"), 0);
     g->addWidget(NumEdit3, 6, 1);
+    SpeedButton12 = new QToolButton(ClientArea);
+    SpeedButton12->setObjectName(QStringLiteral("SpeedButton12"));
+    SpeedButton12->setText(QStringLiteral("..."));
+    SpeedButton12->setToolTip(QStringLiteral("Pesquisa Espécie Gado"));
+    g->addWidget(SpeedButton12, 6, 2);
     Label9 = new QLabel(ClientArea);
     Label9->setObjectName(QStringLiteral("Label9"));
-    g->addWidget(Label9, 6, 2);
+    g->addWidget(Label9, 6, 3);
     g->addWidget(new QLabel(QStringLiteral("Data Abate")), 7, 0);
     AdrockDateTimeEdit1 = new QDateTimeEdit(ClientArea);
     AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
@@ -82,6 +89,8 @@ TF_GeraPesagemCarcaca::TF_GeraPesagemCarcaca(db::Database &d, const ContextoGera
 
     connect(NumEdit1, &QLineEdit::editingFinished, this, guarded([this] { NumEdit1Exit(); }));
     connect(NumEdit3, &QLineEdit::editingFinished, this, guarded([this] { NumEdit3Exit(); }));
+    connect(SpeedButton12, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton12Click(); }));
+    aoTeclarF3(NumEdit3, SpeedButton12);
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton2Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { close(); });
 }
@@ -105,6 +114,17 @@ void TF_GeraPesagemCarcaca::NumEdit3Exit() {
     Label9->setText(db::variantToString(RetornaCampo(QStringLiteral("valto_pec.especie_gado"), QStringLiteral("descricao"),
                                                      QStringLiteral("id_especie_gado"), QString(),
                                                      qlonglong(NumEdit3->valueAsDouble()))));
+}
+
+void TF_GeraPesagemCarcaca::SpeedButton12Click() {
+    TF_PesquisaGlobal5 pesquisa(this);
+    const QVariant id = pesquisa.Open(QStringLiteral("SELECT id_especie_gado AS \"Código\", descricao AS \"Descrição\",\n"
+                                                     "       sexo AS \"Sexo\" FROM valto_pec.especie_gado"),
+                                      1, 2, 3, pgSingle);
+    if (db::isNullValue(id))
+        return;
+    NumEdit3->setValueAsDouble(db::variantToDouble(id));
+    NumEdit3Exit();
 }
 
 void TF_GeraPesagemCarcaca::B_SairClick() {
@@ -147,6 +167,25 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click() {
     desfazer_.reset();
     information(escala::kMsgConcluido);
     SpeedButton2->setEnabled(false);
+}
+
+ContextoGeraPesagem contextoGeraPesagem(db::Database &d, qlonglong idLote) {
+    db::Result r = d.exec(QStringLiteral("SELECT l.id_lote_abate, l.codigo_empresa, e.razao_social, o.id_ordem_compra_gado,\n"
+                                         "       o.data_abate, coalesce(l.quantidade, 0)\n"
+                                         "  FROM valto_pec.lote_abate l\n"
+                                         "  JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
+                                         "  JOIN valto_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"
+                                         " WHERE l.id_lote_abate = :LOTE"),
+                          {{QStringLiteral("LOTE"), idLote}});
+    if (r.rowCount() == 0)
+        throw Error(QStringLiteral("Lote de abate não encontrado."));
+    return {db::variantToInt(r.value(0, 0)), db::variantToInt(r.value(0, 1)), db::variantToString(r.value(0, 2)),
+            r.value(0, 3), db::variantToDateTime(r.value(0, 4)).date(), db::variantToInt(r.value(0, 5))};
+}
+
+void abreGeraPesagemCarcaca(db::Database &d, qlonglong idLote, QWidget *parent) {
+    TF_GeraPesagemCarcaca f(d, contextoGeraPesagem(d, idLote), parent);
+    f.exec();
 }
 
 } // namespace valto::ui

@@ -34,7 +34,7 @@ public:
     QLabel *LblEmpresa, *LblOrdem, *LblDataAbate, *LblLote, *Label9;
     TNumEdit *NumEdit1, *NumEdit2, *NumEdit3;
     QDateTimeEdit *AdrockDateTimeEdit1;
-    QToolButton *SpeedButton2, *SpeedButton1;
+    QToolButton *SpeedButton2, *SpeedButton1, *SpeedButton12;
 
     void B_SairClick() override;
     void SpeedButton2Click();
@@ -47,11 +47,18 @@ protected:
 private:
     void NumEdit1Exit();
     void NumEdit3Exit();
+    void SpeedButton12Click();
 
     db::Database &db_;
     ContextoGeraPesagem ctx_;
     escala::Sorteio sorteio_;
     std::optional<escala::Desfazer> desfazer_;
 };
+
+// The lot's order, company and expected heads as the order editor hands them over.
+ContextoGeraPesagem contextoGeraPesagem(db::Database &d, qlonglong idLote);
+// What the order editor calls for its current lot (already posted): the
+// generator, modally.
+void abreGeraPesagemCarcaca(db::Database &d, qlonglong idLote, QWidget *parent = nullptr);
 
 } // namespace valto::ui

@@ -3,6 +3,8 @@
 #include "slaughter_schedule/core/gera_pesagem.h"
 #include "slaughter_schedule/gera_pesagem_carcaca.h"
 #include "framework/numedit.h"
+#include "framework/modal.h"
+#include "framework/pesquisaglobal.h"
 #include "support/scripted_dialogs.h"
 
 #include <QLabel>
@@ -320,6 +322,21 @@ TEST_F(GeraPesagem, DialogGeneratesAppendsOverwritesAndUndoes) {
         f.B_Sair->click();
     }
     EXPECT_EQ(estado(), antes);
+}
+
+TEST_F(GeraPesagem, SpeciesSearchFillsTheSpeciesAndItsName) {
+    ui::TF_GeraPesagemCarcaca f(database, ui::contextoGeraPesagem(database, 9500));
+    f.show();
+    EXPECT_EQ(f.SpeedButton12->toolTip(), QStringLiteral("Pesquisa Espécie Gado"));
+    test::whenModal([&](QDialog *d) {
+        auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->Query->locate(QStringLiteral("Descrição"), QStringLiteral("Vaca")));
+        p->B_OK->click();
+    });
+    f.SpeedButton12->click();
+    EXPECT_EQ(f.NumEdit3->valueAsDouble(), 2);
+    EXPECT_EQ(f.Label9->text(), QStringLiteral("Vaca"));
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+#include "framework/modal.h"
+#include "framework/preview.h"
+#include "platform/db/database.h"
+#include "slaughter_schedule/romaneio_abate.h"
+#include "support/testdb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace valto;
+
+namespace {
+
+QString textoDoPdf(const report::Document &doc) {
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("romaneio.pdf"));
+    doc.writePdf(pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                          QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class RomaneioAbate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.openSession(database);
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+        // lot 9800: four animals (942 kg of carcass, 220 kg of it to rendering), farm 2,000 kg
+        // with 10 kg of discounts, plant scale 1,980 gross and 1,900 net; one occurrence
+        tdb.admin(
+            "UPDATE valto_ven.entidade SET codigo_entidade = 4321 WHERE id_entidade = 101;"
+            "UPDATE valto_pec.parametros SET agrupar_itens_valor_unitario = 1, valor_fundesa = 2.5 WHERE codigo_empresa = 1;"
+            "INSERT INTO valto_pec.destino_abate (id_destino_abate, sigla, descricao, graxaria) VALUES (90, 'GRX', 'Graxaria', 1);"
+            "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao, situacao,"
+            " data_abate, id_entidade_proprietario, id_propriedade_rural, peso_morto, aliquota_funrural) VALUES"
+            " (9800, 1, 1, 'AP', '2027-02-15', 101, 1001, 1, 1.5);"
+            "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote, peso_fazenda,"
+            " id_destino_abate) VALUES (9800, 9800, '2027-02-15', 7, 31, 2000, 1);"
+            "INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_especie_gado,"
+            " id_classificacao_pesagem, id_tipificacao_gado, id_qualidade_carcaca, faixa_idade, peso1, peso2) VALUES"
+            " (9801, 9800, 1, 11, 1, 1, 1, 120, 121), (9802, 9800, 1, 12, 1, 2, 2, 140, 141),"
+            " (9803, 9800, 2, 13, 3, 1, 3, 100, 100), (9804, 9800, 2, 13, 3, 1, 3, 110, 110);"
+            "INSERT INTO valto_pec.registro_abate (id_registro_abate, id_lote_abate, id_carcaca_pesagem, sequencia_abate,"
+            " camara_fria, id_destino_abate) VALUES (9801, 9800, 9801, 1, 'CF1', NULL), (9802, 9800, 9802, 2, 'CF1', NULL),"
+            " (9803, 9800, 9803, 3, 'CF2', NULL), (9804, 9800, 9804, 4, 'CF2', 90);"
+            "INSERT INTO valto_pec.registro_abate_ocorrencia (id_registro_abate_ocorrencia, id_registro_abate,"
+            " desconto_quilos, tipo_ocorrencia, codigo_ocorrencia) VALUES (9801, 9802, 3.5, 'Hematoma', 'H1');"
+            "INSERT INTO valto_pec.pesagem_gado (id_pesagem_gado, id_ordem_compra_gado, peso_bruto, peso_liquido)"
+            " VALUES (9800, 9800, 1980, 1900);"
+            "INSERT INTO valto_pec.lote_abate_preco (id_lote_abate_preco, id_lote_abate, tipo_peso, id_classificacao_pesagem,"
+            " id_qualidade_carcaca, faixa_idade, id_destino_abate, quantidade, peso, desconto_peso, peso_liquido, valor_unitario)"
+            " VALUES (9801, 9800, 'M', 11, 1, 1, 1, 4, 942, 10, 932, 300)");
+    }
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+TEST_F(RomaneioAbate, ListsTheAnimalsWeightsYieldsAndNegotiation) {
+    ui::TF_OrdemCompraDetalheRomaneioAbate f(database);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Romaneio Abate"));
+    const QString t = textoDoPdf(f.documento(9800));
+    SCOPED_TRACE(t.toStdString());
+    for (const char *esperado :
+         {"Romaneio de Abate", "Usuário: COMPRADOR", "00004321 - Agropecuária Três Lagoas Ltda", "15/02/2027",
+          "MACHO", "FÊMEA", "GRX", "CF2", "Sim", "241,00", "Hematoma", "H1", "3,50",
+          // farm net 1.990, shrink 20; plant yield 722 / 1.900, farm yield 942 / 1.990
+          "1.990,00", "20,00", "38,00%", "47,34%", "235,50", "495,00", "1,00%", "942,00",
+          // 932 kg at 300 per arroba: 18.640,00; Funrural 1,5 %; Fundesa 4 × 2,50
+          "Negociação Peso de Carcaça (Morto)", "Valor (@)", "18.640,00", "279,60", "18.350,40", "Funrural: 1,50%",
+          "Fundesa por cabeça: R$ 2,50"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado;
+}
+
+TEST_F(RomaneioAbate, WithoutGroupingThereIsNoNegotiationAndALotWithoutRegisterPrintsEmpty) {
+    tdb.admin("UPDATE valto_pec.parametros SET agrupar_itens_valor_unitario = 0 WHERE codigo_empresa = 1");
+    ui::TF_OrdemCompraDetalheRomaneioAbate f(database);
+    EXPECT_FALSE(textoDoPdf(f.documento(9800)).contains(QStringLiteral("Negociação")));
+    const QString vazio = textoDoPdf(f.documento(9500000));
+    EXPECT_TRUE(vazio.contains(QStringLiteral("Romaneio de Abate")));
+    EXPECT_FALSE(vazio.contains(QStringLiteral("MACHO")));
+}
+
+TEST_F(RomaneioAbate, PreviewedFromTheEntryFunction) {
+    QStringList textos;
+    test::whenModal([&](QDialog *d) {
+        auto *v = qobject_cast<ui::TF_Preview *>(d);
+        ASSERT_NE(v, nullptr);
+        textos = v->document().pageTexts(0);
+    });
+    ui::visualizarRomaneioAbate(database, 9800);
+    EXPECT_TRUE(textos.contains(QStringLiteral("Romaneio de Abate")));
+}
+
+} // namespace
