@@ -264,6 +264,11 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
     return run(SQL, ResultField, DefaultField, DefaultOperator, Style, QString());
 }
 
+QVariant TF_PesquisaGlobal2::Open(const QString &SQL, const db::Params &Parametros, int ResultField, int DefaultField,
+                                  int DefaultOperator, pgStyle Style) {
+    return run(SQL, ResultField, DefaultField, DefaultOperator, Style, QString(), Parametros);
+}
+
 // ---------------------------------------------------------------- oldest search
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : QDialog(parent) {

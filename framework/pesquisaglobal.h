@@ -100,6 +100,9 @@ public:
     explicit TF_PesquisaGlobal2(QWidget *parent = nullptr);
     QPushButton *B_Pesquisa() const { return B_Busca; }
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+    // The same for a statement with :params of its own, bound to `Parametros`.
+    QVariant Open(const QString &SQL, const db::Params &Parametros, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style);
 };
 
 // The oldest search: the caller puts into Query a statement comparing an

@@ -2,6 +2,7 @@
 #include "titulo_pagar_detalhe_custo.h"
 
 #include "framework/core/routines.h"
+#include "framework/core/sqlroutines.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -140,6 +141,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                 }
                 if (t.editing()) t.fieldByName(S("ORIGEM")).setValue(valor);
                 aplicaHabilitacao();
+                RG_OrigemChange();
             }));
     cab->addWidget(RG_Origem, 0, 4, 6, 1);
 
@@ -421,6 +423,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                                       : QVariant();
                 lblTabela->setText(d.isValid() ? d.toString() : QString());
             }));
+    montaPesquisas();
 }
 
 std::map<Controle, std::vector<QWidget *>> TF_Titulo_Pagar_Detalhe::controles() const {
@@ -472,10 +475,12 @@ void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
     s.alteraDistribuicao = altera_distribuicao;
     s.possuiBaixas = possuiBaixas_;
     s.travas = travas;
+    s.habilitarDataEmissao = dados_.habilitarDataEmissao();
     const titulos::Habilitacao h = titulos::habilitacaoEditor(s);
     for (const auto &[controle, widgets] : controles())
         for (QWidget *w : widgets) w->setEnabled(h.at(controle));
     Novo1->setEnabled(h.at(Controle::Novo));
+    aplicaOrigens();
 }
 
 void TF_Titulo_Pagar_Detalhe::origemParaLinha() {
@@ -526,6 +531,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     reabreCustos();
     Calcula_Valor_Liquido();
     aplicaHabilitacao();
+    RG_OrigemChange();
+    mostraNomes();
     TF_DetailGrid2::FormShow();
     if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
         messageBox(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), QString(), Icon::Information,
@@ -708,7 +715,7 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick() {
 bool TF_Titulo_Pagar_Detalhe::FormClose() {
     db::Query &t = *MainTable;
     // the minimum term is checked before the close may store the title
-    if (AtivaOuDesativa && t.editing() && t.modified() && !t.isEmpty()) {
+    if (AtivaOuDesativa && t.editing() && RegistroAlterado(&t) && !t.isEmpty()) {
         if (auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
                                                   t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
                                                   t.fieldByName(S("DATA_EMISSAO")).asDate(),

@@ -6,6 +6,7 @@
 #include "framework/detailgrid2.h"
 #include "payables/core/controles_titulo.h"
 #include "payables/core/custos_titulo.h"
+#include "payables/core/pesquisas_titulo.h"
 #include "payables/core/servico_titulo.h"
 #include "payables/core/valores_titulo.h"
 
@@ -64,6 +65,24 @@ public:
     QToolButton *SpeedButton5;
     DbGrid *cxGridCusto;
 
+    // Register lookups and origin-dependent controls.
+    QLabel *DBText6;                      // the carrier bank's name
+    QLabel *Label40;
+    DBEdit *DBEdit18;                     // ID_CONTRATO
+    QToolButton *B_Contrato;
+    QLabel *lblDocumento;
+    DBEdit *dbdtDocumento;                // DOCUMENTO, the enrolment
+    QToolButton *b_Matricula;
+    QWidget *tbFavorecido;
+    DBEdit *edtFavorecido;                // CODIGO_FAVORECIDO
+    QToolButton *btnFavorecido;
+    QLabel *lblCNPJ, *lblRazaoFavorecido, *lblCgcFavorecido, *lblBancoFav, *lblAgenciaFav, *lblContaFav;
+    QWidget *pnlOrdemVenda;
+    DBEdit *edtOrdemExp;                  // ID_ORDEM_VENDA
+    QToolButton *btnOrdemVenda;
+    QLabel *lblOrdemVenda;
+    QToolButton *SpeedButton4;            // the apportionment table's search
+
     // Where the policy puts each of its controls.
     std::map<titulos::Controle, std::vector<QWidget *>> controles() const;
 
@@ -76,6 +95,31 @@ public:
     void DBEdit20Exit();
     void DBEdit13Exit();
     void Calcula_Valor_Liquido();
+    void DBEdit4Exit();
+    void DBEdit10Exit();
+    void DBEdit7Exit();
+    void DBEdit18Exit();
+    void edtFavorecidoExit();
+    void edtOrdemExpExit();
+    void DBDateEdit3Exit();
+    void DBComboBox1Exit();
+
+    // Search buttons; F3 in their field presses them.
+    void b_EmpresaClick();
+    void B_LocalClick();
+    void B_EspecieClick();
+    void b_FornecedorClick();
+    void b_indiceClick();
+    void b_BancoClick();
+    void B_ContratoClick();
+    void b_MatriculaClick();
+    void btnFavorecidoClick();
+    void btnOrdemVendaClick();
+    void SpeedButton4Click();
+
+    // What the origin's value shows, and which origins the group still offers.
+    void RG_OrigemChange();
+    void RG_OrigemExit();
 
     void b_adicionaClick();
     void b_excluiClick();
@@ -92,6 +136,12 @@ protected:
     bool FormClose() override;
 
 private:
+    void montaPesquisas();
+    void aplicaOrigens();
+    void mostraNomes();
+    QVariant escolhe(const titulos::PesquisaTitulo &p);
+    QVariant escolheAntiga(const titulos::PesquisaTitulo &p, bool palavras);
+    void poeEmEdicao();
     void aplicaHabilitacao();
     void origemParaLinha();
     void reabreCustos();
@@ -108,6 +158,7 @@ private:
     bool desvinculaNotas_ = false;
     // The title has payments (read with its updated value).
     bool possuiBaixas_ = false;
+    QPointer<QWidget> pesquisa5_, pesquisaAntiga_;
 };
 
 // How the title service opens this editor.

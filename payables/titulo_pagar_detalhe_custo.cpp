@@ -1,9 +1,14 @@
 #include "titulo_pagar_detalhe_custo.h"
 
+#include "framework/controls.h"
+#include "framework/core/routines.h"
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "payables/core/custos_titulo.h"
+#include "payables/core/pesquisas_titulo.h"
+#include "platform/db/values.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,8 +49,9 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(titulos::TituloPaga
         auto *b = new QToolButton(destino);
         b->setObjectName(S(nome));
         b->setText(S("..."));
-        // the searches are not built yet; the code is typed
-        b->setVisible(false);
+        b->setToolTip(S("Pesquisar (F3)"));
+        // the unified chart's searches read its ledger accounts, not kept here: the code is typed
+        b->setVisible(!dados_.configuracao().planoContasUnificado);
         return b;
     };
     Label3 = new QLabel(S("Empenho"), destino);
@@ -79,6 +85,45 @@ TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(titulos::TituloPaga
 
     DBEdit3->OnExit = [this](QWidget *) { DBEdit3Exit(); };
     DBEdit2->OnExit = [this](QWidget *) { DBEdit2Exit(); };
+    connect(b_empenho, &QToolButton::clicked, this, guarded([this](bool) { b_empenhoClick(); }));
+    connect(b_objeto, &QToolButton::clicked, this, guarded([this](bool) { b_objetoClick(); }));
+    aoTeclarF3(DBEdit3, this, [this] {
+        if (!b_empenho->isHidden()) b_empenhoClick();
+    });
+    aoTeclarF3(DBEdit2, b_objeto);
+}
+
+QVariant TF_Titulo_Pagar_Detalhe_Custo::escolhe(const QString &sql, const db::Params &parametros) {
+    TF_PesquisaGlobal2 *d = F_PesquisaGlobal2;
+    if (!d) {
+        if (!pesquisa2_) pesquisa2_ = new TF_PesquisaGlobal2(this);
+        d = static_cast<TF_PesquisaGlobal2 *>(pesquisa2_.data());
+    }
+    const QVariant v = d->Open(sql, parametros, 2, 1, 1, pgWordSearch);
+    return db::isNullValue(v) ? QVariant() : v;
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick() {
+    DBEdit3->setFocus();
+    const titulos::PesquisaTitulo p =
+        titulos::pesquisaEmpenho(dados_.Q_TituloPagar->fieldByName(S("CODIGO_EMPRESA")).asInteger(), UsuarioBanco());
+    const QVariant v = escolhe(p.sql, p.parametros);
+    if (!v.isValid()) return;
+    if (!MainTable->editing()) MainTable->edit();
+    MainTable->fieldByName(S("CODIGO_EMPENHO")).setValue(db::variantToString(v));
+    DBEdit3Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick() {
+    DBEdit2->setFocus();
+    const titulos::PesquisaTitulo p = titulos::pesquisaObjetoCusto(
+        MainTable->fieldByName(S("CODIGO_EMPENHO")).asString(),
+        dados_.Q_TituloPagar->fieldByName(S("CODIGO_EMPRESA")).asInteger(), UsuarioBanco());
+    const QVariant v = escolhe(p.sql, p.parametros);
+    if (!v.isValid()) return;
+    if (!MainTable->editing()) MainTable->edit();
+    MainTable->fieldByName(S("CODIGO_OBJETO_CUSTO")).setValue(db::variantToInt(v));
+    DBEdit2Exit();
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::mostraTotais(const QString &distribuido, const QString &aDistribuir) {

@@ -6,6 +6,8 @@
 #include "framework/detailgrid2.h"
 #include "payables/core/titulo_pagar.h"
 
+#include <QPointer>
+
 class QLabel;
 class QToolButton;
 
@@ -30,6 +32,9 @@ public:
 
     void DBEdit3Exit();
     void DBEdit2Exit();
+    // Searches of the commitment (F3 always) and of the cost object (F3 while offered).
+    void b_empenhoClick();
+    void b_objetoClick();
     void B_GravaClick() override;
     void Grava() override;
 
@@ -37,7 +42,9 @@ protected:
     void FormShow() override;
 
 private:
+    QVariant escolhe(const QString &sql, const db::Params &parametros);
     titulos::TituloPagarDados &dados_;
+    QPointer<QWidget> pesquisa2_;
 };
 
 } // namespace valto::ui

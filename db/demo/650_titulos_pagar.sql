@@ -71,3 +71,26 @@ INSERT INTO valto_ger.empenho_conta (codigo_empenho, codigo_empresa, codigo_obje
   ('3.1.01.001', 1, 10), ('3.1.01.001', 1, 0), ('3.1.01.002', 1, 20), ('3.1.01.002', 2, 20),
   ('3.1.01.003', 1, 30), ('3.1.01.009', 1, 10), ('4.1.01.001', 1, 10), ('5.1.01.001', 1, 10);
 UPDATE valto_mat.nota_entrada SET origem = 'M', data_entrada = '2026-11-21' WHERE id_nota_entrada = 5001;
+
+-- Lookups of the title editor: contracts of two suppliers and one open to any,
+-- enrolments of each company's course, a sales order, an account of supplier
+-- 101 paying José Aparecido Moreira, and hand-entered titles dated back at
+-- most five days.
+INSERT INTO valto_fin.tipo_contrato (id_tipo_contrato, tipo, codigo_fornecedor_tit) VALUES
+  (1, 'FO', NULL), (2, 'EM', NULL);
+INSERT INTO valto_fin.contrato (id_contrato, id_tipo_contrato, codigo_empresa, codigo_fornecedor, data_emissao,
+  data_vencimento, valor) VALUES
+  (31, 1, 1, 101, '2026-01-10', '2027-01-10', 120000.00), (32, 1, 1, 104, '2026-03-01', '2027-03-01', 45000.00),
+  (33, 1, 1, NULL, '2026-06-01', '2026-12-31', 8000.00), (34, 2, 1, 101, '2026-02-01', '2027-02-01', 5000.00);
+INSERT INTO valto_acad.pessoa (id_pessoa, codigo, nome) VALUES (1, 501, 'Ana Beatriz Lopes'), (2, 502, 'Bruno Castro');
+INSERT INTO valto_acad.curso (id_curso, descricao, codigo_empresa) VALUES (1, 'Técnico em Agropecuária', 1),
+  (2, 'Inspeção de Carnes', 2);
+INSERT INTO valto_acad.serie (id_serie, id_curso, descricao) VALUES (1, 1, '1º Ano'), (2, 2, 'Módulo I');
+INSERT INTO valto_acad.matricula (id_matricula, id_pessoa, id_serie, ano, situacao) VALUES
+  (7001, 1, 1, 2026, 'Ativa'), (7002, 2, 2, 2026, 'Ativa');
+INSERT INTO valto_ven.ordem_venda (id_ordem_venda, descricao, referencia_frigorifico, referencia_cliente) VALUES
+  (9001, 'Exportação Carne Bovina - Lote 12', 'FR-0012', 'CL-7788');
+INSERT INTO valto_fin.conta_corrente_entidade (id_conta_corrente_entidade, id_entidade, id_entidade_favorecido,
+  codigo_banco, agencia, digito_agencia, conta, digito_conta, tipo_pessoa_favorecido) VALUES
+  (1, 101, 102, 1, '1234', '5', '56789', '0', 'F');
+INSERT INTO valto_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5);

@@ -68,3 +68,10 @@ CREATE TABLE valto_nfe.parametros (
   caminho_certificado  varchar(400),
   senha_certificado    varchar(60)
 );
+
+-- Named numeric accounting parameters (VALOR_N), such as the days a hand-entered
+-- payable title may be dated back ("p$dias_emissao_titulo_avulso").
+CREATE TABLE valto_fis.parametro_contabil (
+  nome     varchar(60) PRIMARY KEY,
+  valor_n  numeric
+);

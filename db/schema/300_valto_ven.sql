@@ -44,3 +44,11 @@ CREATE TABLE valto_ven.transportadora (
   cnpj                       varchar(18),
   ativa                      numeric(1) DEFAULT 1
 );
+
+-- Sales orders a payable title settled by compensation may point at.
+CREATE TABLE valto_ven.ordem_venda (
+  id_ordem_venda           numeric(12) PRIMARY KEY,
+  descricao                varchar(120),
+  referencia_frigorifico   varchar(40),
+  referencia_cliente       varchar(40)
+);

@@ -472,3 +472,7 @@ CREATE TABLE valto_fin.item_pagamento_eletronico (
   id_titulo_pagar_modalidade    numeric(12) NOT NULL,
   retorno                       varchar(1)
 );
+
+-- What the title editor's contract search lists.
+ALTER TABLE valto_fin.contrato
+  ADD COLUMN data_emissao timestamp(0), ADD COLUMN data_vencimento timestamp(0), ADD COLUMN valor numeric;

@@ -73,7 +73,8 @@ bool RegistroAlterado(db::Query *query) {
         const db::Field f = query->field(i);
         if (f.def().calculated) continue;
         if (st == db::DataSetState::Insert) {
-            if (!f.isNull()) return true;
+            // the row's own defaults are no change of the user's
+            if (db::variantToString(f.value()) != db::variantToString(query->insertedValue(i))) return true;
         } else if (db::variantToString(f.value()) != db::variantToString(f.oldValue())) {
             return true;
         }

@@ -28,7 +28,8 @@ void AtivaBlocoSQL(db::Query &query, const QStringList &blocos, bool ativa);
 QVariant Iif(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
 
 // True when the current row of an open query holds a change: in edit, a field
-// whose text differs from its old text; in insert, a field with a value.
+// whose text differs from its old text; in insert, a field whose text differs
+// from the value it held once the row's defaults were set.
 bool RegistroAlterado(db::Query *query);
 
 // The workstation's name in upper case: the terminal-server client name

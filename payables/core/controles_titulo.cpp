@@ -16,9 +16,10 @@ void define(Habilitacao &h, std::initializer_list<C> cs, bool ligado) {
 
 Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
     Habilitacao h;
-    // as the window is created: everything on but the emission date
+    // as the window is created: everything on but the emission date, which the
+    // show opens only to a new hand-entered title that may be dated back
     for (int i = 0; i <= int(C::Novo); ++i) h[C(i)] = true;
-    h[C::Emissao] = false;
+    h[C::Emissao] = s.habilitarDataEmissao;
 
     const auto regraEmpresa = [&] { h[C::Empresa] = !s.replicacaoDados; };
     const bool insercao = s.estado == EstadoLinha::Insercao;
@@ -45,6 +46,13 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
         regraEmpresa();
         if (aprovado) define(h, {C::CustoAdiciona, C::CustoModifica, C::CustoExclui}, s.alteraDistribuicao);
     }
+
+    // a forecast still pending or only stamped stays open in edit
+    if (s.estado == EstadoLinha::Edicao && s.origem == QLatin1String("P") &&
+        (s.situacaoAprovacao == QLatin1String("N") || s.situacaoAprovacao == QLatin1String("V")))
+        define(h, {C::VencimentoOriginal, C::Vencimento, C::Valor, C::Numero, C::Especie, C::Observacao,
+                   C::ObservacaoPagFor, C::CustoAdiciona, C::CustoModifica, C::CustoExclui, C::Origem},
+               true);
 
     // edit or view mode
     if (s.ativaOuDesativa) {

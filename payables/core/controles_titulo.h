@@ -29,6 +29,7 @@ struct SituacaoEditor {
     bool ativaOuDesativa = true;      // false: view-only
     bool alteraDistribuicao = false;  // employee's ALTERAR_DISTRIBUICAO
     bool possuiBaixas = false;        // the title has payment-history rows
+    bool habilitarDataEmissao = false; // a new hand-entered title may be dated back
     TravasEditor travas;              // what the opener locked
 };
 

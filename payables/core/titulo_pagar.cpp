@@ -2,6 +2,7 @@
 
 #include "framework/core/permissoes.h"
 #include "framework/core/routines.h"
+#include "origem_titulo.h"
 #include "platform/core/clock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
@@ -35,6 +36,17 @@ QString expressao(const QString &c, bool insercao) {
 db::Params chaveParam(qlonglong chave) { return db::Params{{S("chave"), chave}}; }
 
 } // namespace
+
+bool contratoDoFornecedor(db::Database &database, const QVariant &contrato, const QVariant &fornecedor) {
+    return database
+        .scalar(S("SELECT 1 FROM VALTO_FIN.CONTRATO C JOIN VALTO_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = "
+                  "C.ID_TIPO_CONTRATO\n"
+                  " WHERE C.ID_CONTRATO = :contrato::numeric AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
+                  "   AND (coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) IS NULL\n"
+                  "        OR coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) = :fornecedor::numeric)"),
+                db::Params{{S("contrato"), contrato}, {S("fornecedor"), fornecedor}})
+        .isValid();
+}
 
 QString msg::vencimentoFuturo(int dias) {
     return S("Data vencimento maior que ") + QString::number(dias) + S(" dias!");
@@ -119,7 +131,18 @@ QString sqlTituloPagar() {
         "  CASE T.TIPO_DESCONTO WHEN 'P' THEN '%' WHEN 'V' THEN '$' END AS DESC_TIPO_DESCONTO,\n"
         "  0 AS CONTRATO_CAMBIO, VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS VALOR_CAMBIO,\n"
         "  VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS COTACAO_HOJE, T.VALOR AS VALOR_TOTAL,\n"
-        "  FF.RAZAO_SOCIAL AS RAZAO_FAVORECIDO\n"
+        "  FF.RAZAO_SOCIAL AS RAZAO_FAVORECIDO, BP.NOME AS NOME_BANCO,\n"
+        "  coalesce(FV.CGC, FF.CGC) AS CGC_FAVORECIDO,\n"
+        "  BF.CODIGO_BANCO || '-' || BF.NOME AS BANCO_FAV,\n"
+        "  coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA) || '-' || coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA) AS CODIGO_AGENCIA_FAV,\n"
+        "  coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR) || '-' || coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE)\n"
+        "    AS CONTA_CORRENTE_FAV,\n"
+        "  coalesce(CC.TIPO_PESSOA_FAVORECIDO, FV.TIPO_PESSOA) AS TIPO_PESSOA_FAVORECIDO_CCE,\n"
+        "  coalesce(CC.CODIGO_BANCO, FV.CODIGO_BANCO) AS CODIGO_BANCO_FAVORECIDO_CCE,\n"
+        "  coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR) AS CONTA_FAVORECIDO_CCE,\n"
+        "  coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE) AS DIGITO_CONTA_FAVORECIDO_CCE,\n"
+        "  coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA) AS AGENCIA_FAVORECIDO_CCE,\n"
+        "  coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA) AS DIGITO_AGENCIA_CCE\n"
         "FROM VALTO_FIN.TITULO_PAGAR T\n"
         "CROSS JOIN (SELECT date_trunc('day', sysdate()) AS HOJE) H\n"
         "JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
@@ -131,6 +154,11 @@ QString sqlTituloPagar() {
         "LEFT JOIN (SELECT MOEDA_NACIONAL FROM VALTO.CONFIG_VALTO LIMIT 1) C ON true\n"
         "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
         "LEFT JOIN VALTO_MAT.FORNECEDOR FF ON FF.CODIGO_FORNECEDOR = T.CODIGO_FAVORECIDO\n"
+        "LEFT JOIN VALTO_FIN.BANCO BP ON BP.CODIGO_BANCO = T.CODIGO_BANCO\n"
+        "LEFT JOIN VALTO_FIN.CONTA_CORRENTE_ENTIDADE CC ON CC.ID_CONTA_CORRENTE_ENTIDADE = T.ID_CONTA_CORRENTE_ENTIDADE\n"
+        "LEFT JOIN LATERAL (SELECT * FROM VALTO_MAT.FORNECEDOR X WHERE X.ID_ENTIDADE = CC.ID_ENTIDADE_FAVORECIDO\n"
+        "                    ORDER BY X.CODIGO_FORNECEDOR LIMIT 1) FV ON true\n"
+        "LEFT JOIN VALTO_FIN.BANCO BF ON BF.CODIGO_BANCO = coalesce(CC.CODIGO_BANCO, FV.CODIGO_BANCO)\n"
         "WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE::numeric");
 }
 
@@ -262,6 +290,20 @@ void TituloPagarDados::validaAntesDeGravar() {
                                             chaveParam(chaveTitulo));
         f("FAVORECIDO").setValue(d.isValid() ? d : QVariant());
     }
+    // 5
+    if (f("ORIGEM").asString() == S("C")) {
+        bool ok = false;
+        const qlonglong matricula = f("DOCUMENTO").asString().trimmed().toLongLong(&ok);
+        if (!ok) throw Error(S("'") + f("DOCUMENTO").asString() + S("' não é um valor inteiro válido"));
+        if (!database_
+                 .scalar(S("SELECT 1 FROM VALTO_ACAD.MATRICULA M\n"
+                           "  JOIN VALTO_ACAD.SERIE S ON S.ID_SERIE = M.ID_SERIE\n"
+                           "  JOIN VALTO_ACAD.CURSO C ON C.ID_CURSO = S.ID_CURSO\n"
+                           " WHERE M.ID_MATRICULA = :matricula AND C.CODIGO_EMPRESA = :empresa::numeric"),
+                         db::Params{{S("matricula"), matricula}, {S("empresa"), f("CODIGO_EMPRESA").value()}})
+                 .isValid())
+            throw Recusa(kMatriculaOutraEmpresa, Aviso::Erro, S("DOCUMENTO"));
+    }
     // 6: the future due date only counts once the title has cost rows
     if (quantidadeCustos() > 0) {
         const db::Result r = database_.exec(
@@ -298,14 +340,7 @@ void TituloPagarDados::validaAntesDeGravar() {
         inteiro(f("ID_CONTRATO_CAMBIO").value()) == 0) {
         if (inteiro(f("ID_CONTRATO").value()) == 0)
             throw Recusa(msg::kContratoObrigatorio, Aviso::Advertencia, S("ID_CONTRATO"));
-        const QVariant ok = database_.scalar(
-            S("SELECT 1 FROM VALTO_FIN.CONTRATO C JOIN VALTO_FIN.TIPO_CONTRATO TC ON TC.ID_TIPO_CONTRATO = "
-              "C.ID_TIPO_CONTRATO\n"
-              " WHERE C.ID_CONTRATO = :contrato::numeric AND TC.TIPO IN ('FO', 'DP', 'CG')\n"
-              "   AND (coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) IS NULL\n"
-              "        OR coalesce(C.CODIGO_FORNECEDOR, TC.CODIGO_FORNECEDOR_TIT) = :fornecedor::numeric)"),
-            db::Params{{S("contrato"), f("ID_CONTRATO").value()}, {S("fornecedor"), f("CODIGO_FORNECEDOR").value()}});
-        if (!ok.isValid()) throw Recusa(msg::kContratoFornecedor, Aviso::Advertencia, S("ID_CONTRATO"));
+        if (!contratoDoFornecedor(database_, f("ID_CONTRATO").value(), f("CODIGO_FORNECEDOR").value())) throw Recusa(msg::kContratoFornecedor, Aviso::Advertencia, S("ID_CONTRATO"));
     }
     // 9: the rebate follows the title's occurrences
     {
@@ -340,6 +375,12 @@ void TituloPagarDados::validaAntesDeGravar() {
         throw Recusa(msg::kEspecieNaoPermitida, Aviso::Erro, S("CODIGO_ESPECIE"));
     // 13
     f("TIPO_DESCONTO").setValue(f("DESC_TIPO_DESCONTO").asString() != S("%") ? S("V") : S("P"));
+    // 14: the workstation's day
+    if (habilitarDataEmissao()) {
+        const QDate emissao = f("DATA_EMISSAO").isNull() ? QDate() : f("DATA_EMISSAO").asDate();
+        if (auto m = recusaDataEmissao(emissao, Clock::currentDate(), diasEmissaoAvulso(database_)))
+            throw Recusa(*m, Aviso::Advertencia, S("DATA_EMISSAO"), S("Atenção"));
+    }
     // 15: the favoured party's account
     {
         const qlonglong favorecido = inteiro(f("CODIGO_FAVORECIDO").value());
@@ -419,6 +460,12 @@ void TituloPagarDados::grava() {
     }
     q.commitUpdates();
     q.edit();
+}
+
+bool TituloPagarDados::habilitarDataEmissao() {
+    db::Query &q = *Q_TituloPagar;
+    return q.state() == db::DataSetState::Insert && q.fieldByName(S("ORIGEM")).asString() == S("D") &&
+           diasEmissaoAvulso(database_) > 0;
 }
 
 bool TituloPagarDados::existe(qlonglong chaveTitulo) {

@@ -36,6 +36,10 @@ struct Configuracao {
 };
 Configuracao leConfiguracao(db::Database &database);
 
+// A contract of a kind a title may pay ("FO", "DP", "CG") whose supplier is
+// empty or `fornecedor`.
+bool contratoDoFornecedor(db::Database &database, const QVariant &contrato, const QVariant &fornecedor);
+
 // Refusals the checks raise, as the user reads them.
 namespace msg {
 inline const QString kFornecedorInexistente = QStringLiteral("Fornecedor inexistente ou inativo!");
@@ -101,6 +105,9 @@ public:
     // Gravar: post, apply and commit in one transaction; the row is back in
     // edit afterwards, also when the store fails (the error is raised again).
     void grava();
+    // A new hand-entered title ("D") may be dated back within the days of the
+    // accounting parameter; its emission date is then open to the user.
+    bool habilitarDataEmissao();
     // Whether the title is stored.
     bool existe(qlonglong chave);
     // Number of cost rows the title has in the database.

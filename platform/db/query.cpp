@@ -436,6 +436,11 @@ QVariant Query::oldValueAt(int row, int col) const {
     return rowOldValue(rows_[size_t(row)], col);
 }
 
+QVariant Query::insertedValue(int col) const {
+    if (state_ != DataSetState::Insert || col < 0 || col >= int(inserted_.size())) return {};
+    return inserted_[size_t(col)];
+}
+
 void Query::runCalc(std::vector<QVariant> &values) {
     if (!onCalcFields || calcFields_.empty()) return;
     // onCalcFields writes through setFieldValue into the buffer given
@@ -671,6 +676,7 @@ void Query::insertRow(int at) {
     insertedAt_ = at;
     cur_ = at;
     buffer_.assign(defs_.size(), QVariant());
+    inserted_.clear();
     modified_ = false;
     bof_ = eof_ = false;
     setState(DataSetState::Insert);
@@ -683,6 +689,7 @@ void Query::insertRow(int at) {
         throw;
     }
     if (afterInsert) afterInsert(*this);
+    if (state_ == DataSetState::Insert) inserted_ = buffer_;
 }
 
 void Query::post() {

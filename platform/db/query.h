@@ -203,6 +203,9 @@ public:
 
     QVariant valueAt(int row, int col) const;
     QVariant oldValueAt(int row, int col) const;
+    // A field of the row being inserted as it stood once its defaults were set
+    // (after onNewRecord and afterInsert); invalid in any other state.
+    QVariant insertedValue(int col) const;
     void setFieldValue(int col, const QVariant &v);
 
     // Editing
@@ -323,6 +326,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Row> deleted_;
     std::vector<QVariant> buffer_;           // values of the row being edited
+    std::vector<QVariant> inserted_;         // the inserted row with its defaults
     int cur_ = -1;
     bool eof_ = true, bof_ = true;
     bool modified_ = false;

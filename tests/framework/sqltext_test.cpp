@@ -108,6 +108,32 @@ TEST(SqlText, RegistroAlteradoByState) {
     q.cancel();
 }
 
+// A new row's defaults, set by its insert hooks, are no change; what is typed
+// over them is, and typing a default back is not.
+TEST(SqlText, RegistroAlteradoComparesANewRowWithItsDefaults) {
+    test::TestDatabase tdb;
+    db::Database database{QStringLiteral("Data_Base")};
+    database.open(tdb.settings());
+    db::Query q(&database);
+    q.sql() << QStringLiteral("select 1 as id, 'um'::varchar as nome, 2.50::numeric as valor where false");
+    q.onNewRecord = [](db::Query &r) { r.fieldByName(QStringLiteral("id")).setValue(7); };
+    q.afterInsert = [](db::Query &r) { r.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("novo")); };
+    q.open();
+    q.insert();
+    EXPECT_FALSE(RegistroAlterado(&q));
+    q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("outro"));
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.fieldByName(QStringLiteral("nome")).setValue(QStringLiteral("novo"));
+    EXPECT_FALSE(RegistroAlterado(&q));
+    q.fieldByName(QStringLiteral("id")).clear();
+    EXPECT_TRUE(RegistroAlterado(&q)); // a default taken away
+    q.cancel();
+    q.edit();  // an empty set inserts again, with fresh defaults
+    EXPECT_EQ(q.state(), db::DataSetState::Insert);
+    EXPECT_FALSE(RegistroAlterado(&q));
+    q.cancel();
+}
+
 TEST(SqlMarkers, RewritesWhatFollowsTheMarkers) {
     const QString &kWhere = kMarkerWhere, &kOrderBy = kMarkerOrderBy;
     const QString sel = QStringLiteral("select * from t");

@@ -1,3 +1,4 @@
+#include "payables/core/origem_titulo.h"
 #include "payables/core/servico_titulo.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -128,6 +129,23 @@ TEST_F(TituloPagar, ChecagensAntesDeGravar) {
         {"desconto sem data", set("DESCONTO", 5), msg::kDescontoSemData},
         {"especie de outro usuario", set("CODIGO_ESPECIE", S("NP")), msg::kEspecieNaoPermitida},
         {"especie inexistente", set("CODIGO_ESPECIE", S("XYZ")), msg::kEspecieNaoPermitida},
+        {"matricula de outra empresa",
+         [](db::Query &q) {
+             q.fieldByName(S("ORIGEM")).setValue(S("C"));
+             q.fieldByName(S("DOCUMENTO")).setValue(S("7002"));
+         },
+         kMatriculaOutraEmpresa},
+        {"matricula inexistente",
+         [](db::Query &q) {
+             q.fieldByName(S("ORIGEM")).setValue(S("C"));
+             q.fieldByName(S("DOCUMENTO")).setValue(S("9999"));
+         },
+         kMatriculaOutraEmpresa},
+        // five days back from the workstation's 16/12/2026, both ends in
+        {"emissao antes da janela", set("DATA_EMISSAO", QDateTime(QDate(2026, 12, 10), QTime())),
+         S("Data de Emissão não permitida!\n Informe uma data entre 11/12/2026 e 16/12/2026")},
+        {"emissao depois de hoje", set("DATA_EMISSAO", QDateTime(QDate(2026, 12, 17), QTime())),
+         S("Data de Emissão não permitida!\n Informe uma data entre 11/12/2026 e 16/12/2026")},
     };
     const int antes = titulos();
     for (const Caso &c : casos) {
@@ -154,6 +172,38 @@ TEST_F(TituloPagar, ChecagensAntesDeGravar) {
         EXPECT_EQ(r.aviso, Aviso::Advertencia);
         EXPECT_EQ(r.campo, S("CODIGO_FORNECEDOR"));
     }
+}
+
+// The academic enrolment of the title's company, and the emission window of a
+// new hand-entered title at its ends; other origins and stored titles keep any date.
+TEST_F(TituloPagar, MatriculaEJanelaDeEmissaoAceitas) {
+    const std::function<void(db::Query &)> casos[] = {
+        [](db::Query &q) {
+            q.fieldByName(S("ORIGEM")).setValue(S("C"));
+            q.fieldByName(S("DOCUMENTO")).setValue(S("7001"));
+            q.fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2026, 1, 2), QTime()));
+        },
+        [](db::Query &q) { q.fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2026, 12, 11), QTime())); },
+        [](db::Query &q) { q.fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2026, 12, 16), QTime(23, 0))); },
+        [](db::Query &q) {
+            q.fieldByName(S("ORIGEM")).setValue(S("P"));
+            q.fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2026, 11, 1), QTime()));
+        },
+    };
+    for (const auto &muda : casos) {
+        NovoTitulo n(database);
+        muda(n.q());
+        EXPECT_NO_THROW(n.dados.grava());
+        EXPECT_EQ(n.q().state(), db::DataSetState::Edit);
+        // stored, the date stays open to change
+        n.q().fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2026, 1, 5), QTime()));
+        EXPECT_NO_THROW(n.dados.grava());
+    }
+    // without the parameter any date goes
+    tdb.admin("DELETE FROM valto_fis.parametro_contabil");
+    NovoTitulo n(database);
+    n.q().fieldByName(S("DATA_EMISSAO")).setValue(QDateTime(QDate(2025, 1, 2), QTime()));
+    EXPECT_NO_THROW(n.dados.grava());
 }
 
 TEST_F(TituloPagar, ChecagensDeUmTituloGravado) {
