@@ -471,3 +471,8 @@ CREATE TABLE valto_fin.item_pagamento_eletronico (
   id_titulo_pagar_modalidade    numeric(12) NOT NULL,
   retorno                       varchar(1)
 );
+-- Traders of the sales contracts.
+CREATE TABLE valto_fin.representante (
+  id_representante  numeric(10) PRIMARY KEY,
+  nome              varchar(120) NOT NULL
+);
