@@ -476,3 +476,9 @@ CREATE TABLE valto_fin.item_pagamento_eletronico (
 -- What the title editor's contract search lists.
 ALTER TABLE valto_fin.contrato
   ADD COLUMN data_emissao timestamp(0), ADD COLUMN data_vencimento timestamp(0), ADD COLUMN valor numeric;
+
+-- Traders of the sales contracts.
+CREATE TABLE valto_fin.representante (
+  id_representante  numeric(10) PRIMARY KEY,
+  nome              varchar(120) NOT NULL
+);

@@ -1574,3 +1574,128 @@ CREATE TABLE valto_pec.registro_abate_ocorrencia (
 );
 CREATE INDEX ON valto_pec.registro_abate (id_lote_abate);
 CREATE INDEX ON valto_pec.registro_abate_ocorrencia (id_registro_abate);
+-- Billing release of a lot and the supply-contract pricing of an order:
+-- rendering-plant typings, the contract's farms and price indices with their
+-- daily quotes, the rancher's hedge contracts and the weight each order takes
+-- of them, the indicators stored when an order is released for settlement
+-- and the order's sales contracts.
+ALTER TABLE valto_pec.tipificacao_gado ADD COLUMN graxaria numeric(1) DEFAULT 0;
+ALTER TABLE valto_pec.contrato_mp
+  ADD COLUMN codigo_fornecedor              numeric(12) REFERENCES valto_mat.fornecedor,
+  ADD COLUMN ajuste_preco_macho_aprazo      numeric DEFAULT 0,
+  ADD COLUMN tp_ajuste_preco_macho_aprazo   varchar(1),   -- 'P' percent, otherwise value
+  ADD COLUMN acrescimo_percentual_funrural  numeric DEFAULT 0;
+CREATE TABLE valto_pec.contrato_mp_propriedades (
+  id_contrato_mp        numeric(12) NOT NULL REFERENCES valto_pec.contrato_mp,
+  id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
+  PRIMARY KEY (id_contrato_mp, id_propriedade_rural)
+);
+CREATE TABLE valto_pec.indice_preco_mp (
+  id_indice_preco_mp  numeric(10) PRIMARY KEY,
+  descricao           varchar(60) NOT NULL
+);
+CREATE TABLE valto_pec.regiao_compra_materia_prima (
+  id_regiao_compra_materia_prima  numeric(10) PRIMARY KEY,
+  descricao                       varchar(60) NOT NULL
+);
+CREATE TABLE valto_pec.indice_preco_mp_movimento (
+  id_indice_preco_mp_movimento    numeric(12) PRIMARY KEY,
+  id_indice_preco_mp              numeric(10) NOT NULL REFERENCES valto_pec.indice_preco_mp,
+  data                            timestamp(0) NOT NULL,
+  uf                              varchar(2),
+  id_regiao_compra_materia_prima  numeric(10) REFERENCES valto_pec.regiao_compra_materia_prima,
+  valor_macho                     numeric,
+  valor_femea                     numeric
+);
+CREATE INDEX ON valto_pec.indice_preco_mp_movimento (id_indice_preco_mp, data);
+CREATE TABLE valto_pec.contrato_mp_indice_preco_mp (
+  id_contrato_mp      numeric(12) NOT NULL REFERENCES valto_pec.contrato_mp,
+  id_indice_preco_mp  numeric(10) NOT NULL REFERENCES valto_pec.indice_preco_mp,
+  PRIMARY KEY (id_contrato_mp, id_indice_preco_mp)
+);
+CREATE TABLE valto_pec.contrato_hedge (
+  id_contrato_hedge  numeric(12) PRIMARY KEY,
+  codigo_hedge       varchar(30) NOT NULL,
+  codigo_fornecedor  numeric(12) NOT NULL REFERENCES valto_mat.fornecedor
+);
+-- A hedge locked ('L') at a price: capacity peso_arroba_por_contrato x quantidade_contratos.
+CREATE TABLE valto_pec.contrato_hedge_negociado (
+  id_contrato_hedge_negociado  numeric(12) PRIMARY KEY,
+  id_contrato_hedge            numeric(12) NOT NULL REFERENCES valto_pec.contrato_hedge,
+  situacao_hedge               varchar(1),
+  data_trava                   timestamp(0),
+  valor_arroba                 numeric,
+  valor_arroba_liberado        numeric,
+  peso_arroba_por_contrato     numeric,
+  quantidade_contratos         numeric(6),
+  observacao                   varchar(250)
+);
+CREATE SEQUENCE valto_pec.sq_contrato_hedge_negociado_oc START 1000;
+CREATE TABLE valto_pec.contrato_hedge_negociado_oc (
+  id_contrato_hedge_negociado_oc  numeric(12) PRIMARY KEY,
+  id_contrato_hedge_negociado     numeric(12) NOT NULL REFERENCES valto_pec.contrato_hedge_negociado,
+  id_ordem_compra_gado            numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  peso_utilizado                  numeric
+);
+CREATE INDEX ON valto_pec.contrato_hedge_negociado_oc (id_ordem_compra_gado);
+CREATE SEQUENCE valto_pec.sq_ordem_compra_gado_indicador START 1000;
+CREATE TABLE valto_pec.ordem_compra_gado_indicador (
+  id_ordem_compra_gado_indicador  numeric(12) PRIMARY KEY,
+  id_indice_preco_mp_movimento    numeric(12) REFERENCES valto_pec.indice_preco_mp_movimento,
+  data_indicador                  timestamp(0),
+  id_regiao_compra_materia_prima  numeric(10),
+  uf                              varchar(2),
+  valor_macho                     numeric,
+  valor_femea                     numeric,
+  id_ordem_compra_gado            numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado
+);
+CREATE INDEX ON valto_pec.ordem_compra_gado_indicador (id_ordem_compra_gado);
+CREATE SEQUENCE valto_pec.sq_ordem_compra_gado_contrato START 1000;
+CREATE TABLE valto_pec.ordem_compra_gado_contrato (
+  id_ordem_compra_gado_contrato  numeric(12) PRIMARY KEY,
+  id_ordem_compra_gado           numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
+  id_contrato                    numeric(12) NOT NULL   -- VALTO_PCP.CONTRATO
+);
+CREATE INDEX ON valto_pec.ordem_compra_gado_contrato (id_ordem_compra_gado);
+
+-- VALTO_PEC.PKG_LOTE_ABATE.LIBERAR_FATURAMENTO / DESFAZER_LIBERACAO_FATURAMENTO:
+-- the lot goes to billing or comes back; a lot a live settlement uses stays.
+CREATE FUNCTION valto_pec.pkg_lote_abate__liberar_faturamento(p_id_lote_abate numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM valto_pec.lote_abate WHERE id_lote_abate = p_id_lote_abate
+                AND coalesce(data_liberacao_fat, data_liberacao_fat_wf) IS NOT NULL) THEN
+    RAISE EXCEPTION 'Lote já liberado para o faturamento.';
+  END IF;
+  UPDATE valto_pec.lote_abate SET data_liberacao_fat = sysdate() WHERE id_lote_abate = p_id_lote_abate;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Lote de abate não encontrado.';
+  END IF;
+END
+$$;
+CREATE FUNCTION valto_pec.pkg_lote_abate__desfazer_liberacao_faturamento(p_id_lote_abate numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM valto_pec.acerto a JOIN valto_pec.acerto_lote al ON al.id_acerto = a.id_acerto
+              WHERE al.id_lote_abate = p_id_lote_abate AND coalesce(a.cancelado, 0) = 0) THEN
+    RAISE EXCEPTION 'Lote utilizado em acerto. Não é possível desfazer a liberação do faturamento.';
+  END IF;
+  UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL, data_liberacao_fat_wf = NULL
+   WHERE id_lote_abate = p_id_lote_abate;
+END
+$$;
+-- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.LIBERAR_ACERTO: the order's stored indicators
+-- are what the settlement prices on; an order without them is refused.
+CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__liberar_acerto(p_id_ordem_compra_gado numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado_indicador
+                  WHERE id_ordem_compra_gado = p_id_ordem_compra_gado) THEN
+    RAISE EXCEPTION 'Ordem de Compra sem indicadores gravados.';
+  END IF;
+  IF EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = p_id_ordem_compra_gado
+                AND situacao = 'CA') THEN
+    RAISE EXCEPTION 'Ordem de Compra cancelada não pode ser liberada para acerto.';
+  END IF;
+END
+$$;

@@ -30,3 +30,17 @@ CREATE TABLE valto_pcp.parametro_balanca (
   controle_fluxo_leitor  varchar(20),
   PRIMARY KEY (codigo_empresa, estacao)
 );
+
+-- Sales contracts: situation 1 awaiting release, 2 in production, 3 suspended,
+-- 4 concluded; type 'I' home consumption, 'E' export.
+CREATE TABLE valto_pcp.contrato (
+  id_contrato       numeric(12) PRIMARY KEY,
+  descricao         varchar(120),
+  data              timestamp(0),
+  valor             numeric,
+  situacao          numeric(1),
+  tipo              varchar(1),
+  id_entidade       numeric(12) REFERENCES valto_ven.entidade,   -- the customer
+  id_representante  numeric(10) REFERENCES valto_fin.representante,
+  codigo_indice     numeric(6) REFERENCES valto_fin.indice
+);

@@ -12,6 +12,8 @@
 #include "ordem_compra_adiantamento.h"
 #include "lotes_ordem.h"
 #include "precos_lote.h"
+#include "liberacao_faturamento.h"
+#include "preco_contratual.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
@@ -267,6 +269,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
     TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
     Monitoramento = new TMonitoramentoOrdem(*this);
+    LiberacaoFaturamento = new TLiberacaoFaturamentoOrdemCompra(*this);
+    PrecoContratual = new TPrecoContratualOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -341,6 +345,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     Precos->vincula();
     FormasPagamento->vincula();
     TabelaDesconto->vincula();
+    LiberacaoFaturamento->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {
@@ -359,6 +364,7 @@ void TF_OrdemCompraDetalhe::FormShow() {
     AtivaBotoes();
     preparaPartes();
     preparaCiclo();
+    PrecoContratual->abre();
     ui::TF_DetailGrid5::FormShow();
     travaAprovacaoAoMostrar();
     FormasPagamento->pageControlItensChange();

@@ -35,6 +35,8 @@ class TMonitoramentoOrdem;
 class TF_OrdemCompraAdiantamento;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
+class TLiberacaoFaturamentoOrdemCompra;
+class TPrecoContratualOrdemCompra;
 
 // The picture of a state button, the same in the list and the editor.
 QIcon iconeEstado(Imagem imagem);
@@ -143,6 +145,9 @@ public:
     TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
     // Supplier monitoring: header panel, receiving farm's number and the monitoring tab.
     TMonitoramentoOrdem *Monitoramento = nullptr;
+    // The lot's billing release and the contract pricing tab.
+    TLiberacaoFaturamentoOrdemCompra *LiberacaoFaturamento = nullptr;
+    TPrecoContratualOrdemCompra *PrecoContratual = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();
