@@ -58,6 +58,21 @@ void TF_PropriedadeRuralDetalhe::ligaMonitoramento() {
         d.commitUpdates();
     };
     grdMonitoramento->setDataset(q);
+    grdMonitoramento->setBands(
+        {{QStringLiteral("Solicitação"),
+          {QStringLiteral("ID_SOLICITACAO"), QStringLiteral("DATA_SOLICITACAO"), QStringLiteral("DESCRICAO_SOLICITACAO"),
+           QStringLiteral("USUARIO_SOLICITACAO")}},
+         {QStringLiteral("Monitoramento"),
+          {QStringLiteral("ID_MONITORAMENTO"), QStringLiteral("DATA_CONCLUSAO"), QStringLiteral("DESCRICAO_MONITORAMENTO"),
+           QStringLiteral("BIOMA"), QStringLiteral("LATITUDE"), QStringLiteral("LONGITUDE"),
+           QStringLiteral("COORDENADAS_ALTERADAS"), QStringLiteral("PARECER"), QStringLiteral("TIPO_MONITORAMENTO"),
+           QStringLiteral("DATA_MONITORAMENTO"), QStringLiteral("ANOTACOES"), QStringLiteral("STATUS"),
+           QStringLiteral("LATITUDE_DECIMAL"), QStringLiteral("LONGITUDE_DECIMAL"), QStringLiteral("ID_SMBA"),
+           QStringLiteral("COMERCIALIZACAO"), QStringLiteral("DATA_CADASTRO_PARTIDA"),
+           QStringLiteral("USUARIO_ALTERACAO_PERTIDA"), QStringLiteral("BLOCKCHAINHASH"),
+           QStringLiteral("ANALISE_CARTOGRAFICA_COMPL"), QStringLiteral("ANALISE_CARTOGRAFICA_PARECER"),
+           QStringLiteral("LINK_PDF_RESULTADO")}},
+         {QString(), {QStringLiteral("MENSAGEM")}}});
 
     F_OrdemCompraDetalhePrioridadeMonitoramento = new TF_OrdemCompraDetalhePrioridadeMonitoramento;
     connect(btnIntegracaoNicePlanet, &QToolButton::clicked, this,

@@ -5,10 +5,124 @@
 #include "waitcursor.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
 
 namespace valto::ui {
 
+namespace {
+
+// The grids' header: with bands, a row of band captions over the column
+// titles of each band's columns.
+class BandedHeader : public QHeaderView {
+public:
+    struct Band {
+        QString caption;
+        QList<int> sections; // logical
+    };
+
+    explicit BandedHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {
+        // a caption spans several columns: any change of one moves it
+        connect(this, &QHeaderView::sectionResized, this, [this] { viewport()->update(); });
+        connect(this, &QHeaderView::sectionMoved, this, [this] { viewport()->update(); });
+    }
+
+    void setBands(std::vector<Band> bands) {
+        bands_ = std::move(bands);
+        inBand_.clear();
+        for (const Band &b : bands_)
+            for (int s : b.sections) inBand_.insert(s);
+        if (count() > 0) headerDataChanged(orientation(), 0, count() - 1); // the height is asked again
+        updateGeometry();
+        viewport()->update();
+    }
+    int bandCount() const { return int(bands_.size()); }
+
+    int bandHeight() const { return bands_.empty() ? 0 : QHeaderView::sizeHint().height(); }
+
+    QRect bandRect(int band) const {
+        if (band < 0 || band >= bandCount()) return {};
+        int left = 0, right = -1;
+        for (int s : bands_[size_t(band)].sections) {
+            if (s >= count() || isSectionHidden(s)) continue;
+            const int x = sectionViewportPosition(s);
+            if (right < left) left = x, right = x + sectionSize(s);
+            else left = std::min(left, x), right = std::max(right, x + sectionSize(s));
+        }
+        if (right <= left) return {};
+        return QRect(left, 0, right - left, bandHeight());
+    }
+
+    // The band's rightmost shown column, -1 when none shows.
+    int lastShown(int band) const {
+        int last = -1;
+        for (int s : bands_[size_t(band)].sections)
+            if (s < count() && !isSectionHidden(s) && (last < 0 || visualIndex(s) > visualIndex(last))) last = s;
+        return last;
+    }
+
+    QSize sizeHint() const override {
+        QSize s = QHeaderView::sizeHint();
+        s.rheight() += bandHeight();
+        return s;
+    }
+
+protected:
+    void paintSection(QPainter *p, const QRect &rect, int logical) const override {
+        QHeaderView::paintSection(p, inBand_.contains(logical) ? rect.adjusted(0, bandHeight(), 0, 0) : rect, logical);
+    }
+
+    void paintEvent(QPaintEvent *e) override {
+        QHeaderView::paintEvent(e);
+        if (bands_.empty()) return;
+        QPainter p(viewport());
+        for (int i = 0; i < bandCount(); ++i) {
+            const QRect r = bandRect(i);
+            if (r.isEmpty()) continue;
+            QStyleOptionHeader opt;
+            initStyleOption(&opt);
+            opt.rect = r;
+            opt.section = 0;
+            opt.text = bands_[size_t(i)].caption;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.position = QStyleOptionHeader::Middle;
+            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+        }
+    }
+
+    // a press on a caption neither sorts nor selects the column under it
+    void mousePressEvent(QMouseEvent *e) override {
+        captionPressed_ = onCaption(e->position().toPoint());
+        if (!captionPressed_) QHeaderView::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override {
+        if (captionPressed_) captionPressed_ = false;
+        else QHeaderView::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        if (!onCaption(e->position().toPoint())) QHeaderView::mouseDoubleClickEvent(e);
+    }
+
+private:
+    bool onCaption(const QPoint &pos) const {
+        if (pos.y() >= bandHeight()) return false;
+        for (int i = 0; i < bandCount(); ++i)
+            if (bandRect(i).contains(pos)) return true;
+        return false;
+    }
+
+    std::vector<Band> bands_;
+    QSet<int> inBand_;
+    bool captionPressed_ = false;
+};
+
+BandedHeader *bandedHeader(const QTableView *grid) { return static_cast<BandedHeader *>(grid->horizontalHeader()); }
+
+} // namespace
+
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
+    setHorizontalHeader(new BandedHeader(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -28,21 +142,40 @@ void DbGrid::setDataset(db::Query *query) {
     QItemSelectionModel *oldSelection = selectionModel();
     model_ = query ? new DatasetModel(query, this) : nullptr;
     columnsSized_ = false;
+    widths_.clear();
     if (model_) model_->setEditable(!readOnly_);
     setModel(model_);
     if (oldSelection) oldSelection->deleteLater();
+    // the old model may still announce its dataset's end before it goes
+    if (old) old->disconnect(this);
     if (old && old->parent() == this) old->deleteLater();
     if (!model_) return;
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
     // after the insertion is over: sizing reads rows, which may fetch more
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { sizeColumnsOnce(); }, Qt::QueuedConnection);
+    // a reopened dataset resets the header, which forgets the widths
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (!model_ || !columnsSized_ || horizontalHeader()->count() == 0) return;
+        widths_.clear();
+        for (int c = 0; c < horizontalHeader()->count(); ++c) {
+            const db::Field f = columnField(c);
+            if (f.isValid() && !isColumnHidden(c)) widths_.insert(f.fieldName().toUpper(), columnWidth(c));
+        }
+    });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        for (int c = 0; model_ && c < model_->columnCount(); ++c) {
+            const db::Field f = columnField(c);
+            const auto w = f.isValid() ? widths_.constFind(f.fieldName().toUpper()) : widths_.constEnd();
+            if (w != widths_.constEnd()) setColumnWidth(c, *w);
+        }
         if (!dataset() || !dataset()->active()) return;
         sizeColumnsOnce();
         followDataset(dataset()->recNo());
     });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &cur, const QModelIndex &) { followView(cur); });
+    applyColumns();
     if (query->active()) {
         sizeColumnsOnce();
         followDataset(query->recNo());
@@ -60,6 +193,59 @@ void DbGrid::sizeColumnsOnce() {
     const int limite = fontMetrics().averageCharWidth() * 40; // long texts stay readable in a cell
     for (int c = 0; c < model_->columnCount(); ++c)
         if (columnWidth(c) > limite) setColumnWidth(c, limite);
+    widenBands();
+}
+
+// A band is at least as wide as its caption: its last column takes the rest.
+void DbGrid::widenBands() {
+    BandedHeader *h = bandedHeader(this);
+    const int folga = 2 * fontMetrics().averageCharWidth();
+    for (int b = 0; b < h->bandCount() && b < bands_.size(); ++b) {
+        const int falta = h->fontMetrics().horizontalAdvance(bands_[b].caption) + folga - h->bandRect(b).width();
+        const int ultima = h->lastShown(b);
+        if (falta > 0 && ultima >= 0) setColumnWidth(ultima, columnWidth(ultima) + falta);
+    }
+}
+
+void DbGrid::setBands(const QList<GridBand> &bands) {
+    bands_ = bands;
+    applyColumns();
+    if (columnsSized_) widenBands();
+}
+
+QRect DbGrid::bandRect(int band) const { return bandedHeader(this)->bandRect(band); }
+
+void DbGrid::setFieldHidden(const QString &name, bool hidden) {
+    if (hidden) hiddenFields_.insert(name.toUpper());
+    else hiddenFields_.remove(name.toUpper());
+    const int c = columnOfField(name);
+    if (c >= 0) setColumnHidden(c, hidden);
+}
+
+// After every reset of the columns: the hidden fields hidden again and the
+// bands' columns put back in their places.
+void DbGrid::applyColumns() {
+    BandedHeader *h = bandedHeader(this);
+    std::vector<BandedHeader::Band> bandas;
+    if (model_) {
+        for (int c = 0; c < model_->columnCount(); ++c) {
+            const db::Field f = columnField(c);
+            if (f.isValid() && hiddenFields_.contains(f.fieldName().toUpper())) setColumnHidden(c, true);
+        }
+        int lugar = 0;
+        for (const GridBand &b : bands_) {
+            BandedHeader::Band banda{b.caption, {}};
+            for (const QString &campo : b.fields) {
+                const int c = columnOfField(campo);
+                if (c < 0 || banda.sections.contains(c)) continue;
+                h->moveSection(h->visualIndex(c), lugar++);
+                banda.sections << c;
+            }
+            bandas.push_back(std::move(banda));
+        }
+    }
+    h->setBands(std::move(bandas));
+    updateGeometries();
 }
 
 void DbGrid::showEvent(QShowEvent *e) {

@@ -5,9 +5,18 @@
 #include "core/sqlmarkers.h"
 #include "datasetmodel.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTableView>
 
 namespace valto::ui {
+
+// A caption over a run of a grid's columns (a band), the columns named by
+// their fields in the order they show.
+struct GridBand {
+    QString caption;
+    QStringList fields;
+};
 
 class DbGrid : public QTableView {
     Q_OBJECT
@@ -28,6 +37,19 @@ public:
     // (which happens only once the grid is seen).
     bool columnsSized() const { return columnsSized_; }
 
+    // A two-level header: each band's caption spans its shown columns, which
+    // stand in the bands' order (columns of no band follow, with a one-level
+    // title). A band none of whose columns shows is not drawn. An empty list
+    // gives the plain header back.
+    void setBands(const QList<GridBand> &bands);
+    const QList<GridBand> &bands() const { return bands_; }
+    // Where a band's caption is drawn, in header coordinates (empty when none
+    // of its columns shows).
+    QRect bandRect(int band) const;
+    // Hides or shows a field's column; unlike a hidden header section this
+    // holds over the dataset's reopening.
+    void setFieldHidden(const QString &name, bool hidden);
+
 signals:
     // A click on a column title.
     void titleClicked(int column, const QString &fieldName);
@@ -37,6 +59,8 @@ protected:
 
 private:
     void sizeColumnsOnce();
+    void applyColumns();
+    void widenBands();
     void followDataset(int row);
     void followView(const QModelIndex &current);
 
@@ -44,6 +68,9 @@ private:
     bool readOnly_ = false;
     bool syncing_ = false;
     bool columnsSized_ = false;
+    QList<GridBand> bands_;
+    QSet<QString> hiddenFields_; // upper case
+    QHash<QString, int> widths_; // by upper-case field, kept over a reset
 };
 
 // Sorting by a column title: the query is reopened ordered by one of its own

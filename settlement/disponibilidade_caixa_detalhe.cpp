@@ -31,8 +31,7 @@ const char *const kValores[] = {"caixa_previsto", "valor_comprado", "valor_fatur
 
 } // namespace
 
-// A strip above or below a grid with texts spanning runs of its columns:
-// the band captions, and the footer's sums.
+// A strip below a grid with texts under some of its columns: the footer's sums.
 class FaixaColunas : public QWidget {
 public:
     struct Faixa {
@@ -121,13 +120,14 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) 
     grd_AlcadaCompraDiaria->setPalette(paleta);
     grd_AlcadaCompraDiaria->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grd_AlcadaCompraDiaria->setDataset(Q_AlcadaCompraDiaria);
-    bandas_ = new FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
-    bandas_->setObjectName(QStringLiteral("bandas"));
-    bandas_->defineFaixas({{0, 1, QString()}, {2, 4, QStringLiteral("Valor a Pagar")}, {5, 5, QString()}, {6, 6, QString()}},
-                          Qt::AlignHCenter);
+    grd_AlcadaCompraDiaria->setBands({{QString(), {QStringLiteral("data"), QStringLiteral("caixa_previsto")}},
+                                      {QStringLiteral("Valor a Pagar"),
+                                       {QStringLiteral("valor_comprado"), QStringLiteral("valor_faturado"),
+                                        QStringLiteral("valor_total")}},
+                                      {QString(), {QStringLiteral("realizado")}},
+                                      {QString(), {QStringLiteral("caixa_disponivel")}}});
     rodape_ = new FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
     rodape_->setObjectName(QStringLiteral("rodape"));
-    layout->addWidget(bandas_);
     layout->addWidget(grd_AlcadaCompraDiaria, 1);
     layout->addWidget(rodape_);
     connect(Q_AlcadaCompraDiaria, &db::Query::reset, this, [this] { atualizaRodape(); });

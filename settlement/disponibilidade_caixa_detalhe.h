@@ -42,7 +42,6 @@ public:
 
 private:
     void atualizaRodape();
-    FaixaColunas *bandas_;
     FaixaColunas *rodape_;
     bool definindo_ = false;
 };

@@ -144,23 +144,9 @@ TF_AlteraEscalaAbate::TF_AlteraEscalaAbate(QWidget *parent) : TCF_AlteraEscalaAb
             guarded([this](auto &&...) { btnSolicitarMonitoramentoClick(); }));
 
     DBGrid1->hide();
-    // the banded grid: a caption strip over each band
-    auto *bandas = new QWidget(Grade);
-    auto *bl = new QHBoxLayout(bandas);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->setSpacing(0);
-    bandaPrincipal = new QLabel(QString(), bandas);
-    bandaMonitoramento = new QLabel(QStringLiteral("Monitoramento"), bandas);
-    bandaMonitoramento->setAlignment(Qt::AlignCenter);
-    bandaMonitoramento->setFrameShape(QFrame::StyledPanel);
-    bandaPrincipal->setFrameShape(QFrame::StyledPanel);
-    bl->addWidget(bandaPrincipal);
-    bl->addWidget(bandaMonitoramento);
-    bl->addStretch(1);
     grdEscala = new DbGrid(Grade);
     grdEscala->setObjectName(QStringLiteral("grdEscala"));
     grdEscala->setReadOnly(true);
-    Grade->layout()->addWidget(bandas);
     Grade->layout()->addWidget(grdEscala);
     cxGridBandTV = grdEscala;
 
@@ -230,6 +216,12 @@ TF_AlteraEscalaAbate::TF_AlteraEscalaAbate(QWidget *parent) : TCF_AlteraEscalaAb
     MainTable->fieldSetup(QStringLiteral("PROCEDENCIA")).visible = false;
     MainTable->fieldSetup(QStringLiteral("QUANTIDADE")).displayFormat = QStringLiteral("##,###,##0");
     grdEscala->setDataset(MainTable);
+    auto campos = [](const auto &colunas) {
+        QStringList l;
+        for (const auto &c : colunas) l << QString::fromLatin1(c.campo);
+        return l;
+    };
+    grdEscala->setBands({{QString(), campos(kPrincipal)}, {QStringLiteral("Monitoramento"), campos(kMonitoramento)}});
     // red text: the lot would start before its rest time is over
     grdEscala->datasetModel()->rowStyle = [this](int row, int role) -> QVariant {
         if (role != Qt::ForegroundRole) return {};
@@ -383,21 +375,15 @@ void TF_AlteraEscalaAbate::FormShow() {
         {{QStringLiteral("C"), s.empresa}});
     auto parametro = [&p](int c) { return p.rowCount() > 0 ? p.value(0, c) : QVariant(); };
     const bool procedencia = db::variantToInt(parametro(0)) == 1;
-    const int fEsp = grdEscala->columnOfField(QStringLiteral("ESPECIE"));
-    const int fObs = grdEscala->columnOfField(QStringLiteral("OBSERVACAO_RECEBIMENTO"));
-    if (fEsp >= 0) grdEscala->setColumnHidden(fEsp, !procedencia);
-    if (fObs >= 0) grdEscala->setColumnHidden(fObs, procedencia);
+    grdEscala->setFieldHidden(QStringLiteral("ESPECIE"), !procedencia);
+    grdEscala->setFieldHidden(QStringLiteral("OBSERVACAO_RECEBIMENTO"), procedencia);
     fechamentoEscala = db::variantToInt(parametro(1)) == 1;
     SpeedButton4->setVisible(fechamentoEscala);
     grpFechamento->setVisible(fechamentoEscala);
     if (!db::isNullValue(parametro(2))) MainTable->fieldSetup(QStringLiteral("CURRAL")).displayLabel = db::variantToString(parametro(2));
     const bool monitoramento = db::variantToInt(parametro(3)) == 1;
     btnSolicitarMonitoramento->setVisible(monitoramento);
-    bandaMonitoramento->setVisible(monitoramento);
-    for (const auto &c : kMonitoramento) {
-        const int col = grdEscala->columnOfField(QString::fromLatin1(c.campo));
-        if (col >= 0) grdEscala->setColumnHidden(col, !monitoramento);
-    }
+    for (const auto &c : kMonitoramento) grdEscala->setFieldHidden(QString::fromLatin1(c.campo), !monitoramento);
     OrganizaToolBar(ToolBar1);
     AtivaBotoes();
 }

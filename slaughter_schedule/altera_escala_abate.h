@@ -45,8 +45,7 @@ public:
     ~TF_AlteraEscalaAbate() override;
 
     QToolButton *b_Exportar, *SpeedButton4, *btnSolicitarMonitoramento;
-    DbGrid *grdEscala;
-    QLabel *bandaPrincipal, *bandaMonitoramento;
+    DbGrid *grdEscala; // banded: the lot's columns, then "Monitoramento"
     QGroupBox *grpFechamento;
     QLabel *USUARIO_FECHAMENTO, *DATA_FECHAMENTO;
 

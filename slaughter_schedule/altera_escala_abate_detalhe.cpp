@@ -7,8 +7,10 @@
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "platform/core/errors.h"
 #include "platform/db/values.h"
+#include "purchase_orders/core/pesquisas_partes.h"
 
 #include <QBrush>
 #include <QDateEdit>
@@ -55,7 +57,9 @@ TCF_AlteraEscalaAbateDetalhe::TCF_AlteraEscalaAbateDetalhe(QWidget *parent) : TF
     DBEdit1 = new DBEdit(ClientArea);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     SpeedButton2 = new QToolButton(ClientArea);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setText(QStringLiteral("..."));
+    SpeedButton2->setToolTip(QStringLiteral("Pesquisar (F3)"));
     edtDataAbate = new DBDateEdit(ClientArea);
     edtDataAbate->setObjectName(QStringLiteral("edtDataAbate"));
     edtNumeroLote = new DBEdit(ClientArea);
@@ -67,9 +71,12 @@ TCF_AlteraEscalaAbateDetalhe::TCF_AlteraEscalaAbateDetalhe(QWidget *parent) : TF
     DBEdit2 = new DBEdit(ClientArea);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     b_destino_abate = new QToolButton(ClientArea);
+    b_destino_abate->setObjectName(QStringLiteral("b_destino_abate"));
     b_destino_abate->setText(QStringLiteral("..."));
+    b_destino_abate->setToolTip(QStringLiteral("Pesquisar (F3)"));
     DBText6 = new QLabel(ClientArea);
     DBMemo1 = new DBMemo(ClientArea);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setMaximumHeight(60);
     campos->addWidget(rotulo("Sequência"), 0, 0);
     campos->addWidget(DBText4, 0, 1);
@@ -163,6 +170,11 @@ TF_AlteraEscalaAbateDetalhe::TF_AlteraEscalaAbateDetalhe(TF_AlteraEscalaAbate *e
     edtDataAbate->OnExit = [this](QWidget *) { dataSaida(); };
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton1Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton3Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this](auto &&...) { SpeedButton2Click(); }));
+    connect(b_destino_abate, &QToolButton::clicked, this, guarded([this](auto &&...) { b_destino_abateClick(); }));
+    aoTeclarF3(DBEdit1, SpeedButton2);
+    aoTeclarF3(edtNumeroLote, SpeedButton2);
+    aoTeclarF3(DBEdit2, b_destino_abate);
 }
 
 QVariant TF_AlteraEscalaAbateDetalhe::campo(const char *nome) const {
@@ -207,6 +219,7 @@ void TF_AlteraEscalaAbateDetalhe::FormShow() {
         SpeedButton2->setEnabled(false);
     }
     AtivaQuery();
+    atualizaObservacoesLote();
     if (validaLoteLiberadoFaturamento(campo("ID_LOTE_ABATE"))) {
         for (QWidget *w : {static_cast<QWidget *>(DBCheckBox1), static_cast<QWidget *>(DBEdit2),
                            static_cast<QWidget *>(b_destino_abate), static_cast<QWidget *>(SpeedButton2)})
@@ -303,6 +316,41 @@ void TF_AlteraEscalaAbateDetalhe::dataSaida() {
         define("SEQUENCIA", ultima + 1);
     }
     old_data = texto;
+}
+
+void TF_AlteraEscalaAbateDetalhe::SpeedButton2Click() {
+    db::Query *m = escala_->MainTable;
+    if (!SpeedButton2->isEnabled() || DBEdit1->isReadOnly() || !DBEdit1->isEnabled()) return;
+    DBEdit1->setFocus();
+    const escala::Selecao s = escala_->selecao();
+    TF_PesquisaGlobal5 pesquisa(this);
+    const QVariant v = pesquisa.Open(escala::sqlPesquisaOrdem(),
+                                     {{QStringLiteral("CODIGO_EMPRESA"), s.empresa},
+                                      {QStringLiteral("ID_LINHA_PRODUCAO"), s.linha}},
+                                     1, 2, 3, pgWordSearch);
+    if (db::isNullValue(v)) return;
+    if (!m->editing()) m->edit();
+    define("ID_ORDEM_COMPRA_GADO", v);
+    ordemSaida();
+}
+
+void TF_AlteraEscalaAbateDetalhe::b_destino_abateClick() {
+    db::Query *m = escala_->MainTable;
+    DBEdit2->setFocus();
+    const ordens::Pesquisa p = ordens::pesquisaDestinoAbate();
+    TF_PesquisaGlobal5 pesquisa(this);
+    const QVariant v = pesquisa.Open(p.sql, p.resultado, p.campoPadrao, p.operadorPadrao, pgWordSearch);
+    if (db::isNullValue(v)) return;
+    if (!m->editing()) m->edit();
+    define("SIGLA", db::variantToString(v));
+    destinoSaida();
+}
+
+void TF_AlteraEscalaAbateDetalhe::atualizaObservacoesLote() {
+    db::Query *m = escala_->MainTable;
+    if (!m->editing() || !db::isNullValue(campo("OBSERVACOES"))) return;
+    const QString obs = escala::observacaoCurrais(sessionDatabase(), campo("ID_ORDEM_COMPRA_GADO")).trimmed();
+    if (!obs.isEmpty()) define("OBSERVACOES", obs);
 }
 
 void TF_AlteraEscalaAbateDetalhe::gravaEEdita() {

@@ -57,6 +57,13 @@ public:
     void dataSaida();
     void SpeedButton1Click();
     void SpeedButton3Click();
+    // The order search (also F3 in the order and lot-number fields) while the
+    // order may still be chosen.
+    void SpeedButton2Click();
+    // The destination search (also F3 in the destination field).
+    void b_destino_abateClick();
+    // The corral observations of the order into empty lot observations.
+    void atualizaObservacoesLote();
     bool validaLoteLiberadoFaturamento(const QVariant &idLote);
 
 protected:

@@ -29,15 +29,14 @@ struct Item {
     QImage image;
     std::vector<QRectF> bars;    // bar codes: filled rectangles in mm
 
-    // QFont has no move constructor, so without this vector growth copies every item.
+    // QFont has no move constructor: the font is shared (a copy only counts a
+    // reference), never default-made, which asks the application for its font.
     Item() = default;
     Item(const Item &) = default;
     Item &operator=(const Item &) = default;
     Item(Item &&o) noexcept
-        : kind(o.kind), rect(o.rect), text(std::move(o.text)), align(o.align), color(o.color), fill(o.fill),
-          penMm(o.penMm), image(std::move(o.image)), bars(std::move(o.bars)) {
-        font.swap(o.font);
-    }
+        : kind(o.kind), rect(o.rect), text(std::move(o.text)), font(o.font), align(o.align), color(o.color),
+          fill(o.fill), penMm(o.penMm), image(std::move(o.image)), bars(std::move(o.bars)) {}
     Item &operator=(Item &&) noexcept = default;
 };
 

@@ -45,21 +45,64 @@ QFont fontOf(const Element &e) {
     return f;
 }
 
+// A font with its metrics on the measuring device. Making either resolves the
+// font anew, so a layout keeps one per distinct font.
+struct Measured {
+    QString family;
+    double pointSize;
+    bool bold, italic;
+    QFont font;
+    QFontMetricsF metrics;
+    double spacePx;
+    double lineMm;
+};
+
+class Fonts {
+public:
+    const Measured &of(const Element &e) {
+        for (const auto &m : fonts_)
+            if (m->pointSize == e.pointSize && m->bold == e.bold && m->italic == e.italic && m->family == e.family)
+                return *m;
+        QFont f = fontOf(e);
+        QFontMetricsF fm(f, &measureDevice());
+        fonts_.push_back(std::make_unique<Measured>(Measured{e.family, e.pointSize, e.bold, e.italic, f, fm,
+                                                             fm.horizontalAdvance(QLatin1Char(' ')),
+                                                             fm.lineSpacing() / kPxPerMm}));
+        return *fonts_.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<Measured>> fonts_;
+};
+
 // Breaks text into lines no wider than `width` mm; a word wider than the
-// line is cut between characters.
-QStringList wrap(const QString &text, const QFont &font, double width) {
-    QFontMetricsF fm(font, &measureDevice());
+// line is cut between characters. A line is measured whole only when the sum
+// of its words' widths comes near the limit (words do not kern across the
+// blank between them, so far from it the sum decides the same).
+QStringList wrap(const QString &text, const Measured &m, double width) {
+    const QFontMetricsF &fm = m.metrics;
     const double maxPx = width * kPxPerMm;
+    const double nearPx = maxPx - fm.height(); // within a line height of the limit: measure exactly
     QStringList lines;
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &para : normalized.split(QLatin1Char('\n'))) {
         QString line;
+        double lineEstimate = 0;
         const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) { lines << QString(); continue; }
+        // most texts fit their line: one measure then
+        const QString whole = words.join(QLatin1Char(' '));
+        if (fm.horizontalAdvance(whole) <= maxPx) { lines << whole; continue; }
         for (QString word : words) {
+            const double wordPx = fm.horizontalAdvance(word);
+            const double estimate = line.isEmpty() ? wordPx : lineEstimate + m.spacePx + wordPx;
             QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fm.horizontalAdvance(candidate) <= maxPx) { line = candidate; continue; }
+            if (estimate <= nearPx || fm.horizontalAdvance(candidate) <= maxPx) {
+                line = candidate;
+                lineEstimate = estimate;
+                continue;
+            }
             if (!line.isEmpty()) { lines << line; line.clear(); }
             while (fm.horizontalAdvance(word) > maxPx && word.size() > 1) {
                 int n = word.size() - 1;
@@ -68,14 +111,11 @@ QStringList wrap(const QString &text, const QFont &font, double width) {
                 word = word.mid(n);
             }
             line = word;
+            lineEstimate = fm.horizontalAdvance(word);
         }
         lines << line;
     }
     return lines;
-}
-
-double lineHeightMm(const QFont &font) {
-    return QFontMetricsF(font, &measureDevice()).lineSpacing() / kPxPerMm;
 }
 
 QString formatValue(const QVariant &v, const Element &e, db::Query *q, const QString &fieldName) {
@@ -231,7 +271,10 @@ private:
     }
 
     void startPage() {
+        // pages of a report hold about as many items as the one before
+        const size_t before = doc_.pages.empty() ? 0 : doc_.pages.back().items.size();
         doc_.pages.emplace_back();
+        doc_.pages.back().items.reserve(before);
         y_ = root_.marginTop;
         State s{&root_, std::vector<std::map<QString, Decimal>>(root_.groups.size() + 1),
                 std::vector<int>(root_.groups.size() + 1, 0)};
@@ -310,19 +353,19 @@ private:
             auto &vars = perVars[i];
             auto add = [&](Item it, bool v = false) { items.push_back(std::move(it)); vars.push_back(v); };
             if (e.kind == Element::Line) {
-                Item it; it.kind = Item::Line; it.rect = r; it.penMm = e.penMm; it.color = e.color;
+                Item it = blank_; it.kind = Item::Line; it.rect = r; it.penMm = e.penMm; it.color = e.color;
                 add(it);
                 continue;
             }
             if (e.kind == Element::Rect || e.frame || e.fill.isValid()) {
-                Item it; it.kind = Item::Rect; it.rect = r; it.penMm = (e.kind == Element::Rect || e.frame) ? e.penMm : 0;
+                Item it = blank_; it.kind = Item::Rect; it.rect = r; it.penMm = (e.kind == Element::Rect || e.frame) ? e.penMm : 0;
                 it.fill = e.fill; it.color = e.color;
                 add(it);
                 if (e.kind == Element::Rect) continue;
             }
             if (e.kind == Element::Image) {
                 if (e.image.isNull()) continue;
-                Item it; it.kind = Item::Image; it.image = e.image;
+                Item it = blank_; it.kind = Item::Image; it.image = e.image;
                 QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 it.rect = QRectF(r.topLeft(), sz);
                 add(it);
@@ -333,24 +376,26 @@ private:
             if (e.kind == Element::Barcode) {
                 if (t.isEmpty()) continue;
                 QRectF area = r;
-                QFont f = fontOf(e);
-                if (e.showBarcodeText) area.setHeight(std::max(1.0, r.height() - lineHeightMm(f)));
-                Item bars; bars.kind = Item::Bars; bars.color = e.color; bars.bars = barcodeBars(e.barcode, t, area);
+                const Measured &m = fonts_.of(e);
+                const QFont &f = m.font;
+                if (e.showBarcodeText) area.setHeight(std::max(1.0, r.height() - m.lineMm));
+                Item bars = blank_; bars.kind = Item::Bars; bars.color = e.color; bars.bars = barcodeBars(e.barcode, t, area);
                 add(bars);
                 if (e.showBarcodeText) {
-                    Item it; it.kind = Item::Text; it.font = f; it.text = t; it.align = Qt::AlignHCenter | Qt::AlignBottom;
+                    Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = Qt::AlignHCenter | Qt::AlignBottom;
                     it.rect = QRectF(r.left(), area.bottom(), r.width(), r.bottom() - area.bottom());
                     add(it);
                 }
                 continue;
             }
-            QFont f = fontOf(e);
+            const Measured &m = fonts_.of(e);
+            const QFont &f = m.font;
             if (e.kind == Element::Memo) {
-                const double lh = lineHeightMm(f);
-                QStringList lines = wrap(t, f, r.width());
+                const double lh = m.lineMm;
+                QStringList lines = wrap(t, m, r.width());
                 while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
                 for (int k = 0; k < lines.size(); ++k) {
-                    Item it; it.kind = Item::Text; it.font = f; it.text = lines[k]; it.color = e.color;
+                    Item it = blank_; it.kind = Item::Text; it.font = f; it.text = lines[k]; it.color = e.color;
                     it.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
                     it.rect = QRectF(r.left(), r.top() + k * lh, r.width(), lh);
                     add(it);
@@ -359,7 +404,7 @@ private:
                 if (need > r.height()) growths.push_back({e.rect.bottom(), need - r.height()});
                 continue;
             }
-            Item it; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
+            Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
             add(it, v);
         }
         double growth = 0;
@@ -528,6 +573,10 @@ private:
     }
 
     Report &root_;
+    Fonts fonts_;
+    // a new item is copied from this one: a default font is looked up in the
+    // application each time, a copied one is shared
+    const Item blank_{};
     Document doc_;
     QDateTime now_;
     double y_ = 0;

@@ -145,6 +145,32 @@ int rastreadoAposAlocar(bool loteTemCurrais, int rastreadoLote, const Curral &di
     return disponivel.rastreado == 1 ? 1 : 0;
 }
 
+QString sqlPesquisaOrdem() {
+    return QStringLiteral(
+        "/*PRG#3282*/ SELECT O.ID_ORDEM_COMPRA_GADO AS \"Número Ordem Compra\",\n"
+        "       lpad(E.CODIGO_ENTIDADE::text, 8, '0') || ' - ' || E.NOME AS \"Pecuarista\", O.SITUACAO AS \"Situação\"\n"
+        "  FROM VALTO_PEC.ORDEM_COMPRA_GADO O\n"
+        "  LEFT JOIN VALTO_VEN.ENTIDADE E ON E.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO\n"
+        " WHERE O.CODIGO_EMPRESA = :CODIGO_EMPRESA::numeric\n"
+        "   AND (:ID_LINHA_PRODUCAO::numeric = 0 OR O.ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO::numeric)\n"
+        "   AND EXISTS (SELECT 1 FROM VALTO_PEC.RECEBIMENTO_GADO R\n"
+        "                 JOIN VALTO_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO\n"
+        "                 JOIN VALTO_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO\n"
+        "                WHERE R.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO AND C.ID_LOTE_ABATE IS NULL)\n"
+        " ORDER BY O.ID_ORDEM_COMPRA_GADO DESC");
+}
+
+QString observacaoCurrais(db::Database &d, const QVariant &idOrdem) {
+    if (db::isNullValue(idOrdem)) return {};
+    return db::variantToString(d.scalar(
+        QStringLiteral("/*PRG#3282*/ SELECT string_agg(X.OBSERVACAO, ', ' ORDER BY X.OBSERVACAO) FROM (\n"
+                       "  SELECT DISTINCT C.OBSERVACAO FROM VALTO_PEC.RECEBIMENTO_GADO R\n"
+                       "    JOIN VALTO_PEC.ITEM_RECEBIMENTO_GADO I ON I.ID_RECEBIMENTO_GADO = R.ID_RECEBIMENTO_GADO\n"
+                       "    JOIN VALTO_PEC.LOTE_ABATE_CURRAL C ON C.ID_ITEM_RECEBIMENTO_GADO = I.ID_ITEM_RECEBIMENTO_GADO\n"
+                       "   WHERE R.ID_ORDEM_COMPRA_GADO = :ID::numeric AND trim(C.OBSERVACAO) <> '') X"),
+        {{QStringLiteral("ID"), idOrdem}}));
+}
+
 qlonglong numeroLoteProposto(db::Database &d, const QVariant &idOrdem, const Curral &c, const QVariant &numeroAtual,
                              const QVariant &rastreado, const QVariant &idLote, const QDate &data) {
     return db::variantToInt(d.scalar(

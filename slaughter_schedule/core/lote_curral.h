@@ -70,6 +70,15 @@ std::optional<Recusa> validaAlocacao(const ConfigAlocacao &c, const Curral &disp
 // The lot's tracked flag after allocating `disponivel`.
 int rastreadoAposAlocar(bool loteTemCurrais, int rastreadoLote, const Curral &disponivel);
 
+// The search of the lot's order: the company's orders of the line (0 = all)
+// with received corrals not yet in a lot, newest first; binds
+// :CODIGO_EMPRESA and :ID_LINHA_PRODUCAO.
+QString sqlPesquisaOrdem();
+
+// The distinct observations of the corrals of all the order's receivings,
+// joined with ", " (empty when none).
+QString observacaoCurrais(db::Database &d, const QVariant &idOrdem);
+
 // The number the database proposes for the lot (0 for none).
 qlonglong numeroLoteProposto(db::Database &d, const QVariant &idOrdem, const Curral &c, const QVariant &numeroAtual,
                              const QVariant &rastreado, const QVariant &idLote, const QDate &data);

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -178,4 +179,27 @@ TEST_F(MonitoramentoPropriedade, OnlyHttpLinksOpen) {
         }
     });
     EXPECT_EQ(abertos, std::vector<QString>{QStringLiteral("https://monitor.example/l/1.pdf")});
+}
+
+TEST_F(MonitoramentoPropriedade, HistoryGridIsBandedRequestMonitoringAndMessage) {
+    noEditor([&](TF_PropriedadeRuralDetalhe *ed) {
+        DbGrid *g = ed->grdMonitoramento;
+        ASSERT_EQ(g->bands().size(), 3);
+        EXPECT_EQ(g->bands()[0].caption, QStringLiteral("Solicitação"));
+        EXPECT_EQ(g->bands()[1].caption, QStringLiteral("Monitoramento"));
+        EXPECT_TRUE(g->bands()[2].caption.isEmpty());
+        // the titles in the order they show: each band's columns together
+        QStringList titulos;
+        const QHeaderView *h = g->horizontalHeader();
+        for (int v = 0; v < h->count(); ++v)
+            if (!h->isSectionHidden(h->logicalIndex(v)))
+                titulos << g->model()->headerData(h->logicalIndex(v), Qt::Horizontal).toString();
+        ASSERT_GE(titulos.size(), 27);
+        EXPECT_EQ(titulos.mid(0, 8), (QStringList{"ID", "Data", "Situação", "Usuário", "ID", "Data", "Situação", "Bioma"}));
+        EXPECT_EQ(titulos[25], QStringLiteral("Arquivo Retorno NicePlanet"));
+        EXPECT_EQ(titulos[26], QStringLiteral("Mensagem"));
+        const QRect solicitacao = g->bandRect(0), monitoramento = g->bandRect(1);
+        EXPECT_EQ(solicitacao.left() + solicitacao.width(), monitoramento.left());
+        EXPECT_EQ(monitoramento.left() + monitoramento.width(), g->bandRect(2).left());
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
 
 using namespace valto;
@@ -145,4 +146,88 @@ TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleti
         EXPECT_EQ(vigia.tira(), QStringList());
         EXPECT_EQ(grid.datasetModel()->rowCount(), q.loadedRowCount());
     }
+}
+
+namespace {
+
+// The visible titles in the order they show.
+QStringList titulosVisiveis(const DbGrid &grid) {
+    QStringList t;
+    const QHeaderView *h = grid.horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (!h->isSectionHidden(c)) t << grid.model()->headerData(c, Qt::Horizontal).toString();
+    }
+    return t;
+}
+
+} // namespace
+
+TEST_F(GridTest, BandsSpanTheirShownColumnsInTheBandsOrderAndHoldOverReopening) {
+    db::Query q(&database);
+    q.setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa order by id"));
+    for (const char *c : {"id", "nome", "valor", "nascimento", "ativo"})
+        q.fieldSetup(QString::fromLatin1(c)).displayLabel = QString::fromLatin1(c).toUpper();
+    q.open();
+    DbGrid grid;
+    grid.setDataset(&q);
+    grid.resize(900, 300);
+    grid.show();
+    QApplication::processEvents();
+    const int umNivel = grid.horizontalHeader()->height();
+
+    // "ativo" belongs to no band: it follows the banded columns
+    grid.setBands({{QStringLiteral("Pessoa"), {QStringLiteral("nome"), QStringLiteral("id")}},
+                   {QStringLiteral("Valores e datas de uma pessoa cadastrada"),
+                    {QStringLiteral("nascimento"), QStringLiteral("VALOR"), QStringLiteral("sem_campo")}}});
+    QApplication::processEvents();
+    EXPECT_EQ(titulosVisiveis(grid), (QStringList{"NOME", "ID", "NASCIMENTO", "VALOR", "ATIVO"}));
+    EXPECT_GE(grid.horizontalHeader()->height(), 2 * umNivel - 1);
+
+    const QHeaderView *h = grid.horizontalHeader();
+    auto lado = [&](const char *campo) {
+        const int c = grid.columnOfField(QString::fromLatin1(campo));
+        return std::pair{h->sectionViewportPosition(c), h->sectionViewportPosition(c) + h->sectionSize(c)};
+    };
+    const QRect pessoa = grid.bandRect(0), valores = grid.bandRect(1);
+    EXPECT_EQ(pessoa.left(), lado("nome").first);
+    EXPECT_EQ(pessoa.left() + pessoa.width(), lado("id").second);
+    EXPECT_EQ(valores.left(), lado("nascimento").first);
+    EXPECT_EQ(valores.left() + valores.width(), lado("valor").second);
+    EXPECT_LT(pessoa.bottom(), h->height() - 1); // the titles have a row of their own
+    // columns were sized once shown: a long caption widens its band
+    EXPECT_GE(valores.width(), h->fontMetrics().horizontalAdvance(QStringLiteral("Valores e datas de uma pessoa cadastrada")));
+
+    // a hidden field stays hidden when the dataset is reopened (the header
+    // alone forgets it), and the band shrinks to its shown column
+    grid.setFieldHidden(QStringLiteral("valor"), true);
+    grid.setColumnWidth(grid.columnOfField(QStringLiteral("ativo")), 321); // the user's own width
+    const int larguraNome = grid.columnWidth(grid.columnOfField(QStringLiteral("nome")));
+    q.close();
+    q.open();
+    EXPECT_EQ(grid.columnWidth(grid.columnOfField(QStringLiteral("ativo"))), 321);
+    EXPECT_EQ(grid.columnWidth(grid.columnOfField(QStringLiteral("nome"))), larguraNome);
+    QApplication::processEvents();
+    EXPECT_EQ(titulosVisiveis(grid), (QStringList{"NOME", "ID", "NASCIMENTO", "ATIVO"}));
+    EXPECT_EQ(grid.bandRect(1).left() + grid.bandRect(1).width(), lado("nascimento").second);
+    grid.setFieldHidden(QStringLiteral("nascimento"), true);
+    EXPECT_TRUE(grid.bandRect(1).isEmpty()); // nothing of the band shows: no caption
+    grid.setFieldHidden(QStringLiteral("valor"), false);
+    EXPECT_EQ(titulosVisiveis(grid), (QStringList{"NOME", "ID", "VALOR", "ATIVO"}));
+
+    // a click on a caption sorts nothing; on a title it names the field
+    QStringList clicados;
+    QObject::connect(&grid, &DbGrid::titleClicked, [&](int, const QString &f) { clicados << f; });
+    QWidget *vp = grid.horizontalHeader()->viewport();
+    const QRect r = grid.bandRect(0);
+    const int xNome = (lado("nome").first + lado("nome").second) / 2;
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(xNome, r.center().y()));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(xNome, r.bottom() + 1 + (h->height() - r.height()) / 2));
+    EXPECT_EQ(clicados, (QStringList{"nome"}));
+
+    // no bands: the plain one-row header again
+    grid.setBands({});
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.bandRect(0).isEmpty());
+    EXPECT_EQ(grid.horizontalHeader()->height(), umNivel);
 }

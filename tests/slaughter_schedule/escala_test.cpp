@@ -1,7 +1,9 @@
 #include "framework/core/session.h"
+#include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/errorwindow.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -11,15 +13,19 @@
 #include "slaughter_schedule/core/lote_curral.h"
 #include "slaughter_schedule/ordem_compra_altera_escala_abate.h"
 #include "slaughter_schedule/core/escala_abate.h"
+#include "framework/modal.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QDateEdit>
 #include <QLabel>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 
 using namespace valto;
@@ -618,6 +624,71 @@ TEST_F(Escala, NovoLoteExisteComOPrimeiroCurral) {
     EXPECT_EQ(ed.Q_CurralAlocado->recordCount(), 1);
     w.MainTable->cancel(); // the editor cancelled: the lot stays
     EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE id_lote_abate = " + id), "1");
+}
+
+TEST_F(Escala, EditorPesquisaOrdemEProcedenciaPorF3ETrazObservacoesDosCurrais) {
+    lote(1, 1, 1, 10);
+    lote(2, 2, 2, 10, 1, "2027-01-09 10:00", 2); // an order of line 2
+    curralLivre(tdb, 9301, 9001);
+    curralLivre(tdb, 9302, 9002);
+    curralLivre(tdb, 9303, 9001);
+    tdb.admin("UPDATE valto_pec.lote_abate_curral SET observacao = CASE id_lote_abate_curral WHEN 9301 THEN 'Manco'"
+              " WHEN 9303 THEN 'Bravo' WHEN 9001 THEN 'Alocado' ELSE 'Outro' END WHERE id_lote_abate_curral IN (9301, 9302, 9303, 9001)");
+    TF_AlteraEscalaAbate w;
+    w.show();
+    escolheDia(w);
+    TF_AlteraEscalaAbateDetalhe ed(&w);
+    ed.MainTable = w.MainTable;
+    w.MainTable->insert();
+    auto f3 = [](QWidget *campo) {
+        auto *atalho = campo->findChild<QShortcut *>();
+        ASSERT_NE(atalho, nullptr);
+        emit atalho->activated();
+    };
+
+    // F3 in the lot number: the company's line-1 orders with free corrals, newest first
+    std::vector<qlonglong> listadas;
+    test::whenModal([&](QDialog *d) {
+        auto *p = qobject_cast<TF_PesquisaGlobal5 *>(d);
+        ASSERT_NE(p, nullptr);
+        for (p->Query->first(); !p->Query->eof(); p->Query->next())
+            listadas.push_back(p->Query->fieldByName(QStringLiteral("Número Ordem Compra")).asInteger());
+        ASSERT_TRUE(p->Query->locate(QStringLiteral("Número Ordem Compra"), 9001));
+        EXPECT_EQ(p->Query->fieldByName(QStringLiteral("Pecuarista")).asString().left(11), QStringLiteral("00000101 - "));
+        p->B_OK->click();
+    });
+    f3(ed.edtNumeroLote);
+    EXPECT_NE(std::find(listadas.begin(), listadas.end(), 9001), listadas.end());
+    EXPECT_EQ(std::find(listadas.begin(), listadas.end(), 9002), listadas.end());
+    EXPECT_TRUE(std::is_sorted(listadas.rbegin(), listadas.rend()));
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).asInteger(), 9001);
+    EXPECT_EQ(ed.Q_CurralDisponivel->recordCount(), 2); // the order's defaults ran
+    ed.atualizaObservacoesLote();
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("OBSERVACOES")).asString(), QStringLiteral("Alocado, Bravo, Manco")); // every corral of the order, not another order's
+    w.MainTable->fieldByName(QStringLiteral("OBSERVACOES")).setValue(QStringLiteral("Já escrita"));
+    ed.atualizaObservacoesLote(); // typed observations stay
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("OBSERVACOES")).asString(), QStringLiteral("Já escrita"));
+
+    // F3 in the destination: the active destinations; the chosen one checked and described
+    test::whenModal([&](QDialog *d) {
+        auto *p = qobject_cast<TF_PesquisaGlobal5 *>(d);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->Query->locate(QStringLiteral("Sigla"), QStringLiteral("UE")));
+        p->B_OK->click();
+    });
+    f3(ed.DBEdit2);
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("SIGLA")).asString(), QStringLiteral("UE"));
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("ID_DESTINO_ABATE")).asInteger(), 2);
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("DESCRICAO_DESTINO_ABATE")).asString(), QStringLiteral("União Européia"));
+
+    // a cancelled search changes nothing; with the order fixed (a lot being changed) no search opens
+    test::whenModal([](QDialog *d) { d->reject(); });
+    ed.SpeedButton2Click();
+    EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).asInteger(), 9001);
+    ed.DBEdit1->setReadOnly(true);
+    ed.SpeedButton2Click(); // no dialog: none is answered
+    w.MainTable->cancel();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 
 // The schedule change from an order ------------------------------------------------

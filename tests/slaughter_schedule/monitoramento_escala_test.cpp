@@ -1,11 +1,18 @@
 #include "framework/core/session.h"
+#include "framework/dbgrid.h"
+#include "framework/guard.h"
+#include "slaughter_schedule/altera_escala_abate.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/values.h"
 #include "slaughter_schedule/core/escala_abate.h"
 #include "slaughter_schedule/core/monitoramento_escala.h"
 #include "support/fake_niceplanet.h"
 #include "support/testdb.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -118,4 +125,97 @@ TEST_F(MonitoramentoEscala, FalhaDeGravacaoParaOPercursoEMantemAsLinhasJaGravada
     EXPECT_ANY_THROW(caminha());
     EXPECT_EQ(linhas(), "9001/1001/6900/2/111 9003/1001/7100/2/260500 9001/1001/7001/0/-");
     EXPECT_EQ(fake.chamadas("GET", "/api/solicitacao/7001").size(), 0u); // the walk stopped
+}
+
+namespace {
+
+// The schedule window on the walk's day, with the company's monitoring on or off.
+class JanelaMonitoramentoEscala : public MonitoramentoEscala {
+protected:
+    void SetUp() override {
+        MonitoramentoEscala::SetUp();
+        ui::setErrorHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                erros << QString::fromUtf8(x.what());
+            }
+        });
+    }
+    void TearDown() override {
+        ui::setErrorHandler(nullptr);
+        MonitoramentoEscala::TearDown();
+    }
+    void abre(ui::TF_AlteraEscalaAbate &w, int monitoramento) {
+        tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = " +
+                  std::to_string(monitoramento) + " WHERE codigo_empresa = 1");
+        w.show();
+        w.AdrockDateTimeEdit1->setDate(QDate(2027, 1, 10));
+        w.DBLookupComboBoxLinha->setCurrentIndex(w.DBLookupComboBoxLinha->findData(1));
+        w.B_LocalizaClick();
+    }
+    // A cell of the lot's row under a field's column, as shown.
+    QString celula(ui::TF_AlteraEscalaAbate &w, qlonglong lote, const char *campo) {
+        db::Query &q = *w.MainTable;
+        const int f = q.fieldIndex(QStringLiteral("ID_LOTE_ABATE"));
+        for (int linha = 0; linha < q.recordCount(); ++linha)
+            if (db::variantToInt(q.valueAt(linha, f)) == lote) {
+                const int c = w.grdEscala->columnOfField(QString::fromLatin1(campo));
+                return w.grdEscala->model()->data(w.grdEscala->model()->index(linha, c)).toString();
+            }
+        return QStringLiteral("?");
+    }
+    QStringList erros;
+};
+
+} // namespace
+
+TEST_F(JanelaMonitoramentoEscala, OBotaoCaminhaODiaEABandaMostraOPedidoMaisNovoDeCadaOrdem) {
+    ui::TF_AlteraEscalaAbate w;
+    abre(w, 1);
+    ASSERT_EQ(w.MainTable->recordCount(), 4);
+    EXPECT_TRUE(w.btnSolicitarMonitoramento->isVisible());
+    ASSERT_EQ(w.grdEscala->bands().size(), 2);
+    EXPECT_EQ(w.grdEscala->bands()[1].caption, QStringLiteral("Monitoramento"));
+    EXPECT_FALSE(w.grdEscala->bandRect(1).isEmpty());
+    EXPECT_EQ(w.grdEscala->model()->headerData(w.grdEscala->columnOfField(QStringLiteral("ID_MONITORAMENTO")),
+                                               Qt::Horizontal).toString(),
+              QStringLiteral("Número TAC"));
+    EXPECT_EQ(celula(w, 9003, "ID_SOLICITACAO"), QStringLiteral("7100"));
+
+    w.btnSolicitarMonitoramento->click();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fake.chamadas("POST", "/api/solicitacao").size(), 2u);
+    EXPECT_EQ(linhas(), "9001/1001/6900/2/111 9003/1001/7100/2/260500 9001/1001/7001/0/- 9003/1002/7002/0/-");
+    // the list read again, each order showing its newest request
+    EXPECT_EQ(celula(w, 9001, "ID_SOLICITACAO"), QStringLiteral("7001"));
+    EXPECT_EQ(celula(w, 9004, "DESCRICAO_SOLICITACAO"), QStringLiteral("Em Aberto"));
+    EXPECT_EQ(celula(w, 9003, "ID_SOLICITACAO"), QStringLiteral("7002"));
+    EXPECT_FALSE(w.grdEscala->bandRect(1).isEmpty());
+}
+
+TEST_F(JanelaMonitoramentoEscala, UmaFalhaNoMeioDoPercursoChegaAJanelaDeErroEMostraAsLinhasJaGravadas) {
+    tdb.admin("CREATE FUNCTION valto_pec.t_recusa_1002() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+              " IF NEW.id_propriedade_rural = 1002 THEN RAISE EXCEPTION 'recusada'; END IF; RETURN NEW; END $$;"
+              "CREATE TRIGGER recusa_1002 BEFORE INSERT ON valto_pec.ordem_compra_monitoramento"
+              " FOR EACH ROW EXECUTE FUNCTION valto_pec.t_recusa_1002();");
+    ui::TF_AlteraEscalaAbate w;
+    abre(w, 1);
+    w.btnSolicitarMonitoramento->click();
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("recusada"))) << erros[0].toStdString();
+    EXPECT_EQ(linhas(), "9001/1001/6900/2/111 9003/1001/7100/2/260500 9001/1001/7001/0/-");
+    EXPECT_EQ(celula(w, 9001, "ID_SOLICITACAO"), QStringLiteral("7001"));
+    EXPECT_EQ(celula(w, 9003, "DESCRICAO_SOLICITACAO"), QStringLiteral("Respondida"));
+}
+
+TEST_F(JanelaMonitoramentoEscala, SemMonitoramentoNaEmpresaBotaoEBandaSomemTambemDepoisDeAtualizar) {
+    ui::TF_AlteraEscalaAbate w;
+    abre(w, 0);
+    EXPECT_FALSE(w.btnSolicitarMonitoramento->isVisible());
+    // the refresh of abre() reopened the list after the window was shown
+    EXPECT_TRUE(w.grdEscala->bandRect(1).isEmpty());
+    EXPECT_FALSE(w.grdEscala->bandRect(0).isEmpty());
+    EXPECT_TRUE(w.grdEscala->isColumnHidden(w.grdEscala->columnOfField(QStringLiteral("ID_SOLICITACAO"))));
+    EXPECT_EQ(fake.http.requests().size(), 0u);
 }
