@@ -7,6 +7,7 @@
 #include "framework/controls.h"
 #include "framework/guard.h"
 #include "formas_pagamento.h"
+#include "negociacao_janela.h"
 #include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
@@ -267,6 +268,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
     TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
     Monitoramento = new TMonitoramentoOrdem(*this);
+    Negociacao = new TNegociacaoOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -341,6 +343,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     Precos->vincula();
     FormasPagamento->vincula();
     TabelaDesconto->vincula();
+    Negociacao->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {

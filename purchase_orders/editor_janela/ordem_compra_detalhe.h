@@ -29,6 +29,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TFormasPagamentoOrdemCompra;
+class TNegociacaoOrdemCompra;
 class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TMonitoramentoOrdem;
@@ -143,6 +144,8 @@ public:
     TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
     // Supplier monitoring: header panel, receiving farm's number and the monitoring tab.
     TMonitoramentoOrdem *Monitoramento = nullptr;
+    // The price negotiation's controls.
+    TNegociacaoOrdemCompra *Negociacao = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();
