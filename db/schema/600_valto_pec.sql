@@ -751,6 +751,41 @@ CREATE TABLE valto_pec.preco_originacao_item_oc (
 );
 CREATE INDEX ON valto_pec.preco_originacao_item_oc (id_ordem_compra_gado);
 
+-- VALTO_PEC.PKG_PRECO_ORIGINACAO.CARREGAR_PRECOS_NEGOCIACAO: the order's negotiated
+-- prices from its price table; a species already negotiated keeps its price and
+-- takes the table's current values, one no longer in the table is dropped.
+CREATE FUNCTION valto_pec.pkg_preco_originacao__carregar_precos_negociacao(p_id_ordem_compra_gado numeric)
+RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_tabela numeric;
+BEGIN
+  SELECT id_preco_originacao INTO v_tabela FROM valto_pec.ordem_compra_gado
+   WHERE id_ordem_compra_gado = p_id_ordem_compra_gado;
+  IF v_tabela IS NULL THEN
+    RAISE EXCEPTION 'A Ordem de Compra % não possui Tabela de Preço Originação!', p_id_ordem_compra_gado;
+  END IF;
+  DELETE FROM valto_pec.preco_originacao_item_oc n
+   WHERE n.id_ordem_compra_gado = p_id_ordem_compra_gado
+     AND NOT EXISTS (SELECT 1 FROM valto_pec.preco_originacao_item i
+                      WHERE i.id_preco_originacao = v_tabela AND i.id_especie_gado = n.id_especie_gado);
+  UPDATE valto_pec.preco_originacao_item_oc n
+     SET id_preco_originacao = v_tabela, valor_tabela = i.valor_base,
+         valor_margem_negociacao = i.valor_margem_negociacao
+    FROM valto_pec.preco_originacao_item i
+   WHERE n.id_ordem_compra_gado = p_id_ordem_compra_gado
+     AND i.id_preco_originacao = v_tabela AND i.id_especie_gado = n.id_especie_gado;
+  INSERT INTO valto_pec.preco_originacao_item_oc (id_preco_originacao_item_oc, id_ordem_compra_gado,
+    id_preco_originacao, id_especie_gado, valor_tabela, valor_margem_negociacao, valor_negociado)
+  SELECT nextval('valto_pec.sq_preco_originacao_item_oc'), p_id_ordem_compra_gado, v_tabela, i.id_especie_gado,
+         i.valor_base, i.valor_margem_negociacao, i.valor_base
+    FROM valto_pec.preco_originacao_item i
+   WHERE i.id_preco_originacao = v_tabela
+     AND NOT EXISTS (SELECT 1 FROM valto_pec.preco_originacao_item_oc n
+                      WHERE n.id_ordem_compra_gado = p_id_ordem_compra_gado AND n.id_especie_gado = i.id_especie_gado)
+   ORDER BY i.id_especie_gado;
+END
+$$;
+
 -- Payment terms and the daily purchase ceiling ------------------------------------
 
 -- Payment and title-kind codes stay without foreign keys: the editor writes 0

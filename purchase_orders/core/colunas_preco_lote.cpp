@@ -42,4 +42,12 @@ ColunasPrecoLote colunasPrecoLote(const EntradasColunasPrecoLote &e) {
     return r;
 }
 
+QSet<QString> pesquisasAbertas(const EntradasColunasPrecoLote &e) {
+    QSet<QString> c;
+    if (e.ordemPesoMorto || e.linhaMorto || e.condenacao) return c;
+    c = {QStringLiteral("CLASSIFICACAO"), QStringLiteral("TIPIFICACAO"), QStringLiteral("QUALIDADE")};
+    if (e.segmentarAcertoVivoDestino) c.remove(QStringLiteral("TIPIFICACAO"));
+    return c;
+}
+
 } // namespace valto::compra

@@ -34,4 +34,9 @@ bool regraPrecoUnitario(const EntradasColunasPrecoLote &e);
 
 ColunasPrecoLote colunasPrecoLote(const EntradasColunasPrecoLote &e);
 
+// The look-up columns ("CLASSIFICACAO", "TIPIFICACAO", "QUALIDADE") whose
+// buttons serve the line: live lines of an order not by dead weight that are
+// not of condemned carcasses; a segmented live settlement keeps the typing.
+QSet<QString> pesquisasAbertas(const EntradasColunasPrecoLote &e);
+
 } // namespace valto::compra

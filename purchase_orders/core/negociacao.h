@@ -16,6 +16,10 @@ namespace valto::compra {
 // Refusal of a minimum payment term (days); empty when accepted.
 QString recusaDiasPrazoNegociado(std::optional<int> dias);
 
+// Refusal of a negotiated price once the order has items (they took their prices from it).
+inline const QString kMsgNegociacaoComItens =
+    QStringLiteral("Atenção! Não é possível alterar a negociação existem itens lançados!");
+
 // A negotiated price above the table plus its tolerance is drawn in red.
 bool precoNegociadoAcimaTabela(Decimal negociado, Decimal tabela, Decimal tolerancia);
 

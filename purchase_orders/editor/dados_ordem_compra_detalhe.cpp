@@ -408,9 +408,12 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     QPrecoOriginacao.setCachedUpdates(true);
     linhas(QNegociacaoEspecie,
            "SELECT n.id_preco_originacao_item_oc, n.id_ordem_compra_gado, n.id_preco_originacao, n.id_especie_gado,\n"
-           "       e.descricao AS descricao_especie, n.valor_tabela, n.valor_margem_negociacao, n.valor_negociado\n"
+           "       e.descricao, e.descricao AS descricao_especie, p.unidade_compra, n.valor_tabela,\n"
+           "       n.valor_negociado, n.valor_margem_negociacao, n.xmin::text AS versao_registro\n"
            "  FROM VALTO_PEC.PRECO_ORIGINACAO_ITEM_OC n /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = n.id_especie_gado\n"
+           "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = n.id_ordem_compra_gado\n"
+           "  LEFT JOIN VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO p ON p.codigo_empresa = o.codigo_empresa\n"
            " WHERE n.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
            " ORDER BY n.id_especie_gado");
     QNegociacaoEspecie.setCachedUpdates(true);
@@ -419,6 +422,9 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE id_preco_originacao_item_oc = :OLD_ID_PRECO_ORIGINACAO_ITEM_OC")};
     UpdateSQLNegociacaoEspecie.insertSql = QStringList{QStringLiteral("/* */")};
     UpdateSQLNegociacaoEspecie.deleteSql = QStringList{QStringLiteral("/* */")};
+    UpdateSQLNegociacaoEspecie.version = {QStringLiteral("VALTO_PEC.PRECO_ORIGINACAO_ITEM_OC"),
+                                          {{QStringLiteral("id_preco_originacao_item_oc"),
+                                            QStringLiteral("ID_PRECO_ORIGINACAO_ITEM_OC")}}};
     QNegociacaoEspecie.setUpdateObject(&UpdateSQLNegociacaoEspecie);
     QNegociacaoEspecie.setMasterSource(&MainTable);
 

@@ -127,6 +127,36 @@ void TNegociacaoLote::depoisDeGravar(db::Query &q) {
     q.commitUpdates();
 }
 
+void carregaPrecosNegociacao(db::Database &banco, qlonglong ordem) {
+    db::Transaction t(banco);
+    banco.exec(QStringLiteral("SELECT valto_pec.pkg_preco_originacao__carregar_precos_negociacao(:p_id_ordem_compra_gado)"),
+               {{QStringLiteral("p_id_ordem_compra_gado"), ordem}});
+    t.commit();
+}
+
+void ligaNegociacaoEspecie(db::Database &banco, db::Query &negociacao) {
+    negociacao.beforePost = [&banco](db::Query &q) {
+        const QVariant itens = banco.scalar(
+            QStringLiteral("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = :ordem"),
+            db::Params{{QStringLiteral("ordem"), q.fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).value()}});
+        if (db::variantToInt(itens) > 0) {
+            ui::warning(compra::kMsgNegociacaoComItens);
+            throw Abort();
+        }
+    };
+    negociacao.afterPost = [&banco](db::Query &q) {
+        try {
+            db::Transaction t(banco);
+            q.applyUpdates();
+            t.commit();
+        } catch (...) {
+            q.cancelUpdates();
+            throw;
+        }
+        q.commitUpdates();
+    };
+}
+
 compra::PesagensPesoVivo pesagensPesoVivo(db::Database &banco, qlonglong ordem) {
     const db::Result r = banco.exec(
         QStringLiteral("SELECT coalesce(sum(c.peso1 + coalesce(c.peso2, 0)), 0)::text, count(*)\n"

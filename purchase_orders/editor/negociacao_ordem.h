@@ -31,6 +31,13 @@ private:
     db::Database &banco_;
 };
 
+// Fills or refreshes the order's negotiated prices from its price table.
+void carregaPrecosNegociacao(db::Database &banco, qlonglong ordem);
+
+// The negotiated prices' dataset: a price is refused once the order has an
+// item and otherwise written as soon as it is posted.
+void ligaNegociacaoEspecie(db::Database &banco, db::Query &negociacao);
+
 // Carcass weighings of every lot of the order.
 compra::PesagensPesoVivo pesagensPesoVivo(db::Database &banco, qlonglong ordem);
 

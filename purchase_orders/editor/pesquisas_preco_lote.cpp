@@ -64,7 +64,7 @@ bool aplicaClassificacaoPesagem(db::Database &banco, db::Query &linha, const QVa
 
 bool aplicaTipificacao(db::Database &banco, db::Query &linha, const QVariant &id) {
     const db::Result r = le(banco,
-                            "SELECT id_tipificacao_gado, substr(descricao, 1, 3) AS tipificacao, desconto\n"
+                            "SELECT id_tipificacao_gado, substr(descricao, 1, 3) AS tipificacao, desconto AS desconto_tipificacao\n"
                             "  FROM valto_pec.tipificacao_gado WHERE id_tipificacao_gado = :id::numeric",
                             id);
     if (r.rowCount() == 0) return false;

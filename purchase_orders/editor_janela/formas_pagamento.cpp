@@ -2,6 +2,7 @@
 
 #include "itens_ordem.h"
 #include "ordem_compra_detalhe.h"
+#include "negociacao_janela.h"
 #include "utilitarios_janela.h"
 
 #include "framework/controls.h"
@@ -264,6 +265,10 @@ void TFormasPagamentoOrdemCompra::bloqueiaFormaPagamentoAlcada() {
     for (QToolButton *b : {editor_.Itens->SpeedButton6, editor_.Itens->SpeedButton11, editor_.Itens->SpeedButton13,
                            SpeedButton15, SpeedButton16})
         b->setEnabled(libera);
+    if (editor_.Negociacao) {
+        editor_.Negociacao->habilitaValorNegociado(libera);
+        editor_.Negociacao->cxButtonAlteraPrecoNegociado->setEnabled(libera);
+    }
 }
 
 } // namespace valto::ordens

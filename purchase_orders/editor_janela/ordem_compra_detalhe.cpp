@@ -7,6 +7,7 @@
 #include "framework/controls.h"
 #include "framework/guard.h"
 #include "formas_pagamento.h"
+#include "negociacao_janela.h"
 #include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
@@ -271,6 +272,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Monitoramento = new TMonitoramentoOrdem(*this);
     LiberacaoFaturamento = new TLiberacaoFaturamentoOrdemCompra(*this);
     PrecoContratual = new TPrecoContratualOrdemCompra(*this);
+    Negociacao = new TNegociacaoOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -346,6 +348,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     FormasPagamento->vincula();
     TabelaDesconto->vincula();
     LiberacaoFaturamento->vincula();
+    Negociacao->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {

@@ -29,6 +29,7 @@ class QToolButton;
 namespace valto::ordens {
 
 class TFormasPagamentoOrdemCompra;
+class TNegociacaoOrdemCompra;
 class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TMonitoramentoOrdem;
@@ -148,6 +149,8 @@ public:
     // The lot's billing release and the contract pricing tab.
     TLiberacaoFaturamentoOrdemCompra *LiberacaoFaturamento = nullptr;
     TPrecoContratualOrdemCompra *PrecoContratual = nullptr;
+    // The price negotiation's controls.
+    TNegociacaoOrdemCompra *Negociacao = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

@@ -13,6 +13,7 @@
 #include "framework/guard.h"
 #include "itens_ordem.h"
 #include "lotes_ordem.h"
+#include "negociacao_janela.h"
 #include "precos_lote.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -213,6 +214,7 @@ void TF_OrdemCompraDetalhe::preparaCiclo() {
     DBCheckRastreado->setEnabled(false);
     if (!consulta && !dados_->acertoEncerrado) DBComboTipoAbate->setEnabled(!dados_->existeAbateLiberado());
 
+    if (Negociacao) Negociacao->aoMostrar();
     PageControl2->setCurrentWidget(TabSheet2);
     PageControl1->setCurrentWidget(TabGeral);
     pageControlItens->setCurrentIndex(0);
@@ -267,7 +269,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
         if (Lotes) Lotes->abre();
         DigitaValorComissao();
         if (Precos) {
-            Precos->login_alteracao_LoteAbatePreco = false;
+            Precos->bloqueiaGradePrecosLote();
             Precos->permite_alterar_precos_lote = false;
         }
     }
@@ -276,8 +278,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
 }
 
 void TF_OrdemCompraDetalhe::PageControl1Change() {
-    // Nothing to read yet: the lots' live-weight negotiation has no dataset in
-    // this editor so far; its page only shows.
+    if (Negociacao) Negociacao->PageControl1Change();
 }
 
 void TF_OrdemCompraDetalhe::B_SairClick() {
@@ -293,6 +294,7 @@ void TF_OrdemCompraDetalhe::B_NovoClick() {
     ui::TF_DetailGrid5::B_NovoClick();
     if (!MainTable || !dados_) return;
     mostraAba(PageControl2, TabSheet12, dados_->lotesAbateVisivel);
+    if (Negociacao) Negociacao->liberaDadosNegociacao(true);
     PageControl2->setCurrentWidget(TabSheet2);
     ui::HabilitaControles(this, true);
     // what only shows the order stays so

@@ -7,6 +7,7 @@
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
 #include "formas_pagamento.h"
+#include "negociacao_janela.h"
 #include "tabela_desconto.h"
 #include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
 #include "itens_ordem.h"
@@ -154,6 +155,14 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::view_FormaPagamento:
             if (FormasPagamento) FormasPagamento->habilitaGrade(usar);
             continue;
+        case Controle::cxGridDBTableView1ValorNegociado:
+            if (Negociacao) Negociacao->habilitaValorNegociado(usar);
+            continue;
+        case Controle::cxButtonAlteraPrecoNegociado: w = Negociacao ? Negociacao->cxButtonAlteraPrecoNegociado : nullptr; break;
+        case Controle::ckbNegociacaoMercadoFuturo: w = Negociacao ? Negociacao->ckbNegociacaoMercadoFuturo : nullptr; break;
+        case Controle::cxDBRadioGroupNegociacao: w = Negociacao ? Negociacao->cxDBRadioGroupNegociacao : nullptr; break;
+        case Controle::DBCheckBox2: w = Negociacao ? Negociacao->DBCheckBox2 : nullptr; break;
+        case Controle::cxDBRadioGroup1: w = DBComboTipoAbate; break;
         default: continue; // controls of pages this editor does not have yet
         }
         if (w) w->setEnabled(usar);

@@ -164,6 +164,7 @@ TPrecosLoteOrdemCompra::TPrecosLoteOrdemCompra(TF_OrdemCompraDetalhe &editor) : 
     cxGrid1DBBandedTableView1->setObjectName(QStringLiteral("cxGrid1DBBandedTableView1"));
     TabSheetPesoMorto->layout()->addWidget(cxGrid1DBBandedTableView1);
     layout->addWidget(PageControlPrecosLote, 1);
+    montaPesquisas(barra);
 
     auto *totaisLote = new QGridLayout;
     int coluna = 0;
@@ -521,6 +522,8 @@ void TPrecosLoteOrdemCompra::ajustaColunas(bool entrando) {
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &q = d.Q_LoteAbatePreco;
     editaveis_.clear();
+    pesquisas_.clear();
+    habilitaPesquisas();
     if (!q.active() || q.isEmpty()) return;
     compra::EntradasColunasPrecoLote e;
     e.preco = d.parametroCompra.preco;
@@ -544,6 +547,8 @@ void TPrecosLoteOrdemCompra::ajustaColunas(bool entrando) {
     const compra::ColunasPrecoLote r = compra::colunasPrecoLote(e);
     editaveis_ = r.editaveis;
     permite_alterar_precos_lote = r.permiteAlterarPrecosLote;
+    pesquisas_ = compra::pesquisasAbertas(e);
+    habilitaPesquisas();
 }
 
 void TPrecosLoteOrdemCompra::SpeedButton1Click() {
@@ -559,6 +564,8 @@ void TPrecosLoteOrdemCompra::SpeedButton1Click() {
     if (ui::DatasetModel *m = cxGrid1DBBandedTableView1->datasetModel()) m->setEditable(login_alteracao_LoteAbatePreco);
     if (!login_alteracao_LoteAbatePreco) {
         editaveis_.clear();
+        pesquisas_.clear();
+        habilitaPesquisas();
         return;
     }
     quantidade_anterior = q.active() && !q.isEmpty() ? dec(q, "QUANTIDADE_ACERTO") : Decimal();
@@ -570,6 +577,8 @@ void TPrecosLoteOrdemCompra::SpeedButton1Click() {
 void TPrecosLoteOrdemCompra::bloqueiaGradePrecosLote() {
     login_alteracao_LoteAbatePreco = false;
     editaveis_.clear();
+    pesquisas_.clear();
+    habilitaPesquisas();
     if (ui::DatasetModel *m = cxGrid1DBBandedTableView1->datasetModel()) m->setEditable(false);
 }
 

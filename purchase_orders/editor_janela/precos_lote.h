@@ -18,7 +18,9 @@
 #include <map>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
+class QModelIndex;
 class QTabWidget;
 class QToolButton;
 
@@ -84,9 +86,18 @@ public:
 
     void SpeedButton1Click();
     void PageControlPrecosLoteChange();
-    // Every column closed for good (the lot goes to billing): the edit mode ends,
-    // so moving to another line opens nothing again.
+    // Every column and look-up closed: the edit mode ends, so moving to another
+    // line opens nothing again. The billing release calls it once it released
+    // the lot; entering the lots tab ends the edit mode through it too.
     void bloqueiaGradePrecosLote();
+
+    // Look-ups of the focused line's weight class, typing and carcass quality
+    // (precos_lote_pesquisas.cpp); each serves only while its column is open.
+    QToolButton *btnClassificacao = nullptr, *btnTipificacao = nullptr, *btnQualidade = nullptr;
+    void cxGrid1DBBandedTableView1CLASSIFICACAOPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1TIPIFICACAOPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1DESCRICAOPropertiesButtonClick();
+    void cxGrid1DBBandedTableView1CellClick(const QModelIndex &celula);
 
     // The order's values the lines depend on, read for the focused lot.
     struct Ordem {
@@ -114,10 +125,14 @@ private:
     bool eventFilter(QObject *o, QEvent *e) override;
     Decimal somaAcertoLote();
     void habilitaEdicao();
+    void montaPesquisas(QHBoxLayout *barra);
+    void habilitaPesquisas();
+    void atualizaPesoLiquidoDaLinha();
 
     TF_OrdemCompraDetalhe &editor_;
     Ordem ordem_;
     QSet<QString> editaveis_;
+    QSet<QString> pesquisas_; // look-up columns open
     std::map<QString, QVariant> anteriores_;
     bool recalculando_ = false;
     bool marcaItensA_ = false;

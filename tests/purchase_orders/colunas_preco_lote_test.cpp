@@ -84,3 +84,24 @@ TEST(ColunasPrecoLote, PorPesoLinhaParametrosEDireito) {
                   c.esperado)
             << c.cota << c.liberacao << c.contrato << " " << c.chaves;
 }
+
+TEST(ColunasPrecoLote, PesquisasDaLinha) {
+    struct {
+        const char *chaves;
+        const char *esperado;
+    } casos[] = {
+        {"E", "CLASSIFICACAO QUALIDADE TIPIFICACAO"},  // live line of a live order
+        {"", "CLASSIFICACAO QUALIDADE TIPIFICACAO"},   // and so while moving
+        {"EP", "CLASSIFICACAO QUALIDADE TIPIFICACAO"}, // weighed at receiving: the weight closes, not the look-ups
+        {"ES", "CLASSIFICACAO QUALIDADE"},             // segmented live settlement keeps the typing
+        {"EX", ""},                                    // condemned carcasses
+        {"Em", ""},                                    // dead-weight line
+        {"MER", ""},                                   // order by dead weight
+    };
+    for (const auto &c : casos) {
+        const QSet<QString> s = pesquisasAbertas(entradas(0, 0, 0, c.chaves));
+        QStringList l(s.begin(), s.end());
+        l.sort();
+        EXPECT_EQ(l.join(' ').toStdString(), c.esperado) << c.chaves;
+    }
+}

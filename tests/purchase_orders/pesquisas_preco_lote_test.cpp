@@ -18,7 +18,8 @@ TEST(PesquisasPrecoLote, LookUpsPreenchemALinha) {
     linha.setSql(QStringLiteral(
         "SELECT p.id_lote_abate_preco, p.id_classificacao_pesagem, c.descricao AS classificacao, c.id_especie_gado,\n"
         "       e.descricao AS especie_pesagem, p.id_tipificacao_gado, substr(t.descricao, 1, 3) AS tipificacao,\n"
-        "       p.desconto, p.id_qualidade_carcaca, q.descricao AS qualidade\n"
+        "       coalesce(t.desconto, 0) AS desconto_tipificacao, p.desconto, p.id_qualidade_carcaca,\n"
+        "       q.descricao AS qualidade\n"
         "  FROM valto_pec.lote_abate_preco p\n"
         "  JOIN valto_pec.classificacao_pesagem c ON c.id_classificacao_pesagem = p.id_classificacao_pesagem\n"
         "  JOIN valto_pec.especie_gado e ON e.id_especie_gado = c.id_especie_gado\n"
@@ -46,9 +47,12 @@ TEST(PesquisasPrecoLote, LookUpsPreenchemALinha) {
     const std::string tipo = tdb.adminScalar("SELECT id_tipificacao_gado || '|' || substr(descricao, 1, 3) || '|' ||"
                                              " coalesce(desconto, 0) FROM valto_pec.tipificacao_gado ORDER BY 1 DESC LIMIT 1");
     const QStringList t = QString::fromStdString(tipo).split(QLatin1Char('|'));
+    // The typing's discount fills the typing column; the line's own discount (DESCONTO) stays.
+    linha.fieldByName(QStringLiteral("DESCONTO")).setAsDecimal(Decimal(7));
     EXPECT_TRUE(aplicaTipificacao(database, linha, t[0].toLongLong()));
     EXPECT_EQ(texto("TIPIFICACAO"), t[1].toStdString());
-    EXPECT_EQ(linha.fieldByName(QStringLiteral("DESCONTO")).asDecimal(), *Decimal::parse(t[2]));
+    EXPECT_EQ(linha.fieldByName(QStringLiteral("DESCONTO_TIPIFICACAO")).asDecimal(), *Decimal::parse(t[2]));
+    EXPECT_EQ(linha.fieldByName(QStringLiteral("DESCONTO")).asDecimal(), Decimal(7));
 
     const std::string qual = tdb.adminScalar("SELECT id_qualidade_carcaca || '|' || descricao FROM valto_pec.qualidade_carcaca"
                                              " ORDER BY 1 DESC LIMIT 1");
