@@ -10,6 +10,7 @@
 #include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
+#include "adiantamentos_ordem.h"
 #include "lotes_ordem.h"
 #include "precos_lote.h"
 #include "platform/core/errors.h"
@@ -267,6 +268,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     FormasPagamento = new TFormasPagamentoOrdemCompra(*this);
     TabelaDesconto = new TTabelaDescontoOrdemCompra(*this);
     Monitoramento = new TMonitoramentoOrdem(*this);
+    Adiantamentos = new TAdiantamentosOrdemCompra(*this);
+    ContasBancarias = new TContasBancariasOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -341,6 +344,8 @@ void TF_OrdemCompraDetalhe::vincula() {
     Precos->vincula();
     FormasPagamento->vincula();
     TabelaDesconto->vincula();
+    Adiantamentos->vincula();
+    ContasBancarias->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {

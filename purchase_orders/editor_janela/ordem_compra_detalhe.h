@@ -33,6 +33,8 @@ class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TMonitoramentoOrdem;
 class TF_OrdemCompraAdiantamento;
+class TAdiantamentosOrdemCompra;
+class TContasBancariasOrdemCompra;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
 
@@ -143,6 +145,9 @@ public:
     TTabelaDescontoOrdemCompra *TabelaDesconto = nullptr;
     // Supplier monitoring: header panel, receiving farm's number and the monitoring tab.
     TMonitoramentoOrdem *Monitoramento = nullptr;
+    // The advances tab and the payee accounts tab.
+    TAdiantamentosOrdemCompra *Adiantamentos = nullptr;
+    TContasBancariasOrdemCompra *ContasBancarias = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();
