@@ -9,6 +9,6 @@ INSERT INTO valto_pec.ordem_compra_tabela_desconto (id_oc_tabela_desconto, id_ta
   (1, 1, 1001, 0, '2026-12-14 09:10:00', 'COMPRADOR'), (2, 2, 1001, 2.5, '2026-12-14 09:10:00', 'COMPRADOR'),
   (3, 3, 1001, 0, '2026-12-14 09:10:00', 'COMPRADOR'), (4, 4, 1001, 2.0, '2026-12-14 09:10:00', 'COMPRADOR'),
   (5, 5, 1001, 0, '2026-12-14 09:12:00', 'COMPRADOR'), (6, 6, 1001, 1.5, '2026-12-14 09:12:00', 'COMPRADOR');
-INSERT INTO valto_pec.adiantamento_compra_gado (id_adiantamento_compra_gado, id_ordem_compra_gado, data, valor,
+INSERT INTO valto_pec.adiantamento_compra_gado (id_adiantamento_compra_gado, id_ordem_compra_gado, data_pagamento, valor,
   observacao) VALUES
   (1, 1004, '2026-12-12 10:00:00', 15000.00, 'Adiantamento para o frete.');

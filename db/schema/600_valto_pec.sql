@@ -1411,10 +1411,10 @@ CREATE SEQUENCE valto_pec.sq_adiantamento_compra_gado START 1000;
 CREATE TABLE valto_pec.adiantamento_compra_gado (
   id_adiantamento_compra_gado  numeric(12) PRIMARY KEY,
   id_ordem_compra_gado         numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
-  data                         timestamp(0),
+  data_pagamento               timestamp(0),
   valor                        numeric DEFAULT 0,
   observacao                   varchar(4000),
-  titulo_pagar                 numeric(12),
+  sequencial_titulo_pagar      numeric(12),
   id_acerto                    numeric(12) REFERENCES valto_pec.acerto
 );
 CREATE INDEX ON valto_pec.adiantamento_compra_gado (id_ordem_compra_gado);
@@ -1424,12 +1424,7 @@ CREATE SEQUENCE valto_pec.sq_acerto_conta_bancaria START 1000;
 CREATE TABLE valto_pec.acerto_conta_bancaria (
   id_acerto_conta_bancaria  numeric(12) PRIMARY KEY,
   id_ordem_compra_gado      numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
-  id_acerto                 numeric(12) REFERENCES valto_pec.acerto,
-  id_entidade               numeric(12) REFERENCES valto_ven.entidade,
-  banco                     varchar(10),
-  agencia                   varchar(20),
-  conta                     varchar(30),
-  valor                     numeric DEFAULT 0
+  id_conta_corrente_entidade  numeric(12)
 );
 CREATE INDEX ON valto_pec.acerto_conta_bancaria (id_ordem_compra_gado);
 

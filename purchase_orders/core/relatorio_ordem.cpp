@@ -67,12 +67,12 @@ const char *kRelatorio =
     " ORDER BY o.id_ordem_compra_gado, i.id_item_ordem_compra_gado";
 
 const char *kAdiantamentos =
-    "SELECT a.data AS data_pagamento, a.tipo, a.favorecido, lpad(a.codigo_banco::text, 3, '0') AS codigo_banco, b.nome AS nome_banco, a.agencia,\n"
+    "SELECT a.data_pagamento, a.tipo, a.favorecido, lpad(a.codigo_banco::text, 3, '0') AS codigo_banco, b.nome AS nome_banco, a.agencia,\n"
     "       a.conta_corrente, a.valor, CASE WHEN a.deduz_acerto_final = 1 THEN 'Sim' ELSE 'Não' END AS deduzir\n"
     "  FROM valto_pec.adiantamento_compra_gado a\n"
     "  LEFT JOIN valto_fin.banco b ON b.codigo_banco = a.codigo_banco\n"
     " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-    " ORDER BY a.data, a.id_adiantamento_compra_gado";
+    " ORDER BY a.data_pagamento, a.id_adiantamento_compra_gado";
 
 const char *kNegociacao =
     "SELECT oc.id_especie_gado, es.descricao, oc.valor_tabela, oc.valor_negociado, oc.valor_margem_negociacao,\n"

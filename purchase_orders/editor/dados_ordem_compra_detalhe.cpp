@@ -13,6 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/funcionario.h"
+#include "purchase_orders/core/adiantamentos.h"
 #include "purchase_orders/core/pesos_lote.h"
 
 #include <memory>
@@ -429,43 +430,9 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     QNegociacaoEspecie.setMasterSource(&MainTable);
 
     // Advances and payee accounts ---------------------------------------------------------
-    linhas(Q_Adiantamento, "SELECT a.* FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO a /*PRG# 3362*/\n"
-                           " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-                           " ORDER BY a.data, a.id_adiantamento_compra_gado");
-    Q_Adiantamento.setCachedUpdates(true);
-    UpdAdiantamento.insertSql = QStringList{QStringLiteral(
-        "INSERT INTO VALTO_PEC.ADIANTAMENTO_COMPRA_GADO (id_adiantamento_compra_gado, id_ordem_compra_gado, data,\n"
-        "  valor, observacao, titulo_pagar, id_acerto)\n"
-        "VALUES (:ID_ADIANTAMENTO_COMPRA_GADO, :ID_ORDEM_COMPRA_GADO, :DATA, :VALOR, :OBSERVACAO, :TITULO_PAGAR,\n"
-        "  :ID_ACERTO)")};
-    UpdAdiantamento.modifySql = QStringList{QStringLiteral(
-        "UPDATE VALTO_PEC.ADIANTAMENTO_COMPRA_GADO SET data = :DATA, valor = :VALOR, observacao = :OBSERVACAO,\n"
-        "       titulo_pagar = :TITULO_PAGAR, id_acerto = :ID_ACERTO\n"
-        " WHERE id_adiantamento_compra_gado = :OLD_ID_ADIANTAMENTO_COMPRA_GADO")};
-    UpdAdiantamento.deleteSql = QStringList{QStringLiteral(
-        "DELETE FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO WHERE id_adiantamento_compra_gado = :OLD_ID_ADIANTAMENTO_COMPRA_GADO")};
-    Q_Adiantamento.setUpdateObject(&UpdAdiantamento);
-    linhas(Q_Total_Adiantamento, "SELECT coalesce(sum(valor), 0) AS total FROM VALTO_PEC.ADIANTAMENTO_COMPRA_GADO\n"
-                                 " WHERE id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO /*PRG# 3362*/");
+    configuraAdiantamentos(Q_Adiantamento, UpdAdiantamento, Q_Total_Adiantamento);
     linhas(Q_Empresa, "SELECT * FROM VALTO_FIS.EMPRESA /*PRG# 3362*/ WHERE codigo_empresa = :CODIGO_EMPRESA");
-    linhas(Q_AcertoContasBancarias,
-           "SELECT c.*, e.nome AS nome_favorecido FROM VALTO_PEC.ACERTO_CONTA_BANCARIA c /*PRG# 3362*/\n"
-           "  LEFT JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = c.id_entidade\n"
-           " WHERE c.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-           " ORDER BY c.id_acerto_conta_bancaria");
-    Q_AcertoContasBancarias.setCachedUpdates(true);
-    UpdAcertoContasBancarias.insertSql = QStringList{QStringLiteral(
-        "INSERT INTO VALTO_PEC.ACERTO_CONTA_BANCARIA (id_acerto_conta_bancaria, id_ordem_compra_gado, id_acerto,\n"
-        "  id_entidade, banco, agencia, conta, valor)\n"
-        "VALUES (:ID_ACERTO_CONTA_BANCARIA, :ID_ORDEM_COMPRA_GADO, :ID_ACERTO, :ID_ENTIDADE, :BANCO, :AGENCIA, :CONTA,\n"
-        "  :VALOR)")};
-    UpdAcertoContasBancarias.modifySql = QStringList{QStringLiteral(
-        "UPDATE VALTO_PEC.ACERTO_CONTA_BANCARIA SET id_acerto = :ID_ACERTO, id_entidade = :ID_ENTIDADE, banco = :BANCO,\n"
-        "       agencia = :AGENCIA, conta = :CONTA, valor = :VALOR\n"
-        " WHERE id_acerto_conta_bancaria = :OLD_ID_ACERTO_CONTA_BANCARIA")};
-    UpdAcertoContasBancarias.deleteSql = QStringList{QStringLiteral(
-        "DELETE FROM VALTO_PEC.ACERTO_CONTA_BANCARIA WHERE id_acerto_conta_bancaria = :OLD_ID_ACERTO_CONTA_BANCARIA")};
-    Q_AcertoContasBancarias.setUpdateObject(&UpdAcertoContasBancarias);
+    configuraContasBancarias(Q_AcertoContasBancarias, UpdAcertoContasBancarias);
 
     // Receivings ------------------------------------------------------------------------
     linhas(Q_Recebimento, "SELECT r.* FROM VALTO_PEC.RECEBIMENTO_GADO r /*PRG# 3362*/\n"

@@ -11,6 +11,7 @@
 #include "tabela_desconto.h"
 #include "itens_ordem.h"
 #include "ordem_compra_adiantamento.h"
+#include "adiantamentos_ordem.h"
 #include "lotes_ordem.h"
 #include "precos_lote.h"
 #include "liberacao_faturamento.h"
@@ -273,6 +274,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     LiberacaoFaturamento = new TLiberacaoFaturamentoOrdemCompra(*this);
     PrecoContratual = new TPrecoContratualOrdemCompra(*this);
     Negociacao = new TNegociacaoOrdemCompra(*this);
+    Adiantamentos = new TAdiantamentosOrdemCompra(*this);
+    ContasBancarias = new TContasBancariasOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -349,6 +352,8 @@ void TF_OrdemCompraDetalhe::vincula() {
     TabelaDesconto->vincula();
     LiberacaoFaturamento->vincula();
     Negociacao->vincula();
+    Adiantamentos->vincula();
+    ContasBancarias->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {

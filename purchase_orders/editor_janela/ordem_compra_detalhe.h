@@ -34,6 +34,8 @@ class TTabelaDescontoOrdemCompra;
 class TItensOrdemCompra;
 class TMonitoramentoOrdem;
 class TF_OrdemCompraAdiantamento;
+class TAdiantamentosOrdemCompra;
+class TContasBancariasOrdemCompra;
 class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
 class TLiberacaoFaturamentoOrdemCompra;
@@ -151,6 +153,9 @@ public:
     TPrecoContratualOrdemCompra *PrecoContratual = nullptr;
     // The price negotiation's controls.
     TNegociacaoOrdemCompra *Negociacao = nullptr;
+    // The advances tab and the payee accounts tab.
+    TAdiantamentosOrdemCompra *Adiantamentos = nullptr;
+    TContasBancariasOrdemCompra *ContasBancarias = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

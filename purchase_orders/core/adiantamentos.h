@@ -1,0 +1,131 @@
+#pragma once
+// The order's advances and payee accounts, widget-free: the datasets'
+// statements, a new advance's defaults, the checks before an advance or a
+// payee account is posted, the rancher's account register and supplier bank
+// data they write, the paid-title guard, the payable title of an advance and
+// the inactive-account check. Refusals are raised as RecusaAdiantamento; the
+// window shows them and keeps the row in edit.
+
+#include "payables/core/servico_titulo.h"
+#include "platform/core/errors.h"
+#include "platform/db/query.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace valto::ordens {
+
+enum class AvisoAdiantamento { Advertencia, Erro, Informacao };
+
+class RecusaAdiantamento : public Error {
+public:
+    RecusaAdiantamento(const QString &mensagem, AvisoAdiantamento aviso, QString campo = {}, QString titulo = {})
+        : Error(mensagem), aviso(aviso), campo(std::move(campo)), titulo(std::move(titulo)) {}
+    AvisoAdiantamento aviso;
+    QString campo;   // the field to focus, when the window has it
+    QString titulo;  // the box's title, when not the default
+};
+
+namespace msg_adiantamento {
+inline const QString kAcertoExistente = QStringLiteral(
+    "ATENÇÃO: É necessário desfazer os acertos referentes à esta Ordem de Compra para incluir ou modificar "
+    "Adiantamento(s)! ");
+inline const QString kIcmsCompra =
+    QStringLiteral("Para ICMS de COMPRA, é necessário que os dados do Favorecido estejam preenchidos corretamente! ");
+inline const QString kContaContabil = QStringLiteral(
+    "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
+    "configurá-la no cadastro de Plano de Contas! ");
+inline const QString kBanco = QStringLiteral("ATENÇÃO: Banco Inexistente ou não informado! ");
+inline const QString kFavorecido = QStringLiteral("ATENÇÃO: Nome do Favorecido não informado! ");
+inline const QString kAgencia = QStringLiteral("ATENÇÃO: Agência do Favorecido não informada! ");
+inline const QString kConta = QStringLiteral("ATENÇÃO: Conta Corrente do Favorecido não informada! ");
+inline const QString kIncluirConta = QStringLiteral("Deseja incluir no cadastro de contas correntes?");
+inline const QString kTituloBaixado = QStringLiteral(
+    "Este adiantamento não pode ser excluído, pois está vinculado a um Título a Pagar Baixado(Liquidado).");
+inline const QString kEspecieNaoPermitida =
+    QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!");
+inline const QString kContaInativa = QStringLiteral(
+    "Atenção! Conta Corrente do Favorecido esta Inativa no Cadastro de Fornecedor! Não pode ser utilizada, por "
+    "favor verifique.");
+inline const QString kExcluiConta =
+    QStringLiteral("Deseja reamlmente excluir a conta bancária do favorecido selecionada?");
+inline const QString kGeraTitulo = QStringLiteral("Gera Título");
+inline const QString kModificaTitulo = QStringLiteral("Modifica Título");
+} // namespace msg_adiantamento
+
+// The kinds the advance window offers.
+const QStringList &tiposAdiantamento();
+
+// The order as the advance and account rules read it.
+struct OrdemAdiantamento {
+    qlonglong idOrdem = 0;
+    qlonglong codigoEmpresa = 0;
+    qlonglong idEntidadeProprietario = 0;  // the rancher
+    qlonglong codigoPecuarista = 0;        // the rancher's CODIGO_ENTIDADE
+    QString pecuarista;                    // the rancher's name
+    bool aprovacaoOrdemCompra = false;     // the company requires approval
+};
+
+// Statements, update objects and field captions of the editor's datasets.
+void configuraAdiantamentos(db::Query &adiantamento, db::UpdateSql &upd, db::Query &total);
+void configuraContasBancarias(db::Query &contas, db::UpdateSql &upd);
+
+// The add, change and delete buttons: not for a "RE" or "CA" order, nor an
+// "AP" one of a company that requires approval.
+bool adiantamentosEditaveis(const QString &situacao, bool aprovacaoOrdemCompra);
+// The hint of the title button for the current advance.
+QString dicaTitulo(db::Query &adiantamento);
+
+// Defaults of the row just inserted.
+void novoAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o);
+
+// What the advance window gives the checks.
+struct EntradaAdiantamento {
+    std::optional<qlonglong> especie;  // the species chosen, when the window's list is open
+    bool deduzir = true;               // "Deduzir do Acerto Final"
+    bool planoContasUnificado = false;
+};
+// The checks before post, in their order; the first failure is raised.
+void validaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o, const EntradaAdiantamento &e);
+
+// After post, inside the save's transaction: the advance's account in the
+// rancher's register takes the payee's tax number, or is added when
+// `confirma` says yes. Returns the account's key, or nullopt when none.
+std::optional<qlonglong> registraContaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o,
+                                                   const std::function<bool(const QString &)> &confirma);
+
+// Before delete: an advance whose title is paid stays.
+void validaExclusaoAdiantamento(db::Database &d, db::Query &q);
+
+// The payable title of the current advance. A new one is generated through
+// the title service and, once stored, linked to the advance in one
+// transaction with the title's supplier-advance reference.
+enum class ResultadoTitulo { Gerado, NaoGerado, Aberto, Consultado, SemAcesso };
+ResultadoTitulo tituloAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o,
+                                   titulos::ServicoTituloPagar &servico);
+
+// False when the entity has that bank, branch and account registered as
+// inactive (a null ATIVA counts as active).
+bool validaContaFavorecido(db::Database &d, qlonglong idEntidade, const QVariant &banco, const QString &agencia,
+                           const QString &conta);
+
+// Payee accounts of the order.
+void novaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o);
+// Before post, inside the save's transaction: the checks, then the account
+// found or registered, the rancher's supplier bank data and the payee type
+// `tipoPessoa` on every account of the rancher.
+void gravaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o, const QString &tipoPessoa);
+
+// The advance window's "Atualizar Conta no Cadastro do Fornecedor": the
+// supplier's bank data and the rancher's payee type.
+void atualizaFornecedorAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o);
+namespace msg_adiantamento {
+inline const QString kFornecedorNome = QStringLiteral("Atenção! Nome do Favorecido não informado!");
+inline const QString kFornecedorBanco = QStringLiteral("Atenção! Banco do Favorecido não informado!");
+inline const QString kFornecedorAgencia = QStringLiteral("Atenção! Agência do Favorecido não informado!");
+inline const QString kFornecedorConta = QStringLiteral("Atenção! Conta Corrente do Favorecido não informado!");
+} // namespace msg_adiantamento
+
+} // namespace valto::ordens
