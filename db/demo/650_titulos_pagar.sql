@@ -92,5 +92,5 @@ INSERT INTO valto_ven.ordem_venda (id_ordem_venda, descricao, referencia_frigori
   (9001, 'Exportação Carne Bovina - Lote 12', 'FR-0012', 'CL-7788');
 INSERT INTO valto_fin.conta_corrente_entidade (id_conta_corrente_entidade, id_entidade, id_entidade_favorecido,
   codigo_banco, agencia, digito_agencia, conta, digito_conta, tipo_pessoa_favorecido) VALUES
-  (1, 101, 102, 1, '1234', '5', '56789', '0', 'F');
+  (21, 101, 102, 1, '1234', '5', '56789', '0', 'F');
 INSERT INTO valto_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 5);
