@@ -144,7 +144,7 @@ ResultadoGravacao checaGravacaoOrdem(const InstantaneoOrdem &o, const ConsultaCn
 namespace {
 const QString kSqlInstantaneo = QStringLiteral(R"SQL(
 SELECT (SELECT o.situacao FROM valto_pec.ordem_compra_gado o
-         WHERE o.id_ordem_compra_gado = :id_ordem FOR UPDATE) AS situacao,
+         WHERE o.id_ordem_compra_gado = :id_ordem) AS situacao,
        EXISTS (SELECT 1 FROM valto_pec.lote_abate l
                 WHERE l.id_ordem_compra_gado = :id_ordem AND l.data_fechamento IS NOT NULL) AS escala_fechada,
        coalesce((SELECT trim(r.pecuarista_principal) = '1' AND e.codigo_entidade = :codigo_pecuarista

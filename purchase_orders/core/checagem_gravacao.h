@@ -135,8 +135,8 @@ struct ValoresPost {
     qlonglong empresaOrdem = 0; // the row's company
 };
 
-// Reads every lookup of the chain in one statement; inside a transaction the
-// order's row stays locked until it ends.
+// Reads every lookup of the chain in one statement. The row is not locked
+// here: the save's version check waits for a row another session holds.
 InstantaneoOrdem leInstantaneoOrdem(db::Database &database, const ValoresPost &v);
 
 // The writes a passed chain asks for, in the caller's transaction: receivings
