@@ -553,13 +553,15 @@ TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
                 e.SpeedButton38->click();
                 EXPECT_EQ(linha(*w, "Observação"), QStringLiteral("Nota de fora"));
             } else {
-                // the editor's row is stale now: its save is refused, not written over the approval
+                // the editor's row is stale now: the save checks see the changed situation and refuse it,
+                // so nothing is written over the approval
+                ScriptedDialogs dialogs;
+                dialogs.expect(QStringLiteral("atualizada por Outro processo!"));
                 w->MainTable->fieldByName(QStringLiteral("Quantidade Caminhão")).setValue(3);
                 try {
                     e.Grava();
                     ADD_FAILURE() << "a stale order was saved";
-                } catch (const Error &x) {
-                    EXPECT_EQ(x.message(), db::kRegistroAlterado);
+                } catch (const Abort &) {
                 }
                 EXPECT_TRUE(w->MainTable->editing());
                 w->MainTable->cancelUpdates();
