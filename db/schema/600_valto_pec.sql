@@ -1615,6 +1615,16 @@ ALTER TABLE valto_pec.contrato_mp
   ADD COLUMN ajuste_preco_macho_aprazo      numeric DEFAULT 0,
   ADD COLUMN tp_ajuste_preco_macho_aprazo   varchar(1),   -- 'P' percent, otherwise value
   ADD COLUMN acrescimo_percentual_funrural  numeric DEFAULT 0;
+
+-- What the order's save checks read and write: the producer invoices follow
+-- the order's rancher and farm; price tables are active ('A') until closed;
+-- a raw-material contract lists the farms it covers.
+ALTER TABLE valto_pec.nota_fiscal_produtor
+  ADD COLUMN id_propriedade_rural numeric(12) REFERENCES valto_pec.propriedade_rural,
+  ADD COLUMN id_entidade numeric(12) REFERENCES valto_ven.entidade;
+ALTER TABLE valto_pec.preco_originacao
+  ADD COLUMN situacao varchar(1) DEFAULT 'A',
+  ADD COLUMN encerrada numeric(1) DEFAULT 0;
 CREATE TABLE valto_pec.contrato_mp_propriedades (
   id_contrato_mp        numeric(12) NOT NULL REFERENCES valto_pec.contrato_mp,
   id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,

@@ -1,5 +1,6 @@
 #include "planner_ordens.h"
 
+#include "checagem_gravacao.h"
 #include "situacao.h"
 
 namespace valto::ordens {
@@ -75,67 +76,15 @@ QString notaDoItemNoPlanner(const DadosTextoPlanner &d) {
 }
 
 std::optional<RecusaMudanca> recusaMudancaDataAbate(const EntradasMudancaDataAbate &e, const QDate &novaData) {
-    if (e.situacaoLida != e.situacaoAtual)
-        return RecusaMudanca{QStringLiteral("ATENÇÃO! Operação Cancelada, a situação desta Ordem de Compra foi "
-                                            "atualizada por Outro processo!")};
-    if (e.codigoPecuarista == 0) return RecusaMudanca{QStringLiteral("ATENÇÃO! É necessário informar o Pecuarista!")};
-    if (e.idPropriedade == 0)
-        return RecusaMudanca{QStringLiteral("ATENÇÃO! É necessário informar a Propriedade Rural!")};
-    if (e.idProprietario != 0 && e.idPropriedade != 0 && !e.propriedadeDoProprietario)
-        return RecusaMudanca{QStringLiteral("ATENÇÃO! A proriedade rural informada não pertence a este produtor.")};
-    if (e.faturada) return RecusaMudanca{QStringLiteral("Operação não Permitida!\r\nOrdem de Compra Faturada!")};
-    if (e.bloqueioPropriedade)
-        return RecusaMudanca{QStringLiteral("Atenção! Propriedade Rural Bloqueada!\rMotivo: ") + *e.bloqueioPropriedade,
-                             CaixaRecusa::AvisoAtencao};
-    if (e.idPropriedadeReceb != 0 && e.bloqueioPropriedadeReceb)
-        return RecusaMudanca{QStringLiteral("Atenção! Propriedade Rural Bloqueada!\rMotivo: ") +
-                                 *e.bloqueioPropriedadeReceb,
-                             CaixaRecusa::AvisoAtencao};
-    {
-        QString de, ate;
-        bool dentro = false;
-        if (e.diasLimiteAbate && e.dataServidor.isValid()) {
-            QDate lo = e.dataServidor.addDays(-*e.diasLimiteAbate);
-            QDate hi = e.dataServidor.addDays(*e.diasLimiteAbate);
-            de = lo.toString(QStringLiteral("dd/MM/yyyy"));
-            ate = hi.toString(QStringLiteral("dd/MM/yyyy"));
-            dentro = novaData.isValid() && novaData >= lo && novaData <= hi;
-        }
-        if (!dentro) return RecusaMudanca{QStringLiteral("A Data do Abate deve estar entre: ") + de + QStringLiteral(" A ") + ate};
-    }
-    if (e.numeroCar.trimmed().isEmpty() && e.validaCadastroAmbiental)
-        return RecusaMudanca{QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade "
-                                            "rural não possui o Cadastro Ambiental.")};
-    if (!e.temComprador && e.informarComprador)
-        return RecusaMudanca{QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade "
-                                            "rural não possui o Comprador Informado.")};
-    if (!e.temParametroOrdemCompra)
-        return RecusaMudanca{QStringLiteral("Não existe parametros de Ordem de Compra de Gado configurado para a empresa ") +
-                             QString::number(e.codigoEmpresa) + QLatin1Char('.')};
-    if (!e.temParametros)
-        return RecusaMudanca{QStringLiteral("Não existe parametros de Compra de Gado configurado para a empresa ") +
-                             QString::number(e.codigoEmpresa) + QLatin1Char('.')};
-    if ((e.rastreado || e.utilizaRastreabilidade) && e.siglaDestino.trimmed().isEmpty())
-        return RecusaMudanca{QStringLiteral("Atenção! O sistema está configurado para \"Utilizar Rastreabilidade\", "
-                                            "portanto é obrigatório informar a procedência para todas as compras "
-                                            "efetuadas, mesmo não sendo animais Rastreados!")};
-    if (e.habilitadoUe && e.siglaDestino.trimmed().isEmpty())
-        return RecusaMudanca{QStringLiteral("A empresa da Ordem de Compra está com o parâmetro \"Habilitado Exportação "
-                                            "para União Européia\" marcado.\rÉ obrigatório informar a PROCEDÊNCIA "
-                                            "neste caso.")};
-    if (e.idAssessor != 0 && !e.assessorAtivo)
-        return RecusaMudanca{QStringLiteral("Atenção! Esse Assessor Pecuário encontra-se inativado no Sistema. "
-                                            "Verificar o Cadastro de Entidades! "),
-                             CaixaRecusa::Erro};
-    if (e.codigoPecuarista != 0 && !e.pecuaristaAtivo)
-        return RecusaMudanca{QStringLiteral("Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o "
-                                            "Cadastro de Entidades! "),
-                             CaixaRecusa::Erro};
-    if (e.idPropriedadeReceb == e.idPropriedade)
-        return RecusaMudanca{QStringLiteral("Atenção! A Propriedade Rural do Recebimento não pode ser igual a da "
-                                            "Negociação. Por favor verifique!"),
-                             CaixaRecusa::Erro};
-    return std::nullopt;
+    // A drag is an edit of the slaughter date alone, with no editor on screen.
+    InstantaneoOrdem o;
+    static_cast<EntradasMudancaDataAbate &>(o) = e;
+    o.codigoPecuaristaAnterior = e.codigoPecuarista;
+    o.idPropriedadeAnterior = e.idPropriedade;
+    o.dataAbate = novaData;
+    ResultadoGravacao r = checaGravacaoOrdem(o, {}, {});
+    if (!r.recusa) return std::nullopt;
+    return RecusaMudanca{r.recusa->texto, r.recusa->caixa};
 }
 
 } // namespace valto::ordens

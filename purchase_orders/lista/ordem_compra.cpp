@@ -2,6 +2,8 @@
 #include "platform/core/clock.h"
 
 #include "framework/controls.h"
+#include "framework/dialogs.h"
+#include "platform/core/errors.h"
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
 #include "framework/dbgrid.h"
@@ -9,10 +11,13 @@
 #include "framework/planner.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
+#include "integrations/sefaz.h"
 #include "purchase_orders/core/acoes_estado.h"
+#include "purchase_orders/core/checagem_gravacao.h"
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/core/pesquisa_ordem.h"
 #include "purchase_orders/core/planner_ordens.h"
+#include "purchase_orders/core/procedencia.h"
 #include "purchase_orders/lista/ordem_compra_pesquisa.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/planner/planner_ordem_compra.h"
@@ -392,6 +397,7 @@ TF_OrdemCompra::TF_OrdemCompra(QWidget *parent) : TCF_OrdemCompra(parent) {
         MainTable->fieldSetup(QString::fromUtf8(peso)).displayFormat = QStringLiteral("##,###,##0.000");
     MainTable->fieldSetup(QStringLiteral("PERCENTUAL_ACRESCIMO_FUNRURAL")).displayFormat = QStringLiteral("##,###,##0.0");
     MainTable->afterInsert = [this](db::Query &q) { MainTableAfterInsert(q); };
+    MainTable->beforePost = [this](db::Query &q) { MainTableBeforePost(q); };
     MainTable->beforeDelete = [this](db::Query &q) { MainTableBeforeDelete(q); };
     connect(planner_, &PlannerOrdemCompra::ordemAberta, this, ui::guarded([this](qlonglong id) {
                 if (!MainTable->active() || !MainTable->locate(QStringLiteral("Número Ordem Compra"), id)) return;
@@ -629,6 +635,85 @@ void TF_OrdemCompra::MainTableAfterInsert(db::Query &q) {
                                      db::Params({{QStringLiteral("data_abate"), hoje}}))
                          : QVariant();
     campo("CAMPO_RESOURCE").setValue(db::isNullValue(n) ? 0 : db::variantToInt(n));
+}
+
+// Every post of an order runs the save checks; a refusal leaves the row in
+// edit. The receivings' update and the ceiling run after every check passed,
+// inside the save's transaction, so a failing save takes them back too.
+void TF_OrdemCompra::MainTableBeforePost(db::Query &q) {
+    TF_OrdemCompraDetalhe *editor = F_OrdemCompraDetalhe.data();
+    TDadosOrdemCompraDetalhe *dados = editor ? editor->dados() : nullptr;
+    if (editor && editor->v_atualizando_situacao) return;
+    db::Database *d = q.database();
+    if (!d) return;
+    auto campo = [&q](const char *nome) { return q.fieldByName(QString::fromUtf8(nome)); };
+    auto inteiro = [](const QVariant &v) -> qlonglong { return db::isNullValue(v) ? 0 : db::variantToInt(v); };
+    auto data = [](const QVariant &v) { return db::isNullValue(v) ? QDate() : v.toDate(); };
+    ValoresPost v;
+    v.insercao = q.state() == db::DataSetState::Insert;
+    v.idOrdem = inteiro(campo("Número Ordem Compra").value());
+    v.situacaoAnterior = db::variantToString(campo("Situação").oldValue()).trimmed();
+    v.codigoPecuarista = inteiro(campo("Código Pecuarista").value());
+    v.codigoPecuaristaAnterior = inteiro(campo("Código Pecuarista").oldValue());
+    v.idProprietario = inteiro(campo("ID_ENTIDADE_PROPRIETARIO").value());
+    v.idProprietarioAnterior = inteiro(campo("ID_ENTIDADE_PROPRIETARIO").oldValue());
+    v.idPropriedade = inteiro(campo("ID_PROPRIEDADE_RURAL").value());
+    v.idPropriedadeAnterior = inteiro(campo("ID_PROPRIEDADE_RURAL").oldValue());
+    v.idPropriedadeReceb = inteiro(campo("ID_PROPRIEDADE_RURAL_RECEB").value());
+    v.idAssessor = inteiro(campo("ID_ENTIDADE_ACESSOR").value());
+    v.codigoAssessor = inteiro(campo("Código Assessor").value());
+    v.cabecas = inteiro(campo("CABECA").value());
+    v.idPrecoOriginacao = inteiro(campo("ID_PRECO_ORIGINACAO").value());
+    v.dataCompra = data(campo("Data").value());
+    v.idDestinoAbate = inteiro(campo("ID_DESTINO_ABATE").value());
+    v.temComprador = !campo("Código Funcionário").isNull();
+    v.rastreado = inteiro(campo("RASTREADO").value()) == 1;
+    v.tipoAbate = campo("TIPO_ABATE").asString();
+    v.dataAbate = data(campo("Data Abate").value());
+    v.dataAbateAnterior = data(campo("Data Abate").oldValue());
+    v.dataValidade = data(campo("DATA_VALIDADE").value());
+    v.idModificaOc = inteiro(campo("ID_MODIFICA_OC").value());
+    v.empresaLinha = empresaSelecionada();
+    v.empresaOrdem = inteiro(campo("Empresa").value());
+    const qlonglong empresaOrdem = v.empresaOrdem;
+    InstantaneoOrdem o = leInstantaneoOrdem(*d, v);
+    o.editorNaTela = editor && editor->isVisible();
+    o.vModifica = dados && dados->v_modifica;
+    o.consultaSefaz = ConsultaSefazDocumento(QStringLiteral("OCORIGINACAO"), double(empresaOrdem), 0);
+    o.recusaProcedencia = verificaProcedenciaAssinatura(q);
+    auto consulta = [&] {
+        integrations::TF_SEFAZ sefaz;
+        return sefaz.ConsultaCNPJ(double(empresaOrdem), o.cnpj, o.uf);
+    };
+    auto confirma = [](const QString &pergunta) { return ui::confirm(pergunta); };
+    const ResultadoGravacao r = checaGravacaoOrdem(o, consulta, confirma);
+    if (r.recusa) {
+        mostraRecusaGravacao(*r.recusa);
+        if (editor && editor->isVisible()) {
+            QWidget *foco = nullptr;
+            switch (r.recusa->campo) {
+            case CampoRecusa::CodigoPecuarista: foco = editor->DBEdit2; break;
+            case CampoRecusa::Propriedade: foco = editor->DBEdit3; break;
+            case CampoRecusa::Procedencia: foco = editor->DBEdt_Procedencia; break;
+            case CampoRecusa::DataAbate: // the editor has no slaughter-date edit to focus
+            case CampoRecusa::Nenhum: break;
+            }
+            if (foco && foco->isVisible() && foco->isEnabled()) foco->setFocus();
+        }
+        throw Abort();
+    }
+    if (r.campoResource) campo("CAMPO_RESOURCE").setValue(*r.campoResource);
+    // the planner draws its own text; the row keeps the plain one until the next read
+    if (const db::Field texto = q.findField(QStringLiteral("NUMERO_DESCRICAO_OC")); texto.isValid())
+        texto.setValue(r.numeroDescricaoOc);
+    if (r.idPrecoOriginacao) campo("ID_PRECO_ORIGINACAO").setValue(*r.idPrecoOriginacao);
+    if (r.contrato) {
+        campo("ID_CONTRATO_MP").setValue(r.contrato->id);
+        campo("DATA_VIGENCIA_INICIAL").setValue(r.contrato->vigenciaInicial);
+        campo("DATA_VIGENCIA_FINAL").setValue(r.contrato->vigenciaFinal);
+        campo("DIAS_MEDIA_INDICADORES").setValue(r.contrato->diasMediaIndicadores);
+    }
+    aplicaEfeitosGravacao(*d, v, empresaOrdem, r);
 }
 
 void TF_OrdemCompra::MainTableBeforeDelete(db::Query &q) {

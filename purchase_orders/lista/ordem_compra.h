@@ -113,6 +113,7 @@ private:
     // Defaults of a new order row; the modification rows go before the order.
     void MainTableAfterInsert(db::Query &q);
     void MainTableBeforeDelete(db::Query &q);
+    void MainTableBeforePost(db::Query &q);
     void abreParametroCompra();
 
     qlonglong ordemAtual();

@@ -4,8 +4,11 @@
 #include "framework/guard.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "purchase_orders/core/checagem_gravacao.h"
 #include "purchase_orders/core/planner_ordens.h"
 #include "purchase_orders/core/situacao.h"
+#include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 
 namespace valto::ordens {
 
@@ -41,75 +44,39 @@ SELECT o.id_ordem_compra_gado::bigint AS id_ordem_compra_gado,
 
 // What the checks of a slaughter-date change read; the order row stays locked
 // until the change is written or given up.
-const QString kSqlEntradas = QStringLiteral(R"SQL(
+const QString kSqlValores = QStringLiteral(R"SQL(
 SELECT o.situacao,
        coalesce(ep.codigo_entidade, 0)::bigint AS codigo_pecuarista,
        coalesce(o.id_entidade_proprietario, 0)::bigint AS id_proprietario,
        coalesce(o.id_propriedade_rural, 0)::bigint AS id_propriedade,
        coalesce(o.id_propriedade_rural_receb, 0)::bigint AS id_propriedade_receb,
-       EXISTS (SELECT 1 FROM valto_pec.propriedade_rural x
-                WHERE x.id_propriedade_rural = o.id_propriedade_rural
-                  AND x.id_entidade = o.id_entidade_proprietario) AS propriedade_do_proprietario,
-       coalesce((SELECT min(CASE WHEN NOT EXISTS (SELECT 1 FROM valto_pec.acerto_lote al
-                                                    JOIN valto_pec.acerto a ON a.id_acerto = al.id_acerto
-                                                   WHERE al.id_lote_abate = l.id_lote_abate
-                                                     AND coalesce(a.cancelado, 0) <> 1) THEN 0
-                                 WHEN l.data_liberacao_fat IS NOT NULL THEN 1
-                                 ELSE 0 END)
-                   FROM valto_pec.lote_abate l
-                  WHERE l.id_ordem_compra_gado = o.id_ordem_compra_gado), 0) = 1 AS faturada,
-       hb.tipo = 'B' AND coalesce(hb.situacao_aprovacao, ' ') <> 'A' AS propriedade_bloqueada,
-       hb.motivo AS motivo_bloqueio,
-       hr.tipo = 'B' AND coalesce(hr.situacao_aprovacao, ' ') <> 'A' AS receb_bloqueada,
-       hr.motivo AS motivo_bloqueio_receb,
-       pr.numero_car,
-       o.codigo_funcionario IS NOT NULL AS tem_comprador,
-       pa.dias_limite_abate::int AS dias_limite_abate,
-       pa.codigo_empresa IS NOT NULL AS tem_parametros,
-       pc.codigo_empresa IS NOT NULL AS tem_parametro_oc,
-       coalesce(pc.valida_cadast_ambiental_rural, 0) = 1 AS valida_cadast_ambiental_rural,
-       coalesce(pc.informar_comprador_oc, 0) = 1 AS informar_comprador_oc,
-       coalesce(o.rastreado, 0) = 1 AS rastreado,
-       coalesce((SELECT c.utiliza_rastreabilidade FROM valto.config_valto c LIMIT 1), 0) = 1 AS utiliza_rastreabilidade,
-       d.sigla,
-       coalesce(pe.habilitado_ue, 0) = 1 AS habilitado_ue,
        coalesce(o.id_entidade_acessor, 0)::bigint AS id_assessor,
-       coalesce(ea.ativa, 0) = 1 AS assessor_ativo,
-       coalesce(ep.ativa, 0) = 1 AS pecuarista_ativo,
-       sysdate()::date AS data_servidor
+       coalesce(o.id_destino_abate, 0)::bigint AS id_destino_abate,
+       o.codigo_funcionario IS NOT NULL AS tem_comprador,
+       coalesce(o.rastreado, 0) = 1 AS rastreado,
+       o.tipo_abate, o.data_validade::date AS data_validade, o.data_abate::date AS data_abate,
+       coalesce(o.id_modifica_oc, 0)::bigint AS id_modifica_oc,
+       coalesce(ea.codigo_entidade, 0)::bigint AS codigo_assessor, coalesce(o.cabeca, 0)::bigint AS cabeca,
+       coalesce(o.id_preco_originacao, 0)::bigint AS id_preco_originacao, o.data_compra::date AS data_compra,
+       o.codigo_empresa::bigint AS codigo_empresa
   FROM valto_pec.ordem_compra_gado o
   LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario
   LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor
-  LEFT JOIN valto_pec.pecuarista pe ON pe.id_entidade = o.id_entidade_proprietario
-  LEFT JOIN valto_pec.destino_abate d ON d.id_destino_abate = o.id_destino_abate
-  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural
-  LEFT JOIN valto_pec.parametros pa ON pa.codigo_empresa = :empresa
-  LEFT JOIN valto_pec.parametro_ordem_compra_gado pc ON pc.codigo_empresa = :empresa
-  LEFT JOIN LATERAL (SELECT h.tipo, h.situacao_aprovacao, h.motivo
-                       FROM valto_pec.historico_bloqueio_propriedade h
-                      WHERE h.id_propriedade_rural = o.id_propriedade_rural
-                      ORDER BY h.data DESC, h.sequencial_historico_bloqueio DESC
-                      LIMIT 1) hb ON true
-  LEFT JOIN LATERAL (SELECT h.tipo, h.situacao_aprovacao, h.motivo
-                       FROM valto_pec.historico_bloqueio_propriedade h
-                      WHERE h.id_propriedade_rural = o.id_propriedade_rural_receb
-                      ORDER BY h.data DESC, h.sequencial_historico_bloqueio DESC
-                      LIMIT 1) hr ON true
  WHERE o.id_ordem_compra_gado = :id_ordem_compra_gado
-   FOR UPDATE OF o
 )SQL");
 
 QColor corRgb(quint32 rgb) { return QColor(QRgb(0xFF000000u | rgb)); }
 
-void mostraRecusa(const RecusaMudanca &r) {
+} // namespace
+
+void mostraRecusaGravacao(const RecusaGravacao &r) {
+    if (r.texto.isEmpty()) return; // the user declined: nothing more to say
     switch (r.caixa) {
     case CaixaRecusa::Aviso: ui::warning(r.texto); break;
     case CaixaRecusa::AvisoAtencao: ui::messageBox(r.texto, QStringLiteral("Atenção"), ui::Icon::Warning, ui::Ok); break;
     case CaixaRecusa::Erro: ui::error(r.texto); break;
     }
 }
-
-} // namespace
 
 PlannerOrdemCompra::PlannerOrdemCompra(ui::TPlanner *planner, db::Database &database, QObject *parent)
     : QObject(parent), planner_(planner), db_(database) {
@@ -205,63 +172,76 @@ void PlannerOrdemCompra::carrega() {
     planner_->setItems(std::move(itens));
 }
 
-EntradasMudancaDataAbate PlannerOrdemCompra::leEntradas(qlonglong idOrdem, const QString &situacaoLida) {
-    EntradasMudancaDataAbate e;
-    e.situacaoLida = situacaoLida;
-    e.codigoEmpresa = empresa_;
-    db::Result r = db_.exec(kSqlEntradas, {{QStringLiteral("empresa"), empresa_},
-                                           {QStringLiteral("id_ordem_compra_gado"), idOrdem}});
-    if (r.rowCount() == 0) return e; // the order is gone: its situation reads as changed
-    auto v = [&](const char *coluna) { return r.value(0, QString::fromLatin1(coluna)); };
-    e.situacaoAtual = v("situacao").toString();
-    e.codigoPecuarista = v("codigo_pecuarista").toLongLong();
-    e.idProprietario = v("id_proprietario").toLongLong();
-    e.idPropriedade = v("id_propriedade").toLongLong();
-    e.idPropriedadeReceb = v("id_propriedade_receb").toLongLong();
-    e.propriedadeDoProprietario = v("propriedade_do_proprietario").toBool();
-    e.faturada = v("faturada").toBool();
-    if (v("propriedade_bloqueada").toBool()) e.bloqueioPropriedade = v("motivo_bloqueio").toString();
-    if (v("receb_bloqueada").toBool()) e.bloqueioPropriedadeReceb = v("motivo_bloqueio_receb").toString();
-    e.numeroCar = v("numero_car").toString();
-    e.temComprador = v("tem_comprador").toBool();
-    if (!r.isNull(0, r.columnIndex(QStringLiteral("dias_limite_abate")))) e.diasLimiteAbate = v("dias_limite_abate").toInt();
-    e.temParametros = v("tem_parametros").toBool();
-    e.temParametroOrdemCompra = v("tem_parametro_oc").toBool();
-    e.validaCadastroAmbiental = v("valida_cadast_ambiental_rural").toBool();
-    e.informarComprador = v("informar_comprador_oc").toBool();
-    e.rastreado = v("rastreado").toBool();
-    e.utilizaRastreabilidade = v("utiliza_rastreabilidade").toBool();
-    e.siglaDestino = v("sigla").toString();
-    e.habilitadoUe = v("habilitado_ue").toBool();
-    e.idAssessor = v("id_assessor").toLongLong();
-    e.assessorAtivo = v("assessor_ativo").toBool();
-    e.pecuaristaAtivo = v("pecuarista_ativo").toBool();
-    e.dataServidor = v("data_servidor").toDate();
-    return e;
+InstantaneoOrdem PlannerOrdemCompra::leInstantaneo(qlonglong idOrdem, const QString &situacaoLida,
+                                                  const QDate &novaData) {
+    ValoresPost v;
+    v.idOrdem = idOrdem;
+    v.situacaoAnterior = situacaoLida;
+    v.empresaLinha = empresa_;
+    v.dataAbate = novaData;
+    db::Result r = db_.exec(kSqlValores, {{QStringLiteral("id_ordem_compra_gado"), idOrdem}});
+    if (r.rowCount() > 0) {
+        auto c = [&](const char *coluna) { return r.value(0, QString::fromLatin1(coluna)); };
+        v.codigoPecuarista = v.codigoPecuaristaAnterior = c("codigo_pecuarista").toLongLong();
+        v.idProprietario = v.idProprietarioAnterior = c("id_proprietario").toLongLong();
+        v.idPropriedade = v.idPropriedadeAnterior = c("id_propriedade").toLongLong();
+        v.idPropriedadeReceb = c("id_propriedade_receb").toLongLong();
+        v.idAssessor = c("id_assessor").toLongLong();
+        v.idDestinoAbate = c("id_destino_abate").toLongLong();
+        v.temComprador = c("tem_comprador").toBool();
+        v.rastreado = c("rastreado").toBool();
+        v.tipoAbate = c("tipo_abate").toString();
+        v.dataValidade = c("data_validade").toDate();
+        v.dataAbateAnterior = c("data_abate").toDate();
+        v.idModificaOc = c("id_modifica_oc").toLongLong();
+        v.codigoAssessor = c("codigo_assessor").toLongLong();
+        v.cabecas = c("cabeca").toLongLong();
+        v.idPrecoOriginacao = c("id_preco_originacao").toLongLong();
+        v.dataCompra = c("data_compra").toDate();
+        v.empresaOrdem = c("codigo_empresa").toLongLong();
+    }
+    return leInstantaneoOrdem(db_, v); // a vanished order reads as changed elsewhere
 }
 
 bool PlannerOrdemCompra::mudaDataAbate(qlonglong idOrdem, const QDate &novaData) {
     const OrdemNoPlanner *o = ordem(idOrdem);
     if (!o || !novaData.isValid()) return false;
     const QString situacaoLida = o->situacao;
-    std::optional<RecusaMudanca> recusa;
+    // the drag posts the slaughter date alone; an editor still alive lends its flags
+    const TF_OrdemCompraDetalhe *editor = F_OrdemCompraDetalhe.data();
+    std::optional<RecusaGravacao> recusa;
     {
         db::Transaction t(db_);
-        recusa = recusaMudancaDataAbate(leEntradas(idOrdem, situacaoLida), novaData);
+        InstantaneoOrdem instantaneo = leInstantaneo(idOrdem, situacaoLida, novaData);
+        instantaneo.atualizandoSituacao = editor && editor->v_atualizando_situacao;
+        instantaneo.editorNaTela = editor && editor->isVisible();
+        instantaneo.vModifica = editor && editor->dados() && editor->dados()->v_modifica;
+        const ResultadoGravacao resultado = checaGravacaoOrdem(instantaneo, {}, {});
+        recusa = resultado.recusa;
         if (!recusa) {
-            db::Result r = db_.exec(QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET data_abate = :data_abate::date"
-                                                   " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"
-                                                   " AND situacao = :situacao"),
-                                    {{QStringLiteral("data_abate"), novaData},
-                                     {QStringLiteral("id_ordem_compra_gado"), idOrdem},
-                                     {QStringLiteral("situacao"), situacaoLida}});
+            // with the price table and the contract the checks hand out
+            const ContratoMp contrato = resultado.contrato.value_or(ContratoMp{});
+            db::Result r = db_.exec(
+                QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET data_abate = :data_abate::date,"
+                               " id_preco_originacao = coalesce(:id_preco_originacao::numeric, id_preco_originacao),"
+                               " id_contrato_mp = coalesce(:id_contrato_mp::numeric, id_contrato_mp)"
+                               " WHERE id_ordem_compra_gado = :id_ordem_compra_gado AND situacao = :situacao"),
+                {{QStringLiteral("data_abate"), novaData},
+                 {QStringLiteral("id_preco_originacao"),
+                  resultado.idPrecoOriginacao ? QVariant(*resultado.idPrecoOriginacao) : QVariant()},
+                 {QStringLiteral("id_contrato_mp"), resultado.contrato ? QVariant(contrato.id) : QVariant()},
+                 {QStringLiteral("id_ordem_compra_gado"), idOrdem},
+                 {QStringLiteral("situacao"), situacaoLida}});
             if (r.affectedRows() != 1)
                 throw Error(QStringLiteral("A Ordem de Compra %1 não foi alterada.").arg(idOrdem));
+            ValoresPost v;
+            v.idOrdem = idOrdem;
+            aplicaEfeitosGravacao(db_, v, empresa_, resultado);
             t.commit();
         }
     } // a refusal leaves the transaction to roll back before any message waits on the user
     if (recusa) {
-        mostraRecusa(*recusa);
+        mostraRecusaGravacao(*recusa);
         return false;
     }
     Q_EMIT dataAbateAlterada(idOrdem, novaData);

@@ -18,7 +18,11 @@ class Database;
 
 namespace valto::ordens {
 
-struct EntradasMudancaDataAbate;
+struct InstantaneoOrdem;
+struct RecusaGravacao;
+
+// Shows a refusal of the order's save checks in its box.
+void mostraRecusaGravacao(const RecusaGravacao &r);
 
 // One order as the planner shows it.
 struct OrdemNoPlanner {
@@ -54,7 +58,7 @@ Q_SIGNALS:
 
 private:
     void carrega();
-    EntradasMudancaDataAbate leEntradas(qlonglong idOrdem, const QString &situacaoLida);
+    InstantaneoOrdem leInstantaneo(qlonglong idOrdem, const QString &situacaoLida, const QDate &novaData);
 
     QPointer<ui::TPlanner> planner_;
     db::Database &db_;

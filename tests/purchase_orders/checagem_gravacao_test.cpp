@@ -191,3 +191,149 @@ TEST(ChecagemGravacao, CadaPassoComSuaRecusa) {
         EXPECT_EQ(r.recusa->caixa, c.caixa) << c.oque;
     }
 }
+
+// What a passed chain hands back for the row: planner position and text, the
+// price table in force, the contract, the ceiling's recomputation.
+TEST(ChecagemGravacao, DerivacoesDaLinha) {
+    const ContratoMp contrato{7, QDate(2026, 12, 1), QDate(2027, 5, 31), 30};
+    struct Caso {
+        const char *oque;
+        std::function<void(InstantaneoOrdem &)> muda;
+        QString recusa;                      // empty: passes
+        std::optional<int> campoResource;
+        std::optional<qlonglong> tabela;
+        std::optional<qlonglong> contrato;
+        bool alcada = false;
+    };
+    const QString semTabela =
+        QStringLiteral("Atenção! Não existe tabela de Preço vigente na data 16/12/2026. Por favor verifique!");
+    const Caso casos[] = {
+        {"edição sem mudanças", [](auto &) {}, {}, {}, {}, {}},
+        {"inclusão toma a posição do dia",
+         [](auto &o) {
+             o.insercao = true;
+             o.ordensNoDia = 3;
+         },
+         {}, 3, {}, {}},
+        {"data mudada toma a posição do novo dia",
+         [](auto &o) {
+             o.dataAbateMudou = true;
+             o.ordensNoDia = 0;
+         },
+         {}, 0, {}, {}},
+        {"cota 2: inclusão sem tabela vigente",
+         [](auto &o) {
+             o.insercao = true;
+             o.validarCotaOc = 2;
+             o.dataCota = kHoje;
+         },
+         semTabela, {}, {}, {}},
+        {"cota 2: edição sem tabela vigente passa", [](auto &o) { o.validarCotaOc = 2; }, {}, {}, {}, {}},
+        {"cota 2: inclusão toma a tabela",
+         [](auto &o) {
+             o.insercao = true;
+             o.validarCotaOc = 2;
+             o.tabelaVigente = 4;
+             o.temTabelaPreco = true;
+         },
+         {}, 0, 4, {}},
+        {"cota 2: edição sem tabela toma a vigente",
+         [](auto &o) {
+             o.validarCotaOc = 2;
+             o.tabelaVigente = 4;
+         },
+         {}, {}, 4, {}},
+        {"cota 2: edição com tabela a mantém",
+         [](auto &o) {
+             o.validarCotaOc = 2;
+             o.tabelaVigente = 4;
+             o.temTabelaPreco = true;
+         },
+         {}, {}, {}, {}},
+        {"cota 1 não procura tabela",
+         [](auto &o) {
+             o.insercao = true;
+             o.validarCotaOc = 1;
+             o.tabelaVigente = 4;
+         },
+         {}, 0, {}, {}},
+        {"contrato na inclusão",
+         [&](auto &o) {
+             o.insercao = true;
+             o.utilizaContratoMp = 2;
+             o.contrato = contrato;
+         },
+         {}, 0, {}, 7},
+        {"contrato com partes ou data mudadas",
+         [&](auto &o) {
+             o.utilizaContratoMp = 1;
+             o.partesOuDataMudaram = true;
+             o.contrato = contrato;
+         },
+         {}, {}, {}, 7},
+        {"contrato sem mudança não é procurado",
+         [&](auto &o) {
+             o.utilizaContratoMp = 1;
+             o.contrato = contrato;
+         },
+         {}, {}, {}, {}},
+        {"contrato desligado",
+         [&](auto &o) {
+             o.insercao = true;
+             o.contrato = contrato;
+         },
+         {}, 0, {}, {}},
+        {"alçada com modificação",
+         [](auto &o) {
+             o.ativaAlcadaCompra = true;
+             o.vModifica = true;
+             o.idModificaOc = 3;
+         },
+         {}, {}, {}, {}, true},
+        {"alçada sem modificação no editor",
+         [](auto &o) {
+             o.ativaAlcadaCompra = true;
+             o.idModificaOc = 3;
+         },
+         {}, {}, {}, {}},
+        {"recusa não deriva nada",
+         [](auto &o) {
+             o.insercao = true;
+             o.ativaAlcadaCompra = o.vModifica = true;
+             o.idModificaOc = 3;
+             o.faturada = true;
+         },
+         QStringLiteral("Operação não Permitida!\r\nOrdem de Compra Faturada!"), {}, {}, {}},
+    };
+    for (const Caso &c : casos) {
+        InstantaneoOrdem o = valida();
+        o.consultaSefaz = false;
+        c.muda(o);
+        const ResultadoGravacao r = checaGravacaoOrdem(o, {}, {});
+        if (!c.recusa.isEmpty()) {
+            ASSERT_TRUE(r.recusa) << c.oque;
+            EXPECT_EQ(r.recusa->texto, c.recusa) << c.oque;
+            if (c.recusa == semTabela) {
+                EXPECT_EQ(r.recusa->caixa, CaixaRecusa::Erro);
+            }
+            EXPECT_FALSE(r.campoResource || r.idPrecoOriginacao || r.contrato || r.reprocessaAlcada) << c.oque;
+            continue;
+        }
+        ASSERT_FALSE(r.recusa) << c.oque << ": " << r.recusa->texto.toStdString();
+        EXPECT_EQ(r.campoResource, c.campoResource) << c.oque;
+        EXPECT_EQ(r.idPrecoOriginacao, c.tabela) << c.oque;
+        EXPECT_EQ(r.contrato ? std::optional<qlonglong>(r.contrato->id) : std::nullopt, c.contrato) << c.oque;
+        EXPECT_EQ(r.reprocessaAlcada, c.alcada) << c.oque;
+    }
+}
+
+// The planner's text: names cut at 20 characters, empty without a code.
+TEST(ChecagemGravacao, TextoDoPlanner) {
+    InstantaneoOrdem o = valida();
+    o.consultaSefaz = false;
+    o.idOrdem = 1001;
+    o.cabecas = 120;
+    o.nomePecuaristaPlanner = QStringLiteral("Agropecuária Três La");
+    EXPECT_EQ(checaGravacaoOrdem(o, {}, {}).numeroDescricaoOc,
+              QStringLiteral("O.C: Nº 1001\r\nPec: Agropecuária Três La\r\nAss: \r\nCabeças: 120"));
+}

@@ -93,6 +93,9 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
             ed.DBEdit2Exit();
             escreve(*w, "ID_PROPRIEDADE_RURAL", 1001);
             ed.DBEdit3Exit();
+            // the rancher exports to the European Union: the order names its destination
+            escreve(*w, "SIGLA", QStringLiteral("MI"));
+            ed.DBEdt_ProcedenciaExit();
             ed.B_Grava->click();
         }
         EXPECT_FALSE(ed.isVisible());
@@ -126,6 +129,11 @@ TEST_F(ListaEditorTest, NovaOrdemRecusadaPeloBancoNaoGravaNada) {
     noEditor([&](TF_OrdemCompraDetalhe &ed) {
         {
             ScriptedDialogs dialogos;
+            // parties the save checks accept, so that the database is what refuses
+            escreve(*w, "Código Pecuarista", 102);
+            ed.DBEdit2Exit();
+            escreve(*w, "ID_PROPRIEDADE_RURAL", 1002);
+            ed.DBEdit3Exit();
             dialogos.expect(QStringLiteral("Ordem bloqueada para teste"));
             ed.B_Grava->click();
         }
@@ -238,6 +246,14 @@ TEST_F(ListaEditorTest, AlteraPartesPesquisaEFechaGravando) {
         ed.bVisualizarCartaoAssinatura->click();
         EXPECT_TRUE(aberto.isLocalFile());
 
+        // the farm of the rancher now chosen: the save refuses a farm of another
+        {
+            ScriptedDialogs nenhum;
+            escreve(*w, "ID_PROPRIEDADE_RURAL", 1005);
+            ed.DBEdit3Exit();
+        }
+        EXPECT_EQ(campo(*w, "Propriedade Rural"), QStringLiteral("Fazenda Água Limpa"));
+
         // a cancelled search changes nothing
         test::whenModal([](QDialog *d) { d->reject(); });
         ed.SpeedButton12->click();
@@ -262,10 +278,10 @@ TEST_F(ListaEditorTest, AlteraPartesPesquisaEFechaGravando) {
     EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_acessor, id_entidade_proprietario, id_propriedade_rural,"
                   " codigo_funcionario, id_destino_abate, tipo_frete, coalesce(sequencial_transportadora, 0))"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
-              "202|101|1002|2|2|P|0");
+              "202|101|1005|2|2|P|0");
     // the list shows the order as saved
     EXPECT_EQ(campo(*w, "Número Ordem Compra"), QStringLiteral("1001"));
-    EXPECT_EQ(campo(*w, "Propriedade Rural"), QStringLiteral("Sítio Santa Rita"));
+    EXPECT_EQ(campo(*w, "Propriedade Rural"), QStringLiteral("Fazenda Água Limpa"));
 }
 
 // Without the right to change, a double click on the planner opens the order
@@ -356,6 +372,8 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
             // rancher 103 has a rate of his own
             escreve(*w, "Código Pecuarista", 103);
             ed.DBEdit2Exit();
+            escreve(*w, "ID_PROPRIEDADE_RURAL", 1003); // his farm: the save refuses another's
+            ed.DBEdit3Exit();
             ed.atualizaAliquotaFunrural();
             EXPECT_EQ(ed.lblFunrural->text(), QStringLiteral("1,20"));
             EXPECT_EQ(ed.v_aliquota_funrural.toString(), QStringLiteral("1.2"));

@@ -448,7 +448,11 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
         {"comprador", M, 1001, "1100", Fechar, {"Deseja fechar a ordem selecionada?"}, false, nullptr, "FE"},
         {"comprador", M, 1004, "1110", Fechar, {"Deseja desfazer o fechamento?"}, false, nullptr, "PE"},
         {"comprador", M, 1004, "1110", Cancelar, {"Deseja cancelar a ordem selecionada?"}, false, "Sem acordo", "CA"},
-        {"comprador", M, 1010, "0100", Cancelar, {"Deseja desfazer o cancelamento?"}, false, nullptr, "PE"},
+        // the row is saved before the action: the farm's block is approved and the rancher active again
+        // first, or the save refuses them
+        {"comprador", M, 1010, "0100", Cancelar, {"Deseja desfazer o cancelamento?"}, false, nullptr, "PE",
+         "UPDATE valto_pec.historico_bloqueio_propriedade SET situacao_aprovacao = 'A' WHERE id_propriedade_rural = 1004;"
+         "UPDATE valto_ven.entidade SET ativa = 1 WHERE id_entidade = 104"},
         {"comprador", M, 1007, "0111", Modificar, {}, true, nullptr, "FE"},
         {"comprador", M, 1005, "0110", Nenhum, {}, false, nullptr, "FE"}, // a modification closed again
         {"comprador", M, 1008, "0000", Nenhum, {}, false, nullptr, "AC"},
@@ -549,13 +553,15 @@ TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
                 e.SpeedButton38->click();
                 EXPECT_EQ(linha(*w, "Observação"), QStringLiteral("Nota de fora"));
             } else {
-                // the editor's row is stale now: its save is refused, not written over the approval
+                // the editor's row is stale now: the save checks see the changed situation and refuse it,
+                // so nothing is written over the approval
+                ScriptedDialogs dialogs;
+                dialogs.expect(QStringLiteral("atualizada por Outro processo!"));
                 w->MainTable->fieldByName(QStringLiteral("Quantidade Caminhão")).setValue(3);
                 try {
                     e.Grava();
                     ADD_FAILURE() << "a stale order was saved";
-                } catch (const Error &x) {
-                    EXPECT_EQ(x.message(), db::kRegistroAlterado);
+                } catch (const Abort &) {
                 }
                 EXPECT_TRUE(w->MainTable->editing());
                 w->MainTable->cancelUpdates();

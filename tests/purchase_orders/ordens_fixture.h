@@ -7,6 +7,7 @@
 #include "framework/login.h"
 #include "platform/db/database.h"
 #include "purchase_orders/lista/ordem_compra.h"
+#include "support/fake_edoc.h"
 #include "support/fake_http.h"
 #include "support/testdb.h"
 
@@ -65,12 +66,28 @@ protected:
 };
 
 // The same, with the Matriz as the session's company and the order list at hand.
+// The Matriz asks the taxpayer registry before saving an order: its e-document
+// manager is a local fake that finds every registration active.
 class ListaOrdensTest : public OrdensDemoTest {
 protected:
     void SetUp() override {
         OrdensDemoTest::SetUp();
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+        tdb.admin("DELETE FROM valto_nfe.parametros;"
+                  "INSERT INTO valto_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario,"
+                  " edoc_senha, mensageiro) VALUES (1, 'http://127.0.0.1', '" + std::to_string(registro.port()) +
+                  "', 'G1', 'edoc', 'S3nha-Edoc', 'M')");
+        registroResponde("1");
     }
+
+    // What the registry answers: cSit "1" active, anything else not.
+    void registroResponde(const std::string &cSit) {
+        edoc::Cadastro c;
+        c.cSit = cSit;
+        registro.on("GET", edoc::kConsultaCadastro,
+                    edoc::xml(edoc::resposta("111", "Consulta cadastro com uma ocorrência", {c})));
+    }
+    FakeHttp registro;
 
     // The list shown, on the production line called `linha`.
     std::unique_ptr<ordens::TF_OrdemCompra> abre(const QString &linha) {
