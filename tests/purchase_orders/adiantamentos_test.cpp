@@ -443,7 +443,8 @@ TEST_F(AdiantamentosTest, ContasDoFavorecidoAchadasRegistradasRecusadasERemovida
     EXPECT_EQ(sql("SELECT string_agg(id_conta_corrente_entidade::text, ',' ORDER BY id_acerto_conta_bancaria)"
                   " FROM valto_pec.acerto_conta_bancaria WHERE id_ordem_compra_gado = 1004"),
               "1,3");
-    EXPECT_EQ(contas(), "1:1:98765-0:1:F 2:237:55501-2:0:F 3:756:7788-9:-:F 1000:1:1212-1:1:F");
+    // registering a payee account sets the payee type of every account of the rancher, 21 (a title's) too
+    EXPECT_EQ(contas(), "1:1:98765-0:1:F 2:237:55501-2:0:F 3:756:7788-9:-:F 21:1:56789:1:F 1000:1:1212-1:1:F");
     EXPECT_EQ(sql("SELECT codigo_banco || ':' || codigo_agencia || ':' || conta_corrente_fornecedor || ':' ||"
                   " digito_conta_corrente || ':' || tipo_conta FROM valto_mat.fornecedor WHERE codigo_fornecedor = 101"),
               "1:5555:1212-1:9:2");
