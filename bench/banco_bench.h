@@ -16,6 +16,14 @@ namespace valto::bench {
 
 inline PGconn *g_conn = nullptr;
 
+// The server comes from libpq's environment (PGHOST, PGPORT, PGDATABASE).
+inline bool conecta() {
+    g_conn = PQconnectdb("");
+    if (PQstatus(g_conn) == CONNECTION_OK) return true;
+    std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
+    return false;
+}
+
 // First value of the first row, empty when there is none.
 inline std::string texto(const std::string &sql) {
     PGresult *r = PQexec(g_conn, sql.c_str());

@@ -120,11 +120,7 @@ BENCHMARK(BM_EscalaConsultaPura)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    g_conn = PQconnectdb("");
-    if (PQstatus(g_conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
-        return 1;
-    }
+    if (!conecta()) return 1;
     if (!preparaBanco()) return 1;
     int rc = 0;
     {

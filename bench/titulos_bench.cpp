@@ -133,11 +133,7 @@ BENCHMARK(BM_ExibicaoPura)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    g_conn = PQconnectdb("");
-    if (PQstatus(g_conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
-        return 1;
-    }
+    if (!conecta()) return 1;
     if (!preparaBanco()) return 1;
     {
         db::Database database(QStringLiteral("Data_Base"));
