@@ -564,24 +564,7 @@ void TF_Titulo_Pagar_Detalhe::gravaEncargos(const titulos::Encargos &e) {
 
 void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     db::Query &t = *MainTable;
-    const auto d = [&](const char *c) { return t.fieldByName(S(c)).asDecimal(); };
-    const auto dia = [&](const char *c) {
-        const db::Field f = t.fieldByName(S(c));
-        return f.isNull() ? std::optional<QDate>() : std::optional<QDate>(f.asDate());
-    };
-    titulos::DadosValor v;
-    v.valor = d("VALOR");
-    v.abatimento = d("ABATIMENTO");
-    v.multa = d("MULTA");
-    v.moraDiaria = d("MORA_DIARIA");
-    v.valorJuros = d("VALOR_JUROS");
-    v.desconto = d("DESCONTO");
-    v.descontoDiario = d("DESCONTO_DIARIO");
-    v.taxaBoleto = d("TAXA_BOLETO");
-    v.descontoPercentual = t.fieldByName(S("DESC_TIPO_DESCONTO")).asString() == S("%");
-    v.vencimentoOriginal = dia("DATA_VENCIMENTO_ORIGINAL");
-    v.dataDesconto = dia("DATA_DESCONTO");
-    v.liquidado = !t.fieldByName(S("DATA_BAIXA")).isNull();
+    const titulos::DadosValor v = titulos::dadosValor(t);
     // the workstation's day
     const Decimal liquido = titulos::valorLiquidoAtual(v, Clock::currentDate());
     const db::Result r = dados_.database().exec(

@@ -1,9 +1,32 @@
 #include "valores_titulo.h"
 
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/values.h"
 
 namespace valto::titulos {
+
+DadosValor dadosValor(db::Query &t) {
+    const auto d = [&](const char *c) { return t.fieldByName(QString::fromLatin1(c)).asDecimal(); };
+    const auto dia = [&](const char *c) {
+        const db::Field f = t.fieldByName(QString::fromLatin1(c));
+        return f.isNull() ? std::optional<QDate>() : std::optional<QDate>(f.asDate());
+    };
+    DadosValor v;
+    v.valor = d("VALOR");
+    v.abatimento = d("ABATIMENTO");
+    v.multa = d("MULTA");
+    v.moraDiaria = d("MORA_DIARIA");
+    v.valorJuros = d("VALOR_JUROS");
+    v.desconto = d("DESCONTO");
+    v.descontoDiario = d("DESCONTO_DIARIO");
+    v.taxaBoleto = d("TAXA_BOLETO");
+    v.descontoPercentual = t.fieldByName(QStringLiteral("DESC_TIPO_DESCONTO")).asString() == QStringLiteral("%");
+    v.vencimentoOriginal = dia("DATA_VENCIMENTO_ORIGINAL");
+    v.dataDesconto = dia("DATA_DESCONTO");
+    v.liquidado = !t.fieldByName(QStringLiteral("DATA_BAIXA")).isNull();
+    return v;
+}
 
 QDate vencimentoEfetivo(const QDate &vencimentoOriginal, const QDate &hoje) {
     if (hoje.dayOfWeek() != Qt::Monday) return vencimentoOriginal;

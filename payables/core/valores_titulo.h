@@ -11,6 +11,7 @@
 
 namespace valto::db {
 class Database;
+class Query;
 }
 
 namespace valto::titulos {
@@ -23,6 +24,9 @@ struct DadosValor {
     std::optional<QDate> dataDesconto;       // DATA_DESCONTO
     bool liquidado = false;                  // DATA_BAIXA set
 };
+
+// The amount's columns as the title row holds them now.
+DadosValor dadosValor(db::Query &titulo);
 
 // The due date charges count from: a Saturday or Sunday due date moves to the
 // Monday only when today is that Monday.

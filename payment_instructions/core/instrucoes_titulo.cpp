@@ -16,29 +16,6 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 Decimal decimal(const db::Field &f) { return f.isNull() ? Decimal() : f.asDecimal(); }
 Decimal naoNegativo(const Decimal &d) { return d < Decimal() ? Decimal() : d; }
 
-// The title row's figures its net amount is worked out from.
-titulos::DadosValor dadosValor(db::Query &t) {
-    const auto d = [&](const char *c) { return decimal(t.fieldByName(S(c))); };
-    const auto dia = [&](const char *c) {
-        const db::Field f = t.fieldByName(S(c));
-        return f.isNull() ? std::optional<QDate>() : std::optional<QDate>(f.asDate());
-    };
-    titulos::DadosValor v;
-    v.valor = d("VALOR");
-    v.abatimento = d("ABATIMENTO");
-    v.multa = d("MULTA");
-    v.moraDiaria = d("MORA_DIARIA");
-    v.valorJuros = d("VALOR_JUROS");
-    v.desconto = d("DESCONTO");
-    v.descontoDiario = d("DESCONTO_DIARIO");
-    v.taxaBoleto = d("TAXA_BOLETO");
-    v.descontoPercentual = t.fieldByName(S("DESC_TIPO_DESCONTO")).asString() == S("%");
-    v.vencimentoOriginal = dia("DATA_VENCIMENTO_ORIGINAL");
-    v.dataDesconto = dia("DATA_DESCONTO");
-    v.liquidado = !t.fieldByName(S("DATA_BAIXA")).isNull();
-    return v;
-}
-
 } // namespace
 
 const QStringList &colunasInstrucao() {
@@ -104,7 +81,7 @@ void InstrucoesTitulo::depoisDeAbrir() {
     db::Query &t = *titulo_.Q_TituloPagar;
     db::Query &m = *Q_Titulo_Modalidade;
     const QDate hoje = Clock::currentDate();
-    valorAberto = titulos::valorLiquidoAtual(dadosValor(t), hoje) -
+    valorAberto = titulos::valorLiquidoAtual(titulos::dadosValor(t), hoje) -
                   titulos::totalBaixado(titulos::leBaixas(titulo_.database(), titulo_.chave(), hoje));
     const bool semLinhas = m.isEmpty();
     const Decimal lancado = semLinhas ? Decimal() : decimal(m.fieldByName(S("valor_total_lancado")));
