@@ -639,32 +639,25 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit() {
     DBText3->setText(descricao.toString());
 }
 
-void TF_Titulo_Pagar_Detalhe::DBEdit20Exit() {
+// Both company fields accept only a company the user may work in.
+void TF_Titulo_Pagar_Detalhe::saiEmpresa(const char *coluna, QWidget *campo, QLabel *rotulo, const char *razao) {
     db::Query &t = *MainTable;
-    if (!t.editing() || t.fieldByName(S("CODIGO_EMPRESA")).isNull()) return;
+    if (!t.editing() || t.fieldByName(S(coluna)).isNull()) return;
     if (!dados_.database()
              .scalar(S("SELECT 1 FROM VALTO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :e::numeric"),
-                     db::Params{{S("e"), t.fieldByName(S("CODIGO_EMPRESA")).value()}})
+                     db::Params{{S("e"), t.fieldByName(S(coluna)).value()}})
              .isValid()) {
-        DBEdit20->setFocus();
+        campo->setFocus();
         throw Error(S("Empresa não permitida!"));
     }
     dados_.atualizaNomesEmpresa();
-    DBText2->setText(t.fieldByName(S("RAZAO_SOCIAL_EMPRESA")).asString());
+    rotulo->setText(t.fieldByName(S(razao)).asString());
 }
 
+void TF_Titulo_Pagar_Detalhe::DBEdit20Exit() { saiEmpresa("CODIGO_EMPRESA", DBEdit20, DBText2, "RAZAO_SOCIAL_EMPRESA"); }
+
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit() {
-    db::Query &t = *MainTable;
-    if (!t.editing() || t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).isNull()) return;
-    if (!dados_.database()
-             .scalar(S("SELECT 1 FROM VALTO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :e::numeric"),
-                     db::Params{{S("e"), t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).value()}})
-             .isValid()) {
-        DBEdit13->setFocus();
-        throw Error(S("Empresa não permitida!"));
-    }
-    dados_.atualizaNomesEmpresa();
-    DBText16->setText(t.fieldByName(S("RAZAO_SOCIAL_LOCAL")).asString());
+    saiEmpresa("CODIGO_EMPRESA_LOCAL", DBEdit13, DBText16, "RAZAO_SOCIAL_LOCAL");
 }
 
 void TF_Titulo_Pagar_Detalhe::Grava() {

@@ -93,6 +93,7 @@ public:
     void DBEdit2Exit();
     void DBEdit15Exit();
     void DBEdit20Exit();
+    void saiEmpresa(const char *coluna, QWidget *campo, QLabel *rotulo, const char *razao);
     void DBEdit13Exit();
     void Calcula_Valor_Liquido();
     void DBEdit4Exit();
