@@ -32,6 +32,19 @@ namespace valto::ui {
 
 namespace {
 
+// The caption a sheet shows until the mode's own caption replaces it: what the
+// sheet holds, by its family.
+QString legendaFolha(const QString &nome) {
+    const auto tem = [&](const char *t) { return nome.contains(QLatin1String(t), Qt::CaseInsensitive); };
+    if (tem("CreditoCC") || tem("ContaCorrente")) return QStringLiteral("Crédito em Conta");
+    if (tem("ContasTributosComCodigoBarras")) return QStringLiteral("Contas e Tributos com Código de Barras");
+    if (tem("Tributo")) return QStringLiteral("Tributos");
+    if (tem("Ipva")) return QStringLiteral("IPVA");
+    if (tem("PIX")) return QStringLiteral("PIX");
+    if (tem("DupBancaria") || tem("Titulo") || nome.endsWith(QLatin1String("TT"))) return QStringLiteral("Títulos");
+    return nome;
+}
+
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 Icon iconeDe(modalidades::Aviso a) {
@@ -312,7 +325,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         for (const QString &f : modalidades::folhasBanco(banco, leiaute)) {
             auto *w = new QWidget(pc);
             w->setObjectName(f);
-            pc->addTab(w, f);
+            pc->addTab(w, legendaFolha(f));
         }
         return pc;
     };

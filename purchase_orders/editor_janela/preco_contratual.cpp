@@ -73,9 +73,13 @@ TPrecoContratualOrdemCompra::TPrecoContratualOrdemCompra(TF_OrdemCompraDetalhe &
     lblVigencia = valor(aba, "lblVigencia");
     lblFornecedor = valor(aba, "lblFornecedor");
     lblFornecedor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblVigencia->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     rotulo("Contrato", lblContrato, 0, 0);
     rotulo("Vigência", lblVigencia, 0, 1);
-    rotulo("Fornecedor", lblFornecedor, 0, 2);
+    // the supplier's name needs the whole width of the column
+    cabecalho->addWidget(new QLabel(S("Fornecedor"), aba), 1, 0);
+    cabecalho->addWidget(lblFornecedor, 1, 1, 1, 3);
+    cabecalho->setColumnStretch(3, 1);
     raiz->addLayout(cabecalho);
 
     auto *indicadores = new QGroupBox(S("Média de Indicadores"), aba);
