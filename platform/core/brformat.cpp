@@ -14,8 +14,17 @@ QString formatDecimal(const Decimal &v, int decimals, bool thousands) {
     return v.toBr(decimals, thousands);
 }
 
+// Reports format a date per row: built by hand, as QDate::toString goes
+// through the calendar and locale machinery each time.
 QString formatDate(const QDate &d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    const int y = d.year();
+    if (y < 1 || y > 9999) return d.toString(QStringLiteral("dd/MM/yyyy"));
+    char16_t b[10] = {char16_t(u'0' + d.day() / 10), char16_t(u'0' + d.day() % 10), u'/',
+                      char16_t(u'0' + d.month() / 10), char16_t(u'0' + d.month() % 10), u'/',
+                      char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                      char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar *>(b), 10);
 }
 
 QString formatDateTime(const QDateTime &dt) {

@@ -256,6 +256,7 @@ void Query::adoptColumns(const Result &r) {
         kept.required = live.required;
     }
     defs_.clear();
+    nameLookups_.clear();
     pageColumn_.clear();
     PGresult *res = r.get();
     const int n = r.columnCount();
@@ -466,9 +467,13 @@ void Query::setFieldValue(int col, const QVariant &v) {
 }
 
 int Query::fieldIndex(const QString &name) const {
+    // Reports and grids ask for the same few names on every row.
+    if (auto it = nameLookups_.constFind(name); it != nameLookups_.cend()) return it.value();
+    int found = -1;
     for (size_t i = 0; i < defs_.size(); ++i)
-        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
+        if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) { found = int(i); break; }
+    if (found >= 0) nameLookups_.insert(name, found);
+    return found;
 }
 
 Field Query::findField(const QString &name) {

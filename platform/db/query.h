@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QHash>
 #include <QVariant>
 #include <deque>
 #include <functional>
@@ -320,6 +321,7 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Result> pages_;
     std::vector<FieldDef> defs_;
+    mutable QHash<QString, int> nameLookups_;  // names asked for -> index in defs_
     std::map<QString, FieldDef> setups_;     // by upper-case name
     std::vector<std::pair<QString, FieldType>> calcFields_;
     std::vector<int> pageColumn_;            // result column of each field (-1 calculated)

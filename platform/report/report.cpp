@@ -1,4 +1,6 @@
 #include "report.h"
+
+#include <array>
 #include "platform/core/clock.h"
 
 #include "barcode.h"
@@ -9,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace valto::report {
@@ -55,6 +58,23 @@ struct Measured {
     QFontMetricsF metrics;
     double spacePx;
     double lineMm;
+    // Advances of Latin-1 characters, measured on first use (negative: not yet).
+    mutable std::array<double, 256> advance;
+
+    // The sum of the characters' own advances, or -1 when a character lies
+    // outside Latin-1. Shaping only narrows a Latin text (kerning, ligatures),
+    // so well under the limit the sum decides as a full measure would.
+    double estimate(const QString &s) const {
+        double w = 0;
+        for (QChar ch : s) {
+            const char16_t u = ch.unicode();
+            if (u > 0xFF) return -1;
+            double &a = advance[u];
+            if (a < 0) a = metrics.horizontalAdvance(ch);
+            w += a;
+        }
+        return w;
+    }
 };
 
 class Fonts {
@@ -67,7 +87,8 @@ public:
         QFontMetricsF fm(f, &measureDevice());
         fonts_.push_back(std::make_unique<Measured>(Measured{e.family, e.pointSize, e.bold, e.italic, f, fm,
                                                              fm.horizontalAdvance(QLatin1Char(' ')),
-                                                             fm.lineSpacing() / kPxPerMm}));
+                                                             fm.lineSpacing() / kPxPerMm, {}}));
+        fonts_.back()->advance.fill(-1);
         return *fonts_.back();
     }
 
@@ -93,9 +114,11 @@ QStringList wrap(const QString &text, const Measured &m, double width) {
         if (words.isEmpty()) { lines << QString(); continue; }
         // most texts fit their line: one measure then
         const QString whole = words.join(QLatin1Char(' '));
-        if (fm.horizontalAdvance(whole) <= maxPx) { lines << whole; continue; }
+        const double guess = m.estimate(whole);
+        if ((guess >= 0 && guess <= nearPx) || fm.horizontalAdvance(whole) <= maxPx) { lines << whole; continue; }
         for (QString word : words) {
-            const double wordPx = fm.horizontalAdvance(word);
+            const double quick = m.estimate(word);
+            const double wordPx = quick >= 0 ? quick : fm.horizontalAdvance(word);
             const double estimate = line.isEmpty() ? wordPx : lineEstimate + m.spacePx + wordPx;
             QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
             if (estimate <= nearPx || fm.horizontalAdvance(candidate) <= maxPx) {
@@ -235,6 +258,8 @@ public:
         QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
         doc_.paperMm = root_.orientation == QPageLayout::Landscape ? a4.transposed() : a4;
         now_ = root_.printTime.isValid() ? root_.printTime : Clock::currentDateTime();
+        nowDate_ = br::formatDate(now_.date());
+        nowTime_ = now_.time().toString(QStringLiteral("HH:mm:ss"));
         footerTop_ = doc_.paperMm.height() - root_.marginBottom - root_.pageFooter.height;
         startPage();
         runReport(root_, root_.marginLeft);
@@ -311,9 +336,9 @@ private:
         switch (e.kind) {
         case Element::Text: {
             vars = e.text.contains(QLatin1Char('{'));
+            if (!vars) return e.text;
             QString t = e.text;
-            t.replace(QLatin1String("{date}"), br::formatDate(now_.date()))
-                .replace(QLatin1String("{time}"), now_.time().toString(QStringLiteral("HH:mm:ss")));
+            t.replace(QLatin1String("{date}"), nowDate_).replace(QLatin1String("{time}"), nowTime_);
             return t;
         }
         case Element::Field:
@@ -343,24 +368,30 @@ private:
         Laid out;
         struct Growth { double bottom; double by; };
         std::vector<Growth> growths;
-        std::vector<std::vector<Item>> perElement(b.elements.size());
-        std::vector<std::vector<bool>> perVars(b.elements.size());
+        // Items go straight into the band's list in element order; `owner` keeps
+        // each item's element for the shift pass (bands are laid out per row,
+        // so no per-element lists are made).
+        std::vector<size_t> owner;
+        out.items.reserve(b.elements.size());
+        owner.reserve(b.elements.size());
         for (size_t i = 0; i < b.elements.size(); ++i) {
             const Element &e = b.elements[i];
             if (e.visibleWhen && !e.visibleWhen(c)) continue;
             QRectF r = e.rect.translated(x0, 0);
-            auto &items = perElement[i];
-            auto &vars = perVars[i];
-            auto add = [&](Item it, bool v = false) { items.push_back(std::move(it)); vars.push_back(v); };
+            auto add = [&](Item &&it, bool v = false) {
+                out.items.push_back(std::move(it));
+                out.vars.push_back(v);
+                owner.push_back(i);
+            };
             if (e.kind == Element::Line) {
                 Item it = blank_; it.kind = Item::Line; it.rect = r; it.penMm = e.penMm; it.color = e.color;
-                add(it);
+                add(std::move(it));
                 continue;
             }
             if (e.kind == Element::Rect || e.frame || e.fill.isValid()) {
                 Item it = blank_; it.kind = Item::Rect; it.rect = r; it.penMm = (e.kind == Element::Rect || e.frame) ? e.penMm : 0;
                 it.fill = e.fill; it.color = e.color;
-                add(it);
+                add(std::move(it));
                 if (e.kind == Element::Rect) continue;
             }
             if (e.kind == Element::Image) {
@@ -368,7 +399,7 @@ private:
                 Item it = blank_; it.kind = Item::Image; it.image = e.image;
                 QSizeF sz = QSizeF(e.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
                 it.rect = QRectF(r.topLeft(), sz);
-                add(it);
+                add(std::move(it));
                 continue;
             }
             bool v = false;
@@ -380,11 +411,11 @@ private:
                 const QFont &f = m.font;
                 if (e.showBarcodeText) area.setHeight(std::max(1.0, r.height() - m.lineMm));
                 Item bars = blank_; bars.kind = Item::Bars; bars.color = e.color; bars.bars = barcodeBars(e.barcode, t, area);
-                add(bars);
+                add(std::move(bars));
                 if (e.showBarcodeText) {
                     Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = Qt::AlignHCenter | Qt::AlignBottom;
                     it.rect = QRectF(r.left(), area.bottom(), r.width(), r.bottom() - area.bottom());
-                    add(it);
+                    add(std::move(it));
                 }
                 continue;
             }
@@ -398,33 +429,30 @@ private:
                     Item it = blank_; it.kind = Item::Text; it.font = f; it.text = lines[k]; it.color = e.color;
                     it.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
                     it.rect = QRectF(r.left(), r.top() + k * lh, r.width(), lh);
-                    add(it);
+                    add(std::move(it));
                 }
                 double need = lines.size() * lh;
                 if (need > r.height()) growths.push_back({e.rect.bottom(), need - r.height()});
                 continue;
             }
             Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
-            add(it, v);
+            add(std::move(it), v);
         }
         double growth = 0;
         for (const Growth &g : growths) growth = std::max(growth, g.by);
         double height = b.height + growth;
-        for (size_t i = 0; i < b.elements.size(); ++i) {
+        for (size_t k = 0; k < out.items.size(); ++k) {
+            const Element &e = b.elements[owner[k]];
             double shift = 0;
             for (const Growth &g : growths)
-                if (b.elements[i].rect.top() >= g.bottom - 1e-6) shift = std::max(shift, g.by);
-            for (size_t k = 0; k < perElement[i].size(); ++k) {
-                Item &it = perElement[i][k];
-                if (b.elements[i].stretch && (it.kind == Item::Line || it.kind == Item::Rect))
-                    it.rect.setBottom(it.rect.bottom() + growth);
-                else if (shift > 0 && it.kind != Item::Bars)
-                    it.rect.translate(0, shift);
-                for (QRectF &bar : it.bars) bar.translate(0, shift);
-                height = std::max(height, it.rect.bottom());
-                out.items.push_back(std::move(it));
-                out.vars.push_back(perVars[i][k]);
-            }
+                if (e.rect.top() >= g.bottom - 1e-6) shift = std::max(shift, g.by);
+            Item &it = out.items[k];
+            if (e.stretch && (it.kind == Item::Line || it.kind == Item::Rect))
+                it.rect.setBottom(it.rect.bottom() + growth);
+            else if (shift > 0 && it.kind != Item::Bars)
+                it.rect.translate(0, shift);
+            for (QRectF &bar : it.bars) bar.translate(0, shift);
+            height = std::max(height, it.rect.bottom());
         }
         out.height = height;
         return out;
@@ -452,6 +480,12 @@ private:
         // A band that would fit on an empty page moves there whole; a taller
         // one starts here and continues.
         if (y_ + l.height > footerTop_ + 1e-6 && !fresh_ && l.height <= footerTop_ - bodyTop_ + 1e-6) newPage();
+        if (l.height <= footerTop_ - y_ + 1e-6) {
+            for (size_t i = 0; i < l.items.size(); ++i) place(std::move(l.items[i]), l.vars[i], y_);
+            y_ += l.height;
+            fresh_ = false;
+            return;
+        }
         double offset = 0;
         std::vector<size_t> left(l.items.size());
         for (size_t i = 0; i < left.size(); ++i) left[i] = i;
@@ -579,6 +613,7 @@ private:
     const Item blank_{};
     Document doc_;
     QDateTime now_;
+    QString nowDate_, nowTime_;
     double y_ = 0;
     double footerTop_ = 0;
     bool fresh_ = true;
