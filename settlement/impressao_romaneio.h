@@ -25,4 +25,10 @@ void imprimeMatricial(db::Database &d, const LoteImpressao &lote, const QString 
 // writes for an order's selected lots. A lot without weighings shows the same information.
 void visualizaLayoutH(db::Database &d, qlonglong idLoteAbate, QWidget *parent);
 
+// Writes one lot's weighing list of the default layout ("PADRAO") or of layout G ("G") as a text file at
+// `caminho`, nothing printed; the settlement e-mail attaches these files. False with `erro` set when the lot
+// has no weighings or the file cannot be written.
+bool gravaArquivoRomaneio(db::Database &d, const LoteImpressao &lote, const QString &layout,
+                          const QString &caminho, QString *erro);
+
 }  // namespace valto::romaneio
