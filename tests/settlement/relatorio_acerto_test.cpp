@@ -1,0 +1,317 @@
+#include "framework/dialogs.h"
+#include "framework/preview.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "settlement/core/acerto_calculos.h"
+#include "settlement/core/email_acerto.h"
+#include "settlement/core/mascara.h"
+#include "settlement/relatorio_acerto.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace valto;
+using acerto::TF_OrdemCompraDetalheRelAdiantamento;
+
+namespace {
+
+QString textoDoPdf(const QByteArray &pdf) {
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath(QStringLiteral("acerto.pdf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), f.fileName(),
+                                          QStringLiteral("-")});
+    p.waitForFinished(30000);
+    // the PDF's font joins "fi" into one glyph
+    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xFB01), QStringLiteral("fi"));
+}
+
+QString textoDoPdf(const report::Document &doc) { return textoDoPdf(doc.pdf()); }
+
+Decimal dec(const char *s) { return *Decimal::parse(std::string_view(s)); }
+
+// Order 9500 (dead weight, per arroba): lot 9500 (number 41, sequence 3, started, three heads
+// allocated) with two lines, lot 9501 (42, sequence 4) with a line and a rendering line; one
+// current settlement over both lots (Funrural 340 stored, advance 1.000, expenses 50) whose own
+// invoice carries the Fundepec base.
+const char *kFixture =
+    "UPDATE valto_pec.parametros SET layout_acerto = 'A', imprime_inss = 1, descricao_funrural = 'INSS Rural',"
+    " descricao_campo_fundepec = 'Fundepec', descricao_campo_fundeinfra = 'Fundeinfra', aliquota_fundepec = 0.5,"
+    " aliquota_fundeinfra = 1, digita_funrural_ordem_compra = 0 WHERE codigo_empresa = 1;"
+    "UPDATE valto_pec.parametro_ordem_compra_gado SET programa_bonus = 1 WHERE codigo_empresa = 1;"
+    "UPDATE valto_pec.tipificacao_gado SET sigla = 'MC' WHERE id_tipificacao_gado = 1;"
+    "UPDATE valto_pec.tipificacao_gado SET sigla = 'FE' WHERE id_tipificacao_gado = 3;"
+    "INSERT INTO valto_pec.tipificacao_gado (id_tipificacao_gado, descricao, desconto, tipificacao_normal, graxaria, sigla)"
+    " VALUES (95, 'Graxaria', 0, 0, 1, 'GX');"
+    "UPDATE valto_pec.propriedade_rural SET habilitado_ue = 1 WHERE id_propriedade_rural = 1001;"
+    "INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao, situacao, data_abate,"
+    " id_entidade_proprietario, id_entidade_acessor, id_propriedade_rural, peso_morto, aliquota_funrural, codigo_indice,"
+    " participa_programa_bonus, funrural_livre, valor_base_macho, percentual_acrescimo_funrural, ajuste_macho_prazo,"
+    " tipo_ajuste_macho_prazo) VALUES (9500, 1, 1, 'AC', '2027-03-10', 101, 201, 1001, 1, 1.5, 1, 1, 0, 300, 1.5, 2, 'P');"
+    "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote, data_inicio,"
+    " observacoes_acerto) VALUES (9500, 9500, '2027-03-10', 3, 41, '2027-03-10 07:15:00', 'Pagamento em duas parcelas'),"
+    " (9501, 9500, '2027-03-10', 4, 42, NULL, NULL);"
+    "INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, id_entidade, id_propriedade_rural)"
+    " VALUES (9500, 9500, 101, 1001);"
+    "INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado, quantidade)"
+    " VALUES (9500, 9500, 1, 3);"
+    "INSERT INTO valto_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado, curral, quantidade)"
+    " VALUES (9500, 9500, 9500, 'C1', 3);"
+    "INSERT INTO valto_pec.lote_abate_preco (id_lote_abate_preco, id_lote_abate, tipo_peso, id_classificacao_pesagem,"
+    " id_tipificacao_gado, id_qualidade_carcaca, faixa_idade, quantidade, peso, peso_liquido, valor_unitario, especie_pauta,"
+    " valor_bonus_desconto, tipo_valor, acrescimo_habilitacao, tp_acrescimo_habilitacao) VALUES"
+    " (9500, 9500, 'M', 11, 1, 1, 1, 2, 500, 480, 300, 1, 5, 'V', 1, 'P'),"
+    " (9501, 9500, 'M', 12, 1, 2, 1, 1, 280, 270, 310, 1, 0, 'P', 0, 'P'),"
+    " (9502, 9501, 'M', 13, 3, 1, 2, 2, 400, 390, 290, 2, 0, 'P', 0, 'P'),"
+    " (9503, 9501, 'M', 13, 95, 1, 2, 1, 100, 100, 100, 2, 0, 'P', 0, 'P');"
+    "INSERT INTO valto_mat.nota_entrada (id_nota_entrada, numero_nota, id_ordem_compra_gado) VALUES (9500, 77001, 9500);"
+    "INSERT INTO valto_pec.item_especie_nota (id_item_especie_nota, id_nota_entrada, id_especie_gado, quantidade,"
+    " valor_unit_pauta_fundepec, valor_unit_pauta_fundeinfra) VALUES (9500, 9500, 1, 3, 4000, NULL), (9501, 9500, 2, 3, 3000, NULL);"
+    "INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, cancelado, valor_despesas, valor_funrural,"
+    " valor_adiantamento, aliquota_funrural, sequencial_nota_entrada, aliquota_fundepec, aliquota_fundeinfra)"
+    " VALUES (9500, 9500, 1, 0, 50, 340, 1000, 1.5, 9500, 0.2, 0);"
+    "INSERT INTO valto_pec.acerto_lote (id_acerto, id_lote_abate) VALUES (9500, 9500), (9500, 9501);"
+    "INSERT INTO valto_pec.acerto_nota_fiscal (id_acerto, id_nota_entrada, tipo_nota) VALUES (9500, 9500, 'N');"
+    "INSERT INTO valto_pec.bonus_pecuarista (id_entidade, codigo_empresa, bonus_fidelidade) VALUES (101, 1, 2)"
+    " ON CONFLICT (id_entidade, codigo_empresa) DO UPDATE SET bonus_fidelidade = 2;"
+    "INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, bonus_ue, bonus_peso, bonus_acabamento, bonus_idade)"
+    " VALUES (9500, 1, 0.5, 0.5, 0);"
+    "INSERT INTO valto_ven.entidade_email (id_entidade_email, id_entidade, e_mail, tipo) VALUES"
+    " (9500, 101, 'financeiro@treslagoas.example', 'PE'), (9501, 101, '  ', 'PE'), (9502, 101, 'outro@x.example', 'CO');"
+    "INSERT INTO valto.processo_notificacao (id_processo_notificacao, descricao, remetente_default) VALUES (8, 'Acerto', NULL)"
+    " ON CONFLICT (id_processo_notificacao) DO UPDATE SET remetente_default = NULL;"
+    "DELETE FROM valto.auto_texto WHERE id_processo_notificacao = 8;"
+    "INSERT INTO valto.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem) VALUES (9500, 8,"
+    " 'Acerto <NOME_FANTASIA_EMPRESA> de <DATA_ABATE> <NOME_PECUARISTA>',"
+    " 'Prezado <NOME_PECUARISTA>, segue o acerto do abate de <DATA_ABATE> em <CIDADE_EMPRESA>/<UF_EMPRESA>. <NOME_PECUARISTA>');";
+
+class RelatorioAcerto : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.openSession(database);
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+        tdb.admin(kFixture);
+        selecionaLotes({9500, 9501});
+    }
+    void selecionaLotes(std::initializer_list<int> lotes) {
+        database.exec(QStringLiteral("DELETE FROM valto.clausula_in WHERE chave = 1"));
+        for (int l : lotes) database.exec(QStringLiteral("INSERT INTO valto.clausula_in (chave, numero) VALUES (1, :n)"), {{QStringLiteral("n"), l}});
+    }
+    std::unique_ptr<TF_OrdemCompraDetalheRelAdiantamento> janela(bool contrato = false, bool unico = false) {
+        auto f = std::make_unique<TF_OrdemCompraDetalheRelAdiantamento>(database);
+        acerto::OrigemAcerto o;
+        o.idOrdemCompra = 9500;
+        o.possuiContrato = contrato;
+        o.reciboUnico = unico;
+        o.aliquotaFunrural = dec("1.5");
+        f->preparaOrigem(o);
+        f->show();
+        return f;
+    }
+    QString texto(TF_OrdemCompraDetalheRelAdiantamento &f) { return textoDoPdf(f.documento()); }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+void contem(const QString &t, std::initializer_list<const char *> esperados) {
+    for (const char *e : esperados) EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+void naoContem(const QString &t, std::initializer_list<const char *> ausentes) {
+    for (const char *e : ausentes) EXPECT_FALSE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+}
+
+TEST_F(RelatorioAcerto, WindowStartsWithTheSettlementsAdvanceAndTheTypedAdvanceFollowsTheBox) {
+    auto f = janela();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Relatório de Acerto"));
+    EXPECT_LE(f->width(), 1280);
+    EXPECT_TRUE(f->B_Envia->isVisible());
+    EXPECT_TRUE(f->ckbInformaValorAdiantamento->isChecked());
+    EXPECT_FALSE(f->ckbImprimirGraxaria->isChecked());
+    EXPECT_EQ(f->edtValorAdiantamento->value(), Decimal(1000));
+    EXPECT_EQ(f->vINFORMA_ADTO, 1);
+    f->ckbInformaValorAdiantamento->setChecked(false);
+    EXPECT_TRUE(f->edtValorAdiantamento->isReadOnly());
+    EXPECT_EQ(f->edtValorAdiantamento->value(), Decimal());
+    EXPECT_EQ(f->vINFORMA_ADTO, 0);
+    f->ckbInformaValorAdiantamento->setChecked(true);
+    f->edtValorAdiantamento->setValue(Decimal(500));
+    EXPECT_EQ(f->vVALOR_ADIANTAMENTO, Decimal(500));
+}
+
+TEST_F(RelatorioAcerto, LayoutAShowsTheOrdersLinesBonusesDeductionsAndNet) {
+    auto f = janela();
+    f->edtValorAdiantamento->setValue(Decimal(500));
+    const QString t = texto(*f);
+    contem(t, {"Acerto", "Ordem Compra:", "9500", "Lote:", "41,42", "Assessor Pecuário:", "Carlos Eduardo Nogueira",
+               "10/03/2027", "07:15:00", "Espécie", "Classificação", "Tipificação", "Qualidade", "Qtde.", "Desconto(%)",
+               "Bruto", "Líquido", "Unitário", "Total", "Boi até 18@", "Vaca", "9.600,00", "5.580,00", "7.540,00",
+               // the rendering line stays out with "Imprimir Graxaria" cleared
+               "Totais", "22.720,00", "298,95", "Bônus Fidelidade", "443,26", "Bônus U.E.", "147,46", "Bônus Qualidade",
+               "IRRF", "CSLL", "Despesas", "50,00", "Adiantamento", "500,00",
+               // the summary shows the last row's lot (41): its settled Funrural takes the settlement's rest
+               "INSS Rural", "216,90", "Fundepec", "42,00", "Fundeinfra", "225,00", "Total Geral", "22.424,28",
+               "Observações:", "Pagamento em duas parcelas", "Vencimento(s):", "Emissão:", "Pag.: 1", "Valto"});
+    naoContem(t, {"Graxaria", "Moneda:", "Valor Frete", "Idade"});
+}
+
+TEST_F(RelatorioAcerto, LayoutAVisibilityRulesFollowTheCompanysSettings) {
+    tdb.admin("UPDATE valto_pec.parametros SET imprime_inss = 0, impr_frete_comiss_despesa_gta = 1, digita_funrural_ordem_compra = 1"
+              " WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.parametro_ordem_compra_gado SET programa_bonus = 0 WHERE codigo_empresa = 1;"
+              "UPDATE valto.config_valto SET codigo_pais_empresa = 595;"
+              "UPDATE valto_fin.indice SET descricao = 'DOLAR' WHERE codigo_indice = 1;"
+              "UPDATE valto_pec.acerto SET valor_fundesa_cabeca = 2.5 WHERE id_acerto = 9500;"
+              "INSERT INTO valto_pec.gta_recebimento (id_gta_recebimento, id_recebimento_gado, numero_gta, valor_gta)"
+              " VALUES (9500, 9500, 'GTA-1', 35.75)");
+    auto f = janela();
+    f->vAGRUPAR_POR_IDADE = true;
+    f->ckbImprimirGraxaria->setChecked(true);
+    const QString t = texto(*f);
+    contem(t, {"Moneda:", "DOLAR", "USD 23.386,6667", "Descontos", "Valor Frete", "Valor GTA", "35,75", "Valor Comissão",
+               "Idade", "Até 24 meses", "Graxaria", "666,6667", "Fundesa"});
+    naoContem(t, {"INSS Rural", "Bônus Fidelidade", "Total Geral", "Despesas"});
+}
+
+TEST_F(RelatorioAcerto, LayoutBPrintsAPagePerLotEachWithItsOwnNet) {
+    tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'B' WHERE codigo_empresa = 1");
+    auto f = janela();
+    f->edtValorAdiantamento->setValue(Decimal(500));
+    const report::Document d = f->documento();
+    EXPECT_EQ(d.pageCount(), 2);
+    const QString t = textoDoPdf(d);
+    contem(t, {"Lote / Sequencia:", "41 / 3", "42 / 4", "Desc.", "@ Total", "@ Média", "300,0000", "32,00",
+               "9.600,00", "15.180,00", "Funrural:", "227,70", "123,10", "FundePec:", "42,00", "FundeInfra",
+               "Valor Líquido:", "14.410,30", "6.874,90", "Resumo por Acabamento de Carcaça", "Resumo por Idade do Animal",
+               "Acabamento mediano", "Média kg", "Vencimento:", "Observações:"});
+    // rendering lines stay out of layout B for every order
+    naoContem(t, {"Graxaria", "666,67"});
+}
+
+TEST_F(RelatorioAcerto, LayoutBSingleReceiptSumsEachLotsFunruralOnceAndQualityIgnoresAMissingAdvisor) {
+    tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'B' WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = NULL WHERE id_ordem_compra_gado = 9500;"
+              "UPDATE valto_pec.acerto SET valor_fundesa_cabeca = 2 WHERE id_acerto = 9500");
+    auto f = janela(false, true);
+    f->edtValorAdiantamento->setValue(Decimal(500));
+    const report::Document d = f->documento();
+    EXPECT_EQ(d.pageCount(), 1);
+    const QString t = textoDoPdf(d);
+    // Fundesa of the lot of the last row (42: three heads of dead weight × 2,00)
+    contem(t, {"Lote / Sequencia:", "350,80", "Fundesa", "6,00", "Acabamento mediano", "Acabamento uniforme"});
+    naoContem(t, {"41 / 3"});
+    // 22.720,00 − 350,80 − 42,00 − 6,00 − 500,00
+    contem(t, {"21.821,20"});
+}
+
+TEST_F(RelatorioAcerto, LayoutCAddsTheProducerInvoicesOverEveryLot) {
+    tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'C' WHERE codigo_empresa = 1;"
+              "INSERT INTO valto_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado, numero_nota, valor_total)"
+              " VALUES (9500, 9500, '1234', 20000), (9501, 9500, '1235', 3000)");
+    selecionaLotes({9500});
+    auto f = janela();
+    const QString t = texto(*f);
+    contem(t, {"42 / 4", "Notas Recebidas:", "1234, 1235", "Valor Notas Recebidas:", "23.000,00", "Complemento / Devolução:",
+               "280,00 (Devolução)"});
+}
+
+TEST_F(RelatorioAcerto, ContractLayoutShowsThePriceBuildUpInLandscape) {
+    auto f = janela(true);
+    const report::Document d = f->documento();
+    EXPECT_EQ(d.orientation, QPageLayout::Landscape);
+    const QString t = textoDoPdf(d);
+    // base 300 + 1,5 % + 2 %; bonus 5 in value, surcharge 1 %, class discount 1,5 %
+    contem(t, {"Faixa de Pesagem", "Destino", "Habilitação", "Valor Base", "Bônus/Desconto", "(+) Habilitação", "Negociado",
+               "(-) Faixa Peso", "(-) Destino", "Valor Acerto", "Valor Total", "310,5000", "5,00 R$", "1,00 %", "318,61",
+               "1,50 %", "313,83", "10.042,56"});
+}
+
+TEST_F(RelatorioAcerto, AnUnknownLayoutSettingIsRefusedByName) {
+    tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'X' WHERE codigo_empresa = 1");
+    auto f = janela();
+    try {
+        f->documento();
+        FAIL() << "no refusal";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Layout de acerto \"X\" não reconhecido"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(RelatorioAcerto, TwoPositiveFundepecCandidatesFailTheStatement) {
+    tdb.admin("INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, cancelado, acerto_pessoa_juridica,"
+              " aliquota_fundepec) VALUES (9501, 9500, 1, 0, 1, 0.2);"
+              "INSERT INTO valto_pec.acerto_nota_fiscal (id_acerto, id_nota_entrada, tipo_nota) VALUES (9501, 9500, 'N')");
+    auto f = janela();
+    EXPECT_THROW(f->documento(), Error);
+}
+
+TEST_F(RelatorioAcerto, PreviewShowsTheStatement) {
+    auto f = janela();
+    QStringList textos;
+    test::ScriptedDialogs dialogos;
+    f->B_Visualiza->setFocus();
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *v = qobject_cast<ui::TF_Preview *>(w); v && v->isVisible()) {
+                textos = v->document().pageTexts(0);
+                v->close();
+            }
+    });
+    QTimer::singleShot(50, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *v = qobject_cast<ui::TF_Preview *>(w); v && v->isVisible()) v->close();
+    });
+    f->B_Visualiza->click();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Acerto")));
+}
+
+// The database's figures and the reference formulas agree on the fixture.
+TEST_F(RelatorioAcerto, DatasetsAgreeWithTheFormulas) {
+    auto f = janela();
+    f->documento();
+    db::Query &a = *f->Q_RelatorioA;
+    std::map<QString, Decimal> funruralPorClasse;
+    for (a.first(); !a.eof(); a.next())
+        funruralPorClasse[a.fieldByName(QStringLiteral("CLASSIFICACAO")).asString()] = a.fieldByName(QStringLiteral("FUNRURAL")).asDecimal();
+    using namespace acerto::calculo;
+    const auto lotes = funruralLiquidado(
+        {{Decimal(340), dec("1.5"),
+          {{9500, valorLinha(Decimal(480), Decimal(300), QStringLiteral("@")) + valorLinha(Decimal(270), Decimal(310), QStringLiteral("@"))},
+           {9501, valorLinha(Decimal(390), Decimal(290), QStringLiteral("@")) + valorLinha(Decimal(100), Decimal(100), QStringLiteral("@"))}}}},
+        false);
+    EXPECT_EQ(funruralPorClasse[QStringLiteral("Boi até 18@")], lotes.at(9500));
+    EXPECT_EQ(funruralPorClasse[QStringLiteral("Vaca")], lotes.at(9501));
+    a.first();
+    EXPECT_EQ(a.fieldByName(QStringLiteral("VALOR_FUNDEPEC")).asDecimal(),
+              *fundoUnico({std::nullopt, fundoNotas({{Decimal(3), Decimal(4000), Decimal(4200), dec("0.2")},
+                                                     {Decimal(3), Decimal(3000), Decimal(3300), dec("0.2")}},
+                                                    dec("0.5")),
+                           std::nullopt}));
+    EXPECT_EQ(a.fieldByName(QStringLiteral("VALOR_FUNDEINFRA")).asDecimal(),
+              *fundoNotas({{Decimal(3), std::nullopt, Decimal(4200), Decimal(0)}, {Decimal(3), std::nullopt, Decimal(3300), Decimal(0)}},
+                          Decimal(1)));
+    f->documento();  // contract figures
+    auto c = janela(true);
+    c->documento();
+    db::Query &k = *c->Q_RelatorioContrato;
+    k.first();
+    const Decimal base = valorBase({Decimal(300), dec("1.5"), Decimal(2), QStringLiteral("P")});
+    EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_BASE")).asDecimal(), base);
+    ASSERT_TRUE(k.locate(QStringLiteral("FAIXA_PESAGEM"), QStringLiteral("Boi até 18@")));
+    const Decimal neg = valorNegociado(base, Decimal(5), true, Decimal(1), false);
+    EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_NEGOCIADO")).asDecimal(), neg);
+    const Decimal ac = valorAcerto(neg, dec("1.5"), false, Decimal(0));
+    EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_ACERTO")).asDecimal(), ac);
+    EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal(), valorTotalContrato(Decimal(480), ac));
+}
+
+} // namespace
