@@ -6,8 +6,8 @@
 // stand-in and its demo data are created on the first run.
 // All 100,000 orders fall in the period on purpose: the server must number
 // the orders of each day (CAMPO_RESOURCE) and sort them before the first row
-// comes, so the first page costs that server work (and, with a server that
-// compiles large plans, its JIT time) but moves only one page of rows.
+// comes. The statement does that on bare keys and joins the wide columns only
+// to the rows fetched, so the first page should cost at most 3 % of the full read.
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace valto;
@@ -132,6 +134,24 @@ TEST_F(ListaOrdemTest, AbreComAsOrdensDaEmpresaDaSessao) {
     filial.show();
     ASSERT_EQ(filial.DBLookupComboBox1->count(), 1);
     EXPECT_EQ(filial.empresaSelecionada(), 2);
+}
+
+// Each order's planner row is its place among the period's orders of its slaughter day, from 0 by number.
+TEST_F(ListaOrdemTest, LinhaDoPlannerPelaOrdemNoDia) {
+    tdb.admin("UPDATE valto_pec.ordem_compra_gado SET data_abate = DATE '2026-12-16' WHERE id_ordem_compra_gado IN (1002, 1005, 1007)");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    std::map<QDate, std::vector<qlonglong>> porDia;
+    std::map<qlonglong, int> linhas;
+    for (w->MainTable->first(); !w->MainTable->eof(); w->MainTable->next()) {
+        const qlonglong k = w->MainTable->fieldByName(QStringLiteral("Número Ordem Compra")).asInteger();
+        porDia[w->MainTable->fieldByName(QStringLiteral("Data Abate")).asDateTime().date()].push_back(k);
+        linhas[k] = w->MainTable->fieldByName(QStringLiteral("CAMPO_RESOURCE")).asInteger();
+    }
+    ASSERT_EQ(porDia[QDate(2026, 12, 16)].size(), 3u);
+    for (auto &[dia, chaves] : porDia) {
+        std::sort(chaves.begin(), chaves.end());
+        for (size_t i = 0; i < chaves.size(); ++i) EXPECT_EQ(linhas[chaves[i]], int(i)) << chaves[i];
+    }
 }
 
 // A title click orders the grid by that column; the refresh keeps the order.
