@@ -22,8 +22,10 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -152,6 +154,50 @@ TEST_F(ListaOrdemTest, LinhaDoPlannerPelaOrdemNoDia) {
         std::sort(chaves.begin(), chaves.end());
         for (size_t i = 0; i < chaves.size(); ++i) EXPECT_EQ(linhas[chaves[i]], int(i)) << chaves[i];
     }
+}
+
+// A drag in the list's planner while the editor is open runs the checks with the editor's flags: the
+// order's validity then holds the slaughter date; with no editor the same move goes through.
+TEST_F(ListaOrdemTest, ArrasteComEditorAbertoConfereAValidade) {
+    tdb.admin("UPDATE valto_pec.parametros SET utiliza_validade_oc = 1, dias_limite_abate = 30");
+    tdb.admin("UPDATE valto_pec.ordem_compra_gado SET data_validade = data_abate WHERE id_ordem_compra_gado = 1001");
+    auto dataAbate = [&] {
+        return QDate::fromString(QString::fromStdString(tdb.adminScalar(
+                                     "SELECT data_abate::date::text FROM valto_pec.ordem_compra_gado"
+                                     " WHERE id_ordem_compra_gado = 1001")),
+                                 Qt::ISODate);
+    };
+    const QDate antes = dataAbate(), depois = antes.addDays(1);
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    w->PageControl1->setCurrentWidget(w->DBPlanner2);
+    w->DBPlanner2->setColumnWidth(30);
+    auto arrasta = [&] {
+        ui::TPlanner &p = *w->DBPlanner2;
+        QWidget *vp = p.viewport();
+        const QPoint de = p.itemRect(1001).center();
+        const QRect dia = p.dayRect(depois);
+        ASSERT_FALSE(dia.isNull());
+        const QPoint para(dia.center().x(), de.y());
+        QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, de);
+        QMouseEvent move(QEvent::MouseMove, para, vp->mapToGlobal(para), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, para);
+    };
+    const QString validade = QStringLiteral(
+        "Operação não Permitida!\r\nA Data do Abate não poderá ser maior que a Data de Validade da Ordem de Compra!");
+    noEditor(*w, [&](TF_OrdemCompraDetalhe &) {
+        ScriptedDialogs dialogs;
+        dialogs.expect(validade);
+        arrasta();
+        ASSERT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_EQ(dialogs.shown()[0].text, validade);
+    });
+    EXPECT_EQ(dataAbate(), antes);
+    {
+        ScriptedDialogs nenhuma;
+        arrasta();
+    }
+    EXPECT_EQ(dataAbate(), depois);
 }
 
 // A title click orders the grid by that column; the refresh keeps the order.
