@@ -229,6 +229,27 @@ TEST_F(ChecagemListaTest, RecebimentosENotasSeguemAOrdem) {
     EXPECT_FALSE(database.inTransaction());
 }
 
+// With the price-table check on, a saved order without a table takes the one in force on its slaughter
+// date; with contracts on, a new slaughter date brings in the approved contract listing the order's farm.
+TEST_F(ChecagemListaTest, TabelaDePrecoEContratoDaPropriedade) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2, cota_abate_data_digitacao = 0,"
+              " utiliza_contrato_mp = 1 WHERE codigo_empresa = 1");
+    tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_preco_originacao = NULL, id_contrato_mp = NULL"
+              " WHERE id_ordem_compra_gado = 1001");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    noEditor(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+        escreve(*w, "Data Abate", QDateTime(QDate(2026, 12, 17), QTime()));
+        ScriptedDialogs nenhuma;
+        ed.B_Grava->click();
+        EXPECT_FALSE(ed.isVisible());
+    });
+    EXPECT_EQ(sql("SELECT concat_ws('|', coalesce(id_preco_originacao, 0), coalesce(id_contrato_mp, 0), data_abate::date)"
+                  " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+              "1|1|2026-12-17");
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1001));
+    EXPECT_EQ(w->MainTable->fieldByName(QStringLiteral("ID_CONTRATO_MP")).asInteger(), 1);
+}
+
 // A post made by a state action checks nothing: a blocked farm does not stop
 // the order from closing.
 TEST_F(ChecagemListaTest, AcaoDeEstadoNaoChecaNada) {
