@@ -25,9 +25,10 @@ void imprimeMatricial(db::Database &d, const LoteImpressao &lote, const QString 
 // writes for an order's selected lots. A lot without weighings shows the same information.
 void visualizaLayoutH(db::Database &d, qlonglong idLoteAbate, QWidget *parent);
 
-// Writes one lot's weighing list of the default layout ("PADRAO") or of layout G ("G") as a text file at
-// `caminho`, nothing printed; the settlement e-mail attaches these files. False with `erro` set when the lot
-// has no weighings or the file cannot be written.
+// Writes one lot's weighing list of the default layout ("PADRAO") or of layout G ("G"; "I" and "J" write
+// theirs too) as a text file at `caminho`, nothing printed; the settlement e-mail attaches these files. A lot
+// without weighings gives the header and the totals. False with `erro` set when the lot does not exist or the
+// file cannot be written; database errors propagate.
 bool gravaArquivoRomaneio(db::Database &d, const LoteImpressao &lote, const QString &layout,
                           const QString &caminho, QString *erro);
 
