@@ -28,7 +28,7 @@ db::Database *g_db = nullptr;
 
 bool preparaBanco() {
     if (!garanteDemo()) return false;
-    if (texto("select count(*) from valto_pec.carcaca_pesagem where id_lote_abate = 9910000") != std::to_string(kCabecas)) {
+    if (bench::texto("select count(*) from valto_pec.carcaca_pesagem where id_lote_abate = 9910000") != std::to_string(kCabecas)) {
         const std::string n = std::to_string(kCabecas);
         if (!executa("delete from valto_pec.carcaca_pesagem where id_lote_abate = 9910000;"
                      "delete from valto_pec.lote_abate where id_lote_abate = 9910000;"
