@@ -25,4 +25,4 @@ CREATE TABLE IF NOT EXISTS valto_pec.abate_sanitario (
 );
 CREATE INDEX IF NOT EXISTS abate_sanitario_lote_idx ON valto_pec.abate_sanitario (id_lote_abate);
 ALTER TABLE valto_mat.nota_entrada
-  ADD COLUMN IF NOT EXISTS situacao  varchar(1);   -- 'C' cancelled
+  ADD COLUMN IF NOT EXISTS situacao  varchar(2);   -- 'C' cancelled
