@@ -204,6 +204,21 @@ TEST_F(RomaneioG, FillsBothColumnsBeforeAPageBreaks) {
     compoeG(9712, q);
     EXPECT_EQ(colunas(q, 0), (std::pair{56, 56}));
     EXPECT_EQ(colunas(q, 1), (std::pair{19, 19}));
+    const QString todo = QString::fromLatin1(q.textoArquivo());
+    EXPECT_TRUE(todo.contains(QStringLiteral("RESUMO DE PESAGENS")));
+    EXPECT_FALSE(todo.contains(QStringLiteral("SEQUESTRADOS")));   // no condemned animal
+    // one weighing: line 9 of the left column, the closing rule on line 10
+    tdb.admin("INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote)"
+              " VALUES (9713, 9700, '2027-02-15', 12, 36);"
+              "INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_especie_gado,"
+              " id_classificacao_pesagem, id_tipificacao_gado, id_qualidade_carcaca, peso1, peso2)"
+              " VALUES (97500, 9713, 1, 12, 1, 90, 130, 131)");
+    texto::PaginaTexto u;
+    compoeG(9713, u);
+    ASSERT_EQ(u.paginas(), 1);
+    EXPECT_TRUE(u.linhas(0).at(8).startsWith(QStringLiteral("001  Boi")));
+    EXPECT_EQ(u.linhas(0).at(9), QString(80, u'='));
+    EXPECT_TRUE(u.linhas(0).at(10).contains(QStringLiteral("RESUMO DE PESAGENS")));
 }
 
 TEST_F(RomaneioMatricial, LayoutsJAndIWriteTheirTextFiles) {
@@ -215,6 +230,12 @@ TEST_F(RomaneioMatricial, LayoutsJAndIWriteTheirTextFiles) {
     imprimeRomaneioLayoutJ(database, p, false, pasta.filePath(QStringLiteral("j.txt")), 9700);
     confereArquivo(QStringLiteral("j.txt"), lerArquivo(pasta.filePath(QStringLiteral("j.txt"))));
     EXPECT_EQ(p.geometria.tamanho, texto::Caracteres::Cpp12);
+    // the default list on the same page prints at its own 10 characters per inch
+    p.abrir();
+    imprimeRomaneioPadrao(database, p, ContextoRomaneio{9700, 1, 0});
+    p.descartar();
+    p.fechar();
+    EXPECT_EQ(p.geometria.tamanho, texto::Caracteres::Cpp10);
     // layout I: the farm and city of the lot printed
     tdb.admin("INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, quantidade, id_entidade,"
               " id_propriedade_rural) VALUES (9701, 9700, 1, 101, 1006);"
