@@ -57,16 +57,24 @@ void PaginaTexto::impF(int linha, int coluna, const QString &texto, Fontes fonte
     Pagina &pg = paginas_.back();
     if (int(pg.linhas.size()) < linha) pg.linhas.resize(size_t(linha));
     Linha &l = pg.linhas[size_t(linha - 1)];
-    const int n = int(texto.size());
-    if (n == 0) return;
-    // the character grid
-    if (int(l.celulas.size()) < coluna - 1 + n) l.celulas.resize(size_t(coluna - 1 + n));
-    for (int i = 0; i < n; ++i) l.celulas[size_t(coluna - 1 + i)] = Celula{texto[i], fontes};
-    // the printed glyphs: what lies under the new text's span goes
     const int w = passo(fontes);
-    const int x0 = (coluna - 1) * passoBase(), x1 = x0 + n * w;
-    std::erase_if(l.glifos, [&](const Glifo &g) { return g.x < x1 && g.x + g.largura > x0; });
-    for (int i = 0; i < n; ++i) l.glifos.push_back(Glifo{x0 + i * w, w, texto[i], fontes});
+    const int x0 = (coluna - 1) * passoBase();
+    // what runs past the page's right edge is cut, in the grid and on paper
+    const int limite = std::max(geometria.colunas, 1);
+    // (a condensed text holds more characters on paper than cells in the grid)
+    const int n = std::min(int(texto.size()), limite - coluna + 1);
+    const int m = std::min(int(texto.size()), (limite * passoBase() - x0) / std::max(w, 1));
+    // the character grid
+    if (n > 0) {
+        if (int(l.celulas.size()) < coluna - 1 + n) l.celulas.resize(size_t(coluna - 1 + n));
+        for (int i = 0; i < n; ++i) l.celulas[size_t(coluna - 1 + i)] = Celula{texto[i], fontes};
+    }
+    // the printed glyphs: what lies under the new text's span goes
+    if (m > 0) {
+        const int x1 = x0 + m * w;
+        std::erase_if(l.glifos, [&](const Glifo &g) { return g.x < x1 && g.x + g.largura > x0; });
+        for (int i = 0; i < m; ++i) l.glifos.push_back(Glifo{x0 + i * w, w, texto[i], fontes});
+    }
 }
 
 void PaginaTexto::novaPagina() {

@@ -2,7 +2,7 @@
 // The dot-matrix text page: a job of pages of fixed lines and columns onto which
 // texts are placed at a line and a column, each in a font set (normal, expanded,
 // condensed, bold). A page is a character grid: a later text overwrites the cells
-// it covers. The job is offered through a print dialog (cancelling discards it),
+// it covers, and text past the page's right edge is cut. The job is offered through a print dialog (cancelling discards it),
 // written to a text file, previewed, or printed through QPrinter with each font
 // at its pitch, columns counted in the base pitch.
 //

@@ -868,7 +868,8 @@ void imprimeRomaneioPadraoArquivo(db::Database &d, PaginaTexto &p, bool paraImpr
 
 void imprimeRomaneioLayoutGArquivo(db::Database &d, PaginaTexto &p, bool paraImpressora, const QString &arquivo,
                                    qlonglong idLoteAbate, QWidget *parent) {
-    geometria(p, 80, texto::Caracteres::Cpp10);
+    // the file's right column starts after the left column's text, so its lines are wider than the paper
+    geometria(p, paraImpressora ? 80 : 94, texto::Caracteres::Cpp10);
     dirige(p, paraImpressora, arquivo, parent, [&] { ListaG{d, p, !paraImpressora, idLoteAbate, {}}.compoe(); });
 }
 

@@ -51,16 +51,18 @@ TEST(PaginaTexto, LaterTextOverwritesTheCellsItCovers) {
     p.imp(2, 4, QStringLiteral("xy"));
     p.impF(2, 9, QStringLiteral("123"), Negrito);   // runs past the earlier text
     p.imp(4, 3, QStringLiteral("fim   "));
+    p.imp(5, 78, QStringLiteral("corta aqui"));   // past column 80
     p.novaPagina();
     p.imp(1, 1, QString());
     p.imp(3, 2, QStringLiteral("Página 2"));
     p.descartar();
     p.fechar();
     ASSERT_EQ(p.paginas(), 2);
-    EXPECT_EQ(p.linhas(0), (QStringList{QString(), QStringLiteral("ABCxyFGH123"), QString(), QStringLiteral("  fim"), QString()}));
+    EXPECT_EQ(p.linhas(0), (QStringList{QString(), QStringLiteral("ABCxyFGH123"), QString(), QStringLiteral("  fim"),
+                                       QString(77, u' ') + QStringLiteral("cor")}));
     EXPECT_EQ(p.linhas(1).at(2), QStringLiteral(" Página 2"));
     // full pages, CRLF, trailing blanks cut, accents transliterated
-    EXPECT_EQ(p.textoArquivo(), QByteArray("\r\nABCxyFGH123\r\n\r\n  fim\r\n\r\n"
+    EXPECT_EQ(p.textoArquivo(), QByteArray("\r\nABCxyFGH123\r\n\r\n  fim\r\n") + QByteArray(77, ' ') + QByteArray("cor\r\n"
                                            "\r\n\r\n Pagina 2\r\n\r\n\r\n"));
 }
 
