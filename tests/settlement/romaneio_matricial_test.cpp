@@ -2,6 +2,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/textprint/dialogo_impressao_texto.h"
+#include "platform/textprint/formato.h"
 #include "platform/textprint/pagina_texto.h"
 #include "settlement/core/romaneio_matricial.h"
 #include "settlement/impressao_romaneio.h"
@@ -310,9 +311,16 @@ TEST_F(RomaneioMatricial, TheEditorPrintsThroughTheDialogAndALotWithoutWeighings
     QProcess proc;
     proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(proc.waitForFinished(30000));
-    const QString t = QString::fromUtf8(proc.readAllStandardOutput());
-    EXPECT_TRUE(t.contains(QStringLiteral("PECUARISTA:"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("TOTAL GERAL")));
+    // the printed pages read, line by line, as the list's text file
+    auto palavras = [](const QString &texto) {
+        QStringList out;
+        for (const QString &l : texto.split(QRegularExpression(QStringLiteral("[\r\n\f]+")), Qt::SkipEmptyParts))
+            if (const QString s = texto::translitera(l).simplified(); !s.isEmpty()) out << s;
+        return out;
+    };
+    QFile esperado(QStringLiteral(VALTO_SOURCE_DIR "/tests/settlement/romaneio/padrao_c.txt"));
+    ASSERT_TRUE(esperado.open(QIODevice::ReadOnly));
+    EXPECT_EQ(palavras(QString::fromUtf8(proc.readAllStandardOutput())), palavras(QString::fromLatin1(esperado.readAll())));
 }
 
 } // namespace
