@@ -24,9 +24,6 @@ ALTER TABLE valto_pec.parametros
 ALTER TABLE valto_pec.tipificacao_gado ADD COLUMN IF NOT EXISTS sigla varchar(10);
 ALTER TABLE valto_pec.idade ADD COLUMN IF NOT EXISTS meses_inicio numeric(4);
 ALTER TABLE valto_pec.registro_abate ADD COLUMN IF NOT EXISTS id_idade numeric(4) REFERENCES valto_pec.idade;
-ALTER TABLE valto_pec.lote_abate_preco
-  ADD COLUMN IF NOT EXISTS acrescimo_habilitacao     numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS tp_acrescimo_habilitacao  varchar(1) DEFAULT 'P';
 
 -- Species items of an entry invoice with the unit reference prices of the levies.
 CREATE TABLE valto_pec.item_especie_nota (

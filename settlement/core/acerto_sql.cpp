@@ -373,9 +373,9 @@ linhas AS (
                          ELSE oc.valor_base_macho * oc.ajuste_macho_prazo / 100 END, 0) AS valor_base,
          coalesce(v.valor_bonus_desconto, 0) AS valor_bonus_desconto,
          CASE WHEN v.tipo_valor = 'V' THEN cifra.simbolo ELSE '%' END AS unidade_bonus_desconto, v.tipo_valor,
-         coalesce(v.acrescimo_habilitacao, 0) AS acrescimo_habilitacao,
-         CASE WHEN v.tp_acrescimo_habilitacao = 'V' THEN cifra.simbolo ELSE '%' END AS unidade_acrescimo_habilitacao,
-         v.tp_acrescimo_habilitacao, da.sigla AS habilitacao, cp.tipo_desconto,
+         coalesce(da.acrescimo_habilitacao, 0) AS acrescimo_habilitacao,
+         CASE WHEN da.tp_acrescimo_habilitacao = 'V' THEN cifra.simbolo ELSE '%' END AS unidade_acrescimo_habilitacao,
+         da.tp_acrescimo_habilitacao, da.sigla AS habilitacao, cp.tipo_desconto,
          coalesce(CASE WHEN cp.tipo_desconto = 'P' THEN cp.desconto
                        ELSE valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(cp.id_classificacao_pesagem, oc.codigo_indice) END,
                   0) AS desconto_classificacao,

@@ -330,9 +330,10 @@ TEST_F(EditorTitulo, AvisoDeChequeECotacaoDoDia) {
     test::ScriptedDialogs dialogos;
     dialogos.expect(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"));
     std::vector<bool> cotacao;
+    const QString hoje = QString::fromStdString(tdb.adminScalar("SELECT to_char(sysdate(), 'DD/MM/YYYY')"));
     ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
         cotacao.push_back(e.DBText28->isVisibleTo(&e));
-        if (cotacao.size() == 2) EXPECT_EQ(e.DBText28->text(), S("16/12/2026 - 5,900"));
+        if (cotacao.size() == 2) EXPECT_EQ(e.DBText28->text(), hoje + S(" - 5,900"));
     }));
     s.modificaTitulo(2);   // national currency, with a cheque request
     s.modificaTitulo(1);   // euro: neither national nor the first foreign

@@ -22,7 +22,8 @@ protected:
         // Title 2 (3000,00) of supplier 102: bank data on the supplier for the
         // account, on the entity's accounts for the agency digit.
         tdb.admin("UPDATE valto_mat.fornecedor SET codigo_banco = 341, codigo_agencia = '0443',"
-                  " conta_corrente_fornecedor = '12345', tipo_pessoa = 'F', tipo_chave = '04', chave_pix = 'CHAVE'"
+                  " conta_corrente_fornecedor = '12345', digito_agencia = NULL, digito_conta_corrente = NULL,"
+                  " tipo_pessoa = 'F', tipo_chave = '04', chave_pix = 'CHAVE'"
                   " WHERE codigo_fornecedor = 102;"
                   "INSERT INTO valto_fin.conta_corrente_entidade (id_conta_corrente_entidade, id_entidade, codigo_banco,"
                   " agencia, digito_agencia, conta, digito_conta, ativa) VALUES"
