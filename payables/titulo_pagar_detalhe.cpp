@@ -424,6 +424,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                 lblTabela->setText(d.isValid() ? d.toString() : QString());
             }));
     montaPesquisas();
+    montaAbas();
 }
 
 std::map<Controle, std::vector<QWidget *>> TF_Titulo_Pagar_Detalhe::controles() const {
@@ -533,6 +534,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     aplicaHabilitacao();
     RG_OrigemChange();
     mostraNomes();
+    abasAoMostrar();
     TF_DetailGrid2::FormShow();
     if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
         messageBox(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), QString(), Icon::Information,

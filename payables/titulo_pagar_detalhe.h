@@ -4,7 +4,9 @@
 // cost-distribution tab and the close's checks.
 
 #include "framework/detailgrid2.h"
+#include "payables/core/anexos_titulo.h"
 #include "payables/core/controles_titulo.h"
+#include "payables/core/ocorrencias_titulo.h"
 #include "payables/core/custos_titulo.h"
 #include "payables/core/pesquisas_titulo.h"
 #include "payables/core/servico_titulo.h"
@@ -30,6 +32,10 @@ class DBComboBox;
 class DBMemo;
 class DbGrid;
 class TF_Titulo_Pagar_Detalhe_Custo;
+class TF_Titulo_Pagar_Detalhe_Modalidade;
+class TF_Titulo_Pagar_Detalhe_Ocorrencia;
+class TF_Titulo_Pagar_Detalhe_Anexos;
+class TF_GerarParcelasContasPagar;
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
     Q_OBJECT
@@ -132,16 +138,72 @@ public:
     void Grava() override;
     void B_GravaClick() override;
 
+    // "&Novo" and the instalments (titulo_pagar_detalhe_abas.cpp).
+    void B_NovoClick() override;
+    void b_parcelaClick();
+    // Set once instalments were generated.
+    bool gerou_parcela = false;
+    TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
+    TF_GerarParcelasContasPagar &dialogoParcelas();
+
+    // Tab "Modalidade Pagamento": the payment-instruction window over Q_Titulo_Modalidade.
+    QWidget *TabSheet4;
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+    DbGrid *DBGrid3;
+    QLabel *DBText17;
+    db::Query *Q_Total_Modalidade;
+    TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    TF_Titulo_Pagar_Detalhe_Modalidade &janelaInstrucoes();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void SpeedButton3Click();
+    void reabreInstrucoes();
+
+    // Tab "Ocorrências".
+    QWidget *tabOcorrencias;
+    DbGrid *DBGrid4;
+    QToolButton *b_add_ocorrencia, *b_del_ocorrencia;
+    titulos::HistoricoOcorrencias *Ocorrencias;
+    db::Query *Q_HistoricoOcorrencia;
+    TF_Titulo_Pagar_Detalhe_Ocorrencia *F_Titulo_Pagar_Detalhe_Ocorrencia = nullptr;
+    TF_Titulo_Pagar_Detalhe_Ocorrencia &dialogoOcorrencia();
+    void b_add_ocorrenciaClick();
+    void b_del_ocorrenciaClick();
+    // A click on a cell: the "Descrição" column opens the observation.
+    void DBGrid4CellClick(int coluna);
+    // The title as the database holds it after an occurrence, identifying fields locked.
+    void RecarregaTitulo();
+
+    // Tab "Anexos".
+    QWidget *tabAnexos;
+    DbGrid *cxGridAnexos;
+    QToolButton *B_AdicionaAnexos, *B_ModificaAnexos, *B_ExcluiAnexos;
+    titulos::AnexosTitulo *Anexos;
+    db::Query *Q_TituloPagarAnexos;
+    TF_Titulo_Pagar_Detalhe_Anexos *F_Titulo_Pagar_Detalhe_Anexos = nullptr;
+    TF_Titulo_Pagar_Detalhe_Anexos &dialogoAnexos();
+    void tabAnexosShow();
+    void B_AdicionaAnexosClick();
+    void B_ModificaAnexosClick();
+    void B_ExcluiAnexosClick();
+    void abreAnexoAtual();
+
+    // Another tab chosen.
+    void PageControl1Change();
+
+    QVariant escolhe(const titulos::PesquisaTitulo &p);
+    QVariant escolheAntiga(const titulos::PesquisaTitulo &p, bool palavras);
+
 protected:
     void FormShow() override;
     bool FormClose() override;
 
 private:
     void montaPesquisas();
+    void montaAbas();
+    void abasAoMostrar();
     void aplicaOrigens();
     void mostraNomes();
-    QVariant escolhe(const titulos::PesquisaTitulo &p);
-    QVariant escolheAntiga(const titulos::PesquisaTitulo &p, bool palavras);
     void poeEmEdicao();
     void aplicaHabilitacao();
     void origemParaLinha();

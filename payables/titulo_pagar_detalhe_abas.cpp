@@ -1,0 +1,419 @@
+// The title editor's "&Novo", instalments, and its tabs of payment
+// instructions, occurrences and attachments.
+
+#include "titulo_pagar_detalhe.h"
+#include "gerar_parcelas_contas_pagar.h"
+#include "titulo_pagar_detalhe_anexos.h"
+#include "titulo_pagar_detalhe_ocorrencia.h"
+
+#include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "payables/recusa_janela.h"
+#include "payment_instructions/core/instrucoes_titulo.h"
+#include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
+#include "platform/db/values.h"
+
+#include <QAbstractItemView>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::ui {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QToolButton *botao(QWidget *pai, const char *nome, const char *texto) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(S(nome));
+    b->setText(S(texto));
+    return b;
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::montaAbas() {
+    // payment instructions
+    TabSheet4 = new QWidget(PageControl1);
+    TabSheet4->setObjectName(S("TabSheet4"));
+    PageControl1->addTab(TabSheet4, S("Modalidade Pagamento"));
+    {
+        auto *lay = new QVBoxLayout(TabSheet4);
+        auto *botoes = new QHBoxLayout;
+        SpeedButton1 = botao(TabSheet4, "SpeedButton1", "Ad&iciona");
+        SpeedButton2 = botao(TabSheet4, "SpeedButton2", "&Modifica");
+        SpeedButton3 = botao(TabSheet4, "SpeedButton3", "Excl&ui");
+        for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton3}) botoes->addWidget(b);
+        botoes->addStretch(1);
+        botoes->addWidget(new QLabel(S("Valor em Carteira"), TabSheet4));
+        DBText17 = new QLabel(TabSheet4);
+        DBText17->setObjectName(S("DBText17"));
+        botoes->addWidget(DBText17);
+        lay->addLayout(botoes);
+        DBGrid3 = new DbGrid(TabSheet4);
+        DBGrid3->setObjectName(S("DBGrid3"));
+        DBGrid3->setReadOnly(true);
+        DBGrid3->setDataset(Q_Titulo_Modalidade);
+        lay->addWidget(DBGrid3, 1);
+    }
+    Q_Total_Modalidade = new db::Query(&dados_.database(), this);
+    Q_Total_Modalidade->setObjectName(S("Q_Total_Modalidade"));
+    Q_Total_Modalidade->setSql(
+        S("/*PRG #4044*/ SELECT coalesce(sum(M.VALOR) FILTER (WHERE NOT EXISTS (\n"
+          "         SELECT 1 FROM VALTO_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"
+          "          WHERE I.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE AND I.RETORNO = 'R')), 0) AS VALOR_TOTAL,\n"
+          "       coalesce(sum(M.VALOR) FILTER (WHERE EXISTS (\n"
+          "         SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P\n"
+          "          WHERE P.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE)), 0) AS VALOR_MODALIDADE_BAIXADA\n"
+          "  FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave"));
+    Instrucoes->aposAbrir = [this](modalidades::InstrucoesTitulo &i) {
+        SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado);
+        const bool linhas = i.Q_Titulo_Modalidade->active() && !i.Q_Titulo_Modalidade->isEmpty();
+        SpeedButton2->setEnabled(AtivaOuDesativa && linhas);
+        SpeedButton3->setEnabled(AtivaOuDesativa && linhas);
+    };
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
+    connect(DBGrid3, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
+                if (SpeedButton2->isEnabled()) SpeedButton2Click();
+            }));
+
+    // occurrences
+    Ocorrencias = new titulos::HistoricoOcorrencias(dados_, this);
+    Q_HistoricoOcorrencia = Ocorrencias->Q_HistoricoOcorrencia;
+    tabOcorrencias = new QWidget(PageControl1);
+    tabOcorrencias->setObjectName(S("tabOcorrencias"));
+    PageControl1->addTab(tabOcorrencias, S("Ocorrências"));
+    {
+        auto *lay = new QVBoxLayout(tabOcorrencias);
+        auto *botoes = new QHBoxLayout;
+        b_add_ocorrencia = botao(tabOcorrencias, "b_add_ocorrencia", "Adiciona");
+        b_del_ocorrencia = botao(tabOcorrencias, "b_del_ocorrencia", "Exclui");
+        botoes->addWidget(b_add_ocorrencia);
+        botoes->addWidget(b_del_ocorrencia);
+        botoes->addStretch(1);
+        lay->addLayout(botoes);
+        DBGrid4 = new DbGrid(tabOcorrencias);
+        DBGrid4->setObjectName(S("DBGrid4"));
+        DBGrid4->setReadOnly(true);
+        DBGrid4->setDataset(Q_HistoricoOcorrencia);
+        lay->addWidget(DBGrid4, 1);
+    }
+    Q_HistoricoOcorrencia->afterOpen = [this](db::Query &q) { b_del_ocorrencia->setEnabled(!q.isEmpty()); };
+    connect(b_add_ocorrencia, &QToolButton::clicked, this, guarded([this](bool) { b_add_ocorrenciaClick(); }));
+    connect(b_del_ocorrencia, &QToolButton::clicked, this, guarded([this](bool) {
+                if (b_del_ocorrencia->isEnabled()) b_del_ocorrenciaClick();
+            }));
+    connect(DBGrid4, &QAbstractItemView::clicked, this,
+            guarded([this](const QModelIndex &i) { DBGrid4CellClick(i.column()); }));
+
+    // attachments
+    Anexos = new titulos::AnexosTitulo(dados_, this);
+    Q_TituloPagarAnexos = Anexos->Q_TituloPagarAnexos;
+    tabAnexos = new QWidget(PageControl1);
+    tabAnexos->setObjectName(S("tabAnexos"));
+    PageControl1->addTab(tabAnexos, S("Anexos"));
+    {
+        auto *lay = new QVBoxLayout(tabAnexos);
+        auto *botoes = new QHBoxLayout;
+        B_AdicionaAnexos = botao(tabAnexos, "B_AdicionaAnexos", "&Adiciona");
+        B_ModificaAnexos = botao(tabAnexos, "B_ModificaAnexos", "&Modifica");
+        B_ExcluiAnexos = botao(tabAnexos, "B_ExcluiAnexos", "E&xclui   ");
+        for (QToolButton *b : {B_AdicionaAnexos, B_ModificaAnexos, B_ExcluiAnexos}) botoes->addWidget(b);
+        botoes->addStretch(1);
+        lay->addLayout(botoes);
+        cxGridAnexos = new DbGrid(tabAnexos);
+        cxGridAnexos->setObjectName(S("cxGridAnexos"));
+        cxGridAnexos->setReadOnly(true);
+        cxGridAnexos->setDataset(Q_TituloPagarAnexos);
+        lay->addWidget(cxGridAnexos, 1);
+    }
+    Q_TituloPagarAnexos->afterOpen = [this](db::Query &) { tabAnexosShow(); };
+    connect(B_AdicionaAnexos, &QToolButton::clicked, this, guarded([this](bool) { B_AdicionaAnexosClick(); }));
+    connect(B_ModificaAnexos, &QToolButton::clicked, this, guarded([this](bool) {
+                if (B_ModificaAnexos->isEnabled()) B_ModificaAnexosClick();
+            }));
+    connect(B_ExcluiAnexos, &QToolButton::clicked, this, guarded([this](bool) {
+                if (B_ExcluiAnexos->isEnabled()) B_ExcluiAnexosClick();
+            }));
+    connect(cxGridAnexos, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
+                if (B_ModificaAnexos->isEnabled()) B_ModificaAnexosClick();
+            }));
+    // the file column is a link
+    connect(cxGridAnexos, &QAbstractItemView::clicked, this, guarded([this](const QModelIndex &i) {
+                if (Q_TituloPagarAnexos->active() &&
+                    Q_TituloPagarAnexos->fieldDef(i.column()).name.compare(S("NOME_ARQUIVO"), Qt::CaseInsensitive) == 0)
+                    abreAnexoAtual();
+            }));
+
+    connect(b_parcela, &QToolButton::clicked, this, guarded([this](bool) { b_parcelaClick(); }));
+    connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this](int) { PageControl1Change(); }));
+}
+
+// What the tabs read for the title shown. The instructions are read when
+// their tab is chosen: reading them sets the title's uncovered amount.
+void TF_Titulo_Pagar_Detalhe::abasAoMostrar() {
+    if (PageControl1->currentWidget() == TabSheet4) reabreInstrucoes();
+    Ocorrencias->abre();
+    Anexos->abre();
+}
+
+void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
+    db::Query &t = *MainTable;
+    const bool editava = t.editing();
+    Instrucoes->abre();
+    // a title only shown is never changed by reading its instructions
+    if (!AtivaOuDesativa && !editava && t.editing()) t.cancel();
+    Q_Total_Modalidade->close();
+    Q_Total_Modalidade->paramByName(S("chave")).setValue(dados_.chave());
+    Q_Total_Modalidade->open();
+    DBText17->setText(MainTable->fieldByName(S("VALOR_CARTEIRA")).asDecimal().toBr(2));
+}
+
+void TF_Titulo_Pagar_Detalhe::B_NovoClick() {
+    db::Query &t = *MainTable;
+    if (!t.isEmpty() && dados_.existe(dados_.chave())) {
+        if (auto m = titulos::verificaRateio(dados_.database(), dados_.chave(),
+                                             t.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).asInteger(),
+                                             t.fieldByName(S("VALOR")).asDecimal())) {
+            messageBox(*m, QString(), Icon::Critical, Ok);
+            throw valto::Abort();
+        }
+    }
+    if (!t.editing()) t.edit();
+    TF_DetailGrid2::B_NovoClick();
+    b_parcela->setEnabled(true);
+    if (B_Novo->isEnabled()) RG_Origem->setFocus();
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit20, b_Empresa, AdrockDBCalcEdit4, DBDateEdit4,
+                                                       edmObservacao, edmObservacaoPagEletronico})
+        w->setEnabled(true);
+}
+
+TF_GerarParcelasContasPagar &TF_Titulo_Pagar_Detalhe::dialogoParcelas() {
+    if (!F_GerarParcelasContasPagar) {
+        F_GerarParcelasContasPagar = new TF_GerarParcelasContasPagar(dados_, this);
+        F_GerarParcelasContasPagar->pesquisa = [this](const titulos::PesquisaTitulo &p) { return escolhe(p); };
+        F_GerarParcelasContasPagar->gravaTitulo = [this] {
+            db::Query &t = *MainTable;
+            if (AtivaOuDesativa && t.fieldByName(S("DATA_BAIXA")).isNull() && t.editing()) Grava();
+        };
+    }
+    return *F_GerarParcelasContasPagar;
+}
+
+void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
+    db::Query &t = *MainTable;
+    if (DBEdit7->text().trimmed().isEmpty() || t.fieldByName(S("VALOR")).isNull()) {
+        messageBox(titulos::msg::kValorDeveSerDigitado, QString(), Icon::Critical, Ok);
+        DBEdit4->setFocus();
+        throw valto::Abort();
+    }
+    if (AtivaOuDesativa && t.fieldByName(S("DATA_BAIXA")).isNull() && t.editing()) Grava();
+    TF_GerarParcelasContasPagar &d = dialogoParcelas();
+    d.Edit1->setText(S("1"));
+    d.Label7->setText(t.fieldByName(S("VALOR")).asDecimal().toBr(2));
+    d.cxDateEdit1->setDate(t.fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).asDate());
+    for (QWidget *w : std::initializer_list<QWidget *>{d.Label5, d.Label8, d.Label6, d.DBText1}) w->hide();
+    d.setRegra(titulos::RegraVencimento::ProjecaoDias);
+    d.exec();
+    const qlonglong chave = d.v_new_sequencial != 0 ? d.v_new_sequencial : dados_.chave();
+    // the editor goes on with the last title created, or the same one read again
+    dados_.abre(chave);
+    if (!t.isEmpty() && AtivaOuDesativa) t.edit();
+    valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
+    DBText1->setText(t.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asString());
+    mostraNomes();
+    reabreCustos();
+    abasAoMostrar();
+    PageControl1->setCurrentWidget(TabSheet1);
+    if (DBDateEdit2->isEnabled()) DBDateEdit2->setFocus();
+    gerou_parcela = true;
+}
+
+TF_Titulo_Pagar_Detalhe_Modalidade &TF_Titulo_Pagar_Detalhe::janelaInstrucoes() {
+    if (!F_Titulo_Pagar_Detalhe_Modalidade)
+        F_Titulo_Pagar_Detalhe_Modalidade = new TF_Titulo_Pagar_Detalhe_Modalidade(*Instrucoes, this);
+    return *F_Titulo_Pagar_Detalhe_Modalidade;
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton1Click() {
+    db::Query &t = *MainTable;
+    if (SpeedButton1->isEnabled() && t.editing()) {
+        // the instruction refers to a stored title
+        Grava();
+        if (!t.editing()) t.edit();
+        janelaInstrucoes().NovoRegistro(*Q_Titulo_Modalidade);
+    }
+    if (AtivaOuDesativa && !t.editing()) t.edit();
+    reabreInstrucoes();
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton2Click() {
+    db::Query &t = *MainTable;
+    if (t.state() == db::DataSetState::Insert) {
+        Grava();
+        if (!t.editing()) t.edit();
+        reabreInstrucoes();
+    }
+    if (Q_Titulo_Modalidade->active() && !Q_Titulo_Modalidade->isEmpty())
+        janelaInstrucoes().AlteraRegistro(*Q_Titulo_Modalidade);
+    reabreInstrucoes();
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton3Click() {
+    if (!SpeedButton3->isEnabled() || !Q_Titulo_Modalidade->active() || Q_Titulo_Modalidade->isEmpty()) return;
+    janelaInstrucoes().ExcluiRegistro(*Q_Titulo_Modalidade);
+    reabreInstrucoes();
+}
+
+TF_Titulo_Pagar_Detalhe_Ocorrencia &TF_Titulo_Pagar_Detalhe::dialogoOcorrencia() {
+    if (!F_Titulo_Pagar_Detalhe_Ocorrencia) {
+        F_Titulo_Pagar_Detalhe_Ocorrencia = new TF_Titulo_Pagar_Detalhe_Ocorrencia(dados_, *Ocorrencias, this);
+        F_Titulo_Pagar_Detalhe_Ocorrencia->pesquisa = [this](const titulos::PesquisaTitulo &p, bool palavras) {
+            return escolheAntiga(p, palavras);
+        };
+    }
+    return *F_Titulo_Pagar_Detalhe_Ocorrencia;
+}
+
+void TF_Titulo_Pagar_Detalhe::b_add_ocorrenciaClick() {
+    db::Query &t = *MainTable;
+    if (t.state() == db::DataSetState::Insert ||
+        (t.state() == db::DataSetState::Edit && t.fieldByName(S("DATA_BAIXA")).isNull())) {
+        Grava();
+        if (!t.editing()) t.edit();
+        Ocorrencias->abre();
+    }
+    if (!Q_HistoricoOcorrencia->active()) Ocorrencias->abre();
+    dialogoOcorrencia().NovoRegistro(*Q_HistoricoOcorrencia);
+    RecarregaTitulo();
+    if (AtivaOuDesativa && !t.editing()) t.edit();
+    Ocorrencias->abre();
+}
+
+void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick() {
+    db::Query &t = *MainTable;
+    if (!Q_HistoricoOcorrencia->active() || Q_HistoricoOcorrencia->isEmpty()) return;
+    try {
+        Ocorrencias->verificaExclusao();
+    } catch (const titulos::Recusa &r) {
+        mostraRecusaTitulo(r);
+        throw valto::Abort();
+    }
+    if (t.state() == db::DataSetState::Edit && t.fieldByName(S("DATA_BAIXA")).isNull()) {
+        const QVariant id = Q_HistoricoOcorrencia->fieldByName(S("ID_HISTORICO_OCORRENCIA")).value();
+        Grava();
+        if (!t.editing()) t.edit();
+        Ocorrencias->abre();
+        Q_HistoricoOcorrencia->locate(S("ID_HISTORICO_OCORRENCIA"), id);
+    }
+    try {
+        dialogoOcorrencia().ExcluiRegistro(*Q_HistoricoOcorrencia);
+    } catch (const titulos::Recusa &r) {
+        mostraRecusaTitulo(r);
+        Ocorrencias->abre();
+        throw valto::Abort();
+    }
+    RecarregaTitulo();
+    if (AtivaOuDesativa && !t.editing()) t.edit();
+    Ocorrencias->abre();
+}
+
+void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(int coluna) {
+    db::Query &h = *Q_HistoricoOcorrencia;
+    if (!h.active() || h.isEmpty()) return;
+    if (h.fieldDef(coluna).name.compare(S("DESCRICAO_OCORRENCIA"), Qt::CaseInsensitive) != 0) return;
+    const QString texto = h.fieldByName(S("OBSERVACAO_MOSTRAR")).asString();
+    if (texto.isEmpty()) return;
+    auto *viewer = new TF_Titulo_Pagar_Ocorrencia(this);
+    viewer->mObservacao->setPlainText(texto);
+    viewer->exec();
+    destroyWindow(viewer);
+}
+
+void TF_Titulo_Pagar_Detalhe::RecarregaTitulo() {
+    if (!titulos::recarregaTitulo(dados_)) return;
+    db::Query &t = *MainTable;
+    valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
+    reabreCustos();
+    mostraNomes();
+    for (QWidget *w : std::initializer_list<QWidget *>{RG_Origem, DBEdit20, b_Empresa, DBEdit15, B_Especie, DBEdit1,
+                                                       DBDateEdit2, DBDateEdit3, DBEdit4, b_indice, DBEdit7, DBEdit2,
+                                                       b_Fornecedor})
+        w->setEnabled(false);
+}
+
+TF_Titulo_Pagar_Detalhe_Anexos &TF_Titulo_Pagar_Detalhe::dialogoAnexos() {
+    if (!F_Titulo_Pagar_Detalhe_Anexos) F_Titulo_Pagar_Detalhe_Anexos = new TF_Titulo_Pagar_Detalhe_Anexos(*Anexos, this);
+    return *F_Titulo_Pagar_Detalhe_Anexos;
+}
+
+void TF_Titulo_Pagar_Detalhe::tabAnexosShow() {
+    B_AdicionaAnexos->setEnabled(true);
+    const bool linhas = Q_TituloPagarAnexos->active() && !Q_TituloPagarAnexos->isEmpty();
+    B_ModificaAnexos->setEnabled(linhas);
+    B_ExcluiAnexos->setEnabled(linhas);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_AdicionaAnexosClick() {
+    db::Query &t = *MainTable;
+    if (B_AdicionaAnexos->isEnabled() && t.editing()) {
+        if (t.state() == db::DataSetState::Insert) {
+            Grava();
+            if (!t.editing()) t.edit();
+            Anexos->abre();
+        }
+        dialogoAnexos().NovoRegistro(*Q_TituloPagarAnexos);
+    }
+    if (AtivaOuDesativa && !t.editing()) t.edit();
+    Anexos->abre();
+}
+
+void TF_Titulo_Pagar_Detalhe::B_ModificaAnexosClick() {
+    db::Query &t = *MainTable;
+    if (t.state() == db::DataSetState::Insert) {
+        Grava();
+        if (!t.editing()) t.edit();
+        Anexos->abre();
+    }
+    if (!Q_TituloPagarAnexos->active() || Q_TituloPagarAnexos->isEmpty()) return;
+    const QVariant id = Q_TituloPagarAnexos->fieldByName(S("ID_TITULO_PAGAR_ANEXOS")).value();
+    dialogoAnexos().AlteraRegistro(*Q_TituloPagarAnexos);
+    Anexos->abre();
+    Q_TituloPagarAnexos->locate(S("ID_TITULO_PAGAR_ANEXOS"), id);
+}
+
+void TF_Titulo_Pagar_Detalhe::B_ExcluiAnexosClick() {
+    if (!Q_TituloPagarAnexos->active() || Q_TituloPagarAnexos->isEmpty()) return;
+    dialogoAnexos().ExcluiRegistro(*Q_TituloPagarAnexos, true);
+    Anexos->abre();
+}
+
+void TF_Titulo_Pagar_Detalhe::abreAnexoAtual() {
+    if (!Q_TituloPagarAnexos->active() || Q_TituloPagarAnexos->isEmpty()) return;
+    abreAnexo(dados_.database(), titulos::OrigemAnexo::Titulo,
+              Q_TituloPagarAnexos->fieldByName(S("ID_TITULO_PAGAR_ANEXOS")).value());
+}
+
+void TF_Titulo_Pagar_Detalhe::PageControl1Change() {
+    QWidget *aba = PageControl1->currentWidget();
+    if (aba == TabSheet4) reabreInstrucoes();
+    if (aba == tabDistribuicao) reabreCustos();
+    aplicaOrigens();
+    if (aba == tbFavorecido) {
+        const QString tipo = MainTable->fieldByName(S("TIPO_PESSOA_FAVORECIDO_CCE")).asString();
+        lblCNPJ->setText(tipo == S("J") ? S("CNPJ") : S("CPF"));
+    }
+    if (aba == tabAnexos) tabAnexosShow();
+}
+
+} // namespace valto::ui

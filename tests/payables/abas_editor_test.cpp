@@ -1,0 +1,285 @@
+#include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/guard.h"
+#include "framework/modal.h"
+#include "payables/gerar_parcelas_contas_pagar.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "payables/titulo_pagar_detalhe_ocorrencia.h"
+#include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
+#include "platform/db/database.h"
+#include "support/relogio.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace valto;
+using namespace valto::titulos;
+using valto::ui::TF_Titulo_Pagar_Detalhe;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+class AbasEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+                  " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+                  " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao,"
+                  " modalidade_pagamento) VALUES (7000, 102, '2026-12-15', '2027-01-10', '2027-01-10', 1000,"
+                  " 'NF100-1', 5, 'D', 1, 1, 'BCO-1', 1, 'COMPRADOR', '00');"
+                  "INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar,"
+                  " codigo_empenho, valor, origem) VALUES (7001, 7000, '3.1.01.001', 1000, 'D');"
+                  "INSERT INTO valto_fin.ocorrencia_pagar (codigo_ocorrencia, descricao, tipo_complemento,"
+                  " campo_modificacao, tipo_modificacao, atualiza_titulo, complemento) VALUES"
+                  " (71, 'Troca de número', 'C', 'U', 'A', 1, 1), (74, 'Prorrogação', 'D', 'V', NULL, 0, 1),"
+                  " (75, 'Protesto', NULL, NULL, NULL, 0, 0);"
+                  "INSERT INTO valto_fin.ocorrencia_pagar_usuario VALUES (71, 'COMPRADOR'), (74, 'COMPRADOR'),"
+                  " (75, 'COMPRADOR');"
+                  "UPDATE valto_rh.funcionario SET permite_excluir_ocorrencia = 1 WHERE username = 'COMPRADOR'");
+        database.open(tdb.settings());
+        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+    }
+    std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
+    int titulos() { return std::stoi(admin("SELECT count(*) FROM valto_fin.titulo_pagar")); }
+    // The editor on a stored title in edit, driven by `acao` while it shows.
+    void comEditor(qlonglong chave, const std::function<void(TF_Titulo_Pagar_Detalhe &)> &acao) {
+        dados().abre(chave);
+        dados().Q_TituloPagar->edit();
+        TF_Titulo_Pagar_Detalhe editor(dados());
+        editor.show();
+        acao(editor);
+        if (dados().Q_TituloPagar->editing()) dados().Q_TituloPagar->cancel();
+        editor.hide();
+    }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    std::unique_ptr<TituloPagarDados> dadosPtr;
+    TituloPagarDados &dados() { if (!dadosPtr) dadosPtr = std::make_unique<TituloPagarDados>(database); return *dadosPtr; }
+};
+
+} // namespace
+
+TEST_F(AbasEditor, GerarParcelasEVoltaNaUltimaCriada) {
+    test::ScriptedDialogs dialogos;
+    const int antes = titulos();
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_EQ(e.PageControl1->tabText(e.PageControl1->indexOf(e.tabOcorrencias)), S("Ocorrências"));
+        test::whenModal([&](QDialog *d) {
+            auto &g = *qobject_cast<ui::TF_GerarParcelasContasPagar *>(d);
+            EXPECT_EQ(g.windowTitle(), S("Gerar Parcelas Contas Pagar"));
+            EXPECT_EQ(g.Edit1->text(), S("1"));
+            EXPECT_EQ(g.Label7->text(), S("1.000,00"));
+            EXPECT_EQ(g.cxDateEdit1->date(), QDate(2027, 1, 10));
+            EXPECT_EQ(g.regra(), RegraVencimento::ProjecaoDias);
+            EXPECT_TRUE(g.Edit2->isVisible());
+            EXPECT_FALSE(g.edtDiaFixo->isVisible());
+            EXPECT_FALSE(g.Label5->isVisible());
+            EXPECT_FALSE(g.DBText1->isVisible());
+            EXPECT_FALSE(g.Panel2->isVisible());
+            // a forecast shows the collection place and emission of the title
+            g.setPrevisao(true);
+            EXPECT_TRUE(g.Panel2->isVisible());
+            EXPECT_EQ(g.EditEmpresaLocal->text(), S("1"));
+            EXPECT_EQ(g.cxDateEdit2->date(), QDate(2026, 12, 15));
+            g.setPrevisao(false);
+            // an empty count, then declined, then two instalments
+            g.Edit1->clear();
+            dialogos.expect(msg::kDigiteQuantidadeParcelas);
+            EXPECT_FALSE(ui::guard([&] { g.Edit1Exit(); }));
+            g.Edit1->setText(S("2"));
+            dialogos.expect(msg::kConfirmaParcelas, ui::No);
+            g.B_OKClick();
+            EXPECT_EQ(g.v_new_sequencial, 0);
+            dialogos.expect(msg::kConfirmaParcelas, ui::Yes).expect(msg::kParcelasGeradas);
+            EXPECT_TRUE(ui::guard([&] { g.B_OKClick(); }));
+            EXPECT_NE(g.v_new_sequencial, 0);
+            g.B_Sair->click();
+        });
+        e.b_parcelaClick();
+        EXPECT_TRUE(e.gerou_parcela);
+        EXPECT_EQ(e.MainTable->fieldByName(S("NUMERO_TITULO")).asString(), S("NF100-3"));
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Edit);
+        EXPECT_EQ(e.DBText1->text(), e.MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asString());
+        EXPECT_EQ(e.PageControl1->currentWidget(), e.TabSheet1);
+        EXPECT_EQ(e.Q_Custo_Titulo_Pagar->recordCount(), 1);
+    });
+    EXPECT_EQ(titulos(), antes + 2);
+
+    // closed without creating: the same title is read again
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        test::whenModal([&](QDialog *d) { qobject_cast<ui::TF_GerarParcelasContasPagar *>(d)->B_Sair->click(); });
+        e.b_parcelaClick();
+        EXPECT_TRUE(e.gerou_parcela);
+        EXPECT_EQ(e.MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger(), 7000);
+    });
+    // a duplicate number is refused in the dialog, nothing written
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        test::whenModal([&](QDialog *d) {
+            auto &g = *qobject_cast<ui::TF_GerarParcelasContasPagar *>(d);
+            g.Edit1->setText(S("3"));
+            dialogos.expect(msg::kConfirmaParcelas, ui::Yes).expect(msg::kParcelaDuplicada);
+            EXPECT_FALSE(ui::guard([&] { g.B_OKClick(); }));
+            EXPECT_EQ(g.v_new_sequencial, 0);
+            g.B_Sair->click();
+        });
+        e.b_parcelaClick();
+    });
+    EXPECT_EQ(titulos(), antes + 2);
+}
+
+TEST_F(AbasEditor, ParcelasPedemValor) {
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.MainTable->fieldByName(S("VALOR")).clear();
+        dialogos.expect(msg::kValorDeveSerDigitado);
+        EXPECT_FALSE(ui::guard([&] { e.b_parcelaClick(); }));
+        EXPECT_FALSE(e.F_GerarParcelasContasPagar);
+    });
+}
+
+TEST_F(AbasEditor, NovoComRateioQueNaoFechaNadaGrava) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET sequencial_especie_titulo = 4 WHERE sequencial_titulo_pagar = 7000;"
+              "UPDATE valto_fin.custo_titulo_pagar SET valor = 600 WHERE id_custo_titulo_pagar = 7001");
+    test::ScriptedDialogs dialogos;
+    const int antes = titulos();
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("alterada"));
+        dialogos.expect(S(""));
+        EXPECT_FALSE(ui::guard([&] { e.B_NovoClick(); }));
+        EXPECT_EQ(e.MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger(), 7000);
+    });
+    EXPECT_EQ(titulos(), antes);
+    EXPECT_EQ(admin("SELECT coalesce(observacao, '-') FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 7000"),
+              "-");
+}
+
+TEST_F(AbasEditor, NovoGravaEComecaOutroTitulo) {
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("gravada pelo novo"));
+        EXPECT_TRUE(ui::guard([&] { e.B_NovoClick(); }));
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
+        EXPECT_TRUE(e.b_parcela->isEnabled());
+        EXPECT_TRUE(e.DBEdit20->isEnabled());
+        EXPECT_TRUE(e.edmObservacao->isEnabled());
+    });
+    EXPECT_EQ(admin("SELECT observacao FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 7000"),
+              "gravada pelo novo");
+}
+
+TEST_F(AbasEditor, BotoesDasInstrucoes) {
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.TabSheet4);
+        EXPECT_EQ(e.PageControl1->tabText(e.PageControl1->currentIndex()), S("Modalidade Pagamento"));
+        EXPECT_TRUE(e.SpeedButton1->isEnabled());
+        EXPECT_FALSE(e.SpeedButton3->isEnabled());
+        // "Excl&ui" does nothing while disabled; "&Modifica" works even then
+        e.SpeedButton3Click();
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("antes da instrução"));
+        bool abriu = false;
+        test::whenModal([&](QDialog *d) {
+            abriu = qobject_cast<ui::TF_Titulo_Pagar_Detalhe_Modalidade *>(d) != nullptr;
+            EXPECT_EQ(e.Q_Titulo_Modalidade->state(), db::DataSetState::Insert);
+            e.Q_Titulo_Modalidade->cancel();
+            d->reject();
+        });
+        e.SpeedButton1Click();
+        EXPECT_TRUE(abriu);
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Edit);
+    });
+    // the title was stored before the window opened
+    EXPECT_EQ(admin("SELECT observacao FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 7000"),
+              "antes da instrução");
+}
+
+TEST_F(AbasEditor, OcorrenciaPeloDialogoRecarregaOTitulo) {
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabOcorrencias);
+        EXPECT_FALSE(e.b_del_ocorrencia->isEnabled());
+        test::whenModal([&](QDialog *d) {
+            auto &o = *qobject_cast<ui::TF_Titulo_Pagar_Detalhe_Ocorrencia *>(d);
+            EXPECT_EQ(o.windowTitle(), S("Detalhes Ocorrências"));
+            EXPECT_FALSE(o.AdrockDBDateTimeEdit1->isEnabled());
+            e.Q_HistoricoOcorrencia->fieldByName(S("ID_OCORRENCIA_PAGAR")).setValue(71);
+            o.DBEdit1Exit();
+            EXPECT_EQ(o.DBText1->text(), S("Troca de número"));
+            // the title's number to change
+            EXPECT_EQ(o.AdrockMaskEdit1->text(), S("NF100-1"));
+            o.AdrockMaskEdit1->setText(S("NF100-1A"));
+            e.Q_HistoricoOcorrencia->fieldByName(S("OBSERVACAO")).setValue(S("Número corrigido pelo fornecedor"));
+            EXPECT_TRUE(ui::guard([&] { o.B_GravaClick(); }));
+        });
+        e.b_add_ocorrenciaClick();
+        EXPECT_EQ(e.MainTable->fieldByName(S("NUMERO_TITULO")).asString(), S("NF100-1A"));
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Edit);
+        EXPECT_FALSE(e.DBEdit1->isEnabled());
+        EXPECT_FALSE(e.DBEdit7->isEnabled());
+        EXPECT_FALSE(e.RG_Origem->isEnabled());
+        EXPECT_EQ(e.Q_HistoricoOcorrencia->recordCount(), 1);
+        EXPECT_TRUE(e.b_del_ocorrencia->isEnabled());
+
+        // a date typed through the mask is stored as its digits; a type
+        // without complement stores "."
+        test::whenModal([&](QDialog *d) {
+            auto &o = *qobject_cast<ui::TF_Titulo_Pagar_Detalhe_Ocorrencia *>(d);
+            e.Q_HistoricoOcorrencia->fieldByName(S("ID_OCORRENCIA_PAGAR")).setValue(74);
+            o.DBEdit1Exit();
+            EXPECT_FALSE(o.AdrockMaskEdit1->inputMask().isEmpty());
+            o.AdrockMaskEdit1->setText(S("25/01/2027"));
+            EXPECT_TRUE(ui::guard([&] { o.B_GravaClick(); }));
+        });
+        e.b_add_ocorrenciaClick();
+        test::whenModal([&](QDialog *d) {
+            auto &o = *qobject_cast<ui::TF_Titulo_Pagar_Detalhe_Ocorrencia *>(d);
+            e.Q_HistoricoOcorrencia->fieldByName(S("ID_OCORRENCIA_PAGAR")).setValue(75);
+            o.DBEdit1Exit();
+            EXPECT_FALSE(o.AdrockMaskEdit1->isEnabled());
+            EXPECT_TRUE(ui::guard([&] { o.B_GravaClick(); }));
+        });
+        e.b_add_ocorrenciaClick();
+        EXPECT_EQ(e.Q_HistoricoOcorrencia->recordCount(), 3);
+
+        // the observation opens from the "Descrição" cell only, and only when there is one
+        const int descricao = e.Q_HistoricoOcorrencia->fieldIndex(S("DESCRICAO_OCORRENCIA"));
+        e.Q_HistoricoOcorrencia->first();
+        QString lida;
+        test::whenModal([&](QDialog *d) {
+            EXPECT_EQ(d->windowTitle(), S("Observação"));
+            lida = d->findChild<QPlainTextEdit *>(S("mObservacao"))->toPlainText();
+            d->reject();
+        });
+        e.DBGrid4CellClick(descricao);
+        EXPECT_EQ(lida, S("Número corrigido pelo fornecedor"));
+        e.Q_HistoricoOcorrencia->last();
+        e.DBGrid4CellClick(descricao);
+
+        // the title-updating one goes last; the others at once
+        tdb.admin("UPDATE valto_fin.historico_ocorrencia SET data_criacao = data_criacao - interval '1 hour'"
+                  " WHERE codigo_ocorrencia = 71");
+        tdb.admin("INSERT INTO valto_fin.historico_ocorrencia (id_historico_ocorrencia, sequencial_titulo_pagar,"
+                  " codigo_ocorrencia, complemento, data_criacao) VALUES (7301, 7000, 71, 'NF100-1B', sysdate())");
+        e.Q_HistoricoOcorrencia->refresh();
+        e.Q_HistoricoOcorrencia->first();
+        dialogos.expect(S("Deseja excluir registro?"), ui::Yes).expect(msg::kOrdemExclusaoOcorrencia);
+        EXPECT_FALSE(ui::guard([&] { e.b_del_ocorrenciaClick(); }));
+        EXPECT_EQ(e.Q_HistoricoOcorrencia->recordCount(), 4);
+    });
+    EXPECT_EQ(admin("SELECT string_agg(complemento, ',' ORDER BY id_historico_ocorrencia) FROM"
+                    " valto_fin.historico_ocorrencia WHERE sequencial_titulo_pagar = 7000"),
+              "NF100-1A,25012027,.,NF100-1B");
+}
