@@ -14,6 +14,9 @@
 
 #include <QPointer>
 #include <map>
+#include <memory>
+
+namespace valto::report { class Report; }
 
 class QButtonGroup;
 class QGroupBox;
@@ -188,6 +191,30 @@ public:
     void B_ExcluiAnexosClick();
     void abreAnexoAtual();
 
+    // Tab "Histórico Pagamento" (titulo_pagar_detalhe_historico.cpp).
+    QWidget *tabHistorico;
+    DbGrid *DBGridBaixa;
+    db::Query *Q_Baixa, *Q_Resumo;
+    QWidget *pnlLegenda, *pnlNacional, *pnlCotacao, *pnlEstrangeira;
+    QLabel *lbLiquidadoNacional, *DBText11, *lbCotacaoHoje, *lbMoedaEstrangeira, *lbLiquidadoEstrangeira;
+    QToolButton *b_imprimir;
+    void abreHistorico();
+    // The summary panels for a title in a foreign currency or in the national one.
+    void montaPaineis(bool estrangeira);
+    void b_imprimirClick();
+    // The printed history, laid out from the open datasets.
+    std::unique_ptr<report::Report> relatorioHistorico();
+
+    // Tabs "Conversão" and "Nota Entrada" (titulo_pagar_detalhe_nota.cpp).
+    QWidget *tabConversao, *tabNotaEntrada;
+    db::Query *Q_ConversaoOrigem, *Q_ConversaoDestino, *Q_NotaEntrada;
+    DbGrid *DBGridOrigem, *DBGridDestino, *DBGridNotaEntrada;
+    QToolButton *B_AnexosNotaEntrada, *SpeedButton6;
+    void abreConversao();
+    void abreNotaEntrada();
+    void B_AnexosNotaEntradaClick();
+    void SpeedButton6Click();
+
     // Another tab chosen.
     void PageControl1Change();
 
@@ -201,6 +228,8 @@ protected:
 private:
     void montaPesquisas();
     void montaAbas();
+    void montaHistorico();
+    void montaNotaConversao();
     void abasAoMostrar();
     void aplicaOrigens();
     void mostraNomes();

@@ -155,6 +155,9 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
                     abreAnexoAtual();
             }));
 
+    montaHistorico();
+    montaNotaConversao();
+
     connect(b_parcela, &QToolButton::clicked, this, guarded([this](bool) { b_parcelaClick(); }));
     connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this](int) { PageControl1Change(); }));
 }
@@ -165,6 +168,9 @@ void TF_Titulo_Pagar_Detalhe::abasAoMostrar() {
     if (PageControl1->currentWidget() == TabSheet4) reabreInstrucoes();
     Ocorrencias->abre();
     Anexos->abre();
+    abreHistorico();
+    abreConversao();
+    abreNotaEntrada();
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
@@ -414,6 +420,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change() {
         lblCNPJ->setText(tipo == S("J") ? S("CNPJ") : S("CPF"));
     }
     if (aba == tabAnexos) tabAnexosShow();
+    if (aba == tabHistorico) abreHistorico();
 }
 
 } // namespace valto::ui

@@ -93,3 +93,25 @@ CREATE TABLE IF NOT EXISTS valto_pec.acerto_forma_pagamento (
   id_acerto                  numeric(12) NOT NULL REFERENCES valto_pec.acerto,
   sequencial_titulo_pagar    numeric(12) REFERENCES valto_fin.titulo_pagar
 );
+
+-- What the payment history shows of a payment beyond its amounts.
+ALTER TABLE valto_fin.pagamento_titulo
+  ADD COLUMN IF NOT EXISTS acrescimo1     numeric DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo2     numeric DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto1      numeric DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto2      numeric DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS usuario        varchar(60),
+  ADD COLUMN IF NOT EXISTS valor_cotacao  numeric;
+
+-- Conversions: titles converted (origin 'O') into others (destination 'D').
+CREATE TABLE IF NOT EXISTS valto_fin.conversao_titulo_pagar (
+  sequencial_conversao  numeric(12) PRIMARY KEY,
+  data                  timestamp(0) DEFAULT sysdate(),
+  usuario               varchar(60)
+);
+CREATE TABLE IF NOT EXISTS valto_fin.item_conversao_pagar (
+  sequencial_conversao     numeric(12) NOT NULL REFERENCES valto_fin.conversao_titulo_pagar ON DELETE CASCADE,
+  sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  tipo                     varchar(1) NOT NULL,
+  PRIMARY KEY (sequencial_conversao, sequencial_titulo_pagar)
+);

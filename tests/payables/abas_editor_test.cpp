@@ -1,8 +1,12 @@
 #include "framework/dbcontrols.h"
+#include "framework/datasetmodel.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
+#include "payables/core/historico_pagamento.h"
 #include "payables/gerar_parcelas_contas_pagar.h"
+#include "payables/titulo_pagar_detalhe_anexos.h"
+#include "platform/report/report.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_ocorrencia.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
@@ -11,7 +15,12 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QBrush>
 #include <QDateEdit>
+#include <QFont>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +33,7 @@
 
 using namespace valto;
 using namespace valto::titulos;
+using valto::ui::DbGrid;
 using valto::ui::TF_Titulo_Pagar_Detalhe;
 
 namespace {
@@ -282,4 +292,130 @@ TEST_F(AbasEditor, OcorrenciaPeloDialogoRecarregaOTitulo) {
     EXPECT_EQ(admin("SELECT string_agg(complemento, ',' ORDER BY id_historico_ocorrencia) FROM"
                     " valto_fin.historico_ocorrencia WHERE sequencial_titulo_pagar = 7000"),
               "NF100-1A,25012027,.,NF100-1B");
+}
+
+namespace {
+
+QString textoPdf(const QByteArray &pdf) {
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath(S("h.pdf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(S("pdftotext"), {S("-layout"), S("-enc"), S("UTF-8"), f.fileName(), S("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
+    test::ScriptedDialogs dialogos;
+    // title 903: a payment of 300,00 standing and another reversed
+    comEditor(903, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabHistorico);
+        db::Query &b = *e.Q_Baixa;
+        ASSERT_EQ(b.recordCount(), 3);
+        QStringList linhas;
+        for (b.first(); !b.eof(); b.next())
+            linhas << b.fieldByName(S("DOCUMENTO")).asString() + S(" ") + b.fieldByName(S("VALOR_LIQUIDO")).displayText() +
+                          S(" ") + b.fieldByName(S("ESTORNO")).asString();
+        EXPECT_EQ(linhas, (QStringList{S("(TED) 7010 300,00 0"), S("(TED) 7010 300,00 0"), S("(EST) 7010 300,00 1")}));
+        // the reversal's own row in red
+        auto *modelo = e.DBGridBaixa->datasetModel();
+        EXPECT_EQ(modelo->data(modelo->index(2, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+        EXPECT_EQ(modelo->data(modelo->index(0, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+        EXPECT_EQ(e.lbLiquidadoNacional->text(), S("300,00"));
+        EXPECT_EQ(e.DBText11->text(), S("700,00"));
+        EXPECT_FALSE(e.pnlEstrangeira->isVisibleTo(&e));
+        const auto r = e.relatorioHistorico();
+        const QString t = textoPdf(r->layout().pdf());
+        for (const char *esperado : {"Histórico Pagamento", "REC-903", "José Aparecido Moreira", "28/12/2026", "1.000,00",
+                                     "(TED) 7010", "(EST) 7010", "Liquidado", "Em Aberto", "700,00"})
+            EXPECT_TRUE(t.contains(S(esperado))) << esperado << "\n" << t.toStdString();
+        bool mostrou = false;
+        test::whenModal([&](QDialog *d) {
+            mostrou = d->inherits("valto::ui::TF_Preview");
+            d->reject();
+        });
+        e.b_imprimirClick();
+        EXPECT_TRUE(mostrou);
+    });
+    // without payments: the updated value is open, and nothing to print
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabHistorico);
+        EXPECT_TRUE(e.Q_Baixa->isEmpty());
+        EXPECT_EQ(e.DBText11->text(), e.MainTable->fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2));
+        dialogos.expect(msg::kSemDadosImprimir);
+        e.b_imprimirClick();
+    });
+}
+
+TEST_F(AbasEditor, CotacaoDeTituloQuitadoEmMoedaEstrangeiraSemEditarALinha) {
+    // title 3 is in dollars; settled, it is only shown
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET data_baixa = '2026-11-30', valor = 800 WHERE sequencial_titulo_pagar = 3");
+    dados().abre(3);
+    TF_Titulo_Pagar_Detalhe editor(dados());
+    editor.AtivaOuDesativa = false;
+    editor.show();
+    editor.PageControl1->setCurrentWidget(editor.tabHistorico);
+    EXPECT_TRUE(editor.pnlEstrangeira->isVisibleTo(&editor));
+    EXPECT_TRUE(editor.pnlCotacao->isVisibleTo(&editor));
+    EXPECT_EQ(editor.lbCotacaoHoje->text(), S("0,0000"));
+    EXPECT_FALSE(dados().Q_TituloPagar->editing());
+    editor.PageControl1->setCurrentWidget(editor.TabSheet4);
+    EXPECT_FALSE(dados().Q_TituloPagar->editing());
+    editor.hide();
+}
+
+TEST_F(AbasEditor, ConversaoNotaEntradaVencimentosEAnexosDaNota) {
+    tdb.admin("INSERT INTO valto_fin.conversao_titulo_pagar (sequencial_conversao, data) VALUES (7400, '2026-12-01');"
+              "INSERT INTO valto_fin.item_conversao_pagar VALUES (7400, 2, 'O'), (7400, 7000, 'D'), (7400, 1, 'D');"
+              "INSERT INTO valto_mat.vencimentos_nota VALUES (5001, 7000)");
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_EQ(e.Q_ConversaoOrigem->recordCount(), 1);
+        ASSERT_EQ(e.Q_ConversaoDestino->recordCount(), 2);
+        // the title itself in bold navy
+        auto *m = e.DBGridDestino->datasetModel();
+        int proprio = -1;
+        for (int i = 0; i < 2; ++i)
+            if (e.Q_ConversaoDestino->valueAt(i, e.Q_ConversaoDestino->fieldIndex(S("CHAVE"))).toLongLong() == 7000) proprio = i;
+        ASSERT_GE(proprio, 0);
+        EXPECT_EQ(m->data(m->index(proprio, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 128));
+        EXPECT_TRUE(m->data(m->index(proprio, 0), Qt::FontRole).value<QFont>().bold());
+        EXPECT_EQ(m->data(m->index(1 - proprio, 0), Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), S("Chave"));
+
+        // the invoice the due dates point at
+        ASSERT_EQ(e.Q_NotaEntrada->recordCount(), 1);
+        EXPECT_TRUE(e.B_AnexosNotaEntrada->isEnabled());
+        int vencimentos = -1;
+        test::whenModal([&](QDialog *d) {
+            EXPECT_EQ(d->windowTitle(), S("Vencimentos da Nota de Entrada"));
+            vencimentos = d->findChild<DbGrid *>(S("cxGrid1"))->dataset()->recordCount();
+            d->reject();
+        });
+        e.SpeedButton6Click();
+        // title 7000 listed for the invoice, and title 1 of the invoice that is not listed
+        EXPECT_EQ(vencimentos, 2);
+        // the invoice's attachments and its titles' together
+        tdb.admin("INSERT INTO valto_fin.titulo_pagar_anexos (id_titulo_pagar_anexos, sequencial_titulo_pagar, descricao,"
+                  " nome_arquivo, arquivo) VALUES (7501, 7000, 'Recibo', 'recibo.pdf', 'x'::bytea)");
+        QStringList origens;
+        test::whenModal([&](QDialog *d) {
+            db::Query *q = d->findChild<DbGrid *>(S("cxGrid1"))->dataset();
+            for (q->first(); !q->eof(); q->next()) origens << q->fieldByName(S("ORIGEM")).asString();
+            d->reject();
+        });
+        e.B_AnexosNotaEntradaClick();
+        EXPECT_EQ(origens, (QStringList{S("Título - NF100-1"), S("Nota Entrada")}));
+    });
+    // an invoice without attachments says so
+    tdb.admin("DELETE FROM valto_mat.nota_entrada_anexos; DELETE FROM valto_fin.titulo_pagar_anexos");
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        dialogos.expect(msg::kNotaSemAnexos);
+        e.B_AnexosNotaEntradaClick();
+    });
 }

@@ -42,6 +42,8 @@ QByteArray le(const QString &caminho) {
 class Anexos : public ::testing::Test {
 protected:
     void SetUp() override {
+        // the demo's attachment of title 1 is not one of these tests'
+        tdb.admin("DELETE FROM valto_fin.titulo_pagar_anexos");
         database.open(tdb.settings());
         database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
         ui::defineAbridorAnexo([this](const QString &c) {

@@ -1,0 +1,252 @@
+// The title editor's payment history: the tab, its summary panels and the
+// printed history.
+
+#include "titulo_pagar_detalhe.h"
+
+#include "framework/dbgrid.h"
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "framework/preview.h"
+#include "payables/core/historico_pagamento.h"
+#include "platform/core/clock.h"
+#include "platform/db/values.h"
+#include "platform/report/report.h"
+
+#include <QBrush>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::ui {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QLabel *rotulo(QWidget *pai, const char *nome) {
+    auto *l = new QLabel(pai);
+    l->setObjectName(S(nome));
+    return l;
+}
+
+QWidget *painel(QWidget *pai, const char *nome, const QString &titulo, QLabel *valor, QLabel *legenda = nullptr) {
+    auto *p = new QFrame(pai);
+    p->setObjectName(S(nome));
+    p->setFrameShape(QFrame::StyledPanel);
+    auto *lay = new QHBoxLayout(p);
+    auto *t = legenda ? legenda : new QLabel(titulo, p);
+    if (legenda) legenda->setText(titulo);
+    lay->addWidget(t);
+    lay->addWidget(valor);
+    return p;
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::montaHistorico() {
+    tabHistorico = new QWidget(PageControl1);
+    tabHistorico->setObjectName(S("tabHistorico"));
+    PageControl1->addTab(tabHistorico, S("Histórico Pagamento"));
+    auto *lay = new QVBoxLayout(tabHistorico);
+    auto *topo = new QHBoxLayout;
+    b_imprimir = new QToolButton(tabHistorico);
+    b_imprimir->setObjectName(S("b_imprimir"));
+    b_imprimir->setText(S("Im&prime"));
+    topo->addWidget(b_imprimir);
+    topo->addStretch(1);
+    lay->addLayout(topo);
+
+    Q_Baixa = new db::Query(&dados_.database(), this);
+    Q_Baixa->setObjectName(S("Q_Baixa"));
+    Q_Baixa->setSql(titulos::sqlHistoricoPagamento());
+    const struct {
+        const char *campo, *rotulo;
+    } colunas[] = {{"CONCILIADO", "Conc."},      {"DATA", "Data"},           {"TIPO", "Tipo"},
+                   {"MOEDA", "Moeda"},           {"VALOR_BRUTO", "Bruto"},   {"ACRESCIMOS", "Acréscimos"},
+                   {"DESCONTOS", "Descontos"},   {"VALOR_LIQUIDO", "Líquido"}, {"BANCO", "Banco"},
+                   {"AGENCIA", "Agência"},       {"CONTA", "Conta"},         {"DOCUMENTO", "Documento"},
+                   {"USUARIO", "Usuário"},       {"VALOR_COTACAO", "Cotação"}, {"OBSERVACAO", "Observação"}};
+    for (const auto &c : colunas) Q_Baixa->fieldSetup(S(c.campo)).displayLabel = S(c.rotulo);
+    for (const char *oculto : {"SITUACAO", "ESTORNO", "DATA_CRIACAO", "VALOR_ABERTO", "VALOR_LIQUIDADO"})
+        Q_Baixa->fieldSetup(S(oculto)).visible = false;
+    Q_Baixa->fieldSetup(S("DATA")).displayFormat = S("dd/mm/yyyy");
+    // Q_BaixaAfterOpen's formats
+    for (const char *c : {"ACRESCIMOS", "DESCONTOS", "VALOR_LIQUIDO", "VALOR_BRUTO", "VALOR_ABERTO", "VALOR_COTACAO",
+                          "VALOR_LIQUIDADO"})
+        Q_Baixa->fieldSetup(S(c)).displayFormat = S("##,###,##0.00");
+    DBGridBaixa = new DbGrid(tabHistorico);
+    DBGridBaixa->setObjectName(S("DBGridBaixa"));
+    DBGridBaixa->setReadOnly(true);
+    DBGridBaixa->setDataset(Q_Baixa);
+    // a reversal's row in red
+    DBGridBaixa->datasetModel()->rowStyle = [this](int linha, int papel) -> QVariant {
+        if (papel != Qt::ForegroundRole || !Q_Baixa->active()) return {};
+        const int estorno = Q_Baixa->fieldIndex(S("ESTORNO"));
+        if (estorno < 0) return {};
+        return db::variantToInt(Q_Baixa->valueAt(linha, estorno)) == 1 ? QBrush(Qt::red) : QBrush(Qt::black);
+    };
+    lay->addWidget(DBGridBaixa, 1);
+
+    Q_Resumo = new db::Query(&dados_.database(), this);
+    Q_Resumo->setObjectName(S("Q_Resumo"));
+    Q_Resumo->setSql(titulos::sqlResumoPagamento());
+    for (const char *c : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
+        Q_Resumo->fieldSetup(S(c)).displayFormat = S(",0.00");
+
+    auto *resumo = new QHBoxLayout;
+    pnlLegenda = new QLabel(S("Estorno em vermelho"), tabHistorico);
+    pnlLegenda->setObjectName(S("pnlLegenda"));
+    lbLiquidadoNacional = rotulo(tabHistorico, "lbLiquidadoNacional");
+    DBText11 = rotulo(tabHistorico, "DBText11");
+    pnlNacional = new QFrame(tabHistorico);
+    pnlNacional->setObjectName(S("pnlNacional"));
+    {
+        auto *l = new QHBoxLayout(pnlNacional);
+        l->addWidget(new QLabel(S("Liquidado"), pnlNacional));
+        l->addWidget(lbLiquidadoNacional);
+        l->addWidget(new QLabel(S("Em Aberto"), pnlNacional));
+        l->addWidget(DBText11);
+    }
+    lbCotacaoHoje = rotulo(tabHistorico, "lbCotacaoHoje");
+    pnlCotacao = painel(tabHistorico, "pnlCotacao", S("Cotação"), lbCotacaoHoje);
+    lbMoedaEstrangeira = rotulo(tabHistorico, "lbMoedaEstrangeira");
+    lbLiquidadoEstrangeira = rotulo(tabHistorico, "lbLiquidadoEstrangeira");
+    pnlEstrangeira = painel(tabHistorico, "pnlEstrangeira", S("Liquidado"), lbLiquidadoEstrangeira, lbMoedaEstrangeira);
+    for (QWidget *w : {pnlLegenda, pnlNacional, pnlCotacao, pnlEstrangeira}) resumo->addWidget(w);
+    resumo->addStretch(1);
+    lay->addLayout(resumo);
+    montaPaineis(false);
+
+    connect(b_imprimir, &QToolButton::clicked, this, guarded([this](bool) { b_imprimirClick(); }));
+}
+
+void TF_Titulo_Pagar_Detalhe::montaPaineis(bool estrangeira) {
+    pnlLegenda->setVisible(true);
+    pnlNacional->setVisible(true);
+    pnlCotacao->setVisible(estrangeira);
+    pnlEstrangeira->setVisible(estrangeira);
+    if (estrangeira) {
+        pnlNacional->setFixedWidth(409);
+    } else {
+        pnlNacional->setFixedWidth(608);
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::abreHistorico() {
+    db::Query &t = *MainTable;
+    Q_Baixa->close();
+    Q_Baixa->paramByName(S("sequencial")).setValue(dados_.chave());
+    Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
+    Q_Baixa->open();
+    Q_Resumo->close();
+    Q_Resumo->paramByName(S("sequencial")).setValue(dados_.chave());
+    Q_Resumo->paramByName(S("moeda_internacional1")).setValue(dados_.configuracao().moedaEstrangeira1);
+    Q_Resumo->paramByName(S("moeda_internacional2")).setValue(QVariant());
+    Q_Resumo->open();
+    lbLiquidadoNacional->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO_N")).displayText());
+    lbLiquidadoEstrangeira->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO1_E")).displayText());
+    // "Em Aberto": the current payment row's, or the title's updated value without payments
+    DBText11->setText(Q_Baixa->isEmpty() ? t.fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2)
+                                         : Q_Baixa->fieldByName(S("VALOR_ABERTO")).asDecimal().toBr(2));
+    const bool estrangeira = !t.fieldByName(S("CODIGO_INDICE")).isNull() &&
+                             t.fieldByName(S("CODIGO_INDICE")).asInteger() != dados_.configuracao().moedaNacional;
+    montaPaineis(estrangeira);
+    if (estrangeira) lbMoedaEstrangeira->setText(t.fieldByName(S("CIFRA")).asString());
+    // a settled title's rate reads 0: shown only, the row is not touched
+    const bool aberto = !t.fieldByName(S("VALOR_ABERTO")).asDecimal().isZero();
+    lbCotacaoHoje->setText(aberto ? t.fieldByName(S("COTACAO_HOJE")).asDecimal().toBr(4) : Decimal().toBr(4));
+}
+
+std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
+    using namespace report;
+    db::Query &t = *MainTable;
+    auto r = std::make_unique<Report>();
+    r->title = S("Histórico Pagamento");
+    r->data = Q_Baixa;
+    const double w = r->printableWidthMm();
+    Band &titulo = r->titleBand;
+    titulo.height = 24;
+    titulo.add(text({0, 0, w, 7}, S("Histórico Pagamento"))).size(13).setBold().center();
+    const QString cabecalho[] = {S("Empresa"), S("Fornecedor"), S("Vencimento"), S("N° Título"), S("Valor")};
+    const QString valores[] = {t.fieldByName(S("CODIGO_EMPRESA")).asString() + S(" - ") +
+                                   t.fieldByName(S("RAZAO_SOCIAL_EMPRESA")).asString(),
+                               t.fieldByName(S("CODIGO_FORNECEDOR")).asString() + S(" - ") +
+                                   t.fieldByName(S("RAZAO_SOCIAL_FORNECEDOR")).asString(),
+                               t.fieldByName(S("DATA_VENCIMENTO")).asDate().toString(S("dd/MM/yyyy")),
+                               t.fieldByName(S("NUMERO_TITULO")).asString(),
+                               t.fieldByName(S("VALOR")).asDecimal().toBr(2)};
+    const double xs[] = {0, 70, 140, 165, 190};
+    for (int i = 0; i < 5; ++i) {
+        const double largura = (i < 4 ? xs[i + 1] : w) - xs[i];
+        titulo.add(text({xs[i], 10, largura, 5}, cabecalho[i])).size(7).setBold();
+        titulo.add(text({xs[i], 15, largura, 5}, valores[i])).size(7);
+    }
+    struct Coluna {
+        const char *rotulo, *campo;
+        double largura;
+        bool numero;
+    };
+    const Coluna colunas[] = {{"Conc.", "CONCILIADO", 8, false},  {"Data", "DATA", 16, false},
+                              {"Tipo", "TIPO", 24, false},       {"Moeda", "MOEDA", 10, false},
+                              {"Bruto", "VALOR_BRUTO", 17, true}, {"Acréscimos", "ACRESCIMOS", 16, true},
+                              {"Descontos", "DESCONTOS", 16, true}, {"Líquido", "VALOR_LIQUIDO", 17, true},
+                              {"Banco", "BANCO", 10, false},     {"Agência", "AGENCIA", 12, false},
+                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 22, false},
+                              {"Usuário", "USUARIO", 8, false}};
+    Band &cab = r->pageHeader;
+    cab.height = 6;
+    Band &det = r->detail;
+    det.height = 5;
+    double x = 0;
+    for (const Coluna &c : colunas) {
+        Element &e = cab.add(text({x, 0, c.largura, 5}, S(c.rotulo)));
+        e.size(6.5).setBold();
+        Element &d = det.add(field({x, 0, c.largura, 5}, S(c.campo)));
+        d.size(6.5);
+        if (QLatin1String(c.campo) == QLatin1String("DATA")) d.date();
+        if (c.numero) {
+            e.right();
+            d.number(2).right();
+        }
+        x += c.largura;
+    }
+    cab.add(hline(0, w, 5.8));
+    Band &soma = r->summary;
+    soma.height = 14;
+    // the totals the tab shows, placed as it shows them
+    const titulos::TotaisImpressos tot = titulos::totaisImpressos(
+        pnlEstrangeira->isVisibleTo(this), pnlNacional->isVisibleTo(this), S("Liquidado"), lbMoedaEstrangeira->text());
+    soma.add(hline(0, w, 1));
+    double y = 2;
+    if (tot.nacional) {
+        soma.add(text({0, y, 40, 5}, tot.legendaNacional)).size(7).setBold();
+        soma.add(text({40, y, 30, 5}, lbLiquidadoNacional->text())).size(7).right();
+        y += 5;
+    }
+    if (tot.estrangeira) {
+        soma.add(text({0, y, 40, 5}, S("Liquidado ") + tot.legendaEstrangeira)).size(7).setBold();
+        soma.add(text({40, y, 30, 5}, lbLiquidadoEstrangeira->text())).size(7).right();
+        y += 5;
+    }
+    soma.add(text({80, 2, 30, 5}, S("Em Aberto"))).size(7).setBold();
+    soma.add(text({110, 2, 30, 5}, DBText11->text())).size(7).right();
+    r->pageFooter.height = 6;
+    r->pageFooter.add(text({0, 0, w, 5}, S("Página {page} de {pages}"))).size(6.5).right();
+    return r;
+}
+
+void TF_Titulo_Pagar_Detalhe::b_imprimirClick() {
+    if (!Q_Baixa->active()) abreHistorico();
+    if (Q_Baixa->isEmpty()) {
+        messageBox(titulos::msg::kSemDadosImprimir, QString(), Icon::Information, Ok);
+        return;
+    }
+    const std::unique_ptr<report::Report> r = relatorioHistorico();
+    TF_Preview viewer(this);
+    viewer.Execute(*r);
+}
+
+} // namespace valto::ui

@@ -1,0 +1,180 @@
+// The title editor's conversion and entry-invoice tabs.
+
+#include "titulo_pagar_detalhe.h"
+#include "titulo_pagar_detalhe_anexos.h"
+#include "titulo_pagar_vencimentos_notas_entrada.h"
+
+#include "framework/dbgrid.h"
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "platform/db/values.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace valto::ui {
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QString sqlConversao(const char *tipo) {
+    return S("/*PRG #4044*/ SELECT T.SEQUENCIAL_TITULO_PAGAR AS CHAVE, F.RAZAO_SOCIAL AS FORNECEDOR, T.DATA_EMISSAO,\n"
+             "  T.DATA_VENCIMENTO, T.VALOR, T.CODIGO_EMPRESA_LOCAL AS LOCAL, T.CODIGO_EMPRESA AS EMPRESA, T.NUMERO_TITULO,\n"
+             "  C.SEQUENCIAL_CONVERSAO AS CONVERSAO, C.DATA, E.CODIGO_ESPECIE AS ESP\n"
+             "FROM VALTO_FIN.ITEM_CONVERSAO_PAGAR I\n"
+             "JOIN VALTO_FIN.CONVERSAO_TITULO_PAGAR C ON C.SEQUENCIAL_CONVERSAO = I.SEQUENCIAL_CONVERSAO\n"
+             "JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = I.SEQUENCIAL_TITULO_PAGAR\n"
+             "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+             "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+             "WHERE I.SEQUENCIAL_CONVERSAO = :SEQUENCIAL_CONVERSAO AND I.TIPO = '") +
+           S(tipo) + S("'\nORDER BY T.SEQUENCIAL_TITULO_PAGAR");
+}
+
+void rotulosConversao(db::Query &q) {
+    const struct {
+        const char *campo, *rotulo;
+    } colunas[] = {{"CHAVE", "Chave"},       {"FORNECEDOR", "Fornecedor"}, {"DATA_EMISSAO", "Emissão"},
+                   {"DATA_VENCIMENTO", "Vencimento"}, {"VALOR", "Valor"}, {"LOCAL", "Local"},
+                   {"EMPRESA", "Empresa"},   {"NUMERO_TITULO", "Número Título"}, {"CONVERSAO", "Conversão"},
+                   {"DATA", "Data"},         {"ESP", "Esp"}};
+    for (const auto &c : colunas) q.fieldSetup(S(c.campo)).displayLabel = S(c.rotulo);
+    q.fieldSetup(S("VALOR")).displayFormat = S(",0.00;-,0.00");
+    for (const char *c : {"DATA_EMISSAO", "DATA_VENCIMENTO", "DATA"}) q.fieldSetup(S(c)).displayFormat = S("dd/mm/yyyy");
+}
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
+    tabConversao = new QWidget(PageControl1);
+    tabConversao->setObjectName(S("tabConversao"));
+    PageControl1->addTab(tabConversao, S("Conversão"));
+    auto *conv = new QVBoxLayout(tabConversao);
+    Q_ConversaoOrigem = new db::Query(&dados_.database(), this);
+    Q_ConversaoOrigem->setObjectName(S("Q_ConversaoOrigem"));
+    Q_ConversaoOrigem->setSql(sqlConversao("O"));
+    Q_ConversaoDestino = new db::Query(&dados_.database(), this);
+    Q_ConversaoDestino->setObjectName(S("Q_ConversaoDestino"));
+    Q_ConversaoDestino->setSql(sqlConversao("D"));
+    DBGridOrigem = new DbGrid(tabConversao);
+    DBGridOrigem->setObjectName(S("DBGridOrigem"));
+    DBGridDestino = new DbGrid(tabConversao);
+    DBGridDestino->setObjectName(S("DBGridDestino"));
+    for (auto [q, g, rotulo] : {std::tuple{Q_ConversaoOrigem, DBGridOrigem, "Origem"},
+                                std::tuple{Q_ConversaoDestino, DBGridDestino, "Destino"}}) {
+        rotulosConversao(*q);
+        g->setReadOnly(true);
+        g->setDataset(q);
+        // the title being edited: navy and bold
+        g->datasetModel()->rowStyle = [this, q = q](int linha, int papel) -> QVariant {
+            if (!q->active()) return {};
+            const int chave = q->fieldIndex(S("CHAVE"));
+            const bool proprio = chave >= 0 && db::variantToInt(q->valueAt(linha, chave)) == dados_.chave();
+            if (papel == Qt::ForegroundRole) return proprio ? QBrush(QColor(0, 0, 128)) : QBrush(Qt::black);
+            if (papel == Qt::FontRole && proprio) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        };
+        conv->addWidget(new QLabel(S(rotulo), tabConversao));
+        conv->addWidget(g, 1);
+    }
+
+    tabNotaEntrada = new QWidget(PageControl1);
+    tabNotaEntrada->setObjectName(S("tabNotaEntrada"));
+    PageControl1->addTab(tabNotaEntrada, S("Nota Entrada"));
+    auto *nota = new QVBoxLayout(tabNotaEntrada);
+    auto *botoes = new QHBoxLayout;
+    B_AnexosNotaEntrada = new QToolButton(tabNotaEntrada);
+    B_AnexosNotaEntrada->setObjectName(S("B_AnexosNotaEntrada"));
+    B_AnexosNotaEntrada->setText(S(" &Anexos"));
+    SpeedButton6 = new QToolButton(tabNotaEntrada);
+    SpeedButton6->setObjectName(S("SpeedButton6"));
+    SpeedButton6->setText(S("&Vencimentos"));
+    botoes->addWidget(B_AnexosNotaEntrada);
+    botoes->addWidget(SpeedButton6);
+    botoes->addStretch(1);
+    nota->addLayout(botoes);
+    Q_NotaEntrada = new db::Query(&dados_.database(), this);
+    Q_NotaEntrada->setObjectName(S("Q_NotaEntrada"));
+    Q_NotaEntrada->setSql(
+        S("/*PRG #4044*/ SELECT N.ID_NOTA_ENTRADA AS SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.SERIE, N.DATA_EMISSAO,\n"
+          "  N.VALOR_TOTAL,\n"
+          "  (SELECT coalesce(sum(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, sysdate())), 0)\n"
+          "     FROM VALTO_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.ID_NOTA_ENTRADA) AS VALOR_PAGO,\n"
+          "  (SELECT coalesce(sum(T.VALOR), 0) FROM VALTO_FIN.TITULO_PAGAR T\n"
+          "    WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.ID_NOTA_ENTRADA AND T.ORIGEM = 'A') AS ADIANTAMENTO\n"
+          "FROM VALTO_MAT.NOTA_ENTRADA N\n"
+          "WHERE N.ID_NOTA_ENTRADA IN (\n"
+          "  SELECT T.SEQUENCIAL_NOTA_ENTRADA FROM VALTO_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+          "  UNION SELECT V.SEQUENCIAL_NOTA_ENTRADA FROM VALTO_MAT.VENCIMENTOS_NOTA V\n"
+          "         WHERE V.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR\n"
+          "  UNION SELECT AN.ID_NOTA_ENTRADA FROM VALTO_PEC.ACERTO_FORMA_PAGAMENTO F\n"
+          "          JOIN VALTO_PEC.ACERTO_NOTA_FISCAL AN ON AN.ID_ACERTO = F.ID_ACERTO\n"
+          "         WHERE F.SEQUENCIAL_TITULO_PAGAR = :SEQUENCIAL_TITULO_PAGAR)\n"
+          "ORDER BY N.DATA_EMISSAO, N.ID_NOTA_ENTRADA"));
+    const struct {
+        const char *campo, *rotulo;
+    } colunas[] = {{"SEQUENCIAL_NOTA_ENTRADA", "Chave"}, {"NUMERO_NOTA", "Nota"},   {"SERIE", "Série"},
+                   {"DATA_EMISSAO", "Emissão"},          {"VALOR_TOTAL", "Valor"}, {"VALOR_PAGO", "Pago"},
+                   {"ADIANTAMENTO", "Adiantamento"}};
+    for (const auto &c : colunas) Q_NotaEntrada->fieldSetup(S(c.campo)).displayLabel = S(c.rotulo);
+    for (const char *c : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"}) Q_NotaEntrada->fieldSetup(S(c)).displayFormat = S(",0.00");
+    Q_NotaEntrada->fieldSetup(S("DATA_EMISSAO")).displayFormat = S("dd/mm/yyyy");
+    Q_NotaEntrada->afterOpen = [this](db::Query &q) { B_AnexosNotaEntrada->setEnabled(!q.isEmpty()); };
+    DBGridNotaEntrada = new DbGrid(tabNotaEntrada);
+    DBGridNotaEntrada->setObjectName(S("DBGridNotaEntrada"));
+    DBGridNotaEntrada->setReadOnly(true);
+    DBGridNotaEntrada->setDataset(Q_NotaEntrada);
+    nota->addWidget(DBGridNotaEntrada, 1);
+    connect(B_AnexosNotaEntrada, &QToolButton::clicked, this, guarded([this](bool) { B_AnexosNotaEntradaClick(); }));
+    connect(SpeedButton6, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton6Click(); }));
+}
+
+void TF_Titulo_Pagar_Detalhe::abreConversao() {
+    const QVariant conversao = dados_.database().scalar(
+        S("/*PRG #4044*/ SELECT SEQUENCIAL_CONVERSAO FROM VALTO_FIN.ITEM_CONVERSAO_PAGAR\n"
+          " WHERE SEQUENCIAL_TITULO_PAGAR = :chave ORDER BY SEQUENCIAL_CONVERSAO DESC LIMIT 1"),
+        db::Params{{S("chave"), dados_.chave()}});
+    for (db::Query *q : {Q_ConversaoOrigem, Q_ConversaoDestino}) {
+        q->close();
+        q->paramByName(S("SEQUENCIAL_CONVERSAO")).setValue(conversao.isValid() ? conversao : QVariant());
+        q->open();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe::abreNotaEntrada() {
+    Q_NotaEntrada->close();
+    Q_NotaEntrada->paramByName(S("SEQUENCIAL_TITULO_PAGAR")).setValue(dados_.chave());
+    Q_NotaEntrada->open();
+}
+
+void TF_Titulo_Pagar_Detalhe::B_AnexosNotaEntradaClick() {
+    if (!Q_NotaEntrada->active() || Q_NotaEntrada->isEmpty()) return;
+    auto *janela = new TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada(dados_.database(), this);
+    const bool temAnexos = janela->abre(Q_NotaEntrada->fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).value());
+    if (temAnexos)
+        janela->exec();
+    else
+        messageBox(titulos::msg::kNotaSemAnexos, QString(), Icon::Warning, Ok);
+    destroyWindow(janela);
+}
+
+void TF_Titulo_Pagar_Detalhe::SpeedButton6Click() {
+    if (!Q_NotaEntrada->active() || Q_NotaEntrada->isEmpty()) return;
+    const qlonglong nota = Q_NotaEntrada->fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).asInteger();
+    if (nota < 1) return;
+    auto *janela = new TF_Titulo_Pagar_Vencimentos_Notas_Entrada(dados_.database(), this);
+    janela->pb_Sequencial_Nota_Entrada = nota;
+    janela->exec();
+    destroyWindow(janela);
+}
+
+} // namespace valto::ui
