@@ -16,6 +16,8 @@
 #include "platform/db/values.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QKeySequence>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +32,22 @@ namespace valto::ui {
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A grid's popup item that runs `acao`; with `botao` only while that button is enabled.
+QAction *itemPopup(QWidget *grade, const char *texto, const QKeySequence &tecla, QToolButton *botao,
+                   std::function<void()> acao) {
+    auto *a = new QAction(S(texto), grade);
+    if (!tecla.isEmpty()) {
+        a->setShortcut(tecla);
+        a->setShortcutContext(Qt::WidgetShortcut);
+    }
+    grade->addAction(a);
+    grade->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(a, &QAction::triggered, grade, guarded([botao, acao = std::move(acao)](bool) {
+                         if (!botao || botao->isEnabled()) acao();
+                     }));
+    return a;
+}
 
 QToolButton *botao(QWidget *pai, const char *nome, const char *texto) {
     auto *b = new QToolButton(pai);
@@ -83,6 +101,10 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
+    itemPopup(DBGrid3, "Ad&iciona", QKeySequence(Qt::Key_Insert), SpeedButton1, [this] { SpeedButton1Click(); });
+    // "&Modifica" works also while its button is disabled
+    itemPopup(DBGrid3, "&Modifica", QKeySequence(Qt::Key_Return), nullptr, [this] { SpeedButton2Click(); });
+    itemPopup(DBGrid3, "Excl&ui", QKeySequence(Qt::CTRL | Qt::Key_Delete), SpeedButton3, [this] { SpeedButton3Click(); });
     connect(DBGrid3, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (SpeedButton2->isEnabled()) SpeedButton2Click();
             }));
@@ -113,6 +135,8 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
     connect(b_del_ocorrencia, &QToolButton::clicked, this, guarded([this](bool) {
                 if (b_del_ocorrencia->isEnabled()) b_del_ocorrenciaClick();
             }));
+    itemPopup(DBGrid4, "Adiciona", {}, b_add_ocorrencia, [this] { b_add_ocorrenciaClick(); });
+    itemPopup(DBGrid4, "Exclui", {}, b_del_ocorrencia, [this] { b_del_ocorrenciaClick(); });
     connect(DBGrid4, &QAbstractItemView::clicked, this,
             guarded([this](const QModelIndex &i) { DBGrid4CellClick(i.column()); }));
 
@@ -145,6 +169,9 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
     connect(B_ExcluiAnexos, &QToolButton::clicked, this, guarded([this](bool) {
                 if (B_ExcluiAnexos->isEnabled()) B_ExcluiAnexosClick();
             }));
+    itemPopup(cxGridAnexos, "&Adiciona", {}, B_AdicionaAnexos, [this] { B_AdicionaAnexosClick(); });
+    itemPopup(cxGridAnexos, "&Modifica", {}, B_ModificaAnexos, [this] { B_ModificaAnexosClick(); });
+    itemPopup(cxGridAnexos, "E&xclui", {}, B_ExcluiAnexos, [this] { B_ExcluiAnexosClick(); });
     connect(cxGridAnexos, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (B_ModificaAnexos->isEnabled()) B_ModificaAnexosClick();
             }));

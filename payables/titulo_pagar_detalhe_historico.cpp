@@ -12,6 +12,7 @@
 #include "platform/db/values.h"
 #include "platform/report/report.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -121,6 +122,13 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
     montaPaineis(false);
 
     connect(b_imprimir, &QToolButton::clicked, this, guarded([this](bool) { b_imprimirClick(); }));
+    // the popup's "Imprime" acts while the button is enabled
+    auto *imprime = new QAction(S("Imprime"), DBGridBaixa);
+    DBGridBaixa->addAction(imprime);
+    DBGridBaixa->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(imprime, &QAction::triggered, this, guarded([this](bool) {
+                if (b_imprimir->isEnabled()) b_imprimirClick();
+            }));
 }
 
 void TF_Titulo_Pagar_Detalhe::montaPaineis(bool estrangeira) {

@@ -9,6 +9,8 @@
 #include "framework/guard.h"
 #include "platform/db/values.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QBrush>
 #include <QFont>
 #include <QHBoxLayout>
@@ -136,6 +138,16 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     nota->addWidget(DBGridNotaEntrada, 1);
     connect(B_AnexosNotaEntrada, &QToolButton::clicked, this, guarded([this](bool) { B_AnexosNotaEntradaClick(); }));
     connect(SpeedButton6, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton6Click(); }));
+    auto *vencimentos = new QAction(S("&Vencimentos"), DBGridNotaEntrada);
+    DBGridNotaEntrada->addAction(vencimentos);
+    DBGridNotaEntrada->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(vencimentos, &QAction::triggered, this, guarded([this](bool) {
+                if (SpeedButton6->isEnabled()) SpeedButton6Click();
+            }));
+    // a double click on the invoice list edits the current attachment, as on the attachment grid
+    connect(DBGridNotaEntrada, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
+                if (B_ModificaAnexos->isEnabled()) B_ModificaAnexosClick();
+            }));
 }
 
 void TF_Titulo_Pagar_Detalhe::abreConversao() {

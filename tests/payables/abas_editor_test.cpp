@@ -16,6 +16,7 @@
 #include "support/testdb.h"
 
 #include <QBrush>
+#include <QAction>
 #include <QDateEdit>
 #include <QFont>
 #include <QFile>
@@ -199,6 +200,11 @@ TEST_F(AbasEditor, BotoesDasInstrucoes) {
         EXPECT_FALSE(e.SpeedButton3->isEnabled());
         // "Excl&ui" does nothing while disabled; "&Modifica" works even then
         e.SpeedButton3Click();
+        QAction *popupExclui = nullptr;
+        for (QAction *a : e.DBGrid3->actions())
+            if (a->text() == S("Excl&ui")) popupExclui = a;
+        ASSERT_TRUE(popupExclui);
+        popupExclui->trigger();
         e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("antes da instrução"));
         bool abriu = false;
         test::whenModal([&](QDialog *d) {
