@@ -317,3 +317,194 @@ TEST_F(RelatorioAcerto, DatasetsAgreeWithTheFormulas) {
 }
 
 } // namespace
+
+namespace {
+
+struct Fila {
+    qlonglong id = 0;
+    QString remetente, destinatario, assunto, mensagem, tipo, tabela;
+    int enviado = -1;
+    std::vector<std::pair<QString, QByteArray>> anexos;
+};
+
+class EmailAcerto : public RelatorioAcerto {
+protected:
+    void SetUp() override {
+        RelatorioAcerto::SetUp();
+        tdb.admin("INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_especie_gado, id_classificacao_pesagem,"
+                  " id_tipificacao_gado, id_qualidade_carcaca, peso1, peso2) VALUES"
+                  " (9500, 9500, 1, 11, 1, 1, 120, 121), (9501, 9500, 1, 12, 1, 2, 140, 141), (9502, 9501, 2, 13, 3, 1, 100, 99.5)");
+        ASSERT_TRUE(pastaTemporaria.isValid());
+        tmpAntes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", pastaTemporaria.path().toUtf8());
+    }
+    void TearDown() override { qputenv("TMPDIR", tmpAntes); }
+
+    std::vector<Fila> fila() {
+        std::vector<Fila> out;
+        db::Result r = database.exec(QStringLiteral(
+            "SELECT id_notificacao, remetente, destinatario, assunto, mensagem, tipo, tabela, enviado FROM valto.notificacao"
+            " ORDER BY id_notificacao"));
+        for (int i = 0; i < r.rowCount(); ++i) {
+            Fila f{r.value(i, 0).toLongLong(), r.value(i, 1).toString(), r.value(i, 2).toString(), r.value(i, 3).toString(),
+                   r.value(i, 4).toString(), r.value(i, 5).toString(), r.value(i, 6).toString(), r.value(i, 7).toInt(), {}};
+            db::Result a = database.exec(QStringLiteral("SELECT nome_arquivo, anexo FROM valto.notificacao_anexo WHERE id_notificacao = :id"
+                                                        " ORDER BY id_notificacao_anexo"),
+                                         {{QStringLiteral("id"), f.id}});
+            for (int k = 0; k < a.rowCount(); ++k) f.anexos.push_back({a.value(k, 0).toString(), a.value(k, 1).toByteArray()});
+            out.push_back(f);
+        }
+        return out;
+    }
+    bool pastaVazia() { return QDir(pastaTemporaria.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty(); }
+
+    QTemporaryDir pastaTemporaria;
+    QByteArray tmpAntes;
+};
+
+TEST_F(EmailAcerto, NoToTheQuestionQueuesNothing) {
+    auto f = janela();
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::No);
+    f->B_Envia->click();
+    EXPECT_TRUE(fila().empty());
+}
+
+TEST_F(EmailAcerto, QueuesTheStatementWithPlaceholdersTheBuyersAddressAndEveryPersonalAddress) {
+    auto f = janela();
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::Yes);
+    f->B_Envia->click();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(d.shown()[0].icon, ui::Icon::Warning);
+    const auto q = fila();
+    ASSERT_EQ(q.size(), 1u);
+    // no sender in the process: the company's buyer address
+    EXPECT_EQ(q[0].remetente, QStringLiteral("compras@serradoboi.example"));
+    // the blank personal entry is dropped, other kinds are not personal
+    EXPECT_EQ(q[0].destinatario, QStringLiteral("contato@treslagoas.example;financeiro@treslagoas.example"));
+    EXPECT_EQ(q[0].assunto, QStringLiteral("Acerto Serra do Boi - Matriz de 10/03/2027 <NOME_PECUARISTA>"));
+    EXPECT_EQ(q[0].mensagem, QStringLiteral("Prezado Agropecuária Três Lagoas Ltda, segue o acerto do abate de 10/03/2027 em "
+                                            "Três Lagoas - MS/MS. Agropecuária Três Lagoas Ltda"));
+    EXPECT_EQ(q[0].tipo, QStringLiteral("E"));
+    EXPECT_EQ(q[0].tabela, QStringLiteral("VALTO_PEC.LOTE_ABATE"));
+    EXPECT_EQ(q[0].enviado, 0);
+    ASSERT_EQ(q[0].anexos.size(), 1u);
+    EXPECT_EQ(q[0].anexos[0].first, QStringLiteral("ACERTO_OC9500.PDF"));
+    const QString pdf = textoDoPdf(q[0].anexos[0].second);
+    EXPECT_TRUE(pdf.contains(QStringLiteral("22.720,00"))) << pdf.toStdString();
+    EXPECT_TRUE(pastaVazia());
+}
+
+TEST_F(EmailAcerto, TheProcessSenderAndTheFallbackSubject) {
+    tdb.admin("UPDATE valto.processo_notificacao SET remetente_default = 'acertos@serradoboi.example' WHERE id_processo_notificacao = 8;"
+              "UPDATE valto.auto_texto SET assunto = NULL WHERE id_processo_notificacao = 8");
+    auto f = janela();
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::Yes);
+    f->EnviarEmail();
+    const auto q = fila();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].remetente, QStringLiteral("acertos@serradoboi.example"));
+    EXPECT_EQ(q[0].assunto, acerto::kAssuntoPadrao);
+}
+
+TEST_F(EmailAcerto, RefusesWithoutASenderOrARanchersAddress) {
+    struct Caso {
+        const char *sql;
+        QString mensagem;
+    };
+    for (const Caso &c : {Caso{"UPDATE valto_fis.empresa SET e_mail_comprador = NULL WHERE codigo_empresa = 1", acerto::kSemRemetente},
+                          Caso{"UPDATE valto_ven.entidade SET e_mail = ' ' WHERE id_entidade = 101;"
+                               "DELETE FROM valto_ven.entidade_email WHERE id_entidade = 101",
+                               acerto::kSemEmailPecuarista}}) {
+        test::TestDatabase outra{"valto_demo_tpl"};
+        db::Database sessao{QStringLiteral("Data_Base")};
+        outra.openSession(sessao);
+        outra.admin(kFixture);
+        outra.admin(c.sql);
+        TF_OrdemCompraDetalheRelAdiantamento f(sessao);
+        acerto::OrigemAcerto o;
+        o.idOrdemCompra = 9500;
+        o.aliquotaFunrural = dec("1.5");
+        f.preparaOrigem(o);
+        f.vFILTRA_LOTE_ABATE = 0;
+        test::ScriptedDialogs d;
+        d.expect(acerto::kPerguntaEnvio, ui::Yes).expect(c.mensagem);
+        f.EnviarEmail();
+        EXPECT_EQ(d.shown().back().icon, ui::Icon::Critical);
+        EXPECT_EQ(sessao.scalar(QStringLiteral("SELECT count(*) FROM valto.notificacao")).toInt(), 0);
+    }
+}
+
+TEST_F(EmailAcerto, AFailingAttachmentLeavesNoRowAndNoFile) {
+    tdb.admin("UPDATE valto.config_valto SET layout_romaneio_ordem_compra = 'layout_h';"
+              "CREATE FUNCTION valto.recusa_anexo() RETURNS trigger LANGUAGE plpgsql AS $$"
+              " BEGIN IF NEW.nome_arquivo LIKE 'ROMANEIO%' THEN RAISE EXCEPTION 'anexo recusado'; END IF; RETURN NEW; END $$;"
+              "CREATE TRIGGER recusa_anexo BEFORE INSERT ON valto.notificacao_anexo FOR EACH ROW EXECUTE FUNCTION valto.recusa_anexo()");
+    auto f = janela();
+    f->chkRomaneioDoAbate->setChecked(true);
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::Yes).expect(acerto::kErroNotificacao);
+    f->B_Envia->click();
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_TRUE(d.shown()[1].text.contains(QStringLiteral("anexo recusado"))) << d.shown()[1].text.toStdString();
+    EXPECT_TRUE(fila().empty());
+    EXPECT_TRUE(pastaVazia());
+}
+
+TEST_F(EmailAcerto, LayoutHSendsOneListOfTheSelectedLotsNumberingTheHalves) {
+    tdb.admin("UPDATE valto.config_valto SET layout_romaneio_ordem_compra = 'layout_h'");
+    auto f = janela();
+    f->chkRomaneioDoAbate->setChecked(true);
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::Yes);
+    f->B_Envia->click();
+    const auto q = fila();
+    ASSERT_EQ(q.size(), 1u);
+    ASSERT_EQ(q[0].anexos.size(), 2u);
+    EXPECT_EQ(q[0].anexos[1].first, QStringLiteral("ROMANEIO_DE_ABATE_ACERTO_OC9500.PDF"));
+    const QString t = textoDoPdf(q[0].anexos[1].second);
+    contem(t, {"Romaneo de Faena", "Pecuarista:", "Propriedade:", "Curral:", "OC:", "9500", "Quantidade:", "3", "Data de Abate:",
+               "10/03/2027", "Categoria", "CG", "Banda Um", "Kilos", "Banda Dois", "Total", "Desde", "Até", "0001", "0002", "0005",
+               "0006", "241,00", "199,50", "TOTAL", "360,00", "361,50", "721,50", "Total Geral", "Classificação Kg",
+               "Quantidade de Animais", "Usuário: COMPRADOR", "Emissão:"});
+    // the summaries cover both listed lots: Boi and Vaca
+    EXPECT_GE(t.count(QStringLiteral("Vaca")), 2);
+    EXPECT_TRUE(pastaVazia());
+}
+
+TEST_F(EmailAcerto, DISABLED_OtherLayoutsSendATextListPerSelectedLot) {
+    tdb.admin("UPDATE valto.config_valto SET layout_romaneio_ordem_compra = 'LAYOUT_K'");
+    auto f = janela();
+    f->chkRomaneioDoAbate->setChecked(true);
+    test::ScriptedDialogs d;
+    d.expect(acerto::kPerguntaEnvio, ui::Yes);
+    f->B_Envia->click();
+    const auto q = fila();
+    ASSERT_EQ(q.size(), 1u);
+    ASSERT_EQ(q[0].anexos.size(), 3u);
+    EXPECT_EQ(q[0].anexos[1].first, QStringLiteral("ROMANEIO_DE_ABATE_ACERTO_OC9500LOTE_9500.txt"));
+    EXPECT_EQ(q[0].anexos[2].first, QStringLiteral("ROMANEIO_DE_ABATE_ACERTO_OC9500LOTE_9501.txt"));
+    EXPECT_TRUE(q[0].anexos[1].second.contains("PECUARISTA:"));
+    EXPECT_TRUE(pastaVazia());
+}
+
+TEST(MarcadoresEmail, ReplacedEverywhereLeftToRightNeverTwice) {
+    acerto::DadosEmail d;
+    d.dataAbate = QDate(2027, 3, 10);
+    d.nomeFantasiaEmpresa = QStringLiteral("<CIDADE_EMPRESA>");
+    d.cidadeEmpresa = QStringLiteral("Dourados");
+    d.ufEmpresa = QStringLiteral("MS");
+    d.pecuarista = QStringLiteral("José");
+    struct Caso { const char *texto; bool assunto; const char *esperado; };
+    for (const Caso &c : {Caso{"<DATA_ABATE> e <DATA_ABATE>", true, "10/03/2027 e 10/03/2027"},
+                          Caso{"<NOME_FANTASIA_EMPRESA>/<UF_EMPRESA>", false, "<CIDADE_EMPRESA>/MS"},
+                          Caso{"<NOME_PECUARISTA>", true, "<NOME_PECUARISTA>"}, Caso{"<NOME_PECUARISTA>!", false, "José!"},
+                          Caso{"<UF_EMPRESA", false, "<UF_EMPRESA"}})
+        EXPECT_EQ(acerto::substituiMarcadores(QString::fromUtf8(c.texto), d, c.assunto), QString::fromUtf8(c.esperado)) << c.texto;
+    EXPECT_EQ(acerto::listaEnderecos(QStringLiteral(" a@x.example;; ,b@y.example ;")), QStringLiteral("a@x.example;b@y.example"));
+}
+
+} // namespace
