@@ -71,7 +71,9 @@ QByteArray compose(const Message &m, const QByteArray &date, const QByteArray &b
     QByteArray out;
     out += "Date: " + date + "\r\n";
     out += "From: <" + m.from.toUtf8() + ">\r\n";
-    out += "To: <" + m.to.toUtf8() + ">\r\n";
+    QByteArray to = "<" + m.to.toUtf8() + ">";
+    for (const QString &a : m.alsoTo) to += ", <" + a.toUtf8() + ">";
+    out += "To: " + to + "\r\n";
     out += "Subject: " + encodedWords(m.subject) + "\r\n";
     out += "MIME-Version: 1.0\r\n";
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
@@ -94,6 +96,8 @@ QByteArray compose(const Message &m, const QByteArray &date, const QByteArray &b
 void send(const Message &m) {
     if (!validAddress(m.from)) throw Error(QStringLiteral("Endereço de e-mail do remetente inválido: ") + m.from.simplified());
     if (!validAddress(m.to)) throw Error(QStringLiteral("Endereço de e-mail do destinatário inválido: ") + m.to.simplified());
+    for (const QString &a : m.alsoTo)
+        if (!validAddress(a)) throw Error(QStringLiteral("Endereço de e-mail do destinatário inválido: ") + a.simplified());
     if (m.host.trimmed().isEmpty() || m.host.contains(QRegularExpression(QStringLiteral("[\\s/@]"))))
         throw Error(QStringLiteral("Servidor de e-mail (SMTP) não configurado."));
     if (m.port < 1 || m.port > 65535) throw Error(QStringLiteral("Porta do servidor de e-mail inválida."));
@@ -107,6 +111,10 @@ void send(const Message &m) {
     const QByteArray to = "<" + m.to.toUtf8() + ">";
     const QByteArray user = m.user.toUtf8(), password = m.password.toUtf8(), ca = m.caFile.toLocal8Bit();
     std::unique_ptr<curl_slist, ListFree> rcpt(curl_slist_append(nullptr, to.constData()));
+    for (const QString &a : m.alsoTo) {
+        const QByteArray outro = "<" + a.toUtf8() + ">";
+        rcpt.reset(curl_slist_append(rcpt.release(), outro.constData()));
+    }
 
     const QByteArray date =
         QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")).toLatin1() + " +0000";

@@ -28,6 +28,7 @@ struct Message {
     QString password;
     QString from;
     QString to;
+    std::vector<QString> alsoTo;  // further recipients of the same message, each a single address
     QString subject;
     QString body;                 // plain text
     std::vector<Attachment> attachments;
