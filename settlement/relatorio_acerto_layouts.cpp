@@ -28,7 +28,10 @@ QString mascarado(const QVariant &v, const QString &mascara) {
 }
 
 report::Element valor(const QRectF &r, const QString &campo, const QString &mascara) {
-    report::Element e = report::computed(r, [campo, mascara](report::Context &c) { return mascarado(c.value(campo), mascara); });
+    report::Element e = report::computed(r, [campo, m = Mascara(mascara)](report::Context &c) {
+        const auto d = db::variantToDecimal(c.value(campo));
+        return d ? m.formata(*d) : QString();
+    });
     e.right();
     return e;
 }
@@ -37,8 +40,8 @@ report::Element valor(const QRectF &r, const QString &campo, const QString &masc
 // keeps sums only of fields that a sum element names, so a silent one names it.
 report::Element &soma(report::Band &b, const QRectF &r, const QString &campo, const QString &mascara) {
     b.add(report::sum(QRectF(), campo)).when([](report::Context &) { return false; });
-    report::Element e = report::computed(r, [campo, mascara](report::Context &c) {
-        return formataMascara(c.sum(campo.toUpper()), mascara);
+    report::Element e = report::computed(r, [campo = campo.toUpper(), m = Mascara(mascara)](report::Context &c) {
+        return m.formata(c.sum(campo));
     });
     e.right();
     return b.add(std::move(e));

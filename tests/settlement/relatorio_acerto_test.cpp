@@ -87,6 +87,7 @@ const char *kFixture =
     " ON CONFLICT (id_entidade, codigo_empresa) DO UPDATE SET bonus_fidelidade = 2;"
     "INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, bonus_ue, bonus_peso, bonus_acabamento, bonus_idade)"
     " VALUES (9500, 1, 0.5, 0.5, 0);"
+    "DELETE FROM valto_ven.entidade_email WHERE id_entidade = 101;"
     "INSERT INTO valto_ven.entidade_email (id_entidade_email, id_entidade, e_mail, tipo) VALUES"
     " (9500, 101, 'financeiro@treslagoas.example', 'PE'), (9501, 101, '  ', 'PE'), (9502, 101, 'outro@x.example', 'CO');"
     "INSERT INTO valto.processo_notificacao (id_processo_notificacao, descricao, remetente_default) VALUES (8, 'Acerto', NULL)"
@@ -475,7 +476,7 @@ TEST_F(EmailAcerto, LayoutHSendsOneListOfTheSelectedLotsNumberingTheHalves) {
     EXPECT_TRUE(pastaVazia());
 }
 
-TEST_F(EmailAcerto, DISABLED_OtherLayoutsSendATextListPerSelectedLot) {
+TEST_F(EmailAcerto, OtherLayoutsSendATextListPerSelectedLot) {
     tdb.admin("UPDATE valto.config_valto SET layout_romaneio_ordem_compra = 'LAYOUT_K'");
     auto f = janela();
     f->chkRomaneioDoAbate->setChecked(true);
