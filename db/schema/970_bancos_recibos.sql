@@ -147,3 +147,6 @@ ALTER TABLE valto_fin.titulo_pagar ADD CONSTRAINT titulo_pagar_banco_fk
 CREATE VIEW valto_fin.v_titulo_pagar AS
   SELECT t.*, valto_fin.pkg_titulo_pagar__valor_liquidado(t.sequencial_titulo_pagar, sysdate()) AS valor_liquido
     FROM valto_fin.titulo_pagar t;
+
+-- 0: the employee sees in the payable-title list only the titles he created.
+ALTER TABLE valto_rh.funcionario ADD COLUMN IF NOT EXISTS visualizar_titulo_pagar numeric(1) DEFAULT 1;

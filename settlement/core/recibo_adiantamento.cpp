@@ -1,6 +1,6 @@
 #include "recibo_adiantamento.h"
 
-#include "extenso.h"
+#include "platform/core/extenso.h"
 
 namespace valto::acerto {
 

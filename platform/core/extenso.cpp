@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace valto::acerto {
+namespace valto {
 
 namespace {
 
@@ -80,4 +80,4 @@ QString valorPorExtenso(const Decimal &valor) {
     return texto;
 }
 
-} // namespace valto::acerto
+} // namespace valto

@@ -1,11 +1,11 @@
 // Amounts in words as the receipts print them.
 
-#include "settlement/core/extenso.h"
+#include "platform/core/extenso.h"
 
 #include <gtest/gtest.h>
 
 using valto::Decimal;
-using valto::acerto::valorPorExtenso;
+using valto::valorPorExtenso;
 
 TEST(Extenso, Valores) {
     const struct {

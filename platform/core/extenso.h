@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace valto::acerto {
+namespace valto {
 
 // The amount rounded to cents; negative amounts read as their absolute value.
 QString valorPorExtenso(const Decimal &valor);
 
-} // namespace valto::acerto
+} // namespace valto

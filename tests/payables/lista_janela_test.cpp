@@ -1,0 +1,197 @@
+// The payable-title list window offscreen: captions, the search bar's boxes
+// and operators, receipts of the selected titles and the cheque request.
+
+#include "framework/dbgrid.h"
+#include "framework/guard.h"
+#include "framework/modal.h"
+#include "payables/titulo_pagar_lista.h"
+#include "platform/db/database.h"
+#include "platform/report/report.h"
+#include "support/relogio.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using valto::ui::TF_Titulo_Pagar;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+class JanelaLista : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.open(tdb.settings());
+        tdb.admin("UPDATE valto.config_valto SET recibo_titulo_pagar = 1, imprime_recibo_pagar = 'LAYOUT_B'");
+        ui::setErrorHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                erros << QString::fromUtf8(x.what());
+            }
+        });
+    }
+    void TearDown() override { ui::setErrorHandler({}); }
+    // The list with every title of the demo's receipts shown.
+    void abre(TF_Titulo_Pagar &w) {
+        w.mostraRelatorio = [this](report::Report &r) {
+            ++relatorios;
+            paginas += r.layout().pageCount();
+            titulos << r.title;
+        };
+        w.show();
+        w.CB_Liquidados->setChecked(true);
+        w.CB_Vencidos->setChecked(true);
+        w.B_Pesquisa->click();
+    }
+    void seleciona(TF_Titulo_Pagar &w, std::initializer_list<int> chaves, int atual) {
+        w.DBGrid1->clearSelection();
+        for (int k : chaves) {
+            ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), k));
+            w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->recNo(), 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), atual));
+    }
+    std::string chavesSelecionadas() {
+        return database.scalar(S("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM valto.clausula_in WHERE chave = 0"))
+            .toString()
+            .toStdString();
+    }
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    QStringList erros, titulos;
+    int relatorios = 0, paginas = 0;
+};
+
+} // namespace
+
+TEST_F(JanelaLista, MostraOsCamposEOsOperadores) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(w.Combo_Empresa->itemText(0), S("<Todas>"));
+    EXPECT_TRUE(w.B_Recibo->isVisible());
+    EXPECT_FALSE(w.b_solicitacao->isVisible());
+    QStringList titulosGrade;
+    for (int c = 0; c < w.DBGrid1->model()->columnCount(); ++c)
+        if (!w.DBGrid1->isColumnHidden(c)) titulosGrade << w.DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulosGrade.mid(0, 6), (QStringList{S("Empresa"), S("Chave"), S("Espécie"), S("Número"), S("Fornecedor"),
+                                                   S("Favorecido")}));
+    EXPECT_TRUE(titulosGrade.contains(S("PagFor")));
+    EXPECT_FALSE(titulosGrade.contains(S("SEQUENCIAL_TITULO_PAGAR")));
+    w.ComboBox1->setCurrentIndex(9);
+    EXPECT_EQ(w.ComboBox2->count(), 6);
+    w.ComboBox1->setCurrentIndex(0);
+    EXPECT_EQ(w.ComboBox2->itemText(0), S("Contendo"));
+    // PagFor ticks open and overdue and unticks settled; settled unticks PagFor
+    w.CB_PagFor->click();
+    EXPECT_TRUE(w.CB_Abertos->isChecked());
+    EXPECT_TRUE(w.CB_Vencidos->isChecked());
+    EXPECT_FALSE(w.CB_Liquidados->isChecked());
+    w.CB_Liquidados->click();
+    EXPECT_FALSE(w.CB_PagFor->isChecked());
+    // a search by number
+    w.Word_Search->setText(S("rec-90"));
+    w.ComboBox2->setCurrentIndex(1);
+    w.B_Pesquisa->click();
+    EXPECT_EQ(w.MainTable->recordCount(), 4);
+    w.close();
+}
+
+TEST_F(JanelaLista, ReciboPedeSelecaoEImprimeOsSelecionados) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    {
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("ATENÇÃO: É necessário selecionar o(s) Título(s) !"));
+        dialogos.expect(S("ATENÇÃO: É necessário selecionar o(s) Título(s) !"));
+        w.DBGrid1->clearSelection();
+        w.B_Recibo->click();
+        seleciona(w, {901, 902}, 904); // the cursor on a row not selected
+        w.B_Recibo->click();
+    }
+    EXPECT_EQ(relatorios, 0);
+    seleciona(w, {901, 904}, 904);
+    w.B_Recibo->click();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    EXPECT_EQ(chavesSelecionadas(), "901,904");
+    EXPECT_EQ(relatorios, 1);
+    EXPECT_EQ(titulos.value(0), S("Recibo"));
+    w.close();
+}
+
+TEST_F(JanelaLista, ReciboDoLayoutCPedeAData) {
+    tdb.admin("UPDATE valto.config_valto SET imprime_recibo_pagar = 'LAYOUT_C'");
+    TF_Titulo_Pagar w;
+    abre(w);
+    seleciona(w, {902}, 902);
+    QDate proposta;
+    test::whenModal([&](QDialog *d) {
+        auto *p = static_cast<ui::TF_Titulo_Pagar_DataPagamento *>(d);
+        proposta = p->data_pagamento->date();
+        p->B_OK->click();
+    });
+    w.B_Recibo->click();
+    EXPECT_EQ(proposta, QDate(2026, 12, 5));
+    EXPECT_EQ(relatorios, 1);
+    // cancelling the prompt prints nothing
+    test::whenModal([&](QDialog *d) { static_cast<ui::TF_Titulo_Pagar_DataPagamento *>(d)->B_Cancela->click(); });
+    w.B_Recibo->click();
+    EXPECT_EQ(relatorios, 1);
+    // a title without payments never gets to the prompt
+    {
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Não existe Pagamento nesta data!"));
+        seleciona(w, {903}, 903);
+        tdb.admin("DELETE FROM valto_fin.pagamento_titulo WHERE sequencial_titulo_pagar = 903");
+        w.B_Recibo->click();
+    }
+    EXPECT_EQ(relatorios, 1);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    w.close();
+}
+
+TEST_F(JanelaLista, DataVaziaERecusada) {
+    ui::TF_Titulo_Pagar_DataPagamento d;
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Informe uma data válida !"));
+    test::whenModal([&](QDialog *) {
+        d.data_pagamento->setDate(d.data_pagamento->minimumDate());
+        d.B_OK->click();
+        EXPECT_TRUE(d.isVisible());
+        d.data_pagamento->setDate(QDate(2026, 12, 5));
+        d.B_OK->click();
+    });
+    EXPECT_EQ(d.exec(), QDialog::Accepted);
+}
+
+TEST_F(JanelaLista, SolicitacaoDeChequeSoAposImpressao) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    seleciona(w, {901, 903}, 903);
+    auto marcados = [&] {
+        return tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar WHERE pedido_cheque = 1");
+    };
+    w.imprimeSolicitacao = [](report::Report &) { return false; };
+    w.b_solicitacao->click();
+    EXPECT_EQ(marcados(), "0");
+    w.imprimeSolicitacao = [](report::Report &) -> bool { throw std::runtime_error("impressora indisponível"); };
+    w.b_solicitacao->click();
+    EXPECT_EQ(marcados(), "0");
+    EXPECT_EQ(erros.size(), 1);
+    w.imprimeSolicitacao = [](report::Report &r) { return r.layout().pageCount() == 1; };
+    w.b_solicitacao->click();
+    EXPECT_EQ(marcados(), "2");
+    w.close();
+}

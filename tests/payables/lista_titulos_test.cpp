@@ -1,0 +1,196 @@
+// The payable-title list's search: status boxes to blocks, operators and
+// letter cases, the user restricted to his own titles, and values that never
+// reach the statement's text.
+
+#include "payables/core/lista_titulos.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace valto;
+using namespace valto::titulos;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+class ListaTitulos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        database.open(tdb.settings());
+        // an open title overdue, created by another user
+        tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao, "
+                  "data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem, "
+                  "codigo_empresa, codigo_indice, codigo_empresa_local, usuario_criacao) VALUES "
+                  "(905, 101, '2026-11-01', '2026-12-01', '2026-12-01', 640, 'REC-905', 5, 'D', 1, 1, 1, 'VALTO')");
+    }
+    // The keys of the demo's receipt titles (900 and up) the search finds.
+    std::set<qlonglong> busca(PesquisaTitulos p) {
+        p.hoje = QDate(2026, 12, 16);
+        p.usuario = S("COMPRADOR");
+        const SqlPesquisa s = montaPesquisa(p, usuarioVeSoSeusTitulos(database));
+        db::Query q(&database);
+        q.setSql(s.sql);
+        for (const db::Param &par : s.parametros) q.paramByName(par.name()).setValue(par.value());
+        q.open();
+        std::set<qlonglong> r;
+        for (q.first(); !q.eof(); q.next()) {
+            const qlonglong k = q.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger();
+            if (k >= 900) r.insert(k);
+        }
+        return r;
+    }
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+PesquisaTitulos caixas(bool a, bool l, bool v) {
+    PesquisaTitulos p;
+    p.abertos = a;
+    p.liquidados = l;
+    p.vencidos = v;
+    return p;
+}
+
+} // namespace
+
+TEST(ListaTitulosBlocos, CaixasDeSituacao) {
+    const struct {
+        bool a, l, v;
+        QStringList blocos;
+    } casos[] = {{true, false, false, {S("CRITERIO-A"), S("CRITERIO-B")}},
+                 {true, true, false, {S("CRITERIO-F")}},
+                 {true, false, true, {S("CRITERIO-A")}},
+                 {false, true, false, {S("CRITERIO-D")}},
+                 {false, true, true, {S("CRITERIO-C")}},
+                 {false, false, true, {S("CRITERIO-A"), S("CRITERIO-C")}},
+                 {true, true, true, {}},
+                 {false, false, false, {}}};
+    for (const auto &c : casos) EXPECT_EQ(blocosDeSituacao(c.a, c.l, c.v), c.blocos) << c.a << c.l << c.v;
+}
+
+TEST(ListaTitulosBlocos, OperadoresPorCampo) {
+    EXPECT_EQ(operadoresDoCampo(9), (QStringList{S("="), S("<"), S("<="), S(">"), S(">="), S("<>")}));
+    EXPECT_EQ(operadoresDoCampo(0).first(), S("Contendo"));
+    EXPECT_EQ(operadoresDoCampo(0).size(), 9);
+    for (int c : {1, 6, 7, 8, 9}) EXPECT_EQ(operadoresDoCampo(c).size(), 6) << c;
+}
+
+TEST(ListaTitulosBlocos, IniciadoEmNumeroTituloViraLike) {
+    PesquisaTitulos p;
+    p.campo = 0;
+    p.operador = 1; // Iniciado
+    p.texto = S(" 12 ");
+    const SqlPesquisa s = montaPesquisa(p, false);
+    EXPECT_TRUE(s.sql.contains(S("upper(T.NUMERO_TITULO) LIKE :NUMERO_TITULO"))) << s.sql.toStdString();
+    EXPECT_EQ(s.parametros.byName(S("NUMERO_TITULO")).value().toString(), S("12%"));
+    EXPECT_TRUE(s.blocos.contains(S("CRITERIO-00")));
+}
+
+TEST(ListaTitulosBlocos, NadaDigitadoChegaAoTextoDoComando) {
+    const QString ataque = S("X' OR '1'='1'; DELETE FROM valto_fin.titulo_pagar; --");
+    for (int op = 0; op < 9; ++op) {
+        PesquisaTitulos p;
+        p.campo = 4;
+        p.operador = op;
+        p.caixa = Caixa::Identico;
+        p.texto = ataque;
+        const SqlPesquisa s = montaPesquisa(p, false);
+        EXPECT_FALSE(s.sql.contains(S("DELETE"))) << op;
+        EXPECT_FALSE(s.sql.contains(S("'1'='1'"))) << op;
+        EXPECT_TRUE(s.parametros.byName(S("FAVORECIDO")).value().toString().contains(ataque.trimmed()));
+    }
+    PesquisaTitulos forjado;
+    forjado.texto = S("1");
+    for (int op : {-1, 9, 42}) {
+        forjado.operador = op;
+        EXPECT_THROW(montaPesquisa(forjado, false), Error) << op;
+    }
+    forjado.campo = 9; // "Valor" offers six operators only
+    forjado.operador = 6;
+    EXPECT_THROW(montaPesquisa(forjado, false), Error);
+}
+
+TEST_F(ListaTitulos, CaixasEncontramOsTitulos) {
+    using K = std::set<qlonglong>;
+    EXPECT_EQ(busca(caixas(true, false, false)), (K{903}));
+    EXPECT_EQ(busca(caixas(true, true, false)), (K{901, 902, 903, 904}));
+    EXPECT_EQ(busca(caixas(true, false, true)), (K{903, 905}));
+    EXPECT_EQ(busca(caixas(false, true, false)), (K{901, 902, 904}));
+    EXPECT_EQ(busca(caixas(false, true, true)), (K{901, 902, 904, 905}));
+    EXPECT_EQ(busca(caixas(false, false, true)), (K{905}));
+    EXPECT_EQ(busca(caixas(true, true, true)), (K{901, 902, 903, 904, 905}));
+    EXPECT_EQ(busca(caixas(false, false, false)), (K{901, 902, 903, 904, 905}));
+    PesquisaTitulos chave = caixas(true, false, false);
+    chave.chave = 901; // a key search ignores the boxes
+    EXPECT_EQ(busca(chave), (K{901}));
+}
+
+TEST_F(ListaTitulos, OperadoresECaixaDasLetras) {
+    using K = std::set<qlonglong>;
+    const struct {
+        int campo, operador;
+        Caixa caixa;
+        const char *texto;
+        K chaves;
+    } casos[] = {
+        {0, 1, Caixa::Maiusculas, "rec-90", {901, 902, 903, 904, 905}},
+        {0, 1, Caixa::Identico, "rec-90", {}},
+        {0, 1, Caixa::Minusculas, "REC-90", {901, 902, 903, 904, 905}},
+        {0, 0, Caixa::Maiusculas, "c-90", {901, 902, 903, 904, 905}},
+        {0, 2, Caixa::Maiusculas, "03", {903}},
+        {0, 3, Caixa::Maiusculas, "rec-904", {904}},
+        {0, 8, Caixa::Maiusculas, "rec-904", {901, 902, 903, 905}},
+        {9, 3, Caixa::Maiusculas, "1.000,00", {901, 902}},
+        {9, 0, Caixa::Maiusculas, "640", {905}},
+        {7, 0, Caixa::Maiusculas, "28/12/2026", {903}},
+        {7, 1, Caixa::Maiusculas, "25/11/2026", {901}},
+        {1, 4, Caixa::Maiusculas, "903", {903, 904, 905}},
+        {4, 0, Caixa::Maiusculas, "moreira", {901, 902, 903}},
+    };
+    for (const auto &c : casos) {
+        PesquisaTitulos p = caixas(true, true, true);
+        p.campo = c.campo;
+        p.operador = c.operador;
+        p.caixa = c.caixa;
+        p.texto = S(c.texto);
+        EXPECT_EQ(busca(p), c.chaves) << c.campo << '/' << c.operador << '/' << c.texto;
+    }
+}
+
+TEST_F(ListaTitulos, ValorQueNaoConverteNomeiaOCampo) {
+    PesquisaTitulos p = caixas(true, true, true);
+    p.campo = 7;
+    p.texto = S("31/02/2026");
+    try {
+        busca(p);
+        ADD_FAILURE() << "a malformed date was searched";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.message().contains(S("Data_Vencimento"))) << e.message().toStdString();
+    }
+    p.campo = 9;
+    p.texto = S("mil");
+    EXPECT_THROW(busca(p), Error);
+}
+
+TEST_F(ListaTitulos, UsuarioQueNaoVeTitulosVeSoOsSeus) {
+    tdb.admin("UPDATE valto_rh.funcionario SET visualizar_titulo_pagar = 0 WHERE username = 'COMPRADOR'");
+    EXPECT_EQ(busca(caixas(true, true, true)), (std::set<qlonglong>{901, 902, 903, 904}));
+    tdb.admin("DELETE FROM valto_rh.funcionario WHERE username = 'COMPRADOR'");
+    EXPECT_TRUE(usuarioVeSoSeusTitulos(database));
+    tdb.admin("INSERT INTO valto_rh.funcionario (codigo_funcionario, nome, username, visualizar_titulo_pagar) "
+              "VALUES (9901, 'Comprador', 'COMPRADOR', 1)");
+    EXPECT_FALSE(usuarioVeSoSeusTitulos(database));
+    EXPECT_EQ(busca(caixas(true, true, true)).size(), 5u);
+}
+
+TEST(ListaTitulosCores, CorDaLinha) {
+    const QDate hoje(2026, 12, 16);
+    EXPECT_EQ(corDaLinha(QDate(2026, 12, 15), false, hoje), CorLinha::Vermelho);
+    EXPECT_EQ(corDaLinha(hoje, false, hoje), CorLinha::Azul);
+    EXPECT_EQ(corDaLinha(QDate(2026, 12, 15), true, hoje), CorLinha::Padrao);
+}

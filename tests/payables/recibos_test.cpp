@@ -1,0 +1,237 @@
+// Payment receipts of every layout, the printed list and the cheque request,
+// read back from their PDF through pdftotext.
+
+#include "payables/core/lista_titulos.h"
+#include "payables/core/recibos_pagar.h"
+#include "payables/core/relatorios_titulos.h"
+#include "platform/core/extenso.h"
+#include "platform/db/database.h"
+#include "support/relogio.h"
+#include "support/testdb.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::titulos;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+QString textoDoPdf(report::Report &r) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(S("r.pdf"));
+    r.layout().writePdf(pdf);
+    QProcess p;
+    p.start(S("pdftotext"), {S("-enc"), S("UTF-8"), pdf, S("-")});
+    p.waitForFinished(30000);
+    // one blank between words, whatever the layout put there
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QString extenso(const char *valor) { return S("(") + valorPorExtenso(*Decimal::parse(std::string_view(valor))) + S(")"); }
+
+class Recibos : public ::testing::Test {
+protected:
+    void SetUp() override { database.open(tdb.settings()); }
+    void seleciona(std::initializer_list<int> chaves) {
+        database.exec(S("DELETE FROM valto.clausula_in WHERE chave = 0"));
+        for (int k : chaves) database.exec(S("INSERT INTO valto.clausula_in (chave, numero) VALUES (0, :k::numeric)"), {{S("k"), k}});
+    }
+    QString imprime(LayoutRecibo layout, std::optional<QDate> data = std::nullopt) {
+        RecibosPagar r(database, layout, data, 1);
+        if (auto recusa = r.abre()) return S("RECUSA: ") + *recusa;
+        return textoDoPdf(r.relatorio());
+    }
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+};
+
+} // namespace
+
+TEST(RecibosRegras, LayoutPelaConfiguracao) {
+    EXPECT_EQ(layoutRecibo(S("LAYOUT_B")), LayoutRecibo::B);
+    EXPECT_EQ(layoutRecibo(S("layout_f ")), LayoutRecibo::F);
+    EXPECT_EQ(layoutRecibo(S("")), LayoutRecibo::A);
+    EXPECT_EQ(layoutRecibo(S("OUTRO")), LayoutRecibo::A);
+    EXPECT_TRUE(pedeData(LayoutRecibo::C));
+    EXPECT_TRUE(pedeData(LayoutRecibo::D));
+    EXPECT_FALSE(pedeData(LayoutRecibo::B));
+    const QDate hoje(2026, 12, 16);
+    EXPECT_EQ(dataDoRecibo(QDate(1970, 1, 1), hoje), QDate(1970, 1, 1));
+    EXPECT_FALSE(dataDoRecibo(QDate(1969, 12, 31), hoje).has_value());
+    EXPECT_EQ(dataDoRecibo(hoje.addDays(3650), hoje), hoje.addDays(3650));
+    EXPECT_FALSE(dataDoRecibo(hoje.addDays(3651), hoje).has_value());
+}
+
+TEST(RecibosRegras, EncargosDoLayoutA) {
+    const QDate hoje(2026, 12, 16);
+    DadosEncargos t;
+    t.valor = Decimal(1000);
+    t.valorLiquido = Decimal(800);
+    t.multa = Decimal(20);
+    t.moraDiaria = *Decimal::parse(std::string_view("1.5"));
+    t.desconto = Decimal(5);
+    t.tipoDesconto = S("P");
+    t.vencimento = t.vencimentoOriginal = QDate(2026, 12, 6);
+    t.baixa = QDate(2026, 12, 11);
+    EncargosTitulo e = encargos(t, hoje);
+    EXPECT_EQ(e.multa, Decimal(20));           // once, not per day late
+    EXPECT_EQ(e.mora, Decimal(15));            // ten days past the original due date
+    EXPECT_EQ(e.desconto, Decimal(50));        // 5% of the value, once
+    EXPECT_EQ(e.acrescimos, Decimal(35));
+    t.tipoDesconto = S("V");
+    EXPECT_EQ(encargos(t, hoje).desconto, Decimal(5));
+    t.baixa = QDate(2026, 12, 6);              // paid on the due date: no fine
+    EXPECT_EQ(encargos(t, hoje).multa, Decimal());
+    t.valorLiquido = t.valor;                  // nothing left between value and net: neither
+    EXPECT_EQ(encargos(t, hoje).desconto, Decimal());
+}
+
+TEST_F(Recibos, LayoutBDoisFavorecidosCadaUmComSeusTitulos) {
+    seleciona({901, 902, 903, 904});
+    const QString t = imprime(LayoutRecibo::B);
+    // supplier 102 settled (901, 902), 102 open (903) and 101 (904): three receipts, two copies each
+    EXPECT_EQ(t.count(S("1ª Via")), 3) << t.toStdString();
+    EXPECT_EQ(t.count(S("2ª Via")), 3);
+    EXPECT_EQ(t.count(S("Nome: José Aparecido Moreira")), 4);
+    EXPECT_EQ(t.count(S("Nome: Agropecuária Três Lagoas Ltda")), 2);
+    // payments, the invoice settlement; the reversed payment nets to nothing; the rebate counts
+    EXPECT_TRUE(t.contains(S("a importância líquida de R$ 3.900,00 ") + extenso("3900"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(S("a importância líquida de R$ 350,00 ") + extenso("350")));
+    EXPECT_TRUE(t.contains(S("a importância líquida de R$ 850,00 ") + extenso("850")));
+    EXPECT_TRUE(t.contains(S("REC-901, REC-902")));
+    EXPECT_TRUE(t.contains(S("ter recebido da firma Frigorífico Serra do Boi S.A.")));
+    EXPECT_FALSE(t.contains(S("Vencimento(s):")));
+}
+
+TEST_F(Recibos, LayoutETrazOsVencimentos) {
+    seleciona({901, 902});
+    const QString t = imprime(LayoutRecibo::E);
+    EXPECT_TRUE(t.contains(S("Vencimento(s): 20/11/2026, 25/11/2026"))) << t.toStdString();
+    EXPECT_EQ(t.count(S("1ª Via")), 1);
+}
+
+TEST_F(Recibos, LayoutFListaAsFormasEOFechamentoCurtoDoAberto) {
+    seleciona({902, 903});
+    const QString t = imprime(LayoutRecibo::F);
+    EXPECT_TRUE(t.contains(S("Através das formas de Pagamento:"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(S("Documento: (CHQ) 000451")));
+    EXPECT_TRUE(t.contains(S("Tipo: Compensação de Fatura")));
+    EXPECT_TRUE(t.contains(S("Tipo: Abatimento concedido")));
+    EXPECT_TRUE(t.contains(S("Documento: (OCOR.)")));
+    EXPECT_EQ(t.count(S("Por ser verdade, firmo o presente recibo. ")), 2);
+    EXPECT_EQ(t.count(S("dando ampla, geral e irrevogável quitação")), 2);
+    EXPECT_TRUE(t.contains(S("Inscrição Estadual")));
+    EXPECT_TRUE(t.contains(S("CNPJ 12.345.678/0001-95")));
+}
+
+TEST_F(Recibos, LayoutCTresFrases) {
+    const struct {
+        int chave;
+        QDate data;
+        const char *frase, *valor;
+    } casos[] = {{901, QDate(2026, 11, 20), "referente ao pagamento total do(s):", "1.500,00"},
+                 {902, QDate(2026, 12, 5), "referente ao pagamento final do(s):", "1.200,00"},
+                 {902, QDate(2026, 11, 30), "referente ao pagamento parcial do(s):", "1.200,00"},
+                 {903, QDate(2026, 12, 10), "referente ao pagamento parcial do(s):", "300,00"}};
+    for (const auto &c : casos) {
+        seleciona({c.chave});
+        const QString t = imprime(LayoutRecibo::C, c.data);
+        EXPECT_EQ(t.count(S(c.frase)), 2) << c.chave << ' ' << t.toStdString();
+        EXPECT_TRUE(t.contains(S("a importância líquida de R$ ") + S(c.valor))) << c.chave;
+        EXPECT_TRUE(t.contains(S("Através das formas de pagamento:")));
+    }
+    seleciona({902});
+    const QString t = imprime(LayoutRecibo::C, QDate(2026, 12, 5));
+    EXPECT_TRUE(t.contains(S("Pagamento Bancário Nº 000451 do Banco 237 - Banco Bradesco S.A. no valor de R$1.000,00")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(S("Compensação de Fatura Nº REC-902 do Banco 0 -")));
+    EXPECT_TRUE(t.contains(S("Título No. REC-902:")));
+    EXPECT_TRUE(t.contains(S("Saldo com juros")));
+    EXPECT_TRUE(t.contains(extenso("1200")));
+    // a date without payments finds no title
+    seleciona({902});
+    EXPECT_FALSE(imprime(LayoutRecibo::C, QDate(2026, 12, 6)).contains(S("Recibo")));
+}
+
+TEST_F(Recibos, LayoutDUmReciboPorFavorecido) {
+    seleciona({902});
+    const QString t = imprime(LayoutRecibo::D, QDate(2026, 12, 5));
+    EXPECT_EQ(t.count(S("1ª Via")), 1) << t.toStdString();
+    EXPECT_FALSE(t.contains(S("2ª Via")));
+    EXPECT_TRUE(t.contains(S("referente ao pagamento final do(s):")));
+    EXPECT_TRUE(t.contains(S("Compensação de Fatura")));
+    EXPECT_TRUE(t.contains(extenso("1200")));
+}
+
+TEST_F(Recibos, LayoutACobraMultaUmaVez) {
+    seleciona({902, 904});
+    const QString t = imprime(LayoutRecibo::A);
+    EXPECT_EQ(t.count(S("R E C I B O")), 2) << t.toStdString();
+    // 902: fine 30,00 once (settled ten days late) and 21 days of 2,50 past the original due date
+    EXPECT_TRUE(t.contains(S("ACRÉSCIMOS.......... R$ 82,50"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(S("VALOR ..................... R$ 2.400,00")));
+    EXPECT_TRUE(t.contains(extenso("2400")));
+    EXPECT_TRUE(t.contains(S("Recebemos de FRIGORÍFICO SERRA DO BOI S.A.")));
+    EXPECT_TRUE(t.contains(S("C/ CORRENTE 11223-4")));
+    EXPECT_TRUE(t.contains(extenso("850")));
+}
+
+TEST_F(Recibos, SemPagamentoNaoImprime) {
+    seleciona({1});
+    EXPECT_EQ(imprime(LayoutRecibo::B), S("RECUSA: Não existe pagamento para o título 1520!"));
+    EXPECT_FALSE(ultimaDataPagamento(database, 1).has_value());
+    EXPECT_EQ(ultimaDataPagamento(database, 902), QDate(2026, 12, 5));
+}
+
+TEST_F(Recibos, ListaImpressa) {
+    PesquisaTitulos p;
+    p.abertos = p.liquidados = p.vencidos = true;
+    p.campo = 0;
+    p.operador = 1;
+    p.texto = S("rec-90");
+    p.hoje = QDate(2026, 12, 16);
+    p.usuario = S("COMPRADOR");
+    const SqlPesquisa s = montaPesquisa(p, false);
+    db::Query q(&database);
+    q.setSql(s.sql);
+    for (const db::Param &par : s.parametros) q.paramByName(par.name()).setValue(par.value());
+    q.open();
+    CabecalhoLista c;
+    c.abertos = c.liquidados = c.vencidos = true;
+    c.empresa = S("<Todas>");
+    c.usuario = S("COMPRADOR");
+    report::Report r = relatorioListaTitulos(q, c);
+    const QString t = textoDoPdf(r);
+    EXPECT_TRUE(t.contains(S("Listagem de Títulos a Pagar"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(S("[X] Abertos [X] Liquidados [X] Vencidos [ ] PagFor")));
+    EXPECT_TRUE(t.contains(S("José Aparecido Moreira")));
+    EXPECT_TRUE(t.contains(S("5.750,00")));   // the four titles' original values
+    EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
+}
+
+TEST_F(Recibos, SolicitacaoDeChequeSoMarcaAposImprimir) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET data_vencimento = sysdate()::date + 10, mora_diaria = 3, desconto = 10, "
+              "tipo_desconto = 'P' WHERE sequencial_titulo_pagar = 903; "
+              "UPDATE valto_fin.titulo_pagar SET data_vencimento = sysdate()::date - 4, mora_diaria = 1.5, desconto = 25, "
+              "tipo_desconto = 'V' WHERE sequencial_titulo_pagar = 901");
+    SolicitacaoCheque s(database, {901, 903});
+    db::Query &q = s.titulos();
+    ASSERT_TRUE(q.locate(S("SEQUENCIAL_TITULO_PAGAR"), 903));
+    EXPECT_EQ(q.fieldByName(S("VALOR_MORA")).asDecimal(), Decimal());     // not yet due: none, never negative
+    EXPECT_EQ(q.fieldByName(S("VALOR_DESCONTO")).asDecimal(), Decimal(100));
+    ASSERT_TRUE(q.locate(S("SEQUENCIAL_TITULO_PAGAR"), 901));
+    EXPECT_EQ(q.fieldByName(S("VALOR_MORA")).asDecimal(), Decimal(6));
+    EXPECT_EQ(q.fieldByName(S("VALOR_DESCONTO")).asDecimal(), Decimal(25));
+    const QString t = textoDoPdf(s.relatorio());
+    EXPECT_TRUE(t.contains(S("Solicitação de Cheque"))) << t.toStdString();
+    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar WHERE pedido_cheque = 1"), "0");
+    s.marcaPedido();
+    EXPECT_EQ(tdb.adminScalar("SELECT string_agg(sequencial_titulo_pagar::text, ',' ORDER BY 1) FROM valto_fin.titulo_pagar "
+                              "WHERE pedido_cheque = 1"),
+              "901,903");
+}
