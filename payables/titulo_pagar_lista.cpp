@@ -273,16 +273,18 @@ void TF_Titulo_Pagar::abreLista(const titulos::PesquisaTitulos &p) {
 
 void TF_Titulo_Pagar::B_PesquisaClick() {
     WaitCursor espera;
-    abreLista(pesquisaAtual());
+    ultima_ = pesquisaAtual();
+    abreLista(ultima_);
 }
 
 void TF_Titulo_Pagar::Combo_EmpresaCloseUp() {
-    // the company and the boxes again; the search text and PagFor as they were last searched
-    titulos::PesquisaTitulos p = pesquisaAtual();
-    p.texto.clear();
-    p.pagFor = MainTable->active() && MainTable->findField(S("P_RETORNO_PAGFOR")).isValid() && !MainTable->isEmpty()
-                   ? MainTable->fieldByName(S("P_RETORNO_PAGFOR")).asInteger() == 1
-                   : CB_PagFor->isChecked();
+    // the chosen company and the boxes; the search text and PagFor as they were last searched
+    const titulos::PesquisaTitulos agora = pesquisaAtual();
+    titulos::PesquisaTitulos p = ultima_;
+    p.empresa = agora.empresa;
+    p.abertos = agora.abertos;
+    p.liquidados = agora.liquidados;
+    p.vencidos = agora.vencidos;
     abreLista(p);
 }
 
@@ -340,7 +342,7 @@ void TF_Titulo_Pagar::B_ReciboClick() {
         return;
     }
     LimpaClausulaIn(0);
-    for (qlonglong k : chaves) InsereClausulaIn(0, k);
+    for (qlonglong k : chaves) InsereClausulaIn(0, double(k));
     auto &d = sessionDatabase();
     const qlonglong chaveAtual = MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger();
     const qlonglong empresa = MainTable->fieldByName(S("CODIGO_EMPRESA")).asInteger();

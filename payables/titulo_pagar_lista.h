@@ -71,6 +71,7 @@ protected:
 
 private:
     void abreLista(const titulos::PesquisaTitulos &p);
+    titulos::PesquisaTitulos ultima_;
 };
 
 } // namespace valto::ui

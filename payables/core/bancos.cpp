@@ -110,8 +110,11 @@ QString sqlPesquisaConta() {
 }
 
 QString sqlConfigBoleto() {
-    return S("SELECT V.*, ") + db::rowVersionColumn(S("V")) +
-           S(" FROM VALTO_FIN.V_CONFIG_BOLETO V WHERE V.CODIGO_BANCO = :CODIGO_BANCO::numeric ORDER BY V.TIPO, V.ORDEM");
+    // the row's version is the table's: the view has none
+    return S("SELECT V.*, ") + db::rowVersionColumn(S("C")) +
+           S(" FROM VALTO_FIN.V_CONFIG_BOLETO V\n"
+             "JOIN VALTO_FIN.CONFIG_BOLETO C ON C.SEQUENCIAL_CONFIG_BOLETO = V.SEQUENCIAL_CONFIG_BOLETO\n"
+             "WHERE V.CODIGO_BANCO = :CODIGO_BANCO::numeric ORDER BY V.TIPO, V.ORDEM");
 }
 
 db::UpdateSql atualizacaoConfigBoleto() {

@@ -11,7 +11,9 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QPointer>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ protected:
     }
     void TearDown() override { ui::setErrorHandler({}); }
     std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
+    void executa(const std::string &sql) { tdb.admin(sql); }
     // The rows of a bank as "kind:order:column" in the grid's order.
     std::string linhas(int banco) {
         return admin("SELECT coalesce(string_agg(tipo || ':' || nome_campo || ':' || posicao, ',' ORDER BY tipo, ordem, "
@@ -73,7 +76,7 @@ struct Roteiro {
 TEST_F(Bancos, OrdemDeUmaNovaLinhaSegueATabelaInteira) {
     // the demo's largest order is 26, whatever the bank
     EXPECT_EQ(bancos::proximaOrdem(database), 27);
-    admin("DELETE FROM valto_fin.config_boleto");
+    executa("DELETE FROM valto_fin.config_boleto");
     EXPECT_EQ(bancos::proximaOrdem(database), 0);
 }
 
@@ -123,7 +126,7 @@ TEST_F(Bancos, CopiaPorTiposEPerguntas) {
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        admin("DELETE FROM valto_fin.config_boleto WHERE codigo_banco IN (341, 1); "
+        executa("DELETE FROM valto_fin.config_boleto WHERE codigo_banco IN (341, 1); "
               "INSERT INTO valto_fin.config_boleto (ordem, codigo_banco, nome_campo, posicao, tamanho, descricao, tipo) "
               "VALUES (26, 1, 'CODIGO_BANCO', 1, 3, 'BANCO', 0)");
         const std::string antes = linhas(std::atoi(c.destino));
@@ -137,7 +140,7 @@ TEST_F(Bancos, CopiaPorTiposEPerguntas) {
 }
 
 TEST_F(Bancos, OrigemSemCodigoDeBarrasSubstituiSoALinhaDigitavel) {
-    admin("DELETE FROM valto_fin.config_boleto WHERE codigo_banco = 237 AND tipo = 0; "
+    executa("DELETE FROM valto_fin.config_boleto WHERE codigo_banco = 237 AND tipo = 0; "
           "INSERT INTO valto_fin.config_boleto (ordem, codigo_banco, nome_campo, posicao, tamanho, descricao, tipo) VALUES "
           "(1, 341, 'MOEDA', 4, 1, 'MOEDA', 0), (2, 341, 'CAMPO_LIVRE', 5, 5, 'LIVRE', 1)");
     Roteiro r{{true, true}, {}};
@@ -154,9 +157,9 @@ TEST_F(Bancos, OrigemSemCodigoDeBarrasSubstituiSoALinhaDigitavel) {
 }
 
 TEST_F(Bancos, FalhaNoMeioDaCopiaDeixaODestinoComoEstava) {
-    admin("INSERT INTO valto_fin.config_boleto (ordem, codigo_banco, nome_campo, posicao, tamanho, descricao, tipo) "
+    executa("INSERT INTO valto_fin.config_boleto (ordem, codigo_banco, nome_campo, posicao, tamanho, descricao, tipo) "
           "VALUES (1, 341, 'MOEDA', 4, 1, 'MOEDA', 0), (2, 341, 'CAMPO_LIVRE', 5, 5, 'LIVRE', 1)");
-    admin("CREATE FUNCTION public.recusa_campo_livre() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    executa("CREATE FUNCTION public.recusa_campo_livre() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
           "IF NEW.nome_campo = 'CAMPO_LIVRE' AND NEW.codigo_banco = 341 THEN RAISE EXCEPTION 'recusado'; END IF; "
           "RETURN NEW; END $$; "
           "CREATE TRIGGER recusa BEFORE INSERT ON valto_fin.config_boleto FOR EACH ROW "
@@ -169,46 +172,59 @@ TEST_F(Bancos, FalhaNoMeioDaCopiaDeixaODestinoComoEstava) {
     EXPECT_FALSE(r.mensagens.contains(S("info: Copia Efetuada!")));
 }
 
+TEST_F(Bancos, CadastroAbreModalEFecha) {
+    QPointer<ui::TF_Banco> aberto;
+    // the list reads its rows while it shows: it is closed once that is done
+    test::whenModal(
+        [&](QDialog *lista) {
+            aberto = qobject_cast<ui::TF_Banco *>(lista);
+            QTimer::singleShot(0, lista, [lista] { lista->close(); });
+        },
+        false);
+    ui::abreCadastroBancos(nullptr);
+    EXPECT_TRUE(aberto.isNull()); // released when it closed
+    EXPECT_TRUE(ui::F_Banco.isNull());
+}
+
 TEST_F(Bancos, NovoBancoGravaPadroesDoChequeEAbreOCheque) {
     test::ScriptedDialogs dialogos;
     bool chequeAberto = false;
-    test::whenModal([&](QDialog *lista) {
-        auto *banco = qobject_cast<ui::TF_Banco *>(lista);
-        ASSERT_NE(banco, nullptr);
-        test::whenModal([&](QDialog *detalhe) {
-            auto *d = qobject_cast<ui::TF_BancoDetalhe *>(detalhe);
-            ASSERT_NE(d, nullptr);
-            QTest::keyClicks(d->DBEdit1, S("900"));
-            QTest::keyClicks(d->DBEdit2, S("banco do cerrado"));
-            QTest::keyClicks(d->DBEdit4, S("98765"));
-            test::whenModal([&](QDialog *cheque) {
-                chequeAberto = cheque->windowTitle() == S("Cheque");
-                // the bank is stored before the cheque layout opens
-                EXPECT_EQ(admin("SELECT nome || '/' || quantidade_cheques || '/' || largura || '/' || linha_valor || '/' "
-                                "|| coalesce(sequencial_conta_corrente::text, '-') FROM valto_fin.banco "
-                                "WHERE codigo_banco = 900"),
-                          "BANCO DO CERRADO/1/0/0/-");
-                static_cast<ui::TF_BancoDetalheCheque *>(cheque)->B_Sair->click();
-            });
-            d->B_Grava->click();
+    ui::TF_Banco banco;
+    banco.show();
+    test::whenModal([&](QDialog *detalhe) {
+        auto *d = qobject_cast<ui::TF_BancoDetalhe *>(detalhe);
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->DBEdit1, S("900"));
+        QTest::keyClicks(d->DBEdit2, S("banco do cerrado"));
+        QTest::keyClicks(d->DBEdit4, S("98765"));
+        test::whenModal([&](QDialog *cheque) {
+            chequeAberto = cheque->windowTitle() == S("Cheque");
+            // the bank is stored before the cheque layout opens
+            EXPECT_EQ(admin("SELECT nome || '/' || quantidade_cheques || '/' || largura || '/' || linha_valor || '/' "
+                            "|| coalesce(sequencial_conta_corrente::text, '-') FROM valto_fin.banco "
+                            "WHERE codigo_banco = 900"),
+                      "BANCO DO CERRADO/1/0/0/-");
+            static_cast<ui::TF_BancoDetalheCheque *>(cheque)->B_Sair->click();
         });
-        banco->B_Novo->click();
-        EXPECT_TRUE(banco->MainTable->locate(S("CODIGO_BANCO"), 900));
-        banco->B_Sair->click();
+        d->B_Grava->click();
     });
-    ui::abreCadastroBancos(nullptr);
+    banco.B_Novo->click();
+    EXPECT_TRUE(banco.MainTable->locate(S("CODIGO_BANCO"), 900));
     EXPECT_TRUE(chequeAberto);
     EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
     // no account 98765 at an agency of the new bank: none taken
     EXPECT_EQ(admin("SELECT coalesce(sequencial_conta_corrente::text, '-') FROM valto_fin.banco WHERE codigo_banco = 900"),
               "-");
+    banco.close();
 }
 
 TEST_F(Bancos, CancelaDoCampoDoChequeRestauraLinhaEColuna) {
     test::ScriptedDialogs dialogos;
     dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);
-    test::whenModal([&](QDialog *lista) {
-        auto *banco = static_cast<ui::TF_Banco *>(lista);
+    ui::TF_Banco lista;
+    lista.show();
+    {
+        auto *banco = &lista;
         ASSERT_TRUE(banco->MainTable->locate(S("CODIGO_BANCO"), 1));
         test::whenModal([&](QDialog *detalhe) {
             auto *d = static_cast<ui::TF_BancoDetalhe *>(detalhe);
@@ -237,8 +253,7 @@ TEST_F(Bancos, CancelaDoCampoDoChequeRestauraLinhaEColuna) {
         });
         banco->B_Altera->click();
         banco->B_Sair->click();
-    });
-    ui::abreCadastroBancos(nullptr);
+    }
     EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
     EXPECT_EQ(admin("SELECT linha_valor || '/' || coluna_valor || '/' || linha_ano FROM valto_fin.banco WHERE codigo_banco = 1"),
               "2/60/3");
@@ -246,11 +261,15 @@ TEST_F(Bancos, CancelaDoCampoDoChequeRestauraLinhaEColuna) {
 
 TEST_F(Bancos, LinhaComCampoInvalidoNaoEGravada) {
     test::ScriptedDialogs dialogos;
+    // leaving "Campo" on the save and again on the close, the focus sent back each time
+    dialogos.expect(S("Nome de Campo Inválido!"));
     dialogos.expect(S("Nome de Campo Inválido!"));
     dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::No);
     const std::string antes = linhas(237);
-    test::whenModal([&](QDialog *lista) {
-        auto *banco = static_cast<ui::TF_Banco *>(lista);
+    ui::TF_Banco lista;
+    lista.show();
+    {
+        auto *banco = &lista;
         ASSERT_TRUE(banco->MainTable->locate(S("CODIGO_BANCO"), 237));
         test::whenModal([&](QDialog *detalhe) {
             auto *d = static_cast<ui::TF_BancoDetalhe *>(detalhe);
@@ -268,8 +287,7 @@ TEST_F(Bancos, LinhaComCampoInvalidoNaoEGravada) {
         });
         banco->B_Altera->click();
         banco->B_Sair->click();
-    });
-    ui::abreCadastroBancos(nullptr);
+    }
     EXPECT_EQ(linhas(237), antes);
     ASSERT_FALSE(erros.empty());
     EXPECT_EQ(erros.back(), bancos::kCampoInvalido);

@@ -53,14 +53,17 @@ protected:
         w.CB_Vencidos->setChecked(true);
         w.B_Pesquisa->click();
     }
+    // Selects rows as a user's clicks do, without moving the dataset (moving it selects its row alone).
     void seleciona(TF_Titulo_Pagar &w, std::initializer_list<int> chaves, int atual) {
-        w.DBGrid1->clearSelection();
-        for (int k : chaves) {
-            ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), k));
-            w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(w.MainTable->recNo(), 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
         ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), atual));
+        w.DBGrid1->clearSelection();
+        const int k = w.MainTable->fieldIndex(S("SEQUENCIAL_TITULO_PAGAR"));
+        w.MainTable->fetchAll();
+        for (int chave : chaves)
+            for (int l = 0; l < w.MainTable->recordCount(); ++l)
+                if (w.MainTable->valueAt(l, k).toLongLong() == chave)
+                    w.DBGrid1->selectionModel()->select(w.DBGrid1->model()->index(l, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     std::string chavesSelecionadas() {
         return database.scalar(S("SELECT string_agg(numero::text, ',' ORDER BY numero) FROM valto.clausula_in WHERE chave = 0"))

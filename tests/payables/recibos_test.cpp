@@ -28,7 +28,8 @@ QString textoDoPdf(report::Report &r) {
     p.start(S("pdftotext"), {S("-enc"), S("UTF-8"), pdf, S("-")});
     p.waitForFinished(30000);
     // one blank between words, whatever the layout put there
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QString t = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    return t.replace(QChar(0xFB01), S("fi")).replace(QChar(0xFB02), S("fl"));
 }
 
 QString extenso(const char *valor) { return S("(") + valorPorExtenso(*Decimal::parse(std::string_view(valor))) + S(")"); }
@@ -104,7 +105,7 @@ TEST_F(Recibos, LayoutBDoisFavorecidosCadaUmComSeusTitulos) {
     EXPECT_TRUE(t.contains(S("a importância líquida de R$ 350,00 ") + extenso("350")));
     EXPECT_TRUE(t.contains(S("a importância líquida de R$ 850,00 ") + extenso("850")));
     EXPECT_TRUE(t.contains(S("REC-901, REC-902")));
-    EXPECT_TRUE(t.contains(S("ter recebido da firma Frigorífico Serra do Boi S.A.")));
+    EXPECT_TRUE(t.contains(S("ter recebido da firma Frigorífico Serra do Boi S.A."))) << t.toStdString();
     EXPECT_FALSE(t.contains(S("Vencimento(s):")));
 }
 
@@ -171,7 +172,7 @@ TEST_F(Recibos, LayoutDUmReciboPorFavorecido) {
 TEST_F(Recibos, LayoutACobraMultaUmaVez) {
     seleciona({902, 904});
     const QString t = imprime(LayoutRecibo::A);
-    EXPECT_EQ(t.count(S("R E C I B O")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(S("RECIBO VALOR")), 2) << t.toStdString(); // "R E C I B O" reads back without its blanks
     // 902: fine 30,00 once (settled ten days late) and 21 days of 2,50 past the original due date
     EXPECT_TRUE(t.contains(S("ACRÉSCIMOS.......... R$ 82,50"))) << t.toStdString();
     EXPECT_TRUE(t.contains(S("VALOR ..................... R$ 2.400,00")));
@@ -231,7 +232,7 @@ TEST_F(Recibos, SolicitacaoDeChequeSoMarcaAposImprimir) {
     EXPECT_TRUE(t.contains(S("Solicitação de Cheque"))) << t.toStdString();
     EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar WHERE pedido_cheque = 1"), "0");
     s.marcaPedido();
-    EXPECT_EQ(tdb.adminScalar("SELECT string_agg(sequencial_titulo_pagar::text, ',' ORDER BY 1) FROM valto_fin.titulo_pagar "
+    EXPECT_EQ(tdb.adminScalar("SELECT string_agg(sequencial_titulo_pagar::text, ',' ORDER BY sequencial_titulo_pagar) FROM valto_fin.titulo_pagar "
                               "WHERE pedido_cheque = 1"),
               "901,903");
 }
