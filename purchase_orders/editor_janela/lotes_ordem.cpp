@@ -14,12 +14,14 @@
 #include "precos_lote.h"
 #include "purchase_orders/core/lotes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "settlement/acerto.h"
 
 #include <QScopedValueRollback>
 #include <QColor>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace valto::ordens {
 
@@ -48,9 +50,10 @@ TLotesOrdemCompra::TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&e
     SpeedButton39 = botao(painel, "SpeedButton39", "Escala", "Cadastrar Escala de Abate");
     btnCancelaLote = botao(painel, "btnCancelaLote", "Cancelar", "Cancelar o Lote para o faturamento");
     btnRetornaLote = botao(painel, "btnRetornaLote", "Retornar", "Retornar o Lote para o faturamento");
+    btnAcerto = botao(painel, "btnAcerto", "Acerto", "Acerto");
     btnCancelaLote->setVisible(false);
     btnRetornaLote->setVisible(false);
-    for (QToolButton *b : {SpeedButton39, btnCancelaLote, btnRetornaLote}) lado->addWidget(b);
+    for (QToolButton *b : {SpeedButton39, btnCancelaLote, btnRetornaLote, btnAcerto}) lado->addWidget(b);
     lado->addStretch();
     auto *grade = new QVBoxLayout;
     grade->addWidget(cxGrid2DBTableView1, 1);
@@ -64,6 +67,7 @@ TLotesOrdemCompra::TLotesOrdemCompra(TF_OrdemCompraDetalhe &editor) : QObject(&e
     connect(SpeedButton39, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton39Click(); }));
     connect(btnCancelaLote, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { btnCancelaLoteClick(); }));
     connect(btnRetornaLote, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { btnRetornaLoteClick(); }));
+    connect(btnAcerto, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { btnAcertoClick(); }));
     connect(cxGrid2DBTableView1, &QAbstractItemView::doubleClicked, this, [this] { SpeedButton39->click(); });
     connect(cxGrid2DBTableView1, &QAbstractItemView::clicked, this, [this] {
         if (!editor_.dados()) return;
@@ -285,6 +289,24 @@ bool TLotesOrdemCompra::validarLoteEncerradoComNegociacaoOC() {
     if (inteiro(encerrado) != 1) return true;
     ui::messageBox(S("Atenção!! O Lote já foi encerrado."), S("Atenção"), ui::Icon::Warning, ui::Ok);
     return false;
+}
+
+void TLotesOrdemCompra::btnAcertoClick() {
+    if (!btnAcerto->isEnabled()) return;
+    TDadosOrdemCompraDetalhe &d = dados();
+    for (db::Query *q : {&d.Q_LoteAbate, &d.Q_LoteAbatePreco}) {
+        if (!q->editing()) continue;
+        db::Transaction t(*q->database());
+        q->post();
+        q->applyUpdates();
+        t.commit();
+        q->commitUpdates();
+    }
+    QVariant numero = campo(*editor_.MainTable, "Número Ordem Compra");
+    if (db::isNullValue(numero)) numero = d.idOrdem();
+    auto janela = std::make_unique<acerto::TF_Acerto>();
+    janela->FIdOrdemCompraGado = db::variantToDouble(numero);
+    janela->exec();
 }
 
 void TLotesOrdemCompra::SpeedButton39Click() {

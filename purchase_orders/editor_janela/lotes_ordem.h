@@ -33,6 +33,7 @@ public:
     ui::DbGrid *cxGrid2DBTableView1;
     ui::DBCheckBox *cbxHabilitadoUE; // "Habilitado União Européia" of the focused lot
     QToolButton *SpeedButton39, *btnCancelaLote, *btnRetornaLote;
+    QToolButton *btnAcerto;  // the order's settlements
 
     // The schedule change from the order (another window); while none is set
     // the button stays off.
@@ -64,6 +65,8 @@ public:
     void btnCancelaLoteClick();
     void btnRetornaLoteClick();
     void SpeedButton39Click();
+    // Stores pending lot and lot-price rows, then shows the settlements.
+    void btnAcertoClick();
 
 private:
     TDadosOrdemCompraDetalhe &dados();

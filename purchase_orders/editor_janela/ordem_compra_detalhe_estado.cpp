@@ -11,6 +11,7 @@
 #include "tabela_desconto.h"
 #include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
 #include "itens_ordem.h"
+#include "lotes_ordem.h"
 
 #include "framework/guard.h"
 #include "platform/core/errors.h"
@@ -163,6 +164,7 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::cxDBRadioGroupNegociacao: w = Negociacao ? Negociacao->cxDBRadioGroupNegociacao : nullptr; break;
         case Controle::DBCheckBox2: w = Negociacao ? Negociacao->DBCheckBox2 : nullptr; break;
         case Controle::cxDBRadioGroup1: w = DBComboTipoAbate; break;
+        case Controle::btnAcerto: w = Lotes ? Lotes->btnAcerto : nullptr; break;
         default: continue; // controls of pages this editor does not have yet
         }
         if (w) w->setEnabled(usar);
