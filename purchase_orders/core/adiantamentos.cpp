@@ -384,9 +384,16 @@ void novaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o
 
 namespace {
 
+// The supplier's bank data is written in the same save as what needs it; an
+// owner without a supplier row is refused before anything is written.
+void exigeFornecedor(db::Database &d, qlonglong entidade) {
+    if (inteiro(d.scalar(S("SELECT count(*) FROM VALTO_MAT.FORNECEDOR WHERE id_entidade = :entidade"),
+                         {{S("entidade"), entidade}})) == 0)
+        recusa(msg_adiantamento::kSemFornecedor);
+}
+
 void gravaFornecedor(db::Database &d, qlonglong entidade, const QVariant &banco, const QVariant &conta,
                      const QVariant &agencia, const QVariant &digitoConta, const QVariant &digitoAgencia, int tipo) {
-    // a rancher without a supplier row has no bank data to take
     d.exec(S("UPDATE VALTO_MAT.FORNECEDOR SET codigo_banco = :banco, conta_corrente_fornecedor = :conta,\n"
              "       codigo_agencia = :agencia, digito_conta_corrente = :dig_conta, digito_agencia = :dig_agencia,\n"
              "       tipo_conta = :tipo\n"
@@ -413,6 +420,7 @@ void gravaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &
     if (vazio(f(q, "FAVORECIDO"))) recusa(msg_adiantamento::kFavorecido, "FAVORECIDO");
     if (vazio(f(q, "AGENCIA"))) recusa(msg_adiantamento::kAgencia, "AGENCIA");
     if (vazio(f(q, "CONTA"))) recusa(msg_adiantamento::kConta, "CONTA");
+    exigeFornecedor(d, o.idEntidadeProprietario);
 
     const QVariant banco = f(q, "CODIGO_BANCO").value();
     qlonglong id = 0;
@@ -449,6 +457,7 @@ void atualizaFornecedorAdiantamento(db::Database &d, db::Query &q, const OrdemAd
     if (f(q, "CODIGO_BANCO").isNull()) recusa(msg_adiantamento::kFornecedorBanco, "CODIGO_BANCO");
     if (vazio(f(q, "AGENCIA"))) recusa(msg_adiantamento::kFornecedorAgencia, "AGENCIA");
     if (vazio(f(q, "CONTA_CORRENTE"))) recusa(msg_adiantamento::kFornecedorConta, "CONTA_CORRENTE");
+    exigeFornecedor(d, o.idEntidadeProprietario);
     gravaFornecedor(d, o.idEntidadeProprietario, f(q, "CODIGO_BANCO").value(), f(q, "CONTA_CORRENTE").value(),
                     f(q, "AGENCIA").value(), f(q, "DIGITO_CONTA_CORRENTE").value(), f(q, "DIGITO_AGENCIA").value(),
                     tipoConta(f(q, "TIPO_CONTA").value()));

@@ -126,6 +126,9 @@ inline const QString kFornecedorNome = QStringLiteral("Atenção! Nome do Favore
 inline const QString kFornecedorBanco = QStringLiteral("Atenção! Banco do Favorecido não informado!");
 inline const QString kFornecedorAgencia = QStringLiteral("Atenção! Agência do Favorecido não informado!");
 inline const QString kFornecedorConta = QStringLiteral("Atenção! Conta Corrente do Favorecido não informado!");
+inline const QString kSemFornecedor = QStringLiteral(
+    "Atenção! O Pecuarista da Ordem de Compra não possui cadastro de Fornecedor! Não é possível atualizar a conta "
+    "do Favorecido no cadastro do Fornecedor.");
 } // namespace msg_adiantamento
 
 } // namespace valto::ordens

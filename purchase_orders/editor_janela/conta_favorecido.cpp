@@ -29,8 +29,9 @@ QHBoxLayout *linha(std::initializer_list<QWidget *> ws) {
     return h;
 }
 
-// The owner's active registered accounts, then its supplier's account with
-// each registered account of the same bank, unless the register has it.
+// The owner's active registered accounts, then its supplier's account once,
+// unless the register has it; that one has no register id until the save
+// registers it.
 const char *kContas =
     "SELECT * FROM (\n"
     "SELECT x.*, row_number() OVER (ORDER BY x.ordem, x.\"ID Conta Corrente\") AS \"Seq\" FROM (\n"
@@ -45,11 +46,9 @@ const char *kContas =
     "UNION ALL\n"
     "SELECT 2, f.codigo_banco, b.nome, f.codigo_agencia, f.digito_agencia, f.conta_corrente_fornecedor,\n"
     "       f.digito_conta_corrente, f.razao_social, f.cgc, f.id_entidade,\n"
-    "       CASE WHEN f.tipo_conta = '2' THEN 2 ELSE 1 END, 'J', c.id_conta_corrente_entidade\n"
+    "       CASE WHEN f.tipo_conta = '2' THEN 2 ELSE 1 END, 'J', NULL::numeric\n"
     "  FROM VALTO_MAT.FORNECEDOR f\n"
     "  JOIN VALTO_FIN.BANCO b ON b.codigo_banco = f.codigo_banco\n"
-    "  JOIN VALTO_FIN.CONTA_CORRENTE_ENTIDADE c\n"
-    "    ON c.id_entidade = f.id_entidade AND c.codigo_banco = f.codigo_banco AND c.ativa = 1\n"
     " WHERE f.id_entidade = :entidade\n"
     "   AND NOT EXISTS (SELECT 1 FROM VALTO_FIN.CONTA_CORRENTE_ENTIDADE c3\n"
     "                    WHERE c3.id_entidade = f.id_entidade AND c3.codigo_banco = f.codigo_banco\n"
@@ -220,15 +219,11 @@ void TF_OrdemCompraContaFavorecido::B_GravaClick() {
     if (QWidget *w = focusWidget()) {
         if (auto *d = dynamic_cast<ui::DataAware *>(w)) d->commitEdit();
     }
-    bool ativa = false;
-    try {
-        ativa = validaContaFavorecido(banco(), ordem_.idEntidadeProprietario,
-                                      contas_.fieldByName(S("CODIGO_BANCO")).value(),
-                                      contas_.fieldByName(S("AGENCIA")).asString(),
-                                      contas_.fieldByName(S("CONTA")).asString());
-    } catch (...) {
-        return;
-    }
+    // a failing check is an error to show, never a silent stop
+    const bool ativa = validaContaFavorecido(banco(), ordem_.idEntidadeProprietario,
+                                             contas_.fieldByName(S("CODIGO_BANCO")).value(),
+                                             contas_.fieldByName(S("AGENCIA")).asString(),
+                                             contas_.fieldByName(S("CONTA")).asString());
     if (!ativa) {
         ui::messageBox(msg_adiantamento::kContaInativa, S("Atenção"), ui::Icon::Warning, ui::Ok);
         activateWindow();

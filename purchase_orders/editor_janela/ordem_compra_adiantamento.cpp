@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "settlement/core/acerto.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -65,6 +66,29 @@ const char *kContasDoDono =
     "                      AND c3.conta IS NOT DISTINCT FROM f.conta_corrente_fornecedor\n"
     "                      AND c3.digito_conta IS NOT DISTINCT FROM f.digito_conta_corrente)\n"
     ") contas";
+
+// The commitments (or ledger accounts) the advance may take; a typed code
+// must be one of them.
+const char *sqlEmpenhos(bool unificado) {
+    return unificado
+               ? "SELECT DISTINCT em.descricao AS \"Descrição\", em.codigo_empenho AS \"Código Conta Contábil\"\n"
+                 "  FROM VALTO_GER.EMPENHO em /*PRG# 3357*/\n"
+                 "  JOIN VALTO_FIS.CONTA_CONTABIL c ON c.conta = em.codigo_empenho\n"
+                 " WHERE em.ativo = 1 AND em.tipo_empenho_financeiro = 1\n"
+                 "   AND (c.codigo_empresa = :empresa\n"
+                 "        OR c.codigo_empresa IN (SELECT fi.codigo_empresa FROM VALTO_FIS.FILIAL fi\n"
+                 "                                 WHERE fi.codigo_empresa_filial = :empresa))\n"
+                 "   AND VALTO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(c.codigo_empresa, c.conta) = 0"
+               : "SELECT DISTINCT em.descricao AS \"Descrição\", em.codigo_empenho AS \"Código Empenho\"\n"
+                 "  FROM VALTO_GER.EMPENHO em /*PRG# 3357*/\n"
+                 "  JOIN VALTO_GER.GRUPO_EMPENHO g ON g.id_grupo_empenho = em.id_grupo_empenho\n"
+                 "  JOIN VALTO_GER.EMPENHO_CONTA ec ON ec.codigo_empenho = em.codigo_empenho\n"
+                 "   AND ec.codigo_empresa = :empresa\n"
+                 "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO ocf ON ocf.codigo_objeto_custo = ec.codigo_objeto_custo\n"
+                 "  JOIN VALTO_RH.FUNCIONARIO fu ON fu.codigo_funcionario = ocf.codigo_funcionario\n"
+                 "   AND upper(fu.username) = upper(valto.usuario())\n"
+                 " WHERE em.ativo = 1 AND em.tipo_empenho_financeiro = 1";
+}
 
 } // namespace
 
@@ -292,11 +316,24 @@ void TF_OrdemCompraAdiantamento::DBEdit3Exit() {
 void TF_OrdemCompraAdiantamento::DBEdit6Exit() {
     if (!MainTable || !MainTable->editing()) return;
     db::Field codigo = MainTable->fieldByName(S("CODIGO_EMPENHO"));
+    const QString texto = codigo.isNull() ? QString() : codigo.asString().trimmed();
     MainTable->fieldByName(S("DESCRICAO_EMPENHO"))
-        .setValue(codigo.isNull() || codigo.asString().trimmed().isEmpty()
-                      ? QVariant()
-                      : banco().scalar(S("SELECT descricao FROM VALTO_GER.EMPENHO WHERE codigo_empenho = :1"),
-                                       {{S("1"), codigo.asString().trimmed()}}));
+        .setValue(texto.isEmpty() ? QVariant()
+                                  : banco().scalar(S("SELECT descricao FROM VALTO_GER.EMPENHO WHERE codigo_empenho = :1"),
+                                                   {{S("1"), texto}}));
+    if (texto.isEmpty() || !ordem) return;
+    // a code typed by hand must be one the search would have offered
+    const bool unificado = plano_contas_unificado == 1;
+    const QString coluna = unificado ? S("Código Conta Contábil") : S("Código Empenho");
+    const bool oferecido =
+        inteiro(banco().scalar(S("SELECT count(*) FROM (") + S(sqlEmpenhos(unificado)) + S(") oferecidos WHERE \"") +
+                                   coluna + S("\" = :codigo"),
+                               {{S("empresa"), ordem().codigoEmpresa}, {S("codigo"), texto}})) > 0;
+    if (oferecido) return;
+    ui::messageBox(unificado ? acerto::msg_acerto::kContaContabilInvalida : acerto::msg_acerto::kEmpenhoInvalido,
+                   QString(), ui::Icon::Warning, ui::Ok);
+    if (DBEdit6->isEnabled()) DBEdit6->setFocus();
+    throw Abort();
 }
 
 void TF_OrdemCompraAdiantamento::DBEdit7Exit() {
@@ -322,26 +359,8 @@ void TF_OrdemCompraAdiantamento::SpeedButton12Click() {
 void TF_OrdemCompraAdiantamento::SpeedButton1Click() {
     if (!MainTable || !MainTable->editing() || !ordem) return;
     const db::Params p{{S("empresa"), ordem().codigoEmpresa}};
-    const QString sql =
-        plano_contas_unificado == 1
-            ? S("SELECT DISTINCT em.descricao AS \"Descrição\", em.codigo_empenho AS \"Código Conta Contábil\"\n"
-                "  FROM VALTO_GER.EMPENHO em /*PRG# 3357*/\n"
-                "  JOIN VALTO_FIS.CONTA_CONTABIL c ON c.conta = em.codigo_empenho\n"
-                " WHERE em.ativo = 1 AND em.tipo_empenho_financeiro = 1\n"
-                "   AND (c.codigo_empresa = :empresa\n"
-                "        OR c.codigo_empresa IN (SELECT fi.codigo_empresa FROM VALTO_FIS.FILIAL fi\n"
-                "                                 WHERE fi.codigo_empresa_filial = :empresa))\n"
-                "   AND VALTO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(c.codigo_empresa, c.conta) = 0")
-            : S("SELECT DISTINCT em.descricao AS \"Descrição\", em.codigo_empenho AS \"Código Empenho\"\n"
-                "  FROM VALTO_GER.EMPENHO em /*PRG# 3357*/\n"
-                "  JOIN VALTO_GER.GRUPO_EMPENHO g ON g.id_grupo_empenho = em.id_grupo_empenho\n"
-                "  JOIN VALTO_GER.EMPENHO_CONTA ec ON ec.codigo_empenho = em.codigo_empenho\n"
-                "   AND ec.codigo_empresa = :empresa\n"
-                "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO ocf ON ocf.codigo_objeto_custo = ec.codigo_objeto_custo\n"
-                "  JOIN VALTO_RH.FUNCIONARIO fu ON fu.codigo_funcionario = ocf.codigo_funcionario\n"
-                "   AND upper(fu.username) = upper(valto.usuario())\n"
-                " WHERE em.ativo = 1 AND em.tipo_empenho_financeiro = 1");
-    const QVariant codigo = ui::F_PesquisaGlobal5->Open(sql, p, 2, 1, 3, ui::pgWordSearch);
+    const QVariant codigo =
+        ui::F_PesquisaGlobal5->Open(S(sqlEmpenhos(plano_contas_unificado == 1)), p, 2, 1, 3, ui::pgWordSearch);
     if (db::isNullValue(codigo) || codigo.toString().isEmpty()) return;
     MainTable->fieldByName(S("CODIGO_EMPENHO")).setValue(codigo);
     DBEdit6Exit();
@@ -386,14 +405,11 @@ void TF_OrdemCompraAdiantamento::B_GravaClick() {
     if (!MainTable || !ordem) return;
     db::Query &q = *MainTable;
     const OrdemAdiantamento o = ordem();
-    bool ativa = false;
-    try {
-        ativa = validaContaFavorecido(banco(), o.idEntidadeProprietario, q.fieldByName(S("CODIGO_BANCO")).value(),
-                                      q.fieldByName(S("AGENCIA")).asString(),
-                                      q.fieldByName(S("CONTA_CORRENTE")).asString());
-    } catch (...) {
-        return;
-    }
+    // a failing check is an error to show, never a silent stop
+    const bool ativa = validaContaFavorecido(banco(), o.idEntidadeProprietario,
+                                             q.fieldByName(S("CODIGO_BANCO")).value(),
+                                             q.fieldByName(S("AGENCIA")).asString(),
+                                             q.fieldByName(S("CONTA_CORRENTE")).asString());
     if (!ativa) {
         ui::messageBox(msg_adiantamento::kContaInativa, S("Atenção"), ui::Icon::Warning, ui::Ok);
         if (DBEdit3->isEnabled()) DBEdit3->setFocus();

@@ -8,6 +8,7 @@
 #include "../framework/modal.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "framework/preview.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
@@ -479,4 +480,178 @@ TEST_F(AdiantamentosTest, ReciboComValorPorExtensoNasDuasVias) {
     bool data = false;
     for (const QString &t : textos) data = data || t.endsWith(S(", 09/12/2026"));
     EXPECT_TRUE(data) << textos.join(QLatin1Char('|')).toStdString();
+}
+
+// With "Atualizar Conta no Cadastro do Fornecedor" the supplier's bank data
+// and the payee type go with the advance: a failure after the supplier update
+// leaves advance, supplier and accounts as they were, and reaches the error
+// window with the advance still in insert.
+TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
+    const std::string adiantamentos = sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado");
+    const std::string antes = contas();
+    auto fornecedor = [&] {
+        return sql("SELECT coalesce(codigo_banco::text, '-') || ':' || coalesce(conta_corrente_fornecedor, '-')"
+                   " FROM valto_mat.fornecedor WHERE codigo_fornecedor = 101");
+    };
+    tdb.admin("CREATE FUNCTION valto_pec.falha_teste() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'falha injetada'; END$$;"
+              "CREATE TRIGGER falha_teste BEFORE INSERT ON valto_pec.adiantamento_compra_gado"
+              " FOR EACH ROW EXECUTE FUNCTION valto_pec.falha_teste()");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        naJanela(w.Adiantamentos->SpeedButton18, [&](TF_OrdemCompraAdiantamento &j) {
+            db::Query &n = *j.MainTable;
+            n.fieldByName(S("VALOR")).setValue(300);
+            n.fieldByName(S("TIPO")).setValue(S("TAXA"));
+            n.fieldByName(S("CODIGO_BANCO")).setValue(1);
+            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765-0"));
+            j.DBLookupComboBox1->setKeyValue(3);
+            j.rbPessoaFisica->setChecked(true);
+            j.ChkBxIncluirContaCorrenteEntidade->setChecked(true);
+            {
+                ScriptedDialogs d;
+                d.expect(S("falha injetada"));
+                EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+            }
+            EXPECT_TRUE(j.isVisible());
+            EXPECT_EQ(n.state(), db::DataSetState::Insert);
+            EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), adiantamentos);
+            EXPECT_EQ(fornecedor(), "-:-");
+            EXPECT_EQ(contas(), antes);
+            // without the fault the same save writes all three
+            tdb.admin("DROP TRIGGER falha_teste ON valto_pec.adiantamento_compra_gado");
+            ScriptedDialogs nenhum;
+            EXPECT_TRUE(ui::guard([&] { j.B_GravaClick(); }));
+            EXPECT_FALSE(j.isVisible());
+        });
+    });
+    EXPECT_EQ(fornecedor(), "1:98765-0");
+    EXPECT_EQ(sql("SELECT string_agg(DISTINCT tipo_pessoa_favorecido, ',') FROM valto_fin.conta_corrente_entidade"
+                  " WHERE id_entidade = 101"),
+              "F");
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), std::to_string(std::stoi(adiantamentos) + 1));
+}
+
+// An owner without a supplier row is refused before anything is written, in
+// the advance window and in the payee-account window; a failing account check
+// reaches the error window.
+TEST_F(AdiantamentosTest, SemFornecedorRecusadoEFalhaDaChecagemMostrada) {
+    tdb.admin("UPDATE valto_mat.fornecedor SET id_entidade = NULL WHERE codigo_fornecedor = 101");
+    const std::string antes = contas();
+    const std::string adiantamentos = sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        naJanela(w.Adiantamentos->SpeedButton18, [&](TF_OrdemCompraAdiantamento &j) {
+            db::Query &n = *j.MainTable;
+            n.fieldByName(S("VALOR")).setValue(300);
+            n.fieldByName(S("TIPO")).setValue(S("TAXA"));
+            n.fieldByName(S("CODIGO_BANCO")).setValue(1);
+            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765-0"));
+            j.DBLookupComboBox1->setKeyValue(3);
+            j.rbPessoaFisica->setChecked(true);
+            j.ChkBxIncluirContaCorrenteEntidade->setChecked(true);
+            {
+                ScriptedDialogs d;
+                d.expect(m::kSemFornecedor);
+                EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+            }
+            EXPECT_EQ(n.state(), db::DataSetState::Insert);
+            // the account check failing is shown, not swallowed
+            tdb.admin("REVOKE SELECT ON valto_fin.conta_corrente_entidade FROM valto_user");
+            {
+                ScriptedDialogs d;
+                d.expect(S("conta_corrente_entidade"));
+                EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+            }
+            tdb.admin("GRANT SELECT ON valto_fin.conta_corrente_entidade TO valto_user");
+            EXPECT_TRUE(j.isVisible());
+            n.cancel();
+        });
+        TContasBancariasOrdemCompra &c = *w.ContasBancarias;
+        db::Query &q = w.dados()->Q_AcertoContasBancarias;
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraContaFavorecido *>(d);
+            ASSERT_NE(j, nullptr);
+            q.fieldByName(S("CODIGO_BANCO")).setValue(1);
+            q.fieldByName(S("AGENCIA")).setValue(S("5555"));
+            q.fieldByName(S("CONTA")).setValue(S("1212-1"));
+            ScriptedDialogs dlg;
+            dlg.expect(m::kSemFornecedor);
+            EXPECT_FALSE(ui::guard([&] { j->B_GravaClick(); }));
+            EXPECT_EQ(q.state(), db::DataSetState::Insert);
+            j->B_SairClick();
+        });
+        c.btn_NovoContaBancaria->click();
+        EXPECT_EQ(q.recordCount(), 1);
+    });
+    EXPECT_EQ(contas(), antes);
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), adiantamentos);
+}
+
+// The supplier's account the register lacks is offered once, with no other
+// account's id, even when the owner has no account at that bank; the save
+// registers it. An account the register has is not offered twice.
+TEST_F(AdiantamentosTest, ContaDoFornecedorOferecidaUmaVez) {
+    tdb.admin("UPDATE valto_mat.fornecedor SET codigo_banco = 33, codigo_agencia = '0101', digito_agencia = NULL,"
+              " conta_corrente_fornecedor = '2020-2', digito_conta_corrente = NULL, tipo_conta = '1'"
+              " WHERE codigo_fornecedor = 101");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        TContasBancariasOrdemCompra &c = *w.ContasBancarias;
+        db::Query &q = w.dados()->Q_AcertoContasBancarias;
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraContaFavorecido *>(d);
+            ASSERT_NE(j, nullptr);
+            test::whenModal([&](QDialog *s) {
+                auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(s);
+                ASSERT_NE(p, nullptr);
+                db::Query &r = *p->Query;
+                int doFornecedor = 0;
+                for (r.first(); !r.eof(); r.next())
+                    if (r.fieldByName(S("Banco")).asInteger() == 33) {
+                        ++doFornecedor;
+                        EXPECT_TRUE(r.fieldByName(S("ID Conta Corrente")).isNull());
+                    }
+                EXPECT_EQ(doFornecedor, 1);
+                ASSERT_TRUE(r.locate(S("Banco"), 33));
+                p->B_OK->click();
+            });
+            j->SpeedButton3->click();
+            EXPECT_EQ(q.fieldByName(S("CONTA")).asString(), S("2020-2"));
+            EXPECT_TRUE(q.fieldByName(S("ID_CONTA_CORRENTE_ENTIDADE")).isNull());
+            ScriptedDialogs nenhum;
+            EXPECT_TRUE(ui::guard([&] { j->B_GravaClick(); }));
+        });
+        c.btn_NovoContaBancaria->click();
+        EXPECT_EQ(q.recordCount(), 2);
+        // now registered: offered once, from the register
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraContaFavorecido *>(d);
+            ASSERT_NE(j, nullptr);
+            test::whenModal([&](QDialog *s) {
+                auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(s);
+                ASSERT_NE(p, nullptr);
+                db::Query &r = *p->Query;
+                int banco33 = 0;
+                for (r.first(); !r.eof(); r.next())
+                    if (r.fieldByName(S("Banco")).asInteger() == 33) {
+                        ++banco33;
+                        EXPECT_FALSE(r.fieldByName(S("ID Conta Corrente")).isNull());
+                    }
+                EXPECT_EQ(banco33, 1);
+                p->B_Cancela->click();
+            });
+            j->SpeedButton3->click();
+            j->B_SairClick();
+        });
+        c.btn_NovoContaBancaria->click();
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_fin.conta_corrente_entidade WHERE id_entidade = 101 AND codigo_banco = 33"
+                  " AND agencia = '0101' AND conta = '2020-2' AND ativa = 1"),
+              "1");
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.acerto_conta_bancaria a JOIN valto_fin.conta_corrente_entidade c"
+                  " ON c.id_conta_corrente_entidade = a.id_conta_corrente_entidade"
+                  " WHERE a.id_ordem_compra_gado = 1004 AND c.codigo_banco = 33"),
+              "1");
 }
