@@ -80,8 +80,8 @@ void configuraAcertos(db::Query &q) {
         "  LEFT JOIN VALTO_FIN.CIDADE ci ON ci.id_cidade = cp.codigo_cidade\n"
         " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO AND a.situacao_acerto = 'C'\n"
         "/* Clausula WHERE */\n"
-        " ORDER BY a.id_acerto\n"
-        "/* Clausula ORDER BY */"));
+        "/* Clausula ORDER BY */\n"
+        " ORDER BY a.id_acerto"));
     for (const char *c : kCamposAcerto) {
         db::FieldDef &def = q.fieldSetup(QString::fromUtf8(c));
         def.readOnly = true;
@@ -229,7 +229,7 @@ QString sqlPesquisaEmpenho(bool planoContasUnificado) {
 
 db::Params parametrosPesquisaEmpenho(db::Database &d, const ContextoAcerto &c) {
     db::Params p{{S("grupo"), config(d, "grupo_empenho")}};
-    if (c.planoContasUnificado) p.append({S("empresa"), c.codigoEmpresa});
+    if (c.planoContasUnificado) p.set(S("empresa"), c.codigoEmpresa);
     return p;
 }
 
@@ -238,7 +238,7 @@ namespace {
 // The typed code among what the commitment search offers.
 bool empenhoOferecido(db::Database &d, const QString &codigo, const ContextoAcerto &c) {
     db::Params p = parametrosPesquisaEmpenho(d, c);
-    p.append({S("codigo"), codigo});
+    p.set(S("codigo"), codigo);
     return inteiro(d.scalar(S("SELECT count(*) FROM (") + sqlPesquisaEmpenho(c.planoContasUnificado) +
                                 S(") oferecidos WHERE \"Código\" = :codigo"),
                             p)) > 0;

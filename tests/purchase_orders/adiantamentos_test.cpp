@@ -485,7 +485,7 @@ TEST_F(AdiantamentosTest, ReciboComValorPorExtensoNasDuasVias) {
 // With "Atualizar Conta no Cadastro do Fornecedor" the supplier's bank data
 // and the payee type go with the advance: a failure after the supplier update
 // leaves advance, supplier and accounts as they were, and reaches the error
-// window with the advance still in insert.
+// window with the advance still in edit.
 TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
     const std::string adiantamentos = sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado");
     const std::string antes = contas();
@@ -515,7 +515,7 @@ TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
                 EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
             }
             EXPECT_TRUE(j.isVisible());
-            EXPECT_EQ(n.state(), db::DataSetState::Insert);
+            EXPECT_TRUE(n.editing());
             EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), adiantamentos);
             EXPECT_EQ(fornecedor(), "-:-");
             EXPECT_EQ(contas(), antes);

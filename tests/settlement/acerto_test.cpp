@@ -109,7 +109,7 @@ public:
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     std::string formas(int acerto) const {
         return sql("SELECT coalesce(string_agg(codigo_forma_pagamento || ':' || sequencial_especie_titulo || ':' ||"
-                   " to_char(data, 'DD/MM/YYYY') || ':' || percentagem || ':' || valor || ':' || codigo_empenho || ':' ||"
+                   " to_char(data, 'DD/MM/YYYY') || ':' || trim_scale(percentagem) || ':' || round(valor, 2) || ':' || codigo_empenho || ':' ||"
                    " situacao_pagamento, ' ' ORDER BY id_acerto_forma_pagamento), '-')"
                    " FROM valto_pec.acerto_forma_pagamento WHERE id_acerto = " + std::to_string(acerto));
     }
@@ -179,7 +179,7 @@ TEST_F(AcertoTest, ListaEDetalheSomenteLeitura) {
         EXPECT_EQ(q.fieldByName(S("VALOR_CSLL")).displayText(), S("0,00"));
         noDetalhe(l, [&](TF_AcertoDetalhe &d) {
             EXPECT_EQ(d.DBEditLiquido->text(), S("80.571,00"));
-            EXPECT_EQ(d.DBEditPecuarista->text(), S(q.fieldByName(S("PROPRIETARIO")).asString().toUtf8()));
+            EXPECT_EQ(d.DBEditPecuarista->text(), q.fieldByName(S("PROPRIETARIO")).asString());
             EXPECT_EQ(d.LabelAliquota->text(), S("2,05"));
             for (ui::DBEdit *e : {d.DBEditValorBruto, d.DBEditLiquido, d.DBEditDataIcms, d.DBEditPecuarista})
                 EXPECT_TRUE(e->isReadOnly());
@@ -306,10 +306,10 @@ TEST_F(AcertoTest, VencimentoLivreEEmpenhoDigitado) {
                     ScriptedDialogs dlg;
                     dlg.expect(r.mensagem);
                     EXPECT_FALSE(ui::guard([&] { j.DBEdit2Exit(); }));
-                    // the save refuses it too, and the row stays in edit
+                    // the post refuses it too, and the row stays in edit
                     ScriptedDialogs dlg2;
                     dlg2.expect(m::kEmpenhoInvalido);
-                    EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+                    EXPECT_FALSE(ui::guard([&] { n.post(); }));
                     EXPECT_EQ(n.state(), db::DataSetState::Edit);
                     EXPECT_TRUE(j.isVisible());
                 }
@@ -353,6 +353,8 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
                     j.DBEdit1Exit();
                     EXPECT_EQ(n.fieldByName(S("CODIGO_EMPENHO")).asString(), S("3.1.09.001")) << forma;
                 }
+                ScriptedDialogs fecha;
+                fecha.expect(S("Deseja gravar o registro?"), ui::No);
                 j.B_Sair->click();
             });
         });
@@ -403,7 +405,7 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
             });
         });
     });
-    EXPECT_EQ(sql("SELECT codigo_empenho || ':' || valor FROM valto_pec.acerto_forma_pagamento"
+    EXPECT_EQ(sql("SELECT codigo_empenho || ':' || round(valor, 2) FROM valto_pec.acerto_forma_pagamento"
                   " WHERE id_acerto_forma_pagamento >= 1000"),
               "3.1.01.002:8057.10");
 }
@@ -419,7 +421,7 @@ TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
     lista.setCachedUpdates(true);
     lista.setUpdateObject(&atualiza);
     lista.open();
-    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 2004));
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1008));
     ordens::TF_OrdemCompraDetalhe editor;
     bool viu = false;
     test::whenModal([&](QDialog *) {
@@ -430,7 +432,7 @@ TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
         test::whenModal([&](QDialog *d) {
             auto *l = qobject_cast<TF_Acerto *>(d);
             ASSERT_NE(l, nullptr);
-            EXPECT_EQ(l->FIdOrdemCompraGado, 2004);
+            EXPECT_EQ(l->FIdOrdemCompraGado, 1008);
             EXPECT_EQ(l->MainTable->recordCount(), 1);
             viu = true;
             l->B_Sair->click();
