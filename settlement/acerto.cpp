@@ -165,11 +165,10 @@ void TF_AcertoDetalheItem::FormShow() {
         {DBEdit1, "CODIGO_FORMA_PAGAMENTO"}, {DBTextForma, "Forma Pagamento"}, {DBLookupComboBox1, "SEQUENCIAL_ESPECIE_TITULO"},
         {AdrockDBDateTimeEdit1, "DATA"},     {DBEdit3, "PERCENTAGEM"},          {DBEdit4, "VALOR"},
         {DBEdit2, "CODIGO_EMPENHO"},         {DBTextEmpenho, "Empenho"}};
-    for (const auto &[controle, campo] : campos) controle->bind(q, QString::fromUtf8(campo));
     Q_EspecieTitulo.setDatabase(&bancoDe(*q));
     Q_EspecieTitulo.close();
     Q_EspecieTitulo.open();
-    DBLookupComboBox1->setKeyValue(q->fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).value());
+    for (const auto &[controle, campo] : campos) controle->bind(q, QString::fromUtf8(campo));
     if (q->state() == db::DataSetState::Edit)
         vencimentoLivre(inteiro(q->fieldByName(S("CODIGO_FORMA_PAGAMENTO")).value()) == kFormaVencimentoLivre);
     plano_contas_unificado = detalhe_.contexto().planoContasUnificado ? 1 : 0;

@@ -34,7 +34,9 @@ QHBoxLayout *linha(std::initializer_list<QWidget *> ws) {
 // registers it.
 const char *kContas =
     "SELECT * FROM (\n"
-    "SELECT x.*, row_number() OVER (ORDER BY x.ordem, x.\"ID Conta Corrente\") AS \"Seq\" FROM (\n"
+    "SELECT x.\"Banco\", x.\"Descrição\", x.\"Agência\", x.\"Dígito Agência\", x.\"Conta\", x.\"Dígito Conta\",\n"
+    "       x.\"Favorecido\", x.\"CNPJ/CPF\", x.\"Código Favorecido\", x.\"Tipo Conta\", x.\"Tipo Pessoa\",\n"
+    "       x.\"ID Conta Corrente\", row_number() OVER (ORDER BY x.ordem, x.\"ID Conta Corrente\") AS \"Seq\" FROM (\n"
     "SELECT 1 AS ordem, c.codigo_banco AS \"Banco\", b.nome AS \"Descrição\", c.agencia AS \"Agência\",\n"
     "       c.digito_agencia AS \"Dígito Agência\", c.conta AS \"Conta\", c.digito_conta AS \"Dígito Conta\",\n"
     "       c.nome AS \"Favorecido\", c.cnpj_cpf_favorecido AS \"CNPJ/CPF\", c.id_entidade AS \"Código Favorecido\",\n"

@@ -52,9 +52,9 @@ ContextoAcerto contextoDe(db::Database &d, db::Query &acerto) {
 
 void configuraAcertos(db::Query &q) {
     q.setSql(S(
-        "SELECT a.id_acerto, a.id_ordem_compra_gado, a.data_acerto AS data, a.usuario, a.id_propriedade_rural,\n"
-        "       a.sequencial_nota_entrada, e.codigo_entidade, e.nome AS proprietario, p.inscricao_produtor,\n"
-        "       p.descricao, ne.numero_nota AS nota_entrada, ne.situacao, a.valor_bruto, a.icms_origem,\n"
+        "SELECT a.id_acerto, a.id_ordem_compra_gado, a.data_acerto AS data, a.usuario, e.codigo_entidade,\n"
+        "       e.nome AS proprietario, a.id_propriedade_rural, p.descricao, a.sequencial_nota_entrada,\n"
+        "       p.inscricao_produtor, ne.numero_nota AS nota_entrada, ne.situacao, a.valor_bruto, a.icms_origem,\n"
         "       a.valor_adiantamento, a.valor_funrural, a.valor_liquido, a.valor_despesas, a.aliquota_funrural,\n"
         "       a.encerrado, a.situacao_acerto, a.cancelado, o.compra_transferencia, o.codigo_empresa AS \"Empresa\",\n"
         "       (SELECT substr(VALTO_PEC.PKG_LOTE_ABATE__NOTAS_FISCAIS(l.id_lote_abate), 1, 70)\n"

@@ -594,6 +594,7 @@ TEST_F(AdiantamentosTest, SemFornecedorRecusadoEFalhaDaChecagemMostrada) {
 // account's id, even when the owner has no account at that bank; the save
 // registers it. An account the register has is not offered twice.
 TEST_F(AdiantamentosTest, ContaDoFornecedorOferecidaUmaVez) {
+    if (!ui::F_PesquisaGlobal5) ui::F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5;
     tdb.admin("UPDATE valto_mat.fornecedor SET codigo_banco = 33, codigo_agencia = '0101', digito_agencia = NULL,"
               " conta_corrente_fornecedor = '2020-2', digito_conta_corrente = NULL, tipo_conta = '1'"
               " WHERE codigo_fornecedor = 101");
