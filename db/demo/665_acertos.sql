@@ -9,7 +9,6 @@ INSERT INTO valto_mat.forma_pagamento (codigo_forma_pagamento, descricao, dias, 
 INSERT INTO valto_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, id_grupo_empenho) VALUES
   ('3.1.09.001', 'Compra de Gado Transferência', 1, 1, 1), ('3.1.01.010', 'Provisão de Compras', 1, 0, 1);
 UPDATE valto.config_valto SET grupo_empenho = 1;
-UPDATE valto_mat.nota_entrada SET situacao = 'LI' WHERE id_nota_entrada IN (1, 2);
 
 UPDATE valto_pec.acerto SET usuario = 'COMPRADOR', id_propriedade_rural = 1002, sequencial_nota_entrada = 1,
        valor_bruto = 233000.00, icms_origem = 2796.00, valor_liquido = 212150.00, aliquota_funrural = 0,
