@@ -187,7 +187,7 @@ TEST_F(FormasPagamentoTest, CadaVerificacaoDaLinhaRecusa) {
     recusado(1001, compra::kSomaPercentualUltrapassa);
     // a typed code that names no payment form could otherwise be stored and count toward 100 %
     novaLinha(QVariant(), "DP", 10);
-    formas->aplicaFormaPagamento(QStringLiteral("99"), false);
+    formas->aplicaFormaPagamento(QStringLiteral("98"), false);
     EXPECT_EQ(f("CODIGO_FORMA_PAGAMENTO").asInteger(), 0);
     EXPECT_TRUE(f("FORMA_PAGAMENTO_DESCRICAO").isNull());
     recusado(1001, QStringLiteral("Atenção, Código da Forma de Pagamento não cadastrado"));
