@@ -91,7 +91,7 @@ void BM_ListaPrimeiraPagina(benchmark::State &state) {
     lista.CB_Vencidos->setChecked(true);
     for (auto _ : state) {
         lista.B_PesquisaClick();
-        benchmark::DoNotOptimize(lista.MainTable->recordCount());
+        benchmark::DoNotOptimize(lista.MainTable->loadedRowCount());
     }
 }
 
