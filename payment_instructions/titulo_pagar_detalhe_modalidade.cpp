@@ -5,9 +5,11 @@
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
 #include "payment_instructions/core/chave_pix.h"
 #include "payment_instructions/core/codigos_barra.h"
 #include "payment_instructions/core/entrada_boleto.h"
+#include "payables/cadastro_bancos.h"
 #include "payables/core/titulo_pagar.h"
 #include "platform/db/values.h"
 #include "platform/serial/leitor_serial.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -46,6 +49,24 @@ QString legendaFolha(const QString &nome) {
 }
 
 QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A mode list; the old Bradesco and HSBC lists change only by the mouse.
+class ComboModos : public QComboBox {
+public:
+    ComboModos(QWidget *pai, bool teclado) : QComboBox(pai), teclado_(teclado) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (teclado_) QComboBox::keyPressEvent(e);
+        else e->accept();
+    }
+    void wheelEvent(QWheelEvent *e) override {
+        if (teclado_) QComboBox::wheelEvent(e);
+    }
+
+private:
+    bool teclado_;
+};
 
 Icon iconeDe(modalidades::Aviso a) {
     switch (a) {
@@ -102,6 +123,25 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
     setObjectName(S("F_Titulo_Pagar_Detalhe_Modalidade"));
     setWindowTitle(S("Modalidade de Pagamento"));
     resize(900, 690);
+    const auto lista = [this](const char *nome, const char *sql) {
+        auto *q = new db::Query(&instrucoes_.titulo().database(), this);
+        q->setObjectName(S(nome));
+        q->setSql(S(sql));
+        return q;
+    };
+    Q_ModalidadePagFor = lista("Q_ModalidadePagFor",
+                               "SELECT /*PRG #6018 */ modalidade_pagamento, descricao_modalidade, codigo_banco, tipo,"
+                               " eviar_observacao FROM valto_fin.v_descricao_modalidade_pagto"
+                               " WHERE codigo_banco = :codigo_banco::numeric ORDER BY descricao_modalidade");
+    Q_FinalidadeDocPagto = lista("Q_FinalidadeDocPagto",
+                                 "SELECT /*PRG #6018 */ finalidade_doc, descricao_finalidade_doc, codigo_banco"
+                                 " FROM valto_fin.v_finalidade_doc_pagto WHERE codigo_banco = :codigo_banco::numeric");
+    Q_CompTipoServicoPagto = lista("Q_CompTipoServicoPagto",
+                                   "SELECT /*PRG #6018 */ comp_tipo_servico, descricao_comp_tipo_servico, codigo_banco"
+                                   " FROM valto_fin.v_comp_tipo_servico_pagto WHERE codigo_banco = :codigo_banco::numeric");
+    Q_FinalidadeTedPagto = lista("Q_FinalidadeTedPagto",
+                                 "SELECT /*PRG #6018 */ finalidade_ted, descricao_finalidade_ted, codigo_banco"
+                                 " FROM valto_fin.v_finalidade_ted_pagto WHERE codigo_banco = :codigo_banco::numeric");
     constroi();
 
     QStringList gps;
@@ -125,6 +165,8 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
             [this](const QString &t) { guard([&] { ComDataPacketLeitorPacket(t); }); });
     connect(ComPortLeitor, &serial::LeitorSerial::conexao, this, &TF_Titulo_Pagar_Detalhe_Modalidade::ComLedChange);
     connect(B_Leitor, &QToolButton::clicked, this, [this] { guard([&] { B_LeitorClick(); }); });
+    connect(B_AtualizaCadForn, &QToolButton::clicked, this, [this] { guard([&] { B_AtualizaCadFornClick(); }); });
+    aoTeclarF3(DBEdit2, SpeedButton6);
     for (QLineEdit *e : entradasCodigoBarra)
         connect(e, &QLineEdit::returnPressed, this, [this] { guard([&] { SetarCodBarraBoleto(); }); });
     for (QComboBox *c : escolhasLeiaute)
@@ -188,9 +230,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
     SpeedButton7->setObjectName(S("SpeedButton7"));
     SpeedButton7->setText(S("+"));
     SpeedButton7->setToolTip(S("Cadastrar Bancos"));
-    // the bank register and its search are not built yet; the code is typed
-    SpeedButton6->setVisible(false);
-    SpeedButton7->setVisible(false);
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { guard([&] { SpeedButton6Click(); }); });
+    connect(SpeedButton7, &QToolButton::clicked, this, [this] { guard([&] { SpeedButton5Click(); }); });
     faixa->addWidget(SpeedButton6);
     faixa->addWidget(SpeedButton7);
     DBText2 = new QLabel(Panel1);
@@ -205,6 +246,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
 
     PageControl1 = new QTabWidget(ClientArea);
     PageControl1->setObjectName(S("PageControl1"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([&] { PageControl1Change(); }); });
     raiz->addWidget(PageControl1, 1);
     TabBradesco = abaBanco(S("TabBradesco"), S("Bradesco"));
     TabHSBC = abaBanco(S("TabHSBC"), S("HSBC"));
@@ -278,7 +320,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         auto *pg = new QGridLayout(p);
         pg->setContentsMargins(0, 0, 0, 0);
         int l = 0;
-        campo(pg, l, S("Favorecido"), edit(p, S("dbFavorecido") + suf, "RAZAO_SOCIAL_FAVORECIDO"));
+        auto *nome = edit(p, S("dbFavorecido") + suf, "RAZAO_SOCIAL_FAVORECIDO");
+        if (suf == S("Sofisa") || suf == S("Banrisul") || suf == S("Safra"))
+            nome->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
+        campo(pg, l, S("Favorecido"), nome);
         auto *d = painel(p, nomeDocumento);
         auto *dg = new QGridLayout(d);
         dg->setContentsMargins(0, 0, 0, 0);
@@ -368,37 +413,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         auto *topo = new QWidget(b.aba);
         auto *tg = new QGridLayout(topo);
         int tl = 0;
-        if (b.banco == 1) {
-            dbFormaLancamento = new DBComboBox(topo);
-            dbFormaLancamento->setObjectName(S("dbFormaLancamento"));
-            const char *itens[][2] = {{"Crédito em Conta Corrente", "01"},
-                                      {"Crédito Administrativo", "02"},
-                                      {"DOC/TED - Documento de Crédito", "03"},
-                                      {"Cartão Salário", "04"},
-                                      {"Crédito em Conta Poupança", "05"},
-                                      {"OP à disposição", "10"},
-                                      {"Liquidação de Títulos do próprio Banco", "30"},
-                                      {"Pagamento de Títulos de outros Bancos", "31"},
-                                      {"Pagamento de Contas e Tributos com Código de Barras", "11"},
-                                      {"Tributo - DARF Normal", "16"},
-                                      {"Tributo - GPS (Guia da Previdência Social)", "17"},
-                                      {"Tributo - DARF Simples", "18"},
-                                      {"Tributo - DARJ", "21"},
-                                      {"Tributo - GARE-SP ICMS", "22"},
-                                      {"Tributo - GARE-SP DR", "23"},
-                                      {"Tributo - GARE-SP ITCMD", "24"}};
-            for (const auto &i : itens) dbFormaLancamento->addValue(S(i[0]), S(i[1]));
-            dbFormaLancamento->bind(m, S("MODALIDADE_PAGAMENTO"));
-            campo(tg, tl, S("Forma de Lançamento"), dbFormaLancamento);
-            connect(dbFormaLancamento, &QComboBox::activated, this, [this] {
-                PreparaCamposBB();
-                ConfiguraCamposModalidade();
-            });
-        } else {
-            auto *modo = edit(topo, S("dbFormaLancamento") + suf, "MODALIDADE_PAGAMENTO");
-            modo->OnExit = [this](QWidget *) { ConfiguraCamposModalidade(); };
-            campo(tg, tl, S("Forma de Lançamento"), modo);
-        }
+        campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, b.banco, S(b.leiaute)));
         favorecido(topo, tg, tl, S(b.pnlFav), S(b.pnlDoc), suf);
         auto *pc = paginas(b.aba, S(b.pc), b.banco, S(b.leiaute));
         static_cast<QVBoxLayout *>(b.aba->layout())->insertWidget(0, topo);
@@ -583,17 +598,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
     auto *topo = new QWidget(TabBradesco);
     auto *tg = new QGridLayout(topo);
     int tl = 0;
-    DBComboBox1 = new DBComboBox(topo);
-    DBComboBox1->setObjectName(S("DBComboBox1"));
-    const char *modos[][2] = {{"Crédito Conta Corrente", "01"},          {"Cheque OP - Ordem Pagamento", "02"},
-                              {"DOC - Documento Ordem de Crédito", "03"}, {"Crédito Conta Corrente Real Time", "05"},
-                              {"TED CIP", "07"},                          {"TED STR", "08"},
-                              {"Título de Terceiro (Boleto Bancário)", "31"},
-                              {"Rastreamento de Titulo (DDA)", "30"}};
-    for (const auto &i : modos) DBComboBox1->addValue(S(i[0]), S(i[1]));
-    DBComboBox1->bind(m, S("MODALIDADE_PAGAMENTO"));
+    DBComboBox1 = comboModos(topo, 237, QString());
     campo(tg, tl, S("Modalidade"), DBComboBox1);
-    connect(DBComboBox1, &QComboBox::activated, this, [this] { ConfiguraCamposModalidade(); });
     lay->addWidget(topo);
     PageControl2 = new QTabWidget(TabBradesco);
     PageControl2->setObjectName(S("PageControl2"));
@@ -757,10 +763,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         e->bind(m, S(fieldName));
         return e;
     };
-    auto *modo = edit(topo, "dbFormaLancamentoHSBC", "MODALIDADE_PAGAMENTO");
-    modo->OnExit = [this](QWidget *) { ConfiguraCamposModalidade(); };
-    campo(tg, tl, S("Modalidade"), modo);
-    campo(tg, tl, S("Favorecido"), edit(topo, "dbFavorecidoHSBC", "RAZAO_SOCIAL_FAVORECIDO"));
+    campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, 399, QString()));
+    auto *favorecidoHsbc = edit(topo, "DBEdit4", "RAZAO_SOCIAL_FAVORECIDO");
+    favorecidoHsbc->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
+    campo(tg, tl, S("Favorecido"), favorecidoHsbc);
     campo(tg, tl, S("CPF/CNPJ"), edit(topo, "dbCnpjCpfHSBC", "CNPJ_CPF_FAVORECIDO"));
     lay->addWidget(topo);
     PageControl3 = new QTabWidget(TabHSBC);
@@ -775,7 +781,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
     {
         auto *g = new QGridLayout(TabSheet1);
         int l = 0;
-        campo(g, l, S("Banco"), edit(TabSheet1, "dbBancoHSBC", "CODIGO_BANCO_FORNECEDOR"));
+        auto *bancoHsbc = edit(TabSheet1, "DBEdit6", "CODIGO_BANCO_FORNECEDOR");
+        bancoHsbc->OnExit = [this](QWidget *) { nomeBancoCredito(false); };
+        campo(g, l, S("Banco"), bancoHsbc);
         DBEdit7 = campo(g, l, S("Agência"), edit(TabSheet1, "DBEdit7", "CODIGO_AGENCIA_FORNECEDOR"));
         DBEdit9 = campo(g, l, S("Dígito Agência"), edit(TabSheet1, "DBEdit9", "DIGITO_AGENCIA_FORNECEDOR"));
         DBEdit8 = campo(g, l, S("Conta Corrente"), edit(TabSheet1, "DBEdit8", "CONTA_CORRENTE_FORNECEDOR"));
@@ -841,16 +849,42 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit() {
     db::Query &m = *MainTable;
     if (m.isEmpty() && !m.editing()) return;
     const QVariant banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).value();
-    const db::Result r = instrucoes_.titulo().database().exec(
-        S("SELECT nome, leiaute_pagfor FROM valto_fin.banco WHERE codigo_banco = :banco::numeric"),
-        db::Params{{S("banco"), banco.isNull() ? QVariant() : banco}});
-    const QVariant nome = r.rowCount() ? r.value(0, 0) : QVariant();
-    leiaute_pagfor = r.rowCount() ? r.value(0, 1).toString() : QString();
-    if (m.editing()) {
-        m.fieldByName(S("BANCO_MODALIDADE")).setValue(nome);
-        m.fieldByName(S("LEIAUTE_PAGFOR")).setValue(r.rowCount() ? r.value(0, 1) : QVariant());
+    if (!banco.isNull() && banco.toLongLong() != 0) {
+        if (m.editing()) {
+            if (const auto proposta = propostaBancoFornecedor()) {
+                const db::Field f = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR"));
+                const bool insercao = m.state() == db::DataSetState::Insert;
+                if (!favorecidoTravado_ && (!insercao || f.isNull()) &&
+                    (f.value() != *proposta || f.isNull() != proposta->isNull()))
+                    f.setValue(*proposta);
+                const QVariant nome = f.isNull() ? QVariant()
+                                                 : RetornaCampo(S("VALTO_FIN.BANCO"), S("NOME"), S("CODIGO_BANCO"),
+                                                                QString(), f.value());
+                const QVariant texto = nome.isNull() || !nome.isValid() ? QVariant(QString()) : QVariant(nome.toString());
+                if (m.fieldByName(S("BANCO_CREDITO")).value() != texto) m.fieldByName(S("BANCO_CREDITO")).setValue(texto);
+            }
+        }
+        // only a bank that sends electronic payment files pays here
+        const db::Result r = instrucoes_.titulo().database().exec(
+            S("SELECT /*PRG #6018 */ nome, leiaute_pagfor FROM valto_fin.banco WHERE codigo_banco = :banco::numeric"
+              " AND remessa_pagamento_eletronico IS NOT NULL"),
+            db::Params{{S("banco"), banco}});
+        const QVariant nome = r.rowCount() ? r.value(0, 0) : QVariant();
+        leiaute_pagfor = r.rowCount() ? r.value(0, 1).toString() : QString();
+        if (m.editing()) {
+            m.fieldByName(S("BANCO_MODALIDADE")).setValue(nome);
+            m.fieldByName(S("LEIAUTE_PAGFOR")).setValue(r.rowCount() ? r.value(0, 1) : QVariant());
+        }
+        DBText2->setText(nome.toString());
+        if (leiaute_pagfor.trimmed().isEmpty()) {
+            messageBox(S("Banco não Localizado! Por favor, verifique!"), QString(), Icon::Critical, Ok);
+            for (int i = 0; i < PageControl1->count(); ++i) PageControl1->setTabVisible(i, false);
+            DBEdit2->setFocus();
+            throw valto::Abort();
+        }
+    } else {
+        DBText2->clear();
     }
-    DBText2->setText(nome.toString());
     MostraTabBanco();
 }
 
@@ -883,6 +917,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
     }
     if (atual) PageControl1->setCurrentWidget(atual);
     V_ModalidadePagamento.clear();
+    if (banco == 41 || banco == 422 || banco == 637 || banco == 756) AbreTabelasBanco();
     ConfiguraCamposModalidade();
 }
 
@@ -890,54 +925,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PreparaCamposBB() {
     db::Query &m = *MainTable;
     // a viewed row is shown as stored
     if (!m.editing() || m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger() != 1) return;
-    const auto set = [&](const char *c, const QVariant &v) {
-        const db::Field f = m.fieldByName(S(c));
-        if (f.value() != v || f.isNull() != v.isNull()) f.setValue(v);
-    };
-    const bool insercao = m.state() == db::DataSetState::Insert;
-    set("CODIGO_PARAMETRO_PAG_INSS", QVariant());
-    set("ID_PARAMETRO_PAGAMENTO_INSS", QVariant());
-    if (insercao) {
-        set("TIPO_PESSOA_FAVORECIDO", S("F"));
-        set("FINALIDADE_DOC", S("20"));
-    }
-    const int item = dbFormaLancamento->findData(m.fieldByName(S("MODALIDADE_PAGAMENTO")).asString());
-    if (item < 0) return;
-    const auto semContribuinte = [&] {
-        set("TIPO_CONTRIBUINTE", QVariant());
-        set("ID_CONTRIBUINTE", QVariant());
-    };
-    switch (item) {
-    case 0:
-        set("CODIGO_BANCO_FORNECEDOR", 1);
-        semContribuinte();
-        break;
-    case 1:
-        set("CONTA_CORRENTE_FORNECEDOR", QString());
-        set("DIGITO_CONTA_FORNECEDOR", QString());
-        semContribuinte();
-        break;
-    case 2: semContribuinte(); break;
-    case 3:
-        set("FINALIDADE_DOC", S("30"));
-        semContribuinte();
-        break;
-    case 4:
-        if (insercao) set("FINALIDADE_DOC", S("20"));
-        break;
-    case 5:
-        for (const char *c : {"CODIGO_BANCO_FORNECEDOR", "BANCO_CREDITO", "CODIGO_AGENCIA_FORNECEDOR",
-                              "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"})
-            set(c, QVariant());
-        break;
-    default:
-        if (insercao) set("FINALIDADE_DOC", S("98"));
-        if (item == 11 && insercao) {
-            set("CODIGO_RECEITA_TRIBUTO", S("6106"));
-            set("VALOR_RECEITA_BRUTA_ACUMULADA", QVariant::fromValue(Decimal()));
-        }
-        break;
-    }
+    modalidades::EntradaMudanca e;
+    e.perfil = modalidades::perfilBanco(1, QString());
+    e.estado = estadoLinha();
+    e.linha = linhaAtual();
+    e.item = modalidades::itemDaLinha(*e.perfil, e.linha);
+    modalidades::Mudanca r = modalidades::mudancaModo(e);
+    // the stored text stays as it is shown
+    r.escritas.remove(S("descricao_modalidade"));
+    escreveLinha(r.escritas, r.ordem);
 }
 
 std::map<QString, bool> TF_Titulo_Pagar_Detalhe_Modalidade::visibilidadeAtual() const {
@@ -994,6 +990,22 @@ modalidades::EntradaLeiaute TF_Titulo_Pagar_Detalhe_Modalidade::entrada() {
     e.textoListaModos = m->fieldByName(S("DESCRICAO_MODALIDADE")).asString();
     e.visivel = visibilidadeAtual();
     e.titulo = tituloLeiaute();
+    e.modoAnterior = V_ModalidadePagamento;
+    const QString suf = e.banco == 756 ? S("Sicoob") : e.banco == 637 ? S("Sofisa") : e.banco == 41 ? S("Banrisul")
+                                                                                                  : QString();
+    if (!suf.isEmpty())
+        if (auto *c = findChild<QComboBox *>(S("RdGTipoLayoutTributos") + suf)) e.contasPorLinhaDigitavel = c->currentIndex() == 1;
+    if (e.banco == 41) {
+        e.tipoChaveDadosBancarios = ckb_Banrisul_tipo_chave_pix->currentIndex() == 4;
+        if (e.estado == modalidades::EstadoLinha::Insercao &&
+            e.linha.value(S("modalidade_pagamento")).toString() == S("45")) {
+            const QVariant fornecedor = instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value();
+            e.chavePixFornecedor = RetornaCampo(S("VALTO_MAT.FORNECEDOR"), S("CHAVE_PIX"), S("CODIGO_FORNECEDOR"),
+                                                QString(), fornecedor);
+            e.tipoChaveFornecedor = RetornaCampo(S("VALTO_MAT.FORNECEDOR"), S("TIPO_CHAVE"), S("CODIGO_FORNECEDOR"),
+                                                 QString(), fornecedor);
+        }
+    }
     return e;
 }
 
@@ -1001,6 +1013,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraCamposModalidade() {
     db::Query *m = MainTable;
     if (!m || !m->active() || m->isEmpty()) return;
     aplica(modalidades::leiauteModalidade(entrada()));
+    sincronizaModos();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
@@ -1059,6 +1072,24 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
             const db::Field f = m.findField(it.key());
             if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
         }
+    for (const auto &[nome, tamanho] : l.tamanhoMaximo)
+        if (auto *e = findChild<QLineEdit *>(nome)) e->setMaxLength(tamanho);
+    if (l.modoAnterior) V_ModalidadePagamento = *l.modoAnterior;
+    if (l.limpaEntradaBoleto) {
+        if (QLineEdit *e = entradaCodigoBanco()) e->clear();
+        Q_Grid.clear();
+        if (QTableWidget *t = gradeBanco()) t->setRowCount(0);
+    }
+    if (!l.alternaEntrada.isEmpty()) AlternaEntradaCodBarra(l.alternaEntrada);
+    if (l.saidaBancoCredito) {
+        const qlonglong banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
+        const QString nome = banco == 41 ? S("edtBanrisulBancoFornecedor")
+                             : banco == 756 ? S("dbeCodBancoFornSicoob")
+                             : banco == 637 ? S("dbeCodBancoFornSofisa") : S("dbeCodBancoFornSafra");
+        if (auto *campo = findChild<DBEdit *>(nome); campo && campo->OnExit) campo->OnExit(campo);
+        else nomeBancoCredito(true);
+    }
+    if (l.saidaBancoBoleto) nomeBancoCredito(false);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
@@ -1118,6 +1149,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
             if (!m.fieldByName(c).isNull()) m.fieldByName(c).clear();
     }
     const qlonglong favorecido = t.fieldByName(S("CODIGO_FAVORECIDO")).asInteger();
+    favorecidoTravado_ = favorecido > 0;
     B_AtualizaCadForn->setEnabled(favorecido == 0);
     if (favorecido > 0) {
         for (const char *b : {"SpeedButton29", "SpeedButton2", "SpeedButton8", "psqBancoBB1", "psqBancoReal1",
@@ -1503,6 +1535,263 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
             DBComboBox1->setFocus();
         throw valto::Abort();
     }
+}
+
+
+QComboBox *TF_Titulo_Pagar_Detalhe_Modalidade::comboModos(QWidget *pai, int banco, const QString &leiaute) {
+    const modalidades::PerfilBanco *p = modalidades::perfilBanco(banco, leiaute);
+    if (p->modosDoBanco) {
+        auto *c = new DBLookupComboBox(pai);
+        c->setObjectName(p->controleModos);
+        c->setListSource(Q_ModalidadePagFor, S("MODALIDADE_PAGAMENTO"), S("DESCRICAO_MODALIDADE"));
+        c->bind(instrucoes_.Q_Titulo_Modalidade, S("MODALIDADE_PAGAMENTO"));
+        connect(c, &QComboBox::activated, this, [this, banco, c] { guard([&] { modoEscolhido(banco, QString(), c); }); });
+        return c;
+    }
+    auto *c = new ComboModos(pai, p->teclado);
+    c->setObjectName(p->controleModos);
+    for (const modalidades::ItemModo &i : p->itens) c->addItem(i.texto, i.codigo);
+    c->setCurrentIndex(-1);
+    const QString l = p->leiaute;
+    connect(c, &QComboBox::activated, this, [this, banco, l, c] { guard([&] { modoEscolhido(banco, l, c); }); });
+    return c;
+}
+
+QComboBox *TF_Titulo_Pagar_Detalhe_Modalidade::comboDeModos(int banco, const QString &leiaute) const {
+    const modalidades::PerfilBanco *p = modalidades::perfilBanco(banco, leiaute);
+    return p ? findChild<QComboBox *>(p->controleModos) : nullptr;
+}
+
+modalidades::EstadoLinha TF_Titulo_Pagar_Detalhe_Modalidade::estadoLinha() const {
+    const db::Query &m = *MainTable;
+    return m.state() == db::DataSetState::Insert ? modalidades::EstadoLinha::Insercao
+           : m.state() == db::DataSetState::Edit ? modalidades::EstadoLinha::Edicao
+                                                 : modalidades::EstadoLinha::Consulta;
+}
+
+modalidades::Linha TF_Titulo_Pagar_Detalhe_Modalidade::linhaAtual() const {
+    db::Query &m = *MainTable;
+    modalidades::Linha linha;
+    for (int i = 0; i < m.fieldCount(); ++i) linha.insert(m.field(i).fieldName().toLower(), m.field(i).value());
+    return linha;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::escreveLinha(const modalidades::Linha &valores,
+                                                      const std::vector<QString> &ordem) {
+    db::Query &m = *MainTable;
+    if (!m.editing()) return;
+    std::vector<QString> colunas = ordem;
+    for (auto it = valores.constBegin(); it != valores.constEnd(); ++it)
+        if (std::find(colunas.begin(), colunas.end(), it.key()) == colunas.end()) colunas.push_back(it.key());
+    for (const QString &c : colunas) {
+        if (!valores.contains(c)) continue;
+        const QVariant v = valores.value(c);
+        const db::Field f = m.findField(c);
+        if (f.isValid() && (f.value() != v || f.isNull() != v.isNull())) f.setValue(v);
+    }
+}
+
+std::optional<QVariant> TF_Titulo_Pagar_Detalhe_Modalidade::propostaBancoFornecedor() {
+    db::Query &m = *MainTable;
+    const db::Result r = instrucoes_.titulo().database().exec(
+        S("SELECT /*PRG #6018 */ coalesce((SELECT tm.codigo_banco_fornecedor FROM valto_fin.titulo_pagar_modalidade tm"
+          "  WHERE tm.id_titulo_pagar_modalidade = :titulo_modalidade::numeric LIMIT 1),"
+          " f.codigo_banco, cc.codigo_banco) AS codigo_banco_fornecedor"
+          " FROM valto_fin.titulo_pagar t JOIN valto_mat.fornecedor f ON f.codigo_fornecedor = t.codigo_fornecedor"
+          " LEFT JOIN LATERAL (SELECT c.codigo_banco FROM valto_fin.conta_corrente_entidade c"
+          "  WHERE c.id_entidade = f.id_entidade AND c.ativa = 1 ORDER BY c.id_conta_corrente_entidade LIMIT 1) cc"
+          " ON true WHERE t.sequencial_titulo_pagar = :titulo::numeric"),
+        db::Params{{S("titulo"), m.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asString()},
+                   {S("titulo_modalidade"), m.fieldByName(S("ID_TITULO_PAGAR_MODALIDADE")).asString()}});
+    if (!r.rowCount()) return std::nullopt;
+    return r.value(0, 0);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::modoEscolhido(int banco, const QString &leiaute, QComboBox *combo) {
+    db::Query &m = *MainTable;
+    if (!m.active() || m.isEmpty()) return;
+    const modalidades::PerfilBanco *p = modalidades::perfilBanco(banco, leiaute);
+    if (!p) return;
+    modalidades::EntradaMudanca e;
+    e.perfil = p;
+    e.item = combo->currentIndex();
+    e.textoEscolhido = combo->currentText();
+    e.estado = estadoLinha();
+    e.linha = linhaAtual();
+    const modalidades::ItemModo *item =
+        !p->modosDoBanco && e.item >= 0 && e.item < int(p->itens.size()) ? &p->itens[size_t(e.item)] : nullptr;
+    const auto tem = [&](modalidades::Gancho g) {
+        return item && std::find(item->ganchos.begin(), item->ganchos.end(), g) != item->ganchos.end();
+    };
+    if (m.editing() && tem(modalidades::Gancho::PixTransferencia)) {
+        const QVariant fornecedor = instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value();
+        e.chavePixFornecedor = RetornaCampo(S("VALTO_MAT.FORNECEDOR"), S("CHAVE_PIX"), S("CODIGO_FORNECEDOR"), QString(),
+                                            fornecedor);
+        e.tipoChaveFornecedor = RetornaCampo(S("VALTO_MAT.FORNECEDOR"), S("TIPO_CHAVE"), S("CODIGO_FORNECEDOR"),
+                                             QString(), fornecedor);
+    }
+    if (m.editing() && tem(modalidades::Gancho::PropostaBancoSantander) &&
+        m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger() == 33) {
+        e.bancoProposto = propostaBancoFornecedor();
+        if (e.bancoProposto && !e.bancoProposto->isNull())
+            e.nomeBancoProposto = RetornaCampo(S("VALTO_FIN.BANCO"), S("NOME"), S("CODIGO_BANCO"), QString(),
+                                               *e.bancoProposto);
+    }
+    if (p->avisaObservacao) {
+        const db::Field obs = instrucoes_.titulo().Q_TituloPagar->findField(S("OBSERVACAO_PAGFOR"));
+        if (obs.isValid()) e.observacaoTitulo = obs.asString();
+    }
+    const modalidades::Mudanca r = modalidades::mudancaModo(e);
+    if (r.caixaContaSantander)
+        messageBox(S("Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para efetuar o "
+                     "pagamento!!"),
+                   S(".:: Somente Transferência Bancária ::."), Icon::Information, Ok);
+    escreveLinha(r.escritas, r.ordem);
+    if (r.avisoObservacao)
+        messageBox(S("Atenção! O Título possui observação Pagamento Eletrônico e a Modalidade selecionada não permite o "
+                     "envio.\r\nPor Favor verificar."),
+                   QString(), Icon::Warning, Ok);
+    if (r.saidaBancoCredito) nomeBancoCredito(false);
+    for (const QString &f : p->ocultaAntes)
+        if (QWidget *w = controle(f))
+            if (auto *pc = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                pc->setTabVisible(pc->indexOf(w), false);
+    // the old Bradesco and HSBC tabs lay themselves out by the mode
+    if (banco == 399 || (banco == 237 && leiaute != S("CNAB 240"))) aplica(modalidades::leiauteAoMostrar(entrada()));
+    if (r.saidaBancoBoleto) nomeBancoCredito(false);
+    ConfiguraCamposModalidade();
+    if (!r.folhaAtiva.isEmpty())
+        if (QWidget *w = controle(r.folhaAtiva))
+            if (auto *pc = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+                pc->setTabVisible(pc->indexOf(w), true);
+                pc->setCurrentWidget(w);
+            }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::sincronizaModos() {
+    db::Query &m = *MainTable;
+    const modalidades::Linha linha = linhaAtual();
+    const int banco = int(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger());
+    const modalidades::PerfilBanco *p = modalidades::perfilBanco(banco, leiaute_pagfor);
+    if (!p || p->modosDoBanco) return;
+    if (QComboBox *c = findChild<QComboBox *>(p->controleModos)) {
+        const QSignalBlocker b(c);
+        c->setCurrentIndex(modalidades::itemDaLinha(*p, linha));
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AbreTabelasBanco() {
+    const QVariant banco = MainTable->fieldByName(S("CODIGO_BANCO_MODALIDADE")).value();
+    for (db::Query *q : {Q_ModalidadePagFor, Q_FinalidadeDocPagto, Q_CompTipoServicoPagto, Q_FinalidadeTedPagto}) {
+        q->close();
+        q->paramByName(S("codigo_banco")).setValue(banco);
+        q->open();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick() {
+    db::Query &m = *MainTable;
+    // the PIX key is checked before anything is posted
+    if (m.fieldByName(S("MODALIDADE_PAGAMENTO")).asString() == S("45")) chavePixExit();
+    TF_DetailGrid2::B_GravaClick();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor() {
+    db::Query &m = *MainTable;
+    instrucoes_.titulo().database().exec(
+        S("UPDATE /*PRG #6018 */ valto_mat.fornecedor SET codigo_banco = :banco::numeric,"
+          " codigo_agencia = (:agencia::numeric)::text, digito_agencia = :digito_agencia,"
+          " conta_corrente_fornecedor = (:conta::numeric)::text, digito_conta_corrente = :digito_conta"
+          " WHERE codigo_fornecedor = :fornecedor::numeric"),
+        db::Params{{S("banco"), m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).asString()},
+                   {S("agencia"), m.fieldByName(S("CODIGO_AGENCIA_FORNECEDOR")).asString()},
+                   {S("digito_agencia"), m.fieldByName(S("DIGITO_AGENCIA_FORNECEDOR")).asString()},
+                   {S("conta"), m.fieldByName(S("CONTA_CORRENTE_FORNECEDOR")).asString()},
+                   {S("digito_conta"), m.fieldByName(S("DIGITO_CONTA_FORNECEDOR")).asString()},
+                   {S("fornecedor"), instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value()}});
+    messageBox(S("Dados atualizados!"), QString(), Icon::Warning, Ok);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick() {
+    if (messageBox(S("Confirma a atualização dos dados referente \r a banco, agência e conta-corrente no cadastro do "
+                     "fornecedor?"),
+                   QString(), Icon::Information, Yes | No) != Yes)
+        return;
+    db::Query &m = *MainTable;
+    const qlonglong banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
+    const QString modo = m.fieldByName(S("MODALIDADE_PAGAMENTO")).asString();
+    const bool pix = (banco == 341 || banco == 237 || banco == 41 || banco == 637) && (modo == S("45") || modo == S("47"));
+    const auto falha = [] {
+        messageBox(S("Não foi possível atualizar os dados no cad. do forncedor!"), QString(), Icon::Warning, Ok);
+        throw valto::Abort();
+    };
+    try {
+        if (!pix) {
+            AtualizaContaFornecedor();
+            return;
+        }
+        QString chave = m.fieldByName(S("CHAVE_PIX")).asString();
+        if (auto r = modalidades::saidaChavePix(m.fieldByName(S("TIPO_CHAVE")).asString(), chave)) {
+            messageBox(r->mensagem, r->titulo, iconeDe(r->aviso), Ok);
+            falha();
+        }
+        if (m.editing() && chave != m.fieldByName(S("CHAVE_PIX")).asString()) m.fieldByName(S("CHAVE_PIX")).setValue(chave);
+        instrucoes_.titulo().database().exec(
+            S("UPDATE /*PRG #6018 */ valto_mat.fornecedor SET tipo_chave = :tipo_chave, chave_pix = :chave_pix"
+              " WHERE codigo_fornecedor = :fornecedor::numeric"),
+            db::Params{{S("tipo_chave"), m.fieldByName(S("TIPO_CHAVE")).asString()},
+                       {S("chave_pix"), m.fieldByName(S("CHAVE_PIX")).asString()},
+                       {S("fornecedor"),
+                        instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value()}});
+    } catch (const valto::Abort &) {
+        throw;
+    } catch (const std::exception &) {
+        falha();
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::PageControl1Change() { ConfiguraCamposModalidade(); }
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton5Click() {
+    if (abreCadastro) abreCadastro(this);
+    else abreCadastroBancos(this);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click() {
+    DBEdit2->setFocus();
+    TF_PesquisaGlobal pesquisa(this);
+    pesquisa.Query->setSql(S("SELECT /*PRG #6018 */ nome AS \"Nome\", codigo_banco AS \"Código\" FROM valto_fin.banco"
+                             " WHERE upper(nome) LIKE :WordSearch AND remessa_pagamento_eletronico IS NOT NULL"));
+    pesquisa.ResultField = 2;
+    pesquisa.WordSearch = true;
+    const QVariant r = pesquisa.Open();
+    if (r.isNull() || !r.isValid()) return;
+    db::Query &m = *MainTable;
+    if (!m.editing()) m.edit();
+    m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).setValue(r.toLongLong());
+    DBEdit2Exit();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::nomeFavorecidoExit() {
+    db::Query &m = *MainTable;
+    if (m.editing() && !m.fieldByName(S("RAZAO_SOCIAL_FAVORECIDO")).asString().isEmpty() &&
+        m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString() != S("F"))
+        m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).setValue(S("F"));
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::nomeBancoCredito(bool propagaErro) {
+    db::Query &m = *MainTable;
+    const QVariant banco = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+    if (banco.isNull() || banco.toLongLong() == 0) return;
+    QVariant nome;
+    try {
+        nome = RetornaCampo(S("VALTO_FIN.BANCO"), S("NOME"), S("CODIGO_BANCO"), QString(), banco);
+    } catch (const std::exception &) {
+        if (propagaErro) throw;
+        return;
+    }
+    const QVariant texto = nome.isNull() || !nome.isValid() ? QVariant(QString()) : QVariant(nome.toString());
+    if (m.editing() && m.fieldByName(S("BANCO_CREDITO")).value() != texto) m.fieldByName(S("BANCO_CREDITO")).setValue(texto);
 }
 
 } // namespace valto::ui

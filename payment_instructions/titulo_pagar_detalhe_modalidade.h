@@ -7,6 +7,7 @@
 #include "payment_instructions/core/instrucoes_titulo.h"
 #include "payment_instructions/core/fatia_codigo.h"
 #include "payment_instructions/core/leiaute_modalidade.h"
+#include "payment_instructions/core/perfis_banco.h"
 
 class QComboBox;
 class QFrame;
@@ -43,7 +44,7 @@ public:
     // Old Bradesco layout.
     QTabWidget *PageControl2;
     QWidget *TabSheet_cc, *TabSheet_doc, *TabSheet_terceiro, *TabSheet_ChequeOp, *TabDDA;
-    DBComboBox *DBComboBox1;        // its modes
+    QComboBox *DBComboBox1;         // its modes
     DBEdit *DBEdit1, *DBEdit19;
     QLineEdit *Edit1;              // instruction text, emptied on showing
     QWidget *Label45, *AdrockRadioGroup5, *Label3, *AdrockDBDateTimeEdit1, *Label2, *AdrockDBDateTimeEdit4;
@@ -57,8 +58,26 @@ public:
     QToolButton *SpeedButton9;
     DBComboBox *AdrockDBRadioGroup12;
 
-    // Banco do Brasil's mode list.
-    DBComboBox *dbFormaLancamento;
+    // Each paying bank's mode list, named as its profile says.
+    QComboBox *comboDeModos(int banco, const QString &leiaute) const;
+    // Choosing a mode: the profile's writes, then the tab's layout.
+    void modoEscolhido(int banco, const QString &leiaute, QComboBox *combo);
+    // The four lookup lists of the banks whose modes come from the database.
+    db::Query *Q_ModalidadePagFor, *Q_FinalidadeDocPagto, *Q_CompTipoServicoPagto, *Q_FinalidadeTedPagto;
+    void AbreTabelasBanco();
+    // Shared handlers.
+    void B_GravaClick() override;
+    void B_AtualizaCadFornClick();
+    void AtualizaContaFornecedor();
+    void PageControl1Change();
+    void SpeedButton5Click(); // "Cadastrar Bancos"
+    // What the "Cadastrar Bancos" buttons open; the bank register unless replaced.
+    std::function<void(QWidget *)> abreCadastro;
+    void SpeedButton6Click(); // paying-bank search
+    // Leaving a payee name: an individual when a name is given.
+    void nomeFavorecidoExit();
+    // The supplier bank's name into BANCO_CREDITO.
+    void nomeBancoCredito(bool propagaErro);
     // Banrisul's clearing house and PIX key type, read by the save.
     QComboBox *rgpBanrisulCamaraCompensacao, *ckb_Banrisul_tipo_chave_pix;
     DBEdit *edt_Banrisul_chave_pix;
@@ -130,6 +149,14 @@ private:
     void folhasBradescoAntigo();
     void folhasHSBC();
     void aplica(const modalidades::Leiaute &l);
+    QComboBox *comboModos(QWidget *pai, int banco, const QString &leiaute);
+    void sincronizaModos();
+    modalidades::EstadoLinha estadoLinha() const;
+    modalidades::Linha linhaAtual() const;
+    void escreveLinha(const modalidades::Linha &valores, const std::vector<QString> &ordem);
+    // The supplier's bank proposed for this row: the stored one, the supplier's, its first active account's.
+    std::optional<QVariant> propostaBancoFornecedor();
+    bool favorecidoTravado_ = false;
     std::map<QString, bool> visibilidadeAtual() const;
     modalidades::TituloLeiaute tituloLeiaute();
     modalidades::EntradaLeiaute entrada();

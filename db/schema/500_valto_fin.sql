@@ -394,7 +394,7 @@ CREATE TABLE valto_fin.titulo_pagar_modalidade (
   id_titulo_pagar_modalidade     numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar        numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   valor                          numeric(15,2) NOT NULL DEFAULT 0,
-  modalidade_pagamento           varchar(2),
+  modalidade_pagamento           varchar(3),
   razao_social_favorecido        varchar(120),
   tipo_pessoa_favorecido         varchar(1),
   cnpj_cpf_favorecido            varchar(20),
@@ -482,3 +482,42 @@ CREATE TABLE valto_fin.representante (
   id_representante  numeric(10) PRIMARY KEY,
   nome              varchar(120) NOT NULL
 );
+
+-- Banks that send electronic payment files, and the payment modes, DOC
+-- purposes, service complements and TED purposes each such bank accepts.
+ALTER TABLE valto_fin.banco ADD COLUMN IF NOT EXISTS remessa_pagamento_eletronico varchar(30);
+CREATE TABLE valto_fin.modalidade_pagto_banco (
+  codigo_banco          numeric(5) NOT NULL REFERENCES valto_fin.banco,
+  modalidade_pagamento  varchar(3) NOT NULL,
+  descricao_modalidade  varchar(100) NOT NULL,
+  tipo                  varchar(2),
+  eviar_observacao      numeric(1) NOT NULL DEFAULT 0,
+  PRIMARY KEY (codigo_banco, modalidade_pagamento)
+);
+CREATE VIEW valto_fin.v_descricao_modalidade_pagto AS
+  SELECT modalidade_pagamento, descricao_modalidade, codigo_banco, tipo, eviar_observacao
+    FROM valto_fin.modalidade_pagto_banco;
+CREATE TABLE valto_fin.finalidade_doc_pagto (
+  codigo_banco              numeric(5) NOT NULL REFERENCES valto_fin.banco,
+  finalidade_doc            varchar(5) NOT NULL,
+  descricao_finalidade_doc  varchar(100) NOT NULL,
+  PRIMARY KEY (codigo_banco, finalidade_doc)
+);
+CREATE VIEW valto_fin.v_finalidade_doc_pagto AS
+  SELECT finalidade_doc, descricao_finalidade_doc, codigo_banco FROM valto_fin.finalidade_doc_pagto;
+CREATE TABLE valto_fin.comp_tipo_servico_pagto (
+  codigo_banco                 numeric(5) NOT NULL REFERENCES valto_fin.banco,
+  comp_tipo_servico            varchar(5) NOT NULL,
+  descricao_comp_tipo_servico  varchar(100) NOT NULL,
+  PRIMARY KEY (codigo_banco, comp_tipo_servico)
+);
+CREATE VIEW valto_fin.v_comp_tipo_servico_pagto AS
+  SELECT comp_tipo_servico, descricao_comp_tipo_servico, codigo_banco FROM valto_fin.comp_tipo_servico_pagto;
+CREATE TABLE valto_fin.finalidade_ted_pagto (
+  codigo_banco              numeric(5) NOT NULL REFERENCES valto_fin.banco,
+  finalidade_ted            varchar(5) NOT NULL,
+  descricao_finalidade_ted  varchar(100) NOT NULL,
+  PRIMARY KEY (codigo_banco, finalidade_ted)
+);
+CREATE VIEW valto_fin.v_finalidade_ted_pagto AS
+  SELECT finalidade_ted, descricao_finalidade_ted, codigo_banco FROM valto_fin.finalidade_ted_pagto;

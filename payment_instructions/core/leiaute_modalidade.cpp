@@ -508,6 +508,247 @@ void padroesDoTitulo(Montagem &m) {
     }
 }
 
+
+// The banks whose modes come from the database: a set-up that shows the
+// mode's sheet, then a reset of a row being inserted for its mode.
+struct DoBanco {
+    const char *suf, *pc, *credito, *boleto, *contas, *tributo, *folhaPix, *favorecido, *camara;
+    std::set<QString> credSetup, credReset, docTed, boletos, contasModos, tributos, pix, anteriorCredito;
+};
+
+const std::vector<const char *> kColunasBoleto = {"codigo_barra_boleto", "linha_digitavel_bloco1",
+    "linha_digitavel_bloco2", "linha_digitavel_bloco3", "linha_digitavel_bloco4", "data_vencimento_boleto",
+    "data_pagamento_boleto", "valor_documento"};
+const std::vector<const char *> kColunasFgts = {"id_fgts", "numero_lacre_conect_social", "digito_lacre_conect_social"};
+const std::vector<const char *> kColunasTributo = {"codigo_receita_tributo", "numero_referencia_tributo",
+    "tipo_contribuinte", "id_contribuinte", "nome_contribuinte", "exercicio", "valor_outras_entidades",
+    "codigo_parametro_pag_inss", "descricao_parametro_pag_inss", "id_parametro_pagamento_inss"};
+const std::vector<const char *> kColunasConta = {"codigo_banco_fornecedor", "banco_credito",
+    "codigo_agencia_fornecedor", "digito_agencia_fornecedor", "conta_corrente_fornecedor", "digito_conta_fornecedor"};
+
+std::set<QString> codigos(std::initializer_list<const char *> l) {
+    std::set<QString> r;
+    for (const char *c : l) r.insert(S(c));
+    return r;
+}
+
+const DoBanco &doBanco(int banco) {
+    static const DoBanco sicoob{"Sicoob", "PageControlSicoob", "TabCreditoCCSicoob", "TabDupBancariaSicoob",
+        "TbSContasTributosComCodigoBarrasSicoob", "TabTributoSicoob", nullptr, "PnlFavorecidoCPF_CNPJSicoob",
+        "cxDBRadioGroup28", codigos({"01", "03", "05", "41", "43"}), codigos({"01", "03", "05", "41", "43"}),
+        codigos({"03", "41", "43"}), codigos({"30", "31"}), codigos({"11"}), codigos({"16", "17", "18"}), {},
+        codigos({"01", "03", "05", "41", "43"})};
+    static const DoBanco sofisa{"Sofisa", "pgcSofisaTipoDocumentos", "tabSofisaContaCorrente", "tabSofisaTT",
+        "tabSofisaContasTributosComCodigoBarras", "tabSofisaTributo", "tabSofisaPIX", "pnlSofisaFavorecido",
+        "rgpSofisaCamaraCompensacao", codigos({"01", "03", "04", "05", "41", "43", "44", "50", "70"}),
+        codigos({"01", "03", "05", "41", "43", "44", "50", "70"}), codigos({"03", "41", "43", "44"}),
+        codigos({"30", "31"}), codigos({"11"}),
+        codigos({"16", "17", "18", "19", "20", "21", "22", "23", "24", "25", "26", "27"}), codigos({"45", "47"}),
+        codigos({"01", "03", "05", "41", "43", "44"})};
+    static const DoBanco banrisul{"Banrisul", "pgcBanrisulTipoDocumentos", "tabBanrisulContaCorrente",
+        "tabBanrisulTT", "tabBanrisulContasTributosComCodigoBarras", "tabBanrisulTributo", nullptr,
+        "PnlBanrisulFavorecido", "rgpBanrisulCamaraCompensacao", codigos({"01", "03", "05", "10", "41", "43", "45"}),
+        codigos({"01", "03", "10", "41", "43", "45"}), codigos({"03", "05", "41", "43", "45"}),
+        codigos({"20", "30", "31"}), codigos({"11"}), codigos({"16", "17", "18"}), {},
+        codigos({"01", "10", "03", "41", "43", "45"})};
+    static const DoBanco safra{"Safra", "pgcSafraTipoDocumentos", "tabSafraContaCorrente", "tabSafraTitulo",
+        nullptr, nullptr, nullptr, "PnlSafraFavorecido", "rgpSafraCamaraCompensacao",
+        codigos({"CC", "DOC", "TED", "CHQ"}), codigos({"CC", "DOC", "TED", "CHQ"}), {}, codigos({"CAB", "COB"}), {},
+        {}, {}, {}};
+    switch (banco) {
+    case 756: return sicoob;
+    case 637: return sofisa;
+    case 41: return banrisul;
+    default: return safra;
+    }
+}
+
+// Shows one sheet of the bank's page control and the control itself.
+void folhaDoBanco(Montagem &m, const DoBanco &b, const char *folha) {
+    m.mostra(S(b.pc), true);
+    m.folha(S(folha));
+}
+
+void tributosDoBanco(Montagem &m, const DoBanco &b) {
+    const QString suf = S(b.suf);
+    const bool dezesseis = m.modo == S("16");
+    const bool dia = m.modo == S("16") || m.modo == S("18");
+    folhaDoBanco(m, b, b.tributo);
+    m.mostra(S("pnlNumReferencia") + suf, dezesseis);
+    m.mostra(S("pnlCodigoPagamento") + suf, dezesseis);
+    m.mostra(S(b.favorecido), false);
+    m.l.legenda[S("lblExercicio") + suf] = dia ? S("Exercício (DDMMAAAA)") : S("Exercício (MMAAAA)");
+    m.l.tamanhoMaximo[S("pnlDataExercicio") + suf + S("_campo")] = dia ? 8 : 6;
+}
+
+void configuraDoBanco(Montagem &m, int banco) {
+    const DoBanco &b = doBanco(banco);
+    const QString &modo = m.modo;
+    m.mostra(S(b.pc), false);
+    for (const QString &f : folhasBanco(banco, QString())) m.mostra(f, false);
+    m.mostra(S(b.favorecido), true);
+    if ((banco == 41 || banco == 422) && m.insere()) {
+        m.escreve("codigo_compensacao", QVariant());
+        m.escreve("tipo_chave", QVariant());
+    }
+    const bool cc = banco == 422 ? b.credSetup.count(modo) > 0 : b.credSetup.count(modo) > 0;
+    if (cc) {
+        folhaDoBanco(m, b, b.credito);
+        m.l.saidaBancoCredito = m.valor("codigo_banco_fornecedor").toLongLong() > 0;
+        if (banco == 422) {
+            const bool cheque = modo == S("CHQ");
+            m.l.legenda[S(b.credito)] = cheque ? S("Cheque Administrativo") : S("DOC / TED / Crédito em Conta");
+            m.mostra(S("pnlSafraCamaraCompensacao"), !cheque);
+            if (!cheque) {
+                m.l.itemEscolhido[S(b.camara)] = modo == S("DOC") ? 0 : modo == S("TED") ? 1 : 2;
+                m.escreve("codigo_compensacao", modo == S("DOC") ? S("01") : modo == S("TED") ? S("02") : S("03"));
+                m.habilita(S(b.camara), false);
+            }
+            m.escreve("tipo_documento", S("OUT"));
+            m.escreve("indicativo_forma_pagamento", S("01"));
+        } else if (banco == 41) {
+            m.habilita(S(b.camara), modo == S("01") || modo == S("10"));
+            const bool pix = modo == S("45");
+            for (const char *c : {"pnlBanrisulPix", "ckb_Banrisul_tipo_chave_pix", "ckb_Banrisul_tipo_conta_pix",
+                                  "edt_Banrisul_chave_pix"})
+                m.habilita(S(c), pix);
+            if (modo == S("03") || modo == S("05")) m.escreve("codigo_compensacao", S("700"));
+            if (modo == S("41") || modo == S("43")) m.escreve("codigo_compensacao", S("018"));
+            if (pix) m.escreve("codigo_compensacao", S("009"));
+        } else {
+            const bool docTed = b.docTed.count(modo) > 0;
+            m.habilita(S(b.camara), !docTed);
+            if (docTed) m.escreve("codigo_compensacao", modo == S("03") ? S("700") : S("018"));
+            else m.escreve("codigo_compensacao", QVariant());
+        }
+    } else if (b.boletos.count(modo)) {
+        folhaDoBanco(m, b, b.boleto);
+        if (banco == 422) m.l.legenda[S(b.boleto)] = S("Liquidação de cobrança");
+        m.l.grade = true;
+        m.l.saidaBancoBoleto = true;
+        if (banco == 422) {
+            if (vazio(m.valor("tipo_documento"))) m.escreve("tipo_documento", S("OUT"));
+            if (vazio(m.valor("indicativo_forma_pagamento"))) m.escreve("indicativo_forma_pagamento", S("01"));
+        }
+    } else if (b.contasModos.count(modo)) {
+        folhaDoBanco(m, b, b.contas);
+        m.l.alternaEntrada = m.entrada().contasPorLinhaDigitavel ? S("L") : S("B");
+    } else if (b.tributos.count(modo)) {
+        tributosDoBanco(m, b);
+    } else if (b.pix.count(modo)) {
+        folhaDoBanco(m, b, b.folhaPix);
+        const bool chave = modo == S("45");
+        m.habilita(S("ckb_Sofisa_tipo_chave_pix"), chave);
+        m.habilita(S("edt_Sofisa_chave_pix"), chave);
+        m.habilita(S("edt_sofisa_pix_qrcode"), !chave);
+        m.l.itemEscolhido[S("cxDBRG_sofisa_pix")] = 0;
+        // only a row being edited or inserted takes the purpose
+        m.escreve("finalidade_doc", S("01"));
+    }
+}
+
+void limpaDoBanco(Montagem &m, int banco) {
+    if (!m.insere()) return;
+    const DoBanco &b = doBanco(banco);
+    const QString &modo = m.modo;
+    const auto limpa = [&](const std::vector<const char *> &colunas, const char *exceto = nullptr) {
+        for (const char *c : colunas)
+            if (!exceto || QLatin1String(c) != QLatin1String(exceto)) m.escreve(c, QVariant());
+    };
+    const auto padrao = [&](const char *c, const char *v) {
+        if (banco != 41 || vazio(m.valor(c))) m.escreve(c, S(v));
+    };
+    m.escreve("tipo_pessoa_favorecido", S("F"));
+    m.escreve("tipo_contribuinte", S("2"));
+    const QVariant bancoForn = m.valor("codigo_banco_fornecedor");
+    if (vazio(bancoForn) || bancoForn.toLongLong() == 0) m.escreve("codigo_banco_fornecedor", QVariant());
+    const QString anterior = m.entrada().modoAnterior;
+    if (banco == 422) {
+        m.escreve("indicativo_forma_pagamento", S("01"));
+        m.escreve("tipo_documento", S("OUT"));
+        if (b.credReset.count(modo)) {
+            limpa(kColunasBoleto);
+            limpa(kColunasFgts);
+            limpa(kColunasTributo);
+            m.escreve("finalidade_doc", QVariant());
+            m.l.limpaEntradaBoleto = true;
+            m.l.modoAnterior = modo;
+        } else if (b.boletos.count(modo)) {
+            for (const char *c : {"codigo_compensacao", "comp_tipo_servico", "finalidade_ted", "finalidade_doc",
+                                  "id_tipo_codbar"})
+                m.escreve(c, QVariant());
+            limpa(kColunasFgts);
+            limpa(kColunasTributo);
+            limpa(kColunasBoleto, "valor_documento");
+            m.l.limpaEntradaBoleto = true;
+            m.l.modoAnterior = modo;
+        }
+        return;
+    }
+    if (b.credReset.count(modo)) {
+        m.habilita(S(b.camara), true);
+        limpa(kColunasBoleto);
+        limpa(kColunasFgts);
+        m.escreve("indicativo_forma_pagamento", QVariant());
+        limpa(kColunasTributo);
+        m.l.limpaEntradaBoleto = true;
+        if (!anterior.isEmpty() && !b.anteriorCredito.count(anterior)) m.escreve("id_tipo_codbar", QVariant());
+        padrao("finalidade_ted", "5");
+        padrao("finalidade_doc", "20");
+        padrao("comp_tipo_servico", "01");
+        padrao("indicativo_forma_pagamento", "01");
+        const bool docTed = banco == 41 ? codigos({"03", "41", "43", "10"}).count(modo) > 0 : b.docTed.count(modo) > 0;
+        m.habilita(S(b.camara), !docTed);
+        if (docTed) m.escreve("codigo_compensacao", modo == S("03") ? S("700") : S("018"));
+        else m.escreve("codigo_compensacao", QVariant());
+        if (banco == 41 && modo == S("45")) {
+            m.escreve("codigo_compensacao", S("009"));
+            if (!m.entrada().tipoChaveDadosBancarios) {
+                limpa(kColunasConta);
+                m.escreve("tipo_chave", QVariant());
+                m.escreve("chave_pix", QVariant());
+            }
+            for (const char *c : {"pix_qrcode", "linha_digitavel_bloco1", "linha_digitavel_bloco2",
+                                  "linha_digitavel_bloco3", "linha_digitavel_bloco4", "data_vencimento_boleto",
+                                  "data_pagamento_boleto"})
+                m.escreve(c, QVariant());
+            if (vazio(m.valor("chave_pix")))
+                m.escreve("chave_pix", m.entrada().chavePixFornecedor.isNull()
+                                           ? QVariant() : QVariant(m.entrada().chavePixFornecedor.toString()));
+            if (vazio(m.valor("tipo_chave")))
+                m.escreve("tipo_chave", m.entrada().tipoChaveFornecedor.isNull()
+                                            ? QVariant() : QVariant(m.entrada().tipoChaveFornecedor.toString()));
+        }
+        m.l.modoAnterior = modo;
+    } else if (b.boletos.count(modo)) {
+        for (const char *c : {"codigo_compensacao", "comp_tipo_servico", "finalidade_ted", "indicativo_forma_pagamento"})
+            m.escreve(c, QVariant());
+        limpa(kColunasFgts);
+        limpa(kColunasTributo);
+        limpa(kColunasBoleto, "valor_documento");
+        m.escreve("finalidade_doc", S("3"));
+        m.l.modoAnterior = modo;
+    } else if (b.tributos.count(modo)) {
+        for (const char *c : {"codigo_compensacao", "comp_tipo_servico", "finalidade_ted", "indicativo_forma_pagamento",
+                              "id_tipo_codbar"})
+            m.escreve(c, QVariant());
+        limpa(kColunasBoleto);
+        m.l.limpaEntradaBoleto = true;
+        if (modo != S("16"))
+            for (const char *c : {"numero_referencia_tributo", "codigo_parametro_pag_inss",
+                                  "id_parametro_pagamento_inss", "descricao_parametro_pag_inss"})
+                m.escreve(c, QVariant());
+        m.escreve("finalidade_doc", S("3"));
+        m.l.modoAnterior = modo;
+    } else if (b.pix.count(modo)) {
+        limpa(kColunasConta);
+        for (const char *c : {"tipo_chave", "chave_pix", "pix_qrcode", "linha_digitavel_bloco1",
+                              "linha_digitavel_bloco2", "linha_digitavel_bloco3", "linha_digitavel_bloco4",
+                              "data_vencimento_boleto", "data_pagamento_boleto"})
+            m.escreve(c, QVariant());
+    }
+}
+
 } // namespace
 
 const std::vector<QString> &folhasBanco(int banco, const QString &leiaute) {
@@ -531,7 +772,7 @@ const std::vector<QString> &folhasBanco(int banco, const QString &leiaute) {
                    S("tabBanrisulContasTributosComCodigoBarras")}},
         {S("422"), {S("tabSafraContaCorrente"), S("tabSafraTitulo")}},
         {S("637"), {S("tabSofisaContaCorrente"), S("tabSofisaTT"), S("tabSofisaContasTributosComCodigoBarras"),
-                    S("tabSofisaPIX")}},
+                    S("tabSofisaTributo"), S("tabSofisaPIX")}},
     };
     static const std::vector<QString> nenhuma;
     const QString chave = banco == 237 && leiaute == S("CNAB 240") ? S("237/CNAB 240") : QString::number(banco);
@@ -642,6 +883,16 @@ Leiaute leiauteModalidade(const EntradaLeiaute &e) {
     case 745: citibank(m); break;
     case 756: m.l.rotinaBanco = S("Sicoob"); break;
     default: break;
+    }
+    if (!m.l.rotinaBanco.isEmpty()) {
+        configuraDoBanco(m, e.banco);
+        limpaDoBanco(m, e.banco);
+        // Banrisul's clearing-house choice follows the row's code
+        if (e.banco == 41) {
+            const QString c = m.valor("codigo_compensacao").toString();
+            m.l.itemEscolhido[S("rgpBanrisulCamaraCompensacao")] =
+                c == S("700") ? 0 : c == S("018") ? 1 : c == S("009") ? 2 : -1;
+        }
     }
     padroesDoTitulo(m);
     return m.l;

@@ -34,6 +34,11 @@ struct EntradaLeiaute {
     QString textoListaModos;            // Santander: the mode list's text
     std::map<QString, bool> visivel;    // controls' own visible flag before the pass
     TituloLeiaute titulo;
+    // The banks whose modes come from the database.
+    QString modoAnterior;               // the mode the last reset was for
+    bool contasPorLinhaDigitavel = false; // the bills sheet's layout choice is the typed line
+    bool tipoChaveDadosBancarios = false; // Banrisul: the key type "Dados Bancários" chosen
+    QVariant chavePixFornecedor, tipoChaveFornecedor;
 };
 
 struct Leiaute {
@@ -51,6 +56,13 @@ struct Leiaute {
     std::map<QString, bool> somenteLeitura; // data edit -> read-only
     bool saidaBancoFavorecido = false;   // the beneficiary-bank field's exit runs (its name)
     bool limpaInstrucao = false;         // the old Bradesco instruction text is emptied
+    // The banks whose modes come from the database.
+    std::optional<QString> modoAnterior; // the mode the reset was for, when it ran
+    bool limpaEntradaBoleto = false;     // the slip code entry and its labels emptied, the grid closed
+    bool saidaBancoCredito = false;      // the credit sheet's supplier-bank exit runs
+    bool saidaBancoBoleto = false;       // the slip sheet's supplier-bank exit runs
+    QString alternaEntrada;              // the bills sheet's entry: "B" bar code, "L" typed line
+    std::map<QString, int> tamanhoMaximo; // edit -> maximum length
 };
 
 Leiaute leiauteModalidade(const EntradaLeiaute &e);

@@ -35,11 +35,14 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 class JanelaModalidade : public ::testing::Test {
 protected:
     void SetUp() override {
-        tdb.admin("INSERT INTO valto_fin.banco (codigo_banco, nome, leiaute_pagfor) VALUES"
-                  " (1, 'BANCO DO BRASIL', NULL), (33, 'SANTANDER', NULL), (41, 'BANRISUL', NULL),"
-                  " (237, 'BRADESCO', NULL), (275, 'ABN', NULL), (341, 'ITAU', NULL), (399, 'HSBC', NULL),"
-                  " (409, 'UNIBANCO', NULL), (756, 'SICOOB', NULL)"
-                  " ON CONFLICT (codigo_banco) DO UPDATE SET nome = excluded.nome, leiaute_pagfor = NULL;");
+        // every paying bank sends electronic files; 275 does not
+        tdb.admin("INSERT INTO valto_fin.banco (codigo_banco, nome, leiaute_pagfor, remessa_pagamento_eletronico) VALUES"
+                  " (1, 'BANCO DO BRASIL', 'PAGFOR', 'R'), (33, 'SANTANDER', 'PAGFOR', 'R'),"
+                  " (41, 'BANRISUL', 'PAGFOR', 'R'), (237, 'BRADESCO', 'PAGFOR', 'R'), (275, 'ABN', NULL, NULL),"
+                  " (341, 'ITAU', 'PAGFOR', 'R'), (399, 'HSBC', 'PAGFOR', 'R'), (409, 'UNIBANCO', 'PAGFOR', 'R'),"
+                  " (756, 'SICOOB', 'PAGFOR', 'R')"
+                  " ON CONFLICT (codigo_banco) DO UPDATE SET nome = excluded.nome, leiaute_pagfor = excluded.leiaute_pagfor,"
+                  " remessa_pagamento_eletronico = excluded.remessa_pagamento_eletronico;");
         database.open(tdb.settings());
         database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
         dadosTitulo = std::make_unique<titulos::TituloPagarDados>(database);
@@ -91,9 +94,11 @@ TEST_F(JanelaModalidade, CadaBancoRecusaComSuaMensagemENadaEGravado) {
          "Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"},
         {409, nullptr, {{"MODALIDADE_PAGAMENTO", S("02")}, {"CODIGO_BANCO_FORNECEDOR", 1}},
          "Atenção! Esta modalidade de pagamento só é permitida entre contas do banco 409-Unibanco!."},
-        {756, nullptr, {{"MODALIDADE_PAGAMENTO", S("11")}, {"CODIGO_BARRA_BOLETO", S("")}},
+        // every layout pass of a new row makes the payee an individual (the save's exit runs one)
+        {756, nullptr, {{"MODALIDADE_PAGAMENTO", S("11")}, {"CODIGO_BARRA_BOLETO", S("")},
+                        {"CNPJ_CPF_FAVORECIDO", S("529.982.247-25")}},
          "Atenção! É obrigatório o preenchimento do código de barras. Por favor verique."},
-        {41, nullptr, {{"MODALIDADE_PAGAMENTO", S("41")}},
+        {41, nullptr, {{"MODALIDADE_PAGAMENTO", S("41")}, {"CNPJ_CPF_FAVORECIDO", S("529.982.247-25")}},
          "Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""},
         {341, nullptr, {{"MODALIDADE_PAGAMENTO", S("01")}, {"VALOR", QVariant::fromValue(Decimal(12501))}},
          "O valor a pagar não pode ser maior que o valor do título!"},
@@ -112,7 +117,7 @@ TEST_F(JanelaModalidade, CadaBancoRecusaComSuaMensagemENadaEGravado) {
         EXPECT_EQ(linha().state(), db::DataSetState::Insert);
         for (const Caso &c : casos) {
             tdb.admin(std::string("UPDATE valto_fin.banco SET leiaute_pagfor = ") +
-                      (c.leiaute ? "'" + std::string(c.leiaute) + "'" : "NULL") + " WHERE codigo_banco = 237");
+                      (c.leiaute ? "'" + std::string(c.leiaute) + "'" : "'PAGFOR'") + " WHERE codigo_banco = 237");
             banco(w, c.banco);
             set("VALOR", QVariant::fromValue(Decimal(100)));
             for (const auto &[campo, valor] : c.campos) set(campo, valor);
@@ -146,11 +151,14 @@ TEST_F(JanelaModalidade, AbaDoBancoPagador) {
     const Caso casos[] = {{237, nullptr, w.TabBradesco}, {237, "CNAB 240", w.TabBradescoCNAB240},
                           {1, nullptr, w.TabBrasil},     {399, nullptr, w.TabHSBC},
                           {41, nullptr, w.tabBanrisul},  {275, nullptr, nullptr}};
+    // a bank without electronic payment files is refused and every tab hidden
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Banco não Localizado! Por favor, verifique!"));
     test::whenModal([&](QDialog *) {
         for (const Caso &c : casos) {
             tdb.admin(std::string("UPDATE valto_fin.banco SET leiaute_pagfor = ") +
-                      (c.leiaute ? "'" + std::string(c.leiaute) + "'" : "NULL") + " WHERE codigo_banco = 237");
-            banco(w, c.banco);
+                      (c.leiaute ? "'" + std::string(c.leiaute) + "'" : "'PAGFOR'") + " WHERE codigo_banco = 237");
+            EXPECT_EQ(ui::guard([&] { banco(w, c.banco); }), c.aba != nullptr) << c.banco;
             int visiveis = 0;
             for (int i = 0; i < w.PageControl1->count(); ++i) visiveis += w.PageControl1->isTabVisible(i);
             EXPECT_EQ(visiveis, c.aba ? 1 : 0) << c.banco;
@@ -381,6 +389,8 @@ TEST_F(JanelaModalidade, LeitorSerialPreencheOCampoDoBancoEOEnterFatia) {
         set("CODIGO_BARRA_BOLETO", QVariant());
         set("MODALIDADE_PAGAMENTO", S("30"));
         set("DATA_VENCIMENTO_BOLETO", QVariant());
+        // the save's exit passes the new row's reset again, which makes the payee an individual
+        set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
         EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); }));
     });
     w.NovoRegistro(linha());
