@@ -403,7 +403,7 @@ CREATE TABLE valto_fin.titulo_pagar_modalidade (
   digito_agencia_fornecedor      varchar(2),
   conta_corrente_fornecedor      varchar(20),
   digito_conta_fornecedor        varchar(2),
-  tipo_documento                 varchar(2),
+  tipo_documento                 varchar(3),
   campo_livre                    varchar(30),
   finalidade_doc                 varchar(5),
   tipo_conta                     varchar(2),

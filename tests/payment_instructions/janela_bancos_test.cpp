@@ -84,6 +84,7 @@ TEST_F(JanelaBancos, CadaBancoPagadorEscolheOModoGravaELe) {
         {745, "", "083", &W::TabCitibank, "TabCreditoCCCtb", "TED (novo)"},
         {756, "", "41", &W::TbSSicoob, "TabCreditoCCSicoob", "TED - Outra Titularidade"},
     };
+    test::ScriptedDialogs dialogos;
     TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
     int gravadas = 0;
     for (const Caso &c : casos) {
@@ -137,9 +138,9 @@ TEST_F(JanelaBancos, BancoSemRemessaEletronicaERecusado) {
 }
 
 TEST_F(JanelaBancos, AtualizarFornecedorContaOuChave) {
-    const std::string conta = "SELECT coalesce(codigo_banco::text, '-') || '/' || coalesce(codigo_agencia, '-') || '/' ||"
-                              " coalesce(conta_corrente_fornecedor, '-') || '/' || coalesce(digito_conta_corrente, '-')"
-                              " || '/' || coalesce(tipo_chave, '-') || '/' || coalesce(chave_pix, '-')"
+    const std::string conta = "SELECT coalesce(f.codigo_banco::text, '-') || '/' || coalesce(f.codigo_agencia, '-') || '/' ||"
+                              " coalesce(f.conta_corrente_fornecedor, '-') || '/' || coalesce(f.digito_conta_corrente, '-')"
+                              " || '/' || coalesce(f.tipo_chave, '-') || '/' || coalesce(f.chave_pix, '-')"
                               " FROM valto_mat.fornecedor f JOIN valto_fin.titulo_pagar t USING (codigo_fornecedor)"
                               " WHERE t.sequencial_titulo_pagar = 1";
     const std::string antes = admin(conta);
@@ -167,7 +168,7 @@ TEST_F(JanelaBancos, AtualizarFornecedorContaOuChave) {
         EXPECT_EQ(admin(conta), antes);
         // the account as numbers: the agency loses its leading zero
         EXPECT_TRUE(ui::guard([&] { w.B_AtualizaCadFornClick(); }));
-        EXPECT_EQ(admin(conta).substr(0, 15), "1/321/98765/4/");
+        EXPECT_EQ(admin(conta).substr(0, 14), "1/321/98765/4/");
         // an account that is no number fails with the warning
         set("CONTA_CORRENTE_FORNECEDOR", S("98X65"));
         EXPECT_FALSE(ui::guard([&] { w.B_AtualizaCadFornClick(); }));
@@ -178,10 +179,10 @@ TEST_F(JanelaBancos, AtualizarFornecedorContaOuChave) {
         set("TIPO_CHAVE", S("02"));
         set("CHAVE_PIX", S("pix@fazenda.com.br"));
         EXPECT_TRUE(ui::guard([&] { w.B_AtualizaCadFornClick(); }));
-        EXPECT_EQ(admin(conta), semChave.substr(0, 15) + "02/PIX@FAZENDA.COM.BR");
+        EXPECT_EQ(admin(conta), semChave.substr(0, 14) + "02/PIX@FAZENDA.COM.BR");
         set("CHAVE_PIX", S("SEMARROBA"));
         EXPECT_FALSE(ui::guard([&] { w.B_AtualizaCadFornClick(); }));
-        EXPECT_EQ(admin(conta), semChave.substr(0, 15) + "02/PIX@FAZENDA.COM.BR");
+        EXPECT_EQ(admin(conta), semChave.substr(0, 14) + "02/PIX@FAZENDA.COM.BR");
         linha().cancel();
     });
     w.NovoRegistro(linha());
