@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 #include "precos_lote.h"
+#include "vinculo_recebimento.h"
 #include "purchase_orders/core/liberacao_faturamento.h"
 #include "purchase_orders/core/negociacao.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
@@ -168,6 +169,7 @@ bool TLiberacaoFaturamentoOrdemCompra::libera(qlonglong lote) {
     travaNegociacao(false);
     reabreLotes(lote);
     editor_.HabilitaValorComissao(false);
+    if (editor_.VinculoRecebimento) editor_.VinculoRecebimento->atualizaBotaoVinculoRecebimento(false);
     return true;
 }
 
@@ -179,6 +181,7 @@ void TLiberacaoFaturamentoOrdemCompra::desfaz(qlonglong lote) {
     reabreLotes(lote);
     travaNegociacao(true);
     editor_.HabilitaValorComissao(true);
+    if (editor_.VinculoRecebimento) editor_.VinculoRecebimento->atualizaBotaoVinculoRecebimento(false);
 }
 
 void TLiberacaoFaturamentoOrdemCompra::b_LiberaFaturamentoClick() {

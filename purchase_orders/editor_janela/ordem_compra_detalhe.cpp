@@ -16,6 +16,8 @@
 #include "precos_lote.h"
 #include "liberacao_faturamento.h"
 #include "preco_contratual.h"
+#include "vinculo_recebimento.h"
+#include "impressao_lote.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
@@ -276,6 +278,8 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Negociacao = new TNegociacaoOrdemCompra(*this);
     Adiantamentos = new TAdiantamentosOrdemCompra(*this);
     ContasBancarias = new TContasBancariasOrdemCompra(*this);
+    VinculoRecebimento = new TVinculoRecebimentoOrdemCompra(*this);
+    Impressao = new TImpressaoLoteOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
     ligaCiclo();
@@ -354,6 +358,8 @@ void TF_OrdemCompraDetalhe::vincula() {
     Negociacao->vincula();
     Adiantamentos->vincula();
     ContasBancarias->vincula();
+    VinculoRecebimento->vincula();
+    Impressao->vincula();
 }
 
 void TF_OrdemCompraDetalhe::FormShow() {
@@ -373,6 +379,9 @@ void TF_OrdemCompraDetalhe::FormShow() {
     preparaPartes();
     preparaCiclo();
     PrecoContratual->abre();
+    VinculoRecebimento->atualizaBotaoVinculoRecebimento(false);
+    if (modoLista == QLatin1String("C") || dados_->acertoEncerrado) VinculoRecebimento->bloqueia();
+    Impressao->aoMostrar();
     ui::TF_DetailGrid5::FormShow();
     travaAprovacaoAoMostrar();
     FormasPagamento->pageControlItensChange();

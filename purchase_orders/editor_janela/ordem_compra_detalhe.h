@@ -40,6 +40,8 @@ class TLotesOrdemCompra;
 class TPrecosLoteOrdemCompra;
 class TLiberacaoFaturamentoOrdemCompra;
 class TPrecoContratualOrdemCompra;
+class TVinculoRecebimentoOrdemCompra;
+class TImpressaoLoteOrdemCompra;
 
 // The picture of a state button, the same in the list and the editor.
 QIcon iconeEstado(Imagem imagem);
@@ -124,6 +126,7 @@ class TF_OrdemCompraDetalhe : public TCF_OrdemCompraDetalhe {
     Q_OBJECT
     // the receiving farm's fields use the header's searches and refusals
     friend class TMonitoramentoOrdem;
+    friend class TVinculoRecebimentoOrdemCompra;
 public:
     explicit TF_OrdemCompraDetalhe(QWidget *parent = nullptr);
     ~TF_OrdemCompraDetalhe() override;
@@ -156,6 +159,10 @@ public:
     // The advances tab and the payee accounts tab.
     TAdiantamentosOrdemCompra *Adiantamentos = nullptr;
     TContasBancariasOrdemCompra *ContasBancarias = nullptr;
+    // The receiving-order link of the order frame.
+    TVinculoRecebimentoOrdemCompra *VinculoRecebimento = nullptr;
+    // The lot-price panel's printing and weighing tools.
+    TImpressaoLoteOrdemCompra *Impressao = nullptr;
 
     // Field checks of the header parties.
     void DBEdit1Exit();

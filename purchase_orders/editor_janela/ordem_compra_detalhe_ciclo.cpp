@@ -299,8 +299,7 @@ void TF_OrdemCompraDetalhe::B_NovoClick() {
     ui::HabilitaControles(this, true);
     // what only shows the order stays so
     for (ui::DBEdit *e : {DBEditAssessor, DBEditPecuarista, DBEditPropriedade, DBEditComprador, DBEditMoeda,
-                          DBEditTransportadora, DBEditDestino, DBEditResponsavel, DBTextValidade, DBCar,
-                          DBEditOrdemRecebimento})
+                          DBEditTransportadora, DBEditDestino, DBEditResponsavel, DBTextValidade, DBCar})
         e->setReadOnly(true);
     cxDBRoteiro->setReadOnly(true);
     DBCheckRastreado->setEnabled(false);

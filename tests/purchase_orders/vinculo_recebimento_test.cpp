@@ -1,0 +1,227 @@
+// The receiving-order link of the order editor, driven offscreen on order 1009
+// against the demo database: the search's exclusions, the origin, link and
+// unlink read back into the row (a later save is not refused), the button
+// acting on the stored link, the refusal after a billing release, the panel
+// hidden by the setting.
+
+#include "../framework/modal.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "purchase_orders/core/vinculo_recebimento.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/vinculo_recebimento.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QCoreApplication>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::compra;
+using valto::test::ScriptedDialogs;
+
+namespace {
+
+const char *kLista =
+    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
+    "       o.situacao, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\", o.id_entidade_proprietario,\n"
+    "       o.id_propriedade_rural, o.data_compra AS \"Data\", o.data_abate AS \"Data Abate\", o.peso_morto AS \"Peso Morto\",\n"
+    "       o.valor_comissao, o.id_ordem_recebimento, orc.procedencia AS procedencia_ordem_recebimento,\n"
+    "       o.xmin::text AS versao_registro\n"
+    "  FROM valto_pec.ordem_compra_gado o\n"
+    "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
+    "  LEFT JOIN valto_pec.ordem_compra_gado orc ON orc.id_ordem_compra_gado = o.id_ordem_recebimento\n"
+    " WHERE o.codigo_empresa = 1 AND o.tipo_registro = 'C'\n"
+    " ORDER BY o.id_ordem_compra_gado";
+
+class VinculoRecebimentoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("UPDATE valto.config_valto SET utiliza_ordem_recebimento = 1;"
+                  "UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_ordem_compra_gado = 1009");
+        database.open(tdb.settings());
+        lista.setSql(QString::fromUtf8(kLista));
+        atualiza.modifySql = QStringList{QStringLiteral(
+            "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = :ID_ENTIDADE_ACESSOR"
+            " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("Número Ordem Compra")}}};
+        lista.setCachedUpdates(true);
+        lista.setUpdateObject(&atualiza);
+        lista.open();
+    }
+
+    void naOrdem(int ordem, const std::function<void(ordens::TF_OrdemCompraDetalhe &, ordens::TVinculoRecebimentoOrdemCompra &)> &passo) {
+        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem));
+        auto janela = std::make_unique<ordens::TF_OrdemCompraDetalhe>();
+        bool passou = false;
+        test::whenModal([&](QDialog *) {
+            QCoreApplication::processEvents();
+            passo(*janela, *janela->VinculoRecebimento);
+            passou = true;
+        });
+        janela->AlteraRegistro(lista);
+        EXPECT_TRUE(passou);
+    }
+    std::string vinculo(int ordem = 1009) const {
+        return tdb.adminScalar("SELECT coalesce(id_ordem_recebimento::text, '-') FROM valto_pec.ordem_compra_gado"
+                               " WHERE id_ordem_compra_gado = " + std::to_string(ordem));
+    }
+    QString linha(const char *campo) { return lista.fieldByName(QString::fromLatin1(campo)).asString(); }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    db::Query lista{&database};
+    db::UpdateSql atualiza;
+};
+
+} // namespace
+
+// The search offers the receiving orders nobody links, by the owner's name for
+// an owner origin; an order's own link is offered again once undone.
+TEST_F(VinculoRecebimentoTest, PesquisaSoOfereceOrdensLivres) {
+    auto oferecidas = [&] {
+        db::Query q(&database);
+        q.setSql(sqlPesquisaOrdemRecebimento());
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("Código")).asString() + QLatin1Char('/') +
+                       q.fieldByName(QString::fromUtf8("Procedência")).asString();
+        return out.join(QStringLiteral(" | "));
+    };
+    // 1963 belongs to order 1002; purchase orders are never offered
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("1961/Agropecuária Três Lagoas Ltda | 1962/Confinamento Santa Rita"));
+    vinculaOrdemRecebimento(database, nullptr, 1009, 1961);
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("1962/Confinamento Santa Rita"));
+    desvinculaOrdemRecebimento(database, nullptr, 1002);
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("1962/Confinamento Santa Rita | 1963/Retiro São José"));
+    // the origin is the receiving order's own text
+    EXPECT_EQ(procedenciaOrdemRecebimento(database, 1961).toString(), QStringLiteral("Leilão Campo Grande"));
+    EXPECT_FALSE(procedenciaOrdemRecebimento(database, 0).isValid());
+    EXPECT_FALSE(procedenciaOrdemRecebimento(database, QVariant()).isValid());
+    // the package refuses a receiving order another order holds, and a purchase order
+    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1001, 1961), std::exception);
+    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1001, 1002), std::exception);
+    EXPECT_EQ(vinculo(1001), "-");
+}
+
+// Without a number the link asks for one; the searched number shows its
+// origin; the link is stored and read back into the row, whose later save
+// goes through; the unlink clears both.
+TEST_F(VinculoRecebimentoTest, VinculaEDesfazPeloEditor) {
+    naOrdem(1009, [&](ordens::TF_OrdemCompraDetalhe &w, ordens::TVinculoRecebimentoOrdemCompra &v) {
+        ASSERT_FALSE(w.pnlOrdemRecebimento->isHidden());
+        QToolButton *b = v.b_vincularOrdemRecebimento;
+        ASSERT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+        {
+            ScriptedDialogs d;
+            d.expect(kMsgInformeOrdemRecebimento);
+            b->click();
+        }
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+        EXPECT_EQ(vinculo(), "-");
+
+        // the search: only free receiving orders, the one chosen goes into the row with its origin
+        test::whenModal([](QDialog *d) {
+            auto *pesquisa = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+            ASSERT_NE(pesquisa, nullptr);
+            pesquisa->ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+            pesquisa->Word_Search->setText(QStringLiteral("Santa Rita"));
+            pesquisa->B_Localiza()->click();
+        });
+        v.bPesquisaOrdemRecebimento->click();
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1962"));
+        EXPECT_EQ(v.DBTextOrdemRecebimento->text(), QStringLiteral("Confinamento Santa Rita"));
+
+        {
+            ScriptedDialogs nenhum;
+            b->click();
+        }
+        EXPECT_EQ(vinculo(), "1962");
+        EXPECT_EQ(b->text(), kDesfazerVinculo);
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1962"));
+        // the package's write is no change by another session: the order still saves
+        {
+            ScriptedDialogs nenhum;
+            w.Grava();
+            w.Altera();
+        }
+        EXPECT_EQ(vinculo(), "1962");
+
+        {
+            ScriptedDialogs nenhum;
+            b->click();
+        }
+        EXPECT_EQ(vinculo(), "-");
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+        EXPECT_TRUE(lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).isNull());
+        EXPECT_TRUE(v.DBTextOrdemRecebimento->text().isEmpty());
+    });
+}
+
+// The button acts on the link as stored, whatever its caption says. A link
+// another session wrote changed the order row: the unlink is refused as any
+// write over a row changed elsewhere, and the caption shows the stored link;
+// once the row is read again the button undoes it.
+TEST_F(VinculoRecebimentoTest, BotaoSegueOVinculoGravado) {
+    naOrdem(1009, [&](ordens::TF_OrdemCompraDetalhe &, ordens::TVinculoRecebimentoOrdemCompra &v) {
+        QToolButton *b = v.b_vincularOrdemRecebimento;
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_ordem_recebimento = 1961 WHERE id_ordem_compra_gado = 1009");
+        {
+            ScriptedDialogs d;
+            d.expect(QString::fromUtf8("Registro alterado ou excluído por outro usuário"));
+            b->click();
+        }
+        EXPECT_EQ(vinculo(), "1961");
+        EXPECT_EQ(b->text(), kDesfazerVinculo);
+        ASSERT_TRUE(lista.reloadCurrentRow(QString::fromUtf8("Número Ordem Compra")));
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1961"));
+        {
+            ScriptedDialogs nenhum;
+            b->click();
+        }
+        EXPECT_EQ(vinculo(), "-");
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+        EXPECT_TRUE(lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).isNull());
+    });
+}
+
+// A lot released for billing: the controls are off at show, and the button
+// refuses with the warning, linking nothing, as the database itself would.
+TEST_F(VinculoRecebimentoTest, RecusadoAposLiberacaoParaFaturamento) {
+    tdb.admin("UPDATE valto_pec.lote_abate SET data_liberacao_fat = '2026-12-20' WHERE id_lote_abate = 4");
+    naOrdem(1009, [&](ordens::TF_OrdemCompraDetalhe &w, ordens::TVinculoRecebimentoOrdemCompra &v) {
+        QToolButton *b = v.b_vincularOrdemRecebimento;
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_FALSE(v.bPesquisaOrdemRecebimento->isEnabled());
+        EXPECT_FALSE(w.DBEditOrdemRecebimento->isEnabled());
+        lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).setValue(1961);
+        {
+            ScriptedDialogs d;
+            d.expect(kMsgOrdemLiberadaFaturamento);
+            v.b_vincularOrdemRecebimentoClick();
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_EQ(d.shown()[0].icon, ui::Icon::Warning);
+        }
+        EXPECT_EQ(vinculo(), "-");
+        EXPECT_EQ(b->text(), kVincularRecebimento);
+    });
+    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1009, 1961), std::exception);
+    EXPECT_EQ(vinculo(), "-");
+}
+
+// With the setting off the panel is hidden and neither the state nor the package runs.
+TEST_F(VinculoRecebimentoTest, ConfiguracaoDesligadaEscondeOPainel) {
+    tdb.admin("UPDATE valto.config_valto SET utiliza_ordem_recebimento = 0");
+    naOrdem(1002, [&](ordens::TF_OrdemCompraDetalhe &w, ordens::TVinculoRecebimentoOrdemCompra &v) {
+        EXPECT_TRUE(w.pnlOrdemRecebimento->isHidden());
+        EXPECT_FALSE(v.atualizaBotaoVinculoRecebimento(true));
+        ScriptedDialogs nenhum;
+        v.vinculaOrdemRecebimento();
+    });
+    EXPECT_EQ(vinculo(1002), "1963");
+}
