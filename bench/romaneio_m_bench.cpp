@@ -79,8 +79,10 @@ void BM_RomaneioMConsultas(benchmark::State &state) {
         for (l.first(); !l.eof(); l.next())
             for (db::Query *q : {m.Q_Classificacao, m.Q_Tipificacao, m.Q_Qualidade}) {
                 q->close();
+                const bool faixa = q != m.Q_Classificacao; // classes come from the price lines
                 for (const char *p : {"ID_LOTE_ABATE", "ID_ESPECIE_GADO", "PRIMEIRA_CABECA", "ULTIMA_CABECA"})
-                    q->paramByName(QString::fromLatin1(p)).setValue(l.fieldByName(QString::fromLatin1(p)).value());
+                    if (faixa || QByteArray(p).startsWith("ID_"))
+                        q->paramByName(QString::fromLatin1(p)).setValue(l.fieldByName(QString::fromLatin1(p)).value());
                 q->open();
                 leTudo(*q);
             }

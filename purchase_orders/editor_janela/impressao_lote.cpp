@@ -14,6 +14,7 @@
 #include "platform/db/database.h"
 #include "precos_lote.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "purchase_orders/editor/negociacao_ordem.h"
 #include "settlement/core/romaneio_layout_m.h"
 
 #include <QAction>
@@ -87,8 +88,8 @@ TImpressaoLoteOrdemCompra::TImpressaoLoteOrdemCompra(TF_OrdemCompraDetalhe &edit
         ui::TF_Preview viewer(janela);
         viewer.Execute(m.relatorio());
     };
-    saidas.relatorioAcerto = [this, janela](const acerto::ParametrosRelatorioAcerto &p) {
-        acerto::imprimeRelatorioAcerto(bancoDe(dados()), p, janela);
+    saidas.relatorioAcerto = [this, janela](const acerto::OrigemAcerto &o) {
+        acerto::abreRelatorioAcerto(bancoDe(dados()), o, janela);
     };
     auto ferramenta = [this, janela](auto membro) {
         return [this, janela, membro](qlonglong lote) {
@@ -214,13 +215,15 @@ void TImpressaoLoteOrdemCompra::SpeedButton5Click() {
                     if (i.row() >= 0 && i.row() < l.recordCount())
                         s.selecionados.push_back(db::variantToInt(l.valueAt(i.row(), coluna)));
     }
-    acerto::ParametrosRelatorioAcerto p;
-    p.vORDEM_COMPRA = double(d.idOrdem());
-    p.vFILTRA_LOTE_ABATE = 1;
-    p.vPOSSUI_CONTRATO = editor_.MainTable && inteiro(campo(*editor_.MainTable, "ID_CONTRATO_MP")) > 0;
-    p.vIMPRIME_RECIBO_UNICO = s.reciboUnico ? 1 : 0;
+    // the window prints only the lots listed under key 1
+    acerto::OrigemAcerto o;
+    o.idOrdemCompra = d.idOrdem();
+    o.possuiContrato = editor_.MainTable && inteiro(campo(*editor_.MainTable, "ID_CONTRATO_MP")) > 0;
+    o.reciboUnico = s.reciboUnico;
+    o.aliquotaFunrural = editor_.v_aliquota_funrural;
+    o.agruparPorIdade = AgruparPorIdade(banco, d.codigoEmpresa());
     compra::gravaLotesRelatorioAcerto(banco, compra::lotesRelatorioAcerto(banco, s));
-    saidas.relatorioAcerto(p);
+    saidas.relatorioAcerto(o);
 }
 
 void TImpressaoLoteOrdemCompra::SpeedButton2Click() {

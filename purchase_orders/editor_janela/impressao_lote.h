@@ -7,7 +7,7 @@
 // `saidas`, which tests may replace. The rules are purchase_orders/core/impressao_lote.
 
 #include "purchase_orders/core/impressao_lote.h"
-#include "settlement/impressao_acerto.h"
+#include "settlement/relatorio_acerto.h"
 #include "settlement/impressao_romaneio.h"
 
 #include <QObject>
@@ -48,7 +48,7 @@ public:
         std::function<void(qlonglong lote)> layoutN;
         // the open layout-M report, previewed
         std::function<void(romaneio::RomaneioLayoutM &)> layoutM;
-        std::function<void(const acerto::ParametrosRelatorioAcerto &)> relatorioAcerto;
+        std::function<void(const acerto::OrigemAcerto &)> relatorioAcerto;
         std::function<void(qlonglong lote)> geraPesagem;
         std::function<void(qlonglong lote)> reclassifica;
         // the billing re-login; true when it connected

@@ -70,11 +70,11 @@ const QString kGera = QStringLiteral("SELECT valto_pec.pkg_ordem_compra_gado__ge
 } // namespace
 
 TEST_F(EditorDbTest, DemoTemOrdensComItensPrazosLotesEPrecos) {
-    // every order but 1002 has items; the terms add up to 100 % except where the demo leaves them short
+    // every purchase order but 1002 has items; the terms add up to 100 % except where the demo leaves them short
     EXPECT_EQ(txt(QStringLiteral(
         "SELECT string_agg(o.id_ordem_compra_gado::text, ',' ORDER BY o.id_ordem_compra_gado)"
         "  FROM valto_pec.ordem_compra_gado o"
-        " WHERE NOT EXISTS (SELECT 1 FROM valto_pec.item_ordem_compra_gado i"
+        " WHERE o.tipo_registro = 'C' AND NOT EXISTS (SELECT 1 FROM valto_pec.item_ordem_compra_gado i"
         "                    WHERE i.id_ordem_compra_gado = o.id_ordem_compra_gado)")),
         QStringLiteral("1002"));
     EXPECT_EQ(txt(QStringLiteral(
@@ -82,6 +82,7 @@ TEST_F(EditorDbTest, DemoTemOrdensComItensPrazosLotesEPrecos) {
         " SELECT o.id_ordem_compra_gado, coalesce(sum(f.porcentagem), 0)::int AS soma"
         "   FROM valto_pec.ordem_compra_gado o"
         "   LEFT JOIN valto_pec.forma_pagamento_ordem_compra f ON f.id_ordem_compra_gado = o.id_ordem_compra_gado"
+        "  WHERE o.tipo_registro = 'C'"
         "  GROUP BY 1) s WHERE soma <> 100")),
         QStringLiteral("1002=0,2001=50"));
     // the stored order value is the items' value; instalments are shares of it

@@ -199,8 +199,9 @@ TEST_F(ImpressaoLoteTest, BotaoDoRomaneioSegueALayout) {
             ScriptedDialogs d;
             if (!h) d.expect(kMsgSemDadosRomaneio);
             p.SpeedButton3->click();
-            if (h) EXPECT_EQ(saida, QStringLiteral("H: 9101"));
-            else {
+            if (h) {
+                EXPECT_EQ(saida, QStringLiteral("H: 9101"));
+            } else {
                 EXPECT_TRUE(saida.isEmpty());
                 ASSERT_EQ(d.shown().size(), 1u);
                 EXPECT_EQ(d.shown()[0].icon, ui::Icon::Information);
@@ -262,8 +263,8 @@ TEST_F(ImpressaoLoteTest, LayoutMPeloPdf) {
 }
 
 // The statement's lots under key 1 for each selection case, seen only by the
-// editor's session; the window gets the order, the filter, the contract flag
-// and the receipt choice.
+// editor's session; the window gets the order, the contract flag and the
+// receipt choice.
 TEST_F(ImpressaoLoteTest, LotesDoAcertoPorSelecao) {
     // the rules alone
     SelecaoAcerto s;
@@ -283,9 +284,9 @@ TEST_F(ImpressaoLoteTest, LotesDoAcertoPorSelecao) {
     lista.close();
     lista.open();
     naOrdem([&](ordens::TF_OrdemCompraDetalhe &w, ordens::TImpressaoLoteOrdemCompra &p) {
-        std::vector<acerto::ParametrosRelatorioAcerto> chamadas;
+        std::vector<acerto::OrigemAcerto> chamadas;
         std::vector<std::string> chaves;
-        p.saidas.relatorioAcerto = [&](const acerto::ParametrosRelatorioAcerto &a) {
+        p.saidas.relatorioAcerto = [&](const acerto::OrigemAcerto &a) {
             chamadas.push_back(a);
             chaves.push_back(chave1());
             // another session sees none of them
@@ -316,10 +317,9 @@ TEST_F(ImpressaoLoteTest, LotesDoAcertoPorSelecao) {
         ASSERT_EQ(chamadas.size(), 4u);
         EXPECT_EQ(chaves, (std::vector<std::string>{"4,9102", "9101", "4,9101,9102", "4,9101,9102"}));
         for (size_t i = 0; i < chamadas.size(); ++i) {
-            EXPECT_EQ(chamadas[i].vORDEM_COMPRA, 1009);
-            EXPECT_EQ(chamadas[i].vFILTRA_LOTE_ABATE, 1);
-            EXPECT_TRUE(chamadas[i].vPOSSUI_CONTRATO);
-            EXPECT_EQ(chamadas[i].vIMPRIME_RECIBO_UNICO, i < 2 ? 0 : 1);
+            EXPECT_EQ(chamadas[i].idOrdemCompra, 1009);
+            EXPECT_TRUE(chamadas[i].possuiContrato);
+            EXPECT_EQ(chamadas[i].reciboUnico, i >= 2);
         }
     });
 }

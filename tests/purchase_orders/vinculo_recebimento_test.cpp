@@ -38,7 +38,9 @@ const char *kLista =
 class VinculoRecebimentoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // receiving order 963 is order 1002's
         tdb.admin("UPDATE valto.config_valto SET utiliza_ordem_recebimento = 1;"
+                  "UPDATE valto_pec.ordem_compra_gado SET id_ordem_recebimento = 963 WHERE id_ordem_compra_gado = 1002;"
                   "UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_ordem_compra_gado = 1009");
         database.open(tdb.settings());
         lista.setSql(QString::fromUtf8(kLista));
@@ -91,18 +93,18 @@ TEST_F(VinculoRecebimentoTest, PesquisaSoOfereceOrdensLivres) {
                        q.fieldByName(QString::fromUtf8("Procedência")).asString();
         return out.join(QStringLiteral(" | "));
     };
-    // 1963 belongs to order 1002; purchase orders are never offered
-    EXPECT_EQ(oferecidas(), QString::fromUtf8("1961/Agropecuária Três Lagoas Ltda | 1962/Confinamento Santa Rita"));
-    vinculaOrdemRecebimento(database, nullptr, 1009, 1961);
-    EXPECT_EQ(oferecidas(), QString::fromUtf8("1962/Confinamento Santa Rita"));
+    // 963 belongs to order 1002; purchase orders are never offered
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("961/Agropecuária Três Lagoas Ltda | 962/Confinamento Santa Rita"));
+    vinculaOrdemRecebimento(database, nullptr, 1009, 961);
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("962/Confinamento Santa Rita"));
     desvinculaOrdemRecebimento(database, nullptr, 1002);
-    EXPECT_EQ(oferecidas(), QString::fromUtf8("1962/Confinamento Santa Rita | 1963/Retiro São José"));
+    EXPECT_EQ(oferecidas(), QString::fromUtf8("962/Confinamento Santa Rita | 963/Retiro São José"));
     // the origin is the receiving order's own text
-    EXPECT_EQ(procedenciaOrdemRecebimento(database, 1961).toString(), QStringLiteral("Leilão Campo Grande"));
+    EXPECT_EQ(procedenciaOrdemRecebimento(database, 961).toString(), QStringLiteral("Leilão Campo Grande"));
     EXPECT_FALSE(procedenciaOrdemRecebimento(database, 0).isValid());
     EXPECT_FALSE(procedenciaOrdemRecebimento(database, QVariant()).isValid());
     // the package refuses a receiving order another order holds, and a purchase order
-    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1001, 1961), std::exception);
+    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1001, 961), std::exception);
     EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1001, 1002), std::exception);
     EXPECT_EQ(vinculo(1001), "-");
 }
@@ -133,23 +135,23 @@ TEST_F(VinculoRecebimentoTest, VinculaEDesfazPeloEditor) {
             pesquisa->B_Localiza()->click();
         });
         v.bPesquisaOrdemRecebimento->click();
-        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1962"));
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("962"));
         EXPECT_EQ(v.DBTextOrdemRecebimento->text(), QStringLiteral("Confinamento Santa Rita"));
 
         {
             ScriptedDialogs nenhum;
             b->click();
         }
-        EXPECT_EQ(vinculo(), "1962");
+        EXPECT_EQ(vinculo(), "962");
         EXPECT_EQ(b->text(), kDesfazerVinculo);
-        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1962"));
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("962"));
         // the package's write is no change by another session: the order still saves
         {
             ScriptedDialogs nenhum;
             w.Grava();
             w.Altera();
         }
-        EXPECT_EQ(vinculo(), "1962");
+        EXPECT_EQ(vinculo(), "962");
 
         {
             ScriptedDialogs nenhum;
@@ -170,16 +172,16 @@ TEST_F(VinculoRecebimentoTest, BotaoSegueOVinculoGravado) {
     naOrdem(1009, [&](ordens::TF_OrdemCompraDetalhe &, ordens::TVinculoRecebimentoOrdemCompra &v) {
         QToolButton *b = v.b_vincularOrdemRecebimento;
         EXPECT_EQ(b->text(), kVincularRecebimento);
-        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_ordem_recebimento = 1961 WHERE id_ordem_compra_gado = 1009");
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_ordem_recebimento = 961 WHERE id_ordem_compra_gado = 1009");
         {
             ScriptedDialogs d;
             d.expect(QString::fromUtf8("Registro alterado ou excluído por outro usuário"));
             b->click();
         }
-        EXPECT_EQ(vinculo(), "1961");
+        EXPECT_EQ(vinculo(), "961");
         EXPECT_EQ(b->text(), kDesfazerVinculo);
         ASSERT_TRUE(lista.reloadCurrentRow(QString::fromUtf8("Número Ordem Compra")));
-        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("1961"));
+        EXPECT_EQ(linha("ID_ORDEM_RECEBIMENTO"), QStringLiteral("961"));
         {
             ScriptedDialogs nenhum;
             b->click();
@@ -199,7 +201,7 @@ TEST_F(VinculoRecebimentoTest, RecusadoAposLiberacaoParaFaturamento) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_FALSE(v.bPesquisaOrdemRecebimento->isEnabled());
         EXPECT_FALSE(w.DBEditOrdemRecebimento->isEnabled());
-        lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).setValue(1961);
+        lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).setValue(961);
         {
             ScriptedDialogs d;
             d.expect(kMsgOrdemLiberadaFaturamento);
@@ -210,7 +212,7 @@ TEST_F(VinculoRecebimentoTest, RecusadoAposLiberacaoParaFaturamento) {
         EXPECT_EQ(vinculo(), "-");
         EXPECT_EQ(b->text(), kVincularRecebimento);
     });
-    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1009, 1961), std::exception);
+    EXPECT_THROW(vinculaOrdemRecebimento(database, nullptr, 1009, 961), std::exception);
     EXPECT_EQ(vinculo(), "-");
 }
 
@@ -223,5 +225,5 @@ TEST_F(VinculoRecebimentoTest, ConfiguracaoDesligadaEscondeOPainel) {
         ScriptedDialogs nenhum;
         v.vinculaOrdemRecebimento();
     });
-    EXPECT_EQ(vinculo(1002), "1963");
+    EXPECT_EQ(vinculo(1002), "963");
 }
