@@ -1,13 +1,10 @@
--- Receiving orders linked to a purchase order, and the typing flag that marks a
--- condemned carcass on the weighing lists. Columns other pieces may also add are
--- added only when missing.
+-- Receiving orders linked to a purchase order. Columns other pieces may also add
+-- are added only when missing.
 
 -- How a receiving order names its origin: 'C' the owner entity, else the text.
 ALTER TABLE valto_pec.ordem_compra_gado
   ADD COLUMN IF NOT EXISTS tipo_procedencia  varchar(1);
 CREATE INDEX IF NOT EXISTS ordem_compra_gado_recebimento_idx ON valto_pec.ordem_compra_gado (id_ordem_recebimento);
-ALTER TABLE valto_pec.tipificacao_gado
-  ADD COLUMN IF NOT EXISTS condenacao  numeric(1) DEFAULT 0;   -- 1: the carcass is condemned
 
 -- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.VINCULAR_ORDEM_RECEBIMENTO: a purchase order
 -- takes one receiving order no other order holds; never once a lot of the order
