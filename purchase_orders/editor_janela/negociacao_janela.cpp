@@ -446,6 +446,7 @@ void TNegociacaoOrdemCompra::liberaDadosNegociacao(bool libera) {
         {S("SpeedButton9"), e.SpeedButton9}, {S("DBEdit3"), e.DBEdit3}, {S("SpeedButton10"), e.SpeedButton10},
         {S("DBEDT_ResponsavelAbate"), e.DBEDT_ResponsavelAbate}, {S("BTN_ResponsavelAbate"), e.BTN_ResponsavelAbate},
         {S("DBEdit4"), e.DBEdit4}, {S("b_moeda"), e.b_moeda}, {S("cxDBRadioGroup1"), e.DBComboTipoAbate},
+        {S("AdrockDBDateTimeEdit1"), e.AdrockDBDateTimeEdit1}, {S("AdrockDBDateTimeEdit2"), e.AdrockDBDateTimeEdit2},
         {S("DBEdt_Procedencia"), e.DBEdt_Procedencia}, {S("b_destino_abate"), e.b_destino_abate},
         {S("DBCheckBox2"), DBCheckBox2}, {S("cxDBRadioGroupNegociacao"), cxDBRadioGroupNegociacao},
         {S("DBCheckBox4"), e.DBCheckBox4}, {S("DBCheckBox1"), e.DBCheckBox1},
@@ -456,7 +457,7 @@ void TNegociacaoOrdemCompra::liberaDadosNegociacao(bool libera) {
     for (const compra::ControleNegociacao &c : compra::liberaDadosNegociacao(libera, escalaFechada)) {
         const auto achado = controles.find(c.nome);
         QWidget *w = achado == controles.end() ? nullptr : achado->second;
-        if (!w) continue; // a control this editor does not show (the shipping and slaughter dates)
+        if (!w) continue;
         // a window that only shows the order opens nothing
         if (c.habilitado && (editor_.viewOnly() || !editor_.B_Grava->isEnabled() ||
                              editor_.modoLista == QLatin1String("C")))

@@ -345,6 +345,8 @@ void TF_OrdemCompraDetalhe::vincula() {
         {DBCheckRastreado, "RASTREADO"},
         {DBCheckBoxEtiquetaCouro, "IMPRIMIR_ETIQUETA_COURO"},
         {DBComboTipoAbate, "TIPO_ABATE"},
+        {AdrockDBDateTimeEdit1, "Data Embarque"},
+        {AdrockDBDateTimeEdit2, "Data Abate"},
     };
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));

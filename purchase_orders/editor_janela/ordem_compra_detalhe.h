@@ -115,6 +115,8 @@ public:
     ui::DBCheckBox *DBCheckBoxEtiquetaCouro;
     QFrame *pnlTipoAbate;
     ui::DBComboBox *DBComboTipoAbate;            // TIPO_ABATE
+    ui::DBDateEdit *AdrockDBDateTimeEdit1;       // "Data Embarque"
+    ui::DBDateEdit *AdrockDBDateTimeEdit2;       // "Data Abate"
     QLabel *Label75;
 
 protected:

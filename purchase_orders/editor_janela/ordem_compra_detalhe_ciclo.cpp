@@ -89,6 +89,15 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     DBComboTipoAbate->addValue(S("Terceiros"), S("T"));
     tipo->addWidget(DBComboTipoAbate);
     h->addWidget(pnlTipoAbate);
+    auto data = [&](const char *nome, const char *rotulo) {
+        auto *d = new ui::DBDateEdit(quadro);
+        d->setObjectName(QString::fromLatin1(nome));
+        h->addWidget(new QLabel(S(rotulo), quadro));
+        h->addWidget(d);
+        return d;
+    };
+    AdrockDBDateTimeEdit1 = data("AdrockDBDateTimeEdit1", "Data Embarque");
+    AdrockDBDateTimeEdit2 = data("AdrockDBDateTimeEdit2", "Data Abate");
 
     DBCheckRastreado = caixa(quadro, "DBCheckRastreado", "Rastreado");
     DBCheckBox1 = caixa(quadro, "DBCheckBox1", "Compra/Transferência");

@@ -165,6 +165,8 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::DBCheckBox2: w = Negociacao ? Negociacao->DBCheckBox2 : nullptr; break;
         case Controle::cxDBRadioGroup1: w = DBComboTipoAbate; break;
         case Controle::btnAcerto: w = Lotes ? Lotes->btnAcerto : nullptr; break;
+        case Controle::AdrockDBDateTimeEdit1: w = AdrockDBDateTimeEdit1; break;
+        case Controle::AdrockDBDateTimeEdit2: w = AdrockDBDateTimeEdit2; break;
         default: continue; // controls of pages this editor does not have yet
         }
         if (w) w->setEnabled(usar);

@@ -238,14 +238,17 @@ TEST_F(ChecagemListaTest, TabelaDePrecoEContratoDaPropriedade) {
               " WHERE id_ordem_compra_gado = 1001");
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
     noEditor(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
-        escreve(*w, "Data Abate", QDateTime(QDate(2026, 12, 17), QTime()));
         ScriptedDialogs nenhuma;
+        // typed in the editor's own date fields
+        ed.AdrockDBDateTimeEdit1->setDate(QDate(2026, 12, 15));
+        ed.AdrockDBDateTimeEdit2->setFocus();
+        ed.AdrockDBDateTimeEdit2->setDate(QDate(2026, 12, 17));
         ed.B_Grava->click();
         EXPECT_FALSE(ed.isVisible());
     });
-    EXPECT_EQ(sql("SELECT concat_ws('|', coalesce(id_preco_originacao, 0), coalesce(id_contrato_mp, 0), data_abate::date)"
-                  " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
-              "1|1|2026-12-17");
+    EXPECT_EQ(sql("SELECT concat_ws('|', coalesce(id_preco_originacao, 0), coalesce(id_contrato_mp, 0), data_abate::date,"
+                  " data_embarque::date) FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"),
+              "1|1|2026-12-17|2026-12-15");
     ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1001));
     EXPECT_EQ(w->MainTable->fieldByName(QStringLiteral("ID_CONTRATO_MP")).asInteger(), 1);
 }

@@ -121,6 +121,11 @@ TEST_F(EditorJanelaTest, AbreAOrdemVerificaPartesGravaEPerguntaAoFechar) {
             lista.fieldByName(QString::fromUtf8("Código Pecuarista")).setValue(101);
         }
 
+        // The slaughter date shows the order's.
+        EXPECT_EQ(w.AdrockDBDateTimeEdit2->date().toString(Qt::ISODate),
+                  QString::fromStdString(sql("SELECT data_abate::date FROM valto_pec.ordem_compra_gado"
+                                             " WHERE id_ordem_compra_gado = 1001")));
+
         // A valid advisor, saved: it reaches the database.
         {
             ScriptedDialogs nenhum;
@@ -839,11 +844,12 @@ TEST_F(EditorJanelaTest, TravaDeAprovacaoAoMostrar) {
     struct Caso {
         int ordem;
         int bloqueia;
-        const char *esperado; // DBEdit1, SpeedButton12, freight, carrier writable, currency, b_moeda, item change
+        const char *esperado; // DBEdit1, SpeedButton12, freight, carrier writable, currency, b_moeda, item change,
+                              // shipping and slaughter dates
     } casos[] = {
-        {1006, 1, "0000000"},
-        {1006, 0, "0000110"},
-        {1001, 1, "1111111"},
+        {1006, 1, "000000011"},  // approved under the negotiation lock: only the dates stay open
+        {1006, 0, "000011000"},
+        {1001, 1, "111111111"},
     };
     for (const Caso &c : casos) {
         tdb.admin("UPDATE valto_pec.parametros SET bloq_negociacao_oc_aprovada = " + std::to_string(c.bloqueia) +
@@ -854,7 +860,8 @@ TEST_F(EditorJanelaTest, TravaDeAprovacaoAoMostrar) {
         editaOrdem(lista, c.ordem, [&](TF_OrdemCompraDetalhe &w) {
             for (bool b : {w.DBEdit1->isEnabled(), w.SpeedButton12->isEnabled(), w.AdrockDBRadioGroup1->isEnabled(),
                            !w.DBEdit6->isReadOnly(), w.DBEdit4->isEnabled(), w.b_moeda->isEnabled(),
-                           w.Itens->SpeedButton11->isEnabled()})
+                           w.Itens->SpeedButton11->isEnabled(), w.AdrockDBDateTimeEdit1->isEnabled(),
+                           w.AdrockDBDateTimeEdit2->isEnabled()})
                 visto += b ? '1' : '0';
         });
         EXPECT_EQ(visto, c.esperado) << c.ordem << " bloqueia " << c.bloqueia;
