@@ -92,6 +92,7 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     auto data = [&](const char *nome, const char *rotulo) {
         auto *d = new ui::DBDateEdit(quadro);
         d->setObjectName(QString::fromLatin1(nome));
+        d->setMaximumHeight(DBTextValidade->sizeHint().height()); // the row keeps the height of its text boxes
         h->addWidget(new QLabel(S(rotulo), quadro));
         h->addWidget(d);
         return d;
