@@ -142,14 +142,10 @@ int main(int argc, char **argv) {
             benchmark::Initialize(&argc, argv);
             Razao reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            auto &t = reporter.tempos;
-            auto razao = [&](const char *nome, const std::string &consulta, const std::string &pdf) {
-                if (t.count(consulta) && t.count(pdf))
-                    std::printf("%s, %d animals: queries %.1f ms, PDF %.1f ms (PDF / queries = %.2f, target 2)\n", nome, kAnimais,
-                                t[consulta], t[pdf], t[pdf] / t[consulta]);
-            };
-            razao("settlement statement B", "BM_AcertoBConsulta/iterations:3", "BM_AcertoBPdf/iterations:3");
-            razao("layout-H weighing list", "BM_RomaneioHConsulta/iterations:3", "BM_RomaneioHPdf/iterations:3");
+            reporter.imprime("settlement statement B of 2,000 animals to PDF, against its queries",
+                             "BM_AcertoBPdf/iterations:3", "BM_AcertoBConsulta/iterations:3", 2);
+            reporter.imprime("layout-H weighing list of 2,000 animals to PDF, against its queries",
+                             "BM_RomaneioHPdf/iterations:3", "BM_RomaneioHConsulta/iterations:3", 2);
             g_janela = nullptr;
         }
         database.detach();

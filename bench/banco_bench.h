@@ -54,6 +54,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> tempos;
+
+    // One line per comparison: the measured run against its baseline, when both ran.
+    void imprime(const char *oque, const std::string &medido, const std::string &base, double alvo) {
+        if (tempos.count(medido) && tempos.count(base))
+            std::printf("%s: %.1f ms against %.1f ms (%.2f x, target %g)\n", oque, tempos[medido], tempos[base],
+                        tempos[medido] / tempos[base], alvo);
+    }
 };
 
 } // namespace valto::bench

@@ -162,13 +162,10 @@ int main(int argc, char **argv) {
         benchmark::Initialize(&argc, argv);
         Razao reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        auto &t = reporter.tempos;
-        const auto razao = [&](const char *nome, const std::string &a, const std::string &b) {
-            if (t.count(a) && t.count(b)) std::printf("%s: %.3f x (target 2)\n", nome, t[a] / t[b]);
-        };
-        razao("title list's first page over 100,000 titles, against one bare page", "BM_ListaPrimeiraPagina",
-              "BM_ListaPaginaPura");
-        razao("receipts of 500 titles to PDF, against their statements", "BM_Recibos500", "BM_Recibos500Consultas");
+        reporter.imprime("title list's first page over 100,000 titles, against one bare page", "BM_ListaPrimeiraPagina",
+                         "BM_ListaPaginaPura", 2);
+        reporter.imprime("receipts of 500 titles to PDF, against their statements", "BM_Recibos500",
+                         "BM_Recibos500Consultas", 2);
         database.detach();
     }
     PQfinish(g_conn);

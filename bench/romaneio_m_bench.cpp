@@ -120,11 +120,8 @@ int main(int argc, char **argv) {
             benchmark::Initialize(&argc, argv);
             Razao reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            auto &t = reporter.tempos;
-            const std::string c = "BM_RomaneioMConsultas/iterations:5", p = "BM_RomaneioMPdf/iterations:5";
-            if (t.count(c) && t.count(p))
-                std::printf("weighing list M, %d heads: queries %.1f ms, PDF %.1f ms (PDF / queries = %.2f)\n", kCabecas,
-                            t[c], t[p], t[p] / t[c]);
+            reporter.imprime("weighing list M of 2,000 heads to PDF, against its queries", "BM_RomaneioMPdf/iterations:5",
+                             "BM_RomaneioMConsultas/iterations:5", 2);
             g_romaneio = nullptr;
         }
         database.detach();

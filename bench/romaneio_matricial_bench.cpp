@@ -128,14 +128,10 @@ int main(int argc, char **argv) {
         benchmark::Initialize(&argc, argv);
         Razao reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        auto &t = reporter.tempos;
-        auto razao = [&](const char *nome, const std::string &c, const std::string &l) {
-            if (t.count(c) && t.count(l))
-                std::printf("%s, %d heads: queries %.1f ms, text %.1f ms (text / queries = %.2f, limit 2)\n", nome, kCabecas,
-                            t[c], t[l], t[l] / t[c]);
-        };
-        razao("default weighing list", "BM_PadraoConsultas/iterations:5", "BM_PadraoTexto/iterations:5");
-        razao("weighing list G", "BM_GConsultas/iterations:5", "BM_GTexto/iterations:5");
+        reporter.imprime("default weighing list of 2,000 heads as text, against its queries",
+                         "BM_PadraoTexto/iterations:5", "BM_PadraoConsultas/iterations:5", 2);
+        reporter.imprime("weighing list G of 2,000 heads as text, against its queries", "BM_GTexto/iterations:5",
+                         "BM_GConsultas/iterations:5", 2);
         g_db = nullptr;
         database.detach();
     }
