@@ -236,7 +236,7 @@ TF_AcertoDetalhe::TF_AcertoDetalhe(QWidget *parent) : ui::TF_DetailGrid5(parent)
     auto *raiz = new QVBoxLayout(ClientArea);
     auto *cabecalho = new QFormLayout;
     raiz->addLayout(cabecalho);
-    DBEditData = edicao(ClientArea, "DBEditData", 120, true);
+    DBEditData = edicao(ClientArea, "DBEditData", 150, true);
     cabecalho->addRow(S("Data"), DBEditData);
     DBEditCodigoPecuarista = edicao(ClientArea, "DBEditCodigoPecuarista", 100, true);
     DBEditPecuarista = edicao(ClientArea, "DBEditPecuarista", 0, true);
