@@ -282,21 +282,24 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         S("/*PRG #4044*/ SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO,\n"
           "  C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.ORIGEM, C.OBSERVACAO,\n"
           "  '(' || trim(C.CODIGO_EMPENHO) || ') ' || trim(E.DESCRICAO) AS DESCRICAO_EMPENHO,\n"
-          "  O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO, ") +
+          "  O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO, C.ID_HISTORICO, H.CODIGO_HISTORICO,\n"
+          "  H.DESCRICAO AS DESCRICAO_HISTORICO, ") +
         db::rowVersionColumn(S("C")) +
         S("\nFROM VALTO_FIN.CUSTO_TITULO_PAGAR C\n"
           "LEFT JOIN VALTO_GER.EMPENHO E ON E.CODIGO_EMPENHO = C.CODIGO_EMPENHO\n"
           "LEFT JOIN VALTO_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = C.CODIGO_OBJETO_CUSTO\n"
+          "LEFT JOIN VALTO_FIS.HISTORICO H ON H.ID_HISTORICO = C.ID_HISTORICO\n"
           "WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave\n"
           "ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR"));
     Upd_Custo_Titulo_Pagar.insertSql = QStringList{
         S("INSERT INTO VALTO_FIN.CUSTO_TITULO_PAGAR (ID_CUSTO_TITULO_PAGAR, SEQUENCIAL_TITULO_PAGAR,\n"
-          "  CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ORIGEM, OBSERVACAO)\n"
+          "  CODIGO_OBJETO_CUSTO, CODIGO_EMPENHO, VALOR, ORIGEM, OBSERVACAO, ID_HISTORICO)\n"
           "VALUES (:ID_CUSTO_TITULO_PAGAR, :SEQUENCIAL_TITULO_PAGAR, :CODIGO_OBJETO_CUSTO::numeric,\n"
-          "  trim(:CODIGO_EMPENHO), :VALOR, :ORIGEM, :OBSERVACAO)")};
+          "  trim(:CODIGO_EMPENHO), coalesce(:VALOR::numeric, 0), :ORIGEM, :OBSERVACAO, :ID_HISTORICO::numeric)")};
     Upd_Custo_Titulo_Pagar.modifySql = QStringList{
         S("UPDATE VALTO_FIN.CUSTO_TITULO_PAGAR SET CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO::numeric,\n"
-          "  CODIGO_EMPENHO = trim(:CODIGO_EMPENHO), VALOR = :VALOR, OBSERVACAO = :OBSERVACAO\n"
+          "  CODIGO_EMPENHO = trim(:CODIGO_EMPENHO), VALOR = :VALOR, OBSERVACAO = :OBSERVACAO,\n"
+          "  ID_HISTORICO = :ID_HISTORICO::numeric\n"
           "WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR")};
     Upd_Custo_Titulo_Pagar.deleteSql = QStringList{
         S("DELETE FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :OLD_ID_CUSTO_TITULO_PAGAR")};
@@ -319,10 +322,19 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
             linha.empenhoAnterior = c.fieldByName(S("CODIGO_EMPENHO")).oldValue().toString().trimmed();
             linha.objetoAnterior = c.fieldByName(S("CODIGO_OBJETO_CUSTO")).oldValue().toLongLong();
         }
-        titulos::validaLinhaCusto(dados_.database(), linha, tituloDoCusto(), dados_.configuracao());
+        linha.codigoHistorico = c.fieldByName(S("CODIGO_HISTORICO")).value();
+        const titulos::ResultadoLinhaCusto r =
+            titulos::validaLinhaCusto(dados_.database(), linha, tituloDoCusto(), dados_.configuracao());
+        if (r.limpaObjeto && !c.fieldByName(S("CODIGO_OBJETO_CUSTO")).isNull()) {
+            c.fieldByName(S("CODIGO_OBJETO_CUSTO")).clear();
+            c.fieldByName(S("DESCRICAO_OBJETO_CUSTO")).clear();
+        }
+        if (db::variantToString(r.idHistorico) != db::variantToString(c.fieldByName(S("ID_HISTORICO")).value()))
+            c.fieldByName(S("ID_HISTORICO")).setValue(r.idHistorico);
     };
     for (const char *oculto : {"ID_CUSTO_TITULO_PAGAR", "SEQUENCIAL_TITULO_PAGAR", "ORIGEM", "OBSERVACAO",
-                               "DESCRICAO_EMPENHO", "DESCRICAO_OBJETO_CUSTO", "VERSAO_REGISTRO"})
+                               "DESCRICAO_EMPENHO", "DESCRICAO_OBJETO_CUSTO", "ID_HISTORICO", "CODIGO_HISTORICO",
+                               "DESCRICAO_HISTORICO", "VERSAO_REGISTRO"})
         Q_Custo_Titulo_Pagar->fieldSetup(S(oculto)).visible = false;
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayLabel = S("Valor");
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayFormat = S("##,###,##0.00");

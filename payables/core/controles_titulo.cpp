@@ -97,4 +97,22 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
     return h;
 }
 
+HabilitacaoCusto habilitacaoLinhaCusto(const SituacaoLinhaCusto &s) {
+    using K = ControleCusto;
+    HabilitacaoCusto h;
+    // a row that came with the advance keeps its commitment and cost object
+    h[K::Empenho] = !s.doAdiantamento;
+    h[K::ObjetoCusto] = !s.doAdiantamento;
+    // on the unified chart the account decides: its only object is set and
+    // locked, an account without cost centre takes none
+    if (s.planoContasUnificado && s.contaLida) {
+        if (!s.centroCusto || s.objetosDaConta == 1) h[K::ObjetoCusto] = false;
+    }
+    h[K::RotuloConta] = !s.planoContasUnificado;
+    h[K::PainelHistorico] = s.visualizaHistorico;
+    // the history stays open also on the advance's rows
+    h[K::Historico] = s.visualizaHistorico;
+    return h;
+}
+
 } // namespace valto::titulos

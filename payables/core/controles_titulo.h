@@ -37,4 +37,22 @@ using Habilitacao = std::map<Controle, bool>;
 
 Habilitacao habilitacaoEditor(const SituacaoEditor &s);
 
+// The cost-row dialog's controls under the same policy: the commitment and
+// cost object (edit and search each), the ordinary chart's account label and
+// the accounting-history panel.
+enum class ControleCusto { Empenho, ObjetoCusto, RotuloConta, PainelHistorico, Historico };
+
+struct SituacaoLinhaCusto {
+    bool doAdiantamento = false;        // the row's ORIGEM is "A"
+    bool planoContasUnificado = false;  // setting plano_contas_unificado = 1
+    bool visualizaHistorico = false;    // accounting parameter of the history panel = 1
+    bool contaLida = false;             // the unified chart's account of the commitment was read
+    bool centroCusto = false;           // that account takes a cost centre
+    int objetosDaConta = 0;             // cost objects linked to it
+};
+
+using HabilitacaoCusto = std::map<ControleCusto, bool>;
+
+HabilitacaoCusto habilitacaoLinhaCusto(const SituacaoLinhaCusto &s);
+
 } // namespace valto::titulos

@@ -1,6 +1,7 @@
 #include "custos_titulo.h"
 
 #include "framework/core/routines.h"
+#include "plano_contas_titulo.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
@@ -108,8 +109,58 @@ bool custosDaNota(db::Database &database, const TituloDoCusto &titulo, const Con
 
 } // namespace
 
-void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
-                      const Configuracao &config) {
+namespace {
+
+// The unified chart's checks of steps 1 to 3: on the ledger account the
+// commitment code names; most refuse only when the account has more than one
+// cost object (with one, the dialog has set it already).
+void validaContaDoUsuario(db::Database &database, const LinhaCusto &linha, const ContaContabil &conta,
+                          bool doUsuario) {
+    const bool varios = conta.possuiObjetoCusto > 1;
+    const db::Params p{{S("usuario"), UsuarioBanco()},
+                       {S("codigo_conta"), conta.codigoContaContabil},
+                       {S("objeto"), linha.objeto}};
+    const auto existe = [&](const char *sql) { return database.scalar(S(sql), p).isValid(); };
+    const char *objetoDaConta =
+        "SELECT 1 FROM VALTO_GER.OBJETO_CUSTO O\n"
+        "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+        "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
+        "  JOIN VALTO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO ON CO.CODIGO_OBJETO_CUSTO = O.CODIGO_OBJETO_CUSTO\n"
+        "   AND CO.CODIGO_CONTA_CONTABIL = :codigo_conta\n"
+        " WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :objeto";
+    if (doUsuario) {
+        if (varios && !existe("SELECT 1 FROM VALTO_GER.OBJETO_CUSTO O\n"
+                              "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = "
+                              "O.CODIGO_OBJETO_CUSTO\n"
+                              "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND "
+                              "F.USERNAME = :usuario\n"
+                              "  JOIN VALTO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO ON CO.CODIGO_OBJETO_CUSTO = "
+                              "O.CODIGO_OBJETO_CUSTO\n"
+                              "   AND CO.CODIGO_CONTA_CONTABIL = :codigo_conta\n"
+                              " WHERE O.ATIVO = 1"))
+            throw Recusa(S("Conta Contábil Inexistente ou não permitida para o usuário!"), Aviso::Advertencia,
+                         S("CODIGO_EMPENHO"));
+        if (linha.objeto > 0 && varios && !existe(objetoDaConta))
+            throw Recusa(S("Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, "
+                           "verifique no Plano de Contas Unificado, aba Objeto Custo!"),
+                         Aviso::Advertencia, S("CODIGO_OBJETO_CUSTO"));
+    }
+    if (varios && !existe("SELECT 1 FROM VALTO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO\n"
+                          " WHERE CO.CODIGO_CONTA_CONTABIL = :codigo_conta AND CO.CODIGO_OBJETO_CUSTO = :objeto"))
+        throw Recusa(S("Conta Contábil não cadastrada ou não permitida para o objeto de custo!"), Aviso::Advertencia,
+                     S("CODIGO_EMPENHO"));
+    if (linha.objeto > 0 && varios && !existe(objetoDaConta))
+        throw Recusa(S("Objeto Custo não cadastrado ou não permitido para o usuário!"), Aviso::Advertencia,
+                     S("CODIGO_OBJETO_CUSTO"));
+}
+
+} // namespace
+
+ResultadoLinhaCusto validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+                                     const Configuracao &config) {
+    ResultadoLinhaCusto resultado;
+    const bool unificado = config.planoContasUnificado;
+    const ContaContabil conta = unificado ? leContaContabil(database, linha.empenho, titulo.empresa) : ContaContabil();
     const auto existe = [&](const char *sql, db::Params p) { return database.scalar(S(sql), p).isValid(); };
     const QVariant objeto = linha.objeto > 0 ? QVariant(linha.objeto) : QVariant();
     const db::Params base{{S("empenho"), linha.empenho},
@@ -122,7 +173,8 @@ void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const Tit
         "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
         "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = :usuario\n"
         " WHERE EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_EMPENHO = :empenho AND EC.CODIGO_OBJETO_CUSTO = :objeto";
-    if (config.calculoFaturamento != S("METODO_C")) {
+    if (unificado) validaContaDoUsuario(database, linha, conta, config.calculoFaturamento != S("METODO_C"));
+    if (!unificado && config.calculoFaturamento != S("METODO_C")) {
         if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO_CONTA EC\n"
                     "  JOIN VALTO_GER.OBJETO_CUSTO_FUNCIONARIO OCF ON OCF.CODIGO_OBJETO_CUSTO = EC.CODIGO_OBJETO_CUSTO\n"
                     "  JOIN VALTO_RH.FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = OCF.CODIGO_FUNCIONARIO AND F.USERNAME = "
@@ -135,14 +187,15 @@ void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const Tit
             throw Recusa(S("Objeto Custo Inexistente ou não permitido para o usuário!"), Aviso::Advertencia,
                          S("CODIGO_OBJETO_CUSTO"));
     }
-    if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = "
+    if (!unificado &&
+        !existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.EMPENHO_CONTA EC ON EC.CODIGO_EMPENHO = "
                 "E.CODIGO_EMPENHO\n"
                 " WHERE E.CODIGO_EMPENHO = :empenho AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1\n"
                 "   AND EC.CODIGO_EMPRESA = :empresa AND EC.CODIGO_OBJETO_CUSTO = :objeto",
                 base))
         throw Recusa(S("Empenho não cadastrado ou não permitido para o objeto de custo!"), Aviso::Advertencia,
                      S("CODIGO_EMPENHO"));
-    if (objeto.isValid() && !existe(objetoDoUsuario, base))
+    if (!unificado && objeto.isValid() && !existe(objetoDoUsuario, base))
         throw Recusa(S("Objeto Custo não cadastrado ou não permitido para o usuário!"), Aviso::Advertencia,
                      S("CODIGO_OBJETO_CUSTO"));
     if (!existe("SELECT 1 FROM VALTO_GER.EMPENHO E JOIN VALTO_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = "
@@ -173,10 +226,34 @@ void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const Tit
             throw Recusa(S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!"),
                          Aviso::Informacao);
     }
+    if (unificado) {
+        if (conta.possuiObjetoCusto >= 1 &&
+            !database
+                 .scalar(S("/*PRG #1754*/ SELECT 1 FROM VALTO_GER.OBJETO_CUSTO O\n"
+                           "  JOIN VALTO_FIS.CONTA_CONTABIL_OBJETO_CUSTO CO ON CO.CODIGO_OBJETO_CUSTO = "
+                           "O.CODIGO_OBJETO_CUSTO\n"
+                           " WHERE O.ATIVO = 1 AND O.CODIGO_OBJETO_CUSTO = :objeto AND CO.CODIGO_CONTA_CONTABIL = :conta"),
+                         db::Params{{S("objeto"), linha.objeto}, {S("conta"), conta.codigoContaContabil}})
+                 .isValid())
+            throw Recusa(S("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "),
+                         Aviso::Erro, S("CODIGO_OBJETO_CUSTO"));
+        if (!conta.possuiCentroCusto) resultado.limpaObjeto = true;
+        if (!linha.empenho.isEmpty() && !descricaoEmpenhoUnificado(database, linha.empenho, titulo.empresa))
+            throw Recusa(S("Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no "
+                           "cadastro de Plano de Contas! "),
+                         Aviso::Erro, S("CODIGO_EMPENHO"));
+    }
     // an entry invoice's rows come from the invoice
     if ((linha.nova || linha.empenho != linha.empenhoAnterior || linha.objeto != linha.objetoAnterior) &&
         custosDaNota(database, titulo, config))
         throw Recusa(kCustosDaNota, Aviso::Erro);
+    // a typed history must exist: its code alone would be lost at the store
+    if (!db::isNullValue(linha.codigoHistorico) && !linha.codigoHistorico.toString().trimmed().isEmpty()) {
+        const auto historico = leHistorico(database, linha.codigoHistorico);
+        if (!historico) throw Recusa(msg::kHistoricoInexistente, Aviso::Advertencia, S("CODIGO_HISTORICO"));
+        resultado.idHistorico = historico->id;
+    }
+    return resultado;
 }
 
 std::optional<QString> descricaoEmpenho(db::Database &database, const QString &empenho, qlonglong empresa) {

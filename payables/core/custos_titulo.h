@@ -36,6 +36,13 @@ struct LinhaCusto {
     bool nova = true;
     QString empenho, empenhoAnterior;
     qlonglong objeto = 0, objetoAnterior = 0;   // 0: no cost object
+    QVariant codigoHistorico;                    // the accounting history typed, if any
+};
+// What the checks leave for the row: on the unified chart an account without
+// cost centre takes no cost object; the history's id follows its code.
+struct ResultadoLinhaCusto {
+    bool limpaObjeto = false;
+    QVariant idHistorico;
 };
 struct TituloDoCusto {
     qlonglong empresa = 0, empresaLocal = 0, fornecedor = 0;
@@ -45,9 +52,9 @@ struct TituloDoCusto {
     qlonglong notaEntrada = 0;                   // 0: none
 };
 
-// The checks before a cost row is posted, with the title's company's chart
-// of commitments (the unified chart's account checks are not part of these).
-void validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
+// The checks before a cost row is posted, on the company's commitments or,
+// with the unified chart, on the ledger account the commitment code names.
+ResultadoLinhaCusto validaLinhaCusto(db::Database &database, const LinhaCusto &linha, const TituloDoCusto &titulo,
                       const Configuracao &config);
 
 // The commitment exit of a cost row: "(code) description" of a commitment the

@@ -74,3 +74,42 @@ TEST(ControlesTitulo, DireitosEConfiguracao) {
     const Habilitacao h = habilitacaoEditor(travado);
     for (C c : {C::Origem, C::Fornecedor, C::Novo, C::Valor}) EXPECT_FALSE(h.at(c)) << int(c);
 }
+
+// The cost-row dialog: row from the advance, the unified chart's account and
+// the accounting parameter of the history panel.
+TEST(ControlesTitulo, LinhaDeCusto) {
+    using K = ControleCusto;
+    struct Caso {
+        const char *nome;
+        SituacaoLinhaCusto s;
+        bool empenho, objeto, rotulo, painel, historico;
+    };
+    const auto s = [](bool adiantamento, bool unificado, bool historico, bool lida, bool centro, int objetos) {
+        SituacaoLinhaCusto r;
+        r.doAdiantamento = adiantamento;
+        r.planoContasUnificado = unificado;
+        r.visualizaHistorico = historico;
+        r.contaLida = lida;
+        r.centroCusto = centro;
+        r.objetosDaConta = objetos;
+        return r;
+    };
+    const Caso casos[] = {
+        {"comum", s(false, false, false, false, false, 0), true, true, true, false, false},
+        {"comum com histórico", s(false, false, true, false, false, 0), true, true, true, true, true},
+        {"do adiantamento", s(true, false, true, false, false, 0), false, false, true, true, true},
+        {"unificado, conta ainda não lida", s(false, true, false, false, false, 0), true, true, false, false, false},
+        {"unificado, um objeto só", s(false, true, false, true, true, 1), true, false, false, false, false},
+        {"unificado, vários objetos", s(false, true, true, true, true, 2), true, true, false, true, true},
+        {"unificado, sem centro de custo", s(false, true, false, true, false, 0), true, false, false, false, false},
+        {"unificado, do adiantamento", s(true, true, true, true, true, 2), false, false, false, true, true},
+    };
+    for (const Caso &c : casos) {
+        const HabilitacaoCusto h = habilitacaoLinhaCusto(c.s);
+        EXPECT_EQ(h.at(K::Empenho), c.empenho) << c.nome;
+        EXPECT_EQ(h.at(K::ObjetoCusto), c.objeto) << c.nome;
+        EXPECT_EQ(h.at(K::RotuloConta), c.rotulo) << c.nome;
+        EXPECT_EQ(h.at(K::PainelHistorico), c.painel) << c.nome;
+        EXPECT_EQ(h.at(K::Historico), c.historico) << c.nome;
+    }
+}
