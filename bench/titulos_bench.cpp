@@ -109,18 +109,23 @@ void BM_ExibicaoEditor(benchmark::State &state) {
 }
 
 void BM_ExibicaoPura(benchmark::State &state) {
-    // what the show reads: cost rows, updated value and whether it has payments
+    // what the show reads: cost rows with their history, their totals, updated
+    // value and whether it has payments
     const char *sqls[] = {
         "SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR,"
-        " C.ORIGEM, C.OBSERVACAO FROM VALTO_FIN.CUSTO_TITULO_PAGAR C WHERE C.SEQUENCIAL_TITULO_PAGAR = $1"
-        " ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR",
+        " C.ORIGEM, C.OBSERVACAO, C.ID_HISTORICO, H.CODIGO_HISTORICO, H.DESCRICAO"
+        " FROM VALTO_FIN.CUSTO_TITULO_PAGAR C LEFT JOIN VALTO_FIS.HISTORICO H ON H.ID_HISTORICO = C.ID_HISTORICO"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = $1 ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR",
+        "SELECT sum(C.VALOR), T.VALOR - sum(C.VALOR) FROM VALTO_FIN.CUSTO_TITULO_PAGAR C"
+        " JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = $1 GROUP BY T.VALOR",
         "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate())),"
         " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)"};
     for (auto _ : state) {
         const std::string chave = std::to_string(chaveAleatoria());
         for (const char *s : sqls) bare(s, chave);
     }
-    state.counters["idas_ao_servidor"] = 2;
+    state.counters["idas_ao_servidor"] = 3;
 }
 
 BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);

@@ -276,6 +276,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     cxGridCusto->setReadOnly(true);
     dist->addWidget(cxGridCusto, 1);
 
+    Satelites = new titulos::SatelitesTitulo(dados_, this);
+    Q_Total_Custo = Satelites->Q_Total_Custo;
+    Q_Conversao = Satelites->Q_Conversao;
     Q_Custo_Titulo_Pagar = new db::Query(&dados_.database(), this);
     Q_Custo_Titulo_Pagar->setObjectName(S("Q_Custo_Titulo_Pagar"));
     Q_Custo_Titulo_Pagar->setSql(
@@ -505,13 +508,9 @@ void TF_Titulo_Pagar_Detalhe::reabreCustos() {
     Q_Custo_Titulo_Pagar->close();
     Q_Custo_Titulo_Pagar->paramByName(S("chave")).setValue(dados_.chave());
     Q_Custo_Titulo_Pagar->open();
-    // the rows are all read: the total comes from them
-    Decimal distribuido;
-    const int valor = Q_Custo_Titulo_Pagar->fieldIndex(S("VALOR"));
-    for (int i = 0; i < Q_Custo_Titulo_Pagar->recordCount(); ++i)
-        distribuido += db::variantToDecimal(Q_Custo_Titulo_Pagar->valueAt(i, valor)).value_or(Decimal());
-    lblTotalDistribuido->setText(distribuido.toBr(2));
-    aDistribuir_ = MainTable->fieldByName(S("VALOR")).asDecimal() - distribuido;
+    Satelites->abreTotalCusto();
+    lblTotalDistribuido->setText(Satelites->distribuido().toBr(2));
+    aDistribuir_ = Satelites->aDistribuir(MainTable->fieldByName(S("VALOR")).asDecimal());
     lblADistribuir->setText(aDistribuir_.toBr(2));
 }
 
@@ -706,10 +705,16 @@ bool TF_Titulo_Pagar_Detalhe::FormClose() {
     db::Query &t = *MainTable;
     // the minimum term is checked before the close may store the title
     if (AtivaOuDesativa && t.editing() && RegistroAlterado(&t) && !t.isEmpty()) {
-        if (auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
-                                                  t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
-                                                  t.fieldByName(S("DATA_EMISSAO")).asDate(),
-                                                  t.fieldByName(S("DATA_VENCIMENTO")).asDate())) {
+        auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
+                                              t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
+                                              t.fieldByName(S("DATA_EMISSAO")).asDate(),
+                                              t.fieldByName(S("DATA_VENCIMENTO")).asDate());
+        // a conversion's destination keeps the term the conversion gave it
+        if (m) {
+            Satelites->abreConversao();
+            if (Satelites->destinoDeConversao()) m.reset();
+        }
+        if (m) {
             messageBox(*m, QString(), Icon::Information, Ok);
             PageControl1->setCurrentWidget(TabSheet1);
             DBDateEdit2->setFocus();

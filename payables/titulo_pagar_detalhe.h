@@ -9,6 +9,7 @@
 #include "payables/core/ocorrencias_titulo.h"
 #include "payables/core/custos_titulo.h"
 #include "payables/core/pesquisas_titulo.h"
+#include "payables/core/satelites_titulo.h"
 #include "payables/core/servico_titulo.h"
 #include "payables/core/valores_titulo.h"
 
@@ -52,6 +53,9 @@ public:
 
     titulos::TituloPagarDados &dados() { return dados_; }
     db::Query *Q_Custo_Titulo_Pagar;
+    // The cost totals and the conversions the title is the destination of.
+    titulos::SatelitesTitulo *Satelites;
+    db::Query *Q_Total_Custo, *Q_Conversao;
     modalidades::InstrucoesTitulo *Instrucoes;
     db::Query *Q_Titulo_Modalidade;
 

@@ -1,4 +1,5 @@
 #include "payables/core/custos_titulo.h"
+#include "payables/core/satelites_titulo.h"
 #include "platform/db/database.h"
 #include "support/testdb.h"
 
@@ -91,4 +92,24 @@ TEST_F(CustosTitulo, ChecagensDaLinhaDeCusto) {
     // a released due date lets the short term pass
     tdb.admin("INSERT INTO valto_fin.liberacao_vencimento_pagar VALUES (2, 102, 'NF-1', 'COMPRADOR', '2026-12-20')");
     EXPECT_NO_THROW(validaLinhaCusto(database, linha("3.1.01.002", 20), araguaia, config));
+}
+
+// The totals of the distribution: no row for a title without cost rows, whose
+// whole value is then still to distribute.
+TEST_F(CustosTitulo, TotaisDaDistribuicao) {
+    TituloPagarDados dados(database);
+    SatelitesTitulo s(dados);
+    dados.abre(1);
+    s.abreTotalCusto();
+    EXPECT_EQ(s.Q_Total_Custo->recordCount(), 1);
+    EXPECT_EQ(s.distribuido(), Decimal(12500));
+    EXPECT_TRUE(s.aDistribuir(Decimal(99)).isZero());
+    tdb.admin("UPDATE valto_fin.custo_titulo_pagar SET valor = 12000 WHERE id_custo_titulo_pagar = 1");
+    s.abreTotalCusto();
+    EXPECT_EQ(s.aDistribuir(Decimal(99)), Decimal(500));
+    dados.abre(2);
+    s.abreTotalCusto();
+    EXPECT_TRUE(s.Q_Total_Custo->isEmpty());
+    EXPECT_TRUE(s.distribuido().isZero());
+    EXPECT_EQ(s.aDistribuir(Decimal(3000)), Decimal(3000));
 }

@@ -420,3 +420,30 @@ TEST_F(EditorTitulo, DialogoDaLinhaDeCusto) {
                     "FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = " + std::to_string(chave)),
               "3.1.01.001/10=1000");
 }
+
+// The close's minimum term spares a title that a conversion produced.
+TEST_F(EditorTitulo, PrazoMinimoPoupaODestinoDeUmaConversao) {
+    tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+              "  data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+              "  codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, situacao_aprovacao)"
+              "  VALUES (8900, 102, '2026-12-10', '2026-12-15', '2026-12-15', 100, 'CV-1', 5, 'D', 1, 1, '.', 2, 'N');"
+              "INSERT INTO valto_fin.conversao_titulo_pagar (sequencial_conversao) VALUES (8900);");
+    for (const bool convertido : {false, true}) {
+        SCOPED_TRACE(convertido ? "destino de conversão" : "título comum");
+        if (convertido)
+            tdb.admin("INSERT INTO valto_fin.item_conversao_pagar (sequencial_conversao, sequencial_titulo_pagar, tipo)"
+                      " VALUES (8900, 8900, 'D')");
+        test::ScriptedDialogs dialogos;
+        if (convertido) dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);
+        else dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
+        ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("após a conversão"));
+            e.close();
+            EXPECT_EQ(e.isVisible(), !convertido);
+            if (e.isVisible()) e.MainTable->cancel();
+        }));
+        EXPECT_EQ(servico.modificaTitulo(8900), ServicoTituloPagar::Resultado::Edicao);
+        EXPECT_EQ(admin("SELECT coalesce(observacao, '-') FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 8900"),
+                  convertido ? "após a conversão" : "-");
+    }
+}

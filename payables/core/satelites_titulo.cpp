@@ -1,0 +1,55 @@
+#include "satelites_titulo.h"
+
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+namespace {
+QString S(const char *s) { return QString::fromUtf8(s); }
+} // namespace
+
+SatelitesTitulo::SatelitesTitulo(TituloPagarDados &dados, QObject *parent) : QObject(parent), dados_(dados) {
+    const auto consulta = [&](const char *nome, const char *sql) {
+        auto *q = new db::Query(&dados_.database(), this);
+        q->setObjectName(S(nome));
+        q->setSql(S(sql));
+        return q;
+    };
+    Q_Total_Custo = consulta(
+        "Q_Total_Custo",
+        "/*PRG #4044*/ SELECT sum(C.VALOR) AS VALOR_DISTRIBUIDO, T.VALOR - sum(C.VALOR) AS A_DISTRIBUIR\n"
+        "  FROM VALTO_FIN.CUSTO_TITULO_PAGAR C\n"
+        "  JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR\n"
+        " WHERE C.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+        " GROUP BY T.VALOR");
+    Q_Conversao = consulta("Q_Conversao",
+                           "/*PRG #4044*/ SELECT I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_PAGAR\n"
+                           "  FROM VALTO_FIN.ITEM_CONVERSAO_PAGAR I\n"
+                           " WHERE I.SEQUENCIAL_TITULO_PAGAR = :chave AND I.TIPO = 'D'");
+}
+
+void SatelitesTitulo::reabre(db::Query *q) {
+    q->close();
+    q->paramByName(S("chave")).setValue(dados_.chave());
+    q->open();
+}
+
+void SatelitesTitulo::abreTotalCusto() { reabre(Q_Total_Custo); }
+
+void SatelitesTitulo::abreConversao() { reabre(Q_Conversao); }
+
+Decimal SatelitesTitulo::aDistribuir(const Decimal &valor) const {
+    if (!Q_Total_Custo->active() || Q_Total_Custo->isEmpty()) return valor;
+    return db::variantToDecimal(Q_Total_Custo->valueAt(0, Q_Total_Custo->fieldIndex(S("A_DISTRIBUIR"))))
+        .value_or(Decimal());
+}
+
+Decimal SatelitesTitulo::distribuido() const {
+    if (!Q_Total_Custo->active() || Q_Total_Custo->isEmpty()) return Decimal();
+    return db::variantToDecimal(Q_Total_Custo->valueAt(0, Q_Total_Custo->fieldIndex(S("VALOR_DISTRIBUIDO"))))
+        .value_or(Decimal());
+}
+
+bool SatelitesTitulo::destinoDeConversao() const { return Q_Conversao->active() && !Q_Conversao->isEmpty(); }
+
+} // namespace valto::titulos
