@@ -247,7 +247,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     totais->addWidget(lblADistribuir);
     totais->addStretch(1);
     dist->addLayout(totais);
-    auto *tabela = new QHBoxLayout;
+    Panel12 = new QWidget(tabDistribuicao);
+    Panel12->setObjectName(S("Panel12"));
+    auto *tabela = new QHBoxLayout(Panel12);
+    tabela->setContentsMargins(0, 0, 0, 0);
     Edit2 = new QLineEdit(tabDistribuicao);
     Edit2->setObjectName(S("Edit2"));
     SpeedButton5 = new QToolButton(tabDistribuicao);
@@ -259,7 +262,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     tabela->addWidget(Edit2);
     tabela->addWidget(SpeedButton5);
     tabela->addWidget(lblTabela, 1);
-    dist->addLayout(tabela);
+    dist->addWidget(Panel12);
     auto *botoes = new QHBoxLayout;
     b_adiciona = busca(tabDistribuicao, "b_adiciona");
     b_adiciona->setText(S("A&diciona"));
@@ -439,6 +442,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                 lblTabela->setText(d.isValid() ? d.toString() : QString());
             }));
     montaPesquisas();
+    montaUsuarios();
     montaAbas();
 }
 
@@ -542,6 +546,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     DBText28->setText(t.fieldByName(S("COTACAO_DIA")).asString());
     reabreCustos();
     Calcula_Valor_Liquido();
+    mostraUsuarios();
+    aplicaPlanoContas();
     aplicaHabilitacao();
     RG_OrigemChange();
     mostraNomes();

@@ -74,6 +74,12 @@ public:
     QToolButton *b_Empresa, *B_Local, *B_Especie, *b_Fornecedor, *b_indice, *b_Banco;
     QToolButton *b_parcela, *b_adiciona, *b_modifica, *b_exclui;
     QLabel *lblTotalDistribuido, *lblADistribuir, *lblTabela;
+    // The apportionment table's row, offered with the unified chart.
+    QWidget *Panel12;
+    // Group "Usuários": who created, stamped, approved and redirected the title, and when.
+    QGroupBox *gbUsuarios;
+    QLabel *lblUsuarioCriacao, *lblDataCriacao, *lblUsuarioVisto, *lblDataVisto;
+    QLabel *lblUsuarioAprovacao, *lblDataAprovacao, *lblUsuarioRedirecionamento, *lblDataRedirecionamento;
     QLineEdit *Edit2;
     QToolButton *SpeedButton5;
     DbGrid *cxGridCusto;
@@ -231,6 +237,10 @@ protected:
 
 private:
     void montaPesquisas();
+    void montaUsuarios();
+    // The users' group and the chart-dependent parts of the cost tab (titulo_pagar_detalhe_contabil.cpp).
+    void mostraUsuarios();
+    void aplicaPlanoContas();
     void montaAbas();
     void montaHistorico();
     void montaNotaConversao();

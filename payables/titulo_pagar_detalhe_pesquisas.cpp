@@ -126,8 +126,8 @@ void TF_Titulo_Pagar_Detalhe::montaPesquisas() {
 
     // the apportionment table's search beside its code
     SpeedButton4 = botaoBusca(tabDistribuicao, "SpeedButton4");
-    for (QObject *o : tabDistribuicao->layout()->children())
-        if (auto *l = qobject_cast<QBoxLayout *>(o); l && l->indexOf(Edit2) >= 0) l->insertWidget(l->indexOf(Edit2) + 1, SpeedButton4);
+    if (auto *l = qobject_cast<QBoxLayout *>(Edit2->parentWidget()->layout()); l && l->indexOf(Edit2) >= 0)
+        l->insertWidget(l->indexOf(Edit2) + 1, SpeedButton4);
 
     const std::pair<QToolButton *, void (TF_Titulo_Pagar_Detalhe::*)()> cliques[] = {
         {b_Empresa, &TF_Titulo_Pagar_Detalhe::b_EmpresaClick},

@@ -181,6 +181,9 @@ TEST_F(PlanoContas, ChecagensDaLinhaNoPlanoUnificado) {
 TEST_F(PlanoContas, DialogoNoPlanoUnificado) {
     tdb.admin(kPlanoUnificado);
     comEditor([&](TF_Titulo_Pagar_Detalhe &e) {
+        // the apportionment table is offered on this chart
+        EXPECT_FALSE(e.Panel12->isHidden());
+        EXPECT_EQ(e.Q_Custo_Titulo_Pagar->fieldSetup(S("CODIGO_EMPENHO")).displayLabel, S("Conta Contábil"));
         naLinha(e, [&](ui::TF_Titulo_Pagar_Detalhe_Custo &d) {
             db::Query &c = *d.MainTable;
             EXPECT_EQ(d.Label3->text(), S("Conta Contábil"));
@@ -254,6 +257,8 @@ TEST_F(PlanoContas, HistoricoContabilERotuloDaConta) {
               "  AND codigo_empresa = 1 AND codigo_objeto_custo = 10;");
     qlonglong chave = 0;
     comEditor([&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_TRUE(e.Panel12->isHidden());
+        EXPECT_EQ(e.Q_Custo_Titulo_Pagar->fieldSetup(S("CODIGO_EMPENHO")).displayLabel, S("Empenho"));
         naLinha(e, [&](ui::TF_Titulo_Pagar_Detalhe_Custo &d) {
             db::Query &c = *d.MainTable;
             EXPECT_EQ(d.Label3->text(), S("Empenho"));
@@ -330,4 +335,28 @@ TEST_F(PlanoContas, LinhaDoAdiantamento) {
         editor.close();
     });
     EXPECT_EQ(servico.modificaTitulo(1), ServicoTituloPagar::Resultado::Edicao);
+}
+
+// The group "Usuários" of a stamped title, redirected once.
+TEST_F(PlanoContas, GrupoDeUsuarios) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET usuario_redirecionamento = 'OUTRO',"
+              "  data_redirecionamento = '2026-12-03 17:05:09', data_criacao = '2026-12-01 08:00:00'"
+              " WHERE sequencial_titulo_pagar = 2");
+    ServicoTituloPagar servico(database, [&](TituloPagarDados &dados, ModoEditor, const TravasEditor &) {
+        test::ScriptedDialogs nenhum;
+        TF_Titulo_Pagar_Detalhe e(dados);
+        e.AtivaOuDesativa = false;
+        e.show();
+        const std::pair<QLabel *, const char *> esperado[] = {
+            {e.lblUsuarioCriacao, "VALTO"},          {e.lblDataCriacao, "01/12/2026 08:00:00"},
+            {e.lblUsuarioVisto, "VALTO"},            {e.lblDataVisto, "02/12/2026 09:30:00"},
+            {e.lblUsuarioAprovacao, ""},             {e.lblDataAprovacao, ""},
+            {e.lblUsuarioRedirecionamento, "OUTRO"}, {e.lblDataRedirecionamento, "03/12/2026 17:05:09"}};
+        for (const auto &[rotulo, texto] : esperado) EXPECT_EQ(rotulo->text(), S(texto)) << texto;
+        // still fits the screen
+        EXPECT_LE(e.minimumSizeHint().height(), 800);
+        EXPECT_LE(e.minimumSizeHint().width(), 1280);
+        e.close();
+    });
+    servico.modificaTitulo(2);
 }
