@@ -444,6 +444,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     montaPesquisas();
     montaUsuarios();
     montaAbas();
+    montaCancelamentoPagFor();
 }
 
 std::map<Controle, std::vector<QWidget *>> TF_Titulo_Pagar_Detalhe::controles() const {
@@ -548,6 +549,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     Calcula_Valor_Liquido();
     mostraUsuarios();
     aplicaPlanoContas();
+    abreCancelamentoPagFor();
     aplicaHabilitacao();
     RG_OrigemChange();
     mostraNomes();

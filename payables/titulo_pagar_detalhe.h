@@ -225,6 +225,12 @@ public:
     void B_AnexosNotaEntradaClick();
     void SpeedButton6Click();
 
+    // Tab "Histórico Cancelamento PagFor", shown only when the title has such rows.
+    QWidget *TabSheet7;
+    DbGrid *DBGridCancelamentoPagFor;
+    db::Query *Q_HistoricoCancelamentoPagFor;
+    void abreCancelamentoPagFor();
+
     // Another tab chosen.
     void PageControl1Change();
 
@@ -238,9 +244,11 @@ protected:
 private:
     void montaPesquisas();
     void montaUsuarios();
-    // The users' group and the chart-dependent parts of the cost tab (titulo_pagar_detalhe_contabil.cpp).
+    // The users' group, the chart-dependent parts of the cost tab and the
+    // cancelled electronic payments (titulo_pagar_detalhe_contabil.cpp).
     void mostraUsuarios();
     void aplicaPlanoContas();
+    void montaCancelamentoPagFor();
     void montaAbas();
     void montaHistorico();
     void montaNotaConversao();

@@ -1,8 +1,12 @@
-// The title editor's users' group and what the chart of accounts changes on
-// its cost tab.
+// The title editor's users' group, what the chart of accounts changes on its
+// cost tab, and the tab of its cancelled electronic payments.
 #include "titulo_pagar_detalhe.h"
 
+#include "framework/dbgrid.h"
+
 #include <QGridLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -56,6 +60,24 @@ void TF_Titulo_Pagar_Detalhe::aplicaPlanoContas() {
     Panel12->setVisible(unificado);
     Q_Custo_Titulo_Pagar->fieldSetup(S("CODIGO_EMPENHO")).displayLabel =
         unificado ? S("Conta Contábil") : S("Empenho");
+}
+
+void TF_Titulo_Pagar_Detalhe::montaCancelamentoPagFor() {
+    Q_HistoricoCancelamentoPagFor = Satelites->Q_HistoricoCancelamentoPagFor;
+    TabSheet7 = new QWidget(PageControl1);
+    TabSheet7->setObjectName(S("TabSheet7"));
+    PageControl1->addTab(TabSheet7, S("Histórico Cancelamento PagFor"));
+    auto *lay = new QVBoxLayout(TabSheet7);
+    DBGridCancelamentoPagFor = new DbGrid(TabSheet7);
+    DBGridCancelamentoPagFor->setObjectName(S("DBGridCancelamentoPagFor"));
+    DBGridCancelamentoPagFor->setReadOnly(true);
+    DBGridCancelamentoPagFor->setDataset(Q_HistoricoCancelamentoPagFor);
+    lay->addWidget(DBGridCancelamentoPagFor);
+}
+
+void TF_Titulo_Pagar_Detalhe::abreCancelamentoPagFor() {
+    Satelites->abreCancelamentoPagFor();
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet7), !Q_HistoricoCancelamentoPagFor->isEmpty());
 }
 
 } // namespace valto::ui

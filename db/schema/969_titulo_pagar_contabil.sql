@@ -2,7 +2,8 @@
 -- title: who redirected its approval, the export invoices that lead from an
 -- entry invoice to sales orders, the ledger accounts of the unified chart with
 -- their cost objects, the ledger account a commitment stands for in the
--- ordinary chart, and the accounting history texts a cost row may carry.
+-- ordinary chart, the accounting history texts a cost row may carry, and the
+-- title's cancelled electronic payments.
 
 ALTER TABLE valto_fin.titulo_pagar
   ADD COLUMN IF NOT EXISTS usuario_redirecionamento  varchar(60),
@@ -52,3 +53,17 @@ CREATE TABLE valto_fis.historico (
 );
 ALTER TABLE valto_fin.custo_titulo_pagar
   ADD FOREIGN KEY (id_historico) REFERENCES valto_fis.historico;
+
+-- Cancelled electronic payments of a title, with the bank's return ('E' sent,
+-- 'O' accepted, 'R' rejected, 'F' finished) and the settlement date the
+-- payment had (dates before 1900 stand for none).
+CREATE TABLE valto_fin.historico_cancelamento_pagfor (
+  id_historico_cancelamento_pagfor  numeric(12) PRIMARY KEY,
+  sequencial_titulo_pagar           numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
+  data_cancelamento                 timestamp(0) NOT NULL DEFAULT sysdate(),
+  usuario                           varchar(60),
+  valor                             numeric,
+  retorno                           varchar(1),
+  data_baixa                        timestamp(0)
+);
+CREATE INDEX ON valto_fin.historico_cancelamento_pagfor (sequencial_titulo_pagar);

@@ -26,6 +26,23 @@ SatelitesTitulo::SatelitesTitulo(TituloPagarDados &dados, QObject *parent) : QOb
                            "/*PRG #4044*/ SELECT I.SEQUENCIAL_CONVERSAO, I.SEQUENCIAL_TITULO_PAGAR\n"
                            "  FROM VALTO_FIN.ITEM_CONVERSAO_PAGAR I\n"
                            " WHERE I.SEQUENCIAL_TITULO_PAGAR = :chave AND I.TIPO = 'D'");
+    Q_HistoricoCancelamentoPagFor = consulta(
+        "Q_HistoricoCancelamentoPagFor",
+        "/*PRG #4044*/ SELECT H.DATA_CANCELAMENTO, H.USUARIO, H.VALOR,\n"
+        "  CASE H.RETORNO WHEN 'E' THEN 'Enviado' WHEN 'O' THEN 'OK' WHEN 'R' THEN 'Rejeitado'\n"
+        "                 WHEN 'F' THEN 'Finalizado' END AS RETORNO,\n"
+        "  CASE WHEN H.DATA_BAIXA >= DATE '1900-01-01' THEN H.DATA_BAIXA END AS DATA_BAIXA\n"
+        "  FROM VALTO_FIN.HISTORICO_CANCELAMENTO_PAGFOR H\n"
+        " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+        " ORDER BY H.DATA_CANCELAMENTO DESC, H.ID_HISTORICO_CANCELAMENTO_PAGFOR DESC");
+    db::Query &c = *Q_HistoricoCancelamentoPagFor;
+    const std::pair<const char *, const char *> rotulos[] = {{"DATA_CANCELAMENTO", "Cancelamento"},
+                                                           {"USUARIO", "Usuário"},
+                                                           {"VALOR", "Valor"},
+                                                           {"RETORNO", "Retorno"},
+                                                           {"DATA_BAIXA", "Data Baixa"}};
+    for (const auto &[campo, rotulo] : rotulos) c.fieldSetup(S(campo)).displayLabel = S(rotulo);
+    c.fieldSetup(S("VALOR")).displayFormat = S("##,###,##0.00");
 }
 
 void SatelitesTitulo::reabre(db::Query *q) {
@@ -37,6 +54,8 @@ void SatelitesTitulo::reabre(db::Query *q) {
 void SatelitesTitulo::abreTotalCusto() { reabre(Q_Total_Custo); }
 
 void SatelitesTitulo::abreConversao() { reabre(Q_Conversao); }
+
+void SatelitesTitulo::abreCancelamentoPagFor() { reabre(Q_HistoricoCancelamentoPagFor); }
 
 Decimal SatelitesTitulo::aDistribuir(const Decimal &valor) const {
     if (!Q_Total_Custo->active() || Q_Total_Custo->isEmpty()) return valor;

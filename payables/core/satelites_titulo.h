@@ -1,6 +1,7 @@
 #pragma once
 // Small datasets of the title editor that hang off the title's key: the cost
-// distribution's totals and the conversions the title is the destination of.
+// distribution's totals, the conversions the title is the destination of and
+// its cancelled electronic payments.
 
 #include "titulo_pagar.h"
 
@@ -16,9 +17,12 @@ public:
     db::Query *Q_Total_Custo;
     // Conversion items whose destination is the title.
     db::Query *Q_Conversao;
+    // Cancelled electronic payments, newest first, with the return's text.
+    db::Query *Q_HistoricoCancelamentoPagFor;
 
     void abreTotalCusto();
     void abreConversao();
+    void abreCancelamentoPagFor();
 
     // What is still to distribute: A_DISTRIBUIR, or `valor` when there is no row.
     Decimal aDistribuir(const Decimal &valor) const;

@@ -360,3 +360,38 @@ TEST_F(PlanoContas, GrupoDeUsuarios) {
     });
     servico.modificaTitulo(2);
 }
+
+// The tab of cancelled electronic payments: only for a title that has them,
+// newest first, the return in words, no settlement date before 1900.
+TEST_F(PlanoContas, CancelamentosDePagamentoEletronico) {
+    tdb.admin("INSERT INTO valto_fin.historico_cancelamento_pagfor (id_historico_cancelamento_pagfor,"
+              "  sequencial_titulo_pagar, data_cancelamento, usuario, valor, retorno, data_baixa) VALUES"
+              "  (1, 3, '2026-11-20 10:00', 'VALTO', 800, 'R', '1899-12-30'),"
+              "  (2, 3, '2026-11-25 15:30', 'VALTO', 1200, 'F', '2026-11-24'),"
+              "  (3, 3, '2026-11-22 08:00', 'OUTRO', 500, 'E', NULL)");
+    for (const qlonglong chave : {3, 2}) {
+        ServicoTituloPagar servico(database, [&](TituloPagarDados &dados, ModoEditor, const TravasEditor &) {
+            test::ScriptedDialogs nenhum;
+            TF_Titulo_Pagar_Detalhe e(dados);
+            e.AtivaOuDesativa = false;
+            e.show();
+            const int aba = e.PageControl1->indexOf(e.TabSheet7);
+            EXPECT_EQ(e.PageControl1->tabText(aba), S("Histórico Cancelamento PagFor"));
+            EXPECT_EQ(e.PageControl1->isTabVisible(aba), chave == 3);
+            if (chave == 3) {
+                db::Query &q = *e.Q_HistoricoCancelamentoPagFor;
+                ASSERT_EQ(q.recordCount(), 3);
+                QStringList retornos, baixas;
+                for (q.first(); !q.eof(); q.next()) {
+                    retornos << q.fieldByName(S("RETORNO")).asString();
+                    baixas << (q.fieldByName(S("DATA_BAIXA")).isNull() ? S("-") : q.fieldByName(S("DATA_BAIXA")).asDate().toString(Qt::ISODate));
+                }
+                EXPECT_EQ(retornos.join(S(",")), S("Finalizado,Enviado,Rejeitado"));
+                EXPECT_EQ(baixas.join(S(",")), S("2026-11-24,-,-"));
+                EXPECT_EQ(q.fieldSetup(S("RETORNO")).displayLabel, S("Retorno"));
+            }
+            e.close();
+        });
+        servico.modificaTitulo(chave);
+    }
+}
