@@ -13,6 +13,7 @@
 #include "support/testdb.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -99,6 +100,12 @@ protected:
             ASSERT_TRUE(p->Query->locate(S(coluna), valor));
             p->B_OK->click();
         });
+    }
+
+    static void f3(QWidget *campo) {
+        auto *atalho = campo->findChild<QShortcut *>();
+        ASSERT_NE(atalho, nullptr);
+        emit atalho->activated();
     }
 
     test::TestDatabase tdb{"valto_demo_tpl"};
@@ -283,6 +290,11 @@ TEST_F(PlanoContas, HistoricoContabilERotuloDaConta) {
             EXPECT_EQ(c.fieldByName(S("CODIGO_HISTORICO")).asInteger(), 720);
             EXPECT_EQ(c.fieldByName(S("ID_HISTORICO")).asInteger(), 72);
             EXPECT_EQ(d.DBText4->text(), S("Adiantamento de compra"));
+            // F3 in the field searches the same
+            escolhe(&linhas, "Código", 100);
+            f3(d.DBEdit4);
+            EXPECT_EQ(c.fieldByName(S("ID_HISTORICO")).asInteger(), 1);
+            EXPECT_EQ(d.DBText4->text(), S("Pagamento a fornecedor"));
             // a typed code is described by the exit; an unknown one is refused at the save
             c.fieldByName(S("CODIGO_HISTORICO")).setValue(999);
             d.DBEdit4Exit();
