@@ -140,6 +140,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                     desvinculaNotas_ = true;
                 }
                 if (t.editing()) t.fieldByName(S("ORIGEM")).setValue(valor);
+                VerificaLocalCobranca();
                 aplicaHabilitacao();
                 RG_OrigemChange();
             }));
@@ -443,6 +444,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
             }));
     montaPesquisas();
     montaUsuarios();
+    montaCambio();
     montaAbas();
     montaCancelamentoPagFor();
 }
@@ -482,12 +484,17 @@ std::map<Controle, std::vector<QWidget *>> TF_Titulo_Pagar_Detalhe::controles() 
             {C::Novo, {B_Novo}}};
 }
 
-void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
+titulos::EstadoLinha TF_Titulo_Pagar_Detalhe::estadoLinha() const {
+    const db::DataSetState e = MainTable->state();
+    return e == db::DataSetState::Insert ? titulos::EstadoLinha::Insercao
+           : e == db::DataSetState::Edit ? titulos::EstadoLinha::Edicao
+                                         : titulos::EstadoLinha::Navegacao;
+}
+
+titulos::SituacaoEditor TF_Titulo_Pagar_Detalhe::situacaoEditor() {
     db::Query &t = *MainTable;
     titulos::SituacaoEditor s;
-    s.estado = t.state() == db::DataSetState::Insert ? titulos::EstadoLinha::Insercao
-               : t.state() == db::DataSetState::Edit ? titulos::EstadoLinha::Edicao
-                                                     : titulos::EstadoLinha::Navegacao;
+    s.estado = estadoLinha();
     s.origem = t.fieldByName(S("ORIGEM")).asString();
     s.situacaoAprovacao = t.fieldByName(S("SITUACAO_APROVACAO")).asString();
     s.aprovacaoPagamento = dados_.configuracao().aprovacaoPagamento;
@@ -497,7 +504,12 @@ void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
     s.possuiBaixas = possuiBaixas_;
     s.travas = travas;
     s.habilitarDataEmissao = dados_.habilitarDataEmissao();
-    const titulos::Habilitacao h = titulos::habilitacaoEditor(s);
+    s.localCobrancaFixo = localCobrancaFixo_;
+    return s;
+}
+
+void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
+    const titulos::Habilitacao h = titulos::habilitacaoEditor(situacaoEditor());
     for (const auto &[controle, widgets] : controles())
         for (QWidget *w : widgets) w->setEnabled(h.at(controle));
     Novo1->setEnabled(h.at(Controle::Novo));
@@ -550,10 +562,13 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     mostraUsuarios();
     aplicaPlanoContas();
     abreCancelamentoPagFor();
+    VerificaLocalCobranca();
     aplicaHabilitacao();
     RG_OrigemChange();
     mostraNomes();
     abasAoMostrar();
+    VerificaFechamentoCambio();
+    mostraPainelOrdemVenda();
     TF_DetailGrid2::FormShow();
     if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
         messageBox(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), QString(), Icon::Information,
@@ -675,7 +690,10 @@ void TF_Titulo_Pagar_Detalhe::saiEmpresa(const char *coluna, QWidget *campo, QLa
     rotulo->setText(t.fieldByName(S(razao)).asString());
 }
 
-void TF_Titulo_Pagar_Detalhe::DBEdit20Exit() { saiEmpresa("CODIGO_EMPRESA", DBEdit20, DBText2, "RAZAO_SOCIAL_EMPRESA"); }
+void TF_Titulo_Pagar_Detalhe::DBEdit20Exit() {
+    saiEmpresa("CODIGO_EMPRESA", DBEdit20, DBText2, "RAZAO_SOCIAL_EMPRESA");
+    if (MainTable->editing() && !MainTable->fieldByName(S("CODIGO_EMPRESA")).isNull()) VerificaLocalCobranca();
+}
 
 void TF_Titulo_Pagar_Detalhe::DBEdit13Exit() {
     saiEmpresa("CODIGO_EMPRESA_LOCAL", DBEdit13, DBText16, "RAZAO_SOCIAL_LOCAL");

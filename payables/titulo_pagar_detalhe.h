@@ -234,6 +234,14 @@ public:
     // Another tab chosen.
     void PageControl1Change();
 
+    // Exchange closing, collection place and the sales-order panel (titulo_pagar_detalhe_cambio.cpp).
+    QWidget *pnlFechamentoCambio;
+    DBDateEdit *cxDBDateEdit1;            // DATA_FECHAMENTO_CAMBIO
+    DBEdit *DBEdit3;                      // VALOR_FECHAMENTO_CAMBIO
+    void VerificaFechamentoCambio();
+    void VerificaLocalCobranca();
+    void mostraPainelOrdemVenda();
+
     QVariant escolhe(const titulos::PesquisaTitulo &p);
     QVariant escolheAntiga(const titulos::PesquisaTitulo &p, bool palavras);
 
@@ -249,6 +257,9 @@ private:
     void mostraUsuarios();
     void aplicaPlanoContas();
     void montaCancelamentoPagFor();
+    void montaCambio();
+    titulos::EstadoLinha estadoLinha() const;
+    titulos::SituacaoEditor situacaoEditor();
     void montaAbas();
     void montaHistorico();
     void montaNotaConversao();
@@ -272,6 +283,8 @@ private:
     bool desvinculaNotas_ = false;
     // The title has payments (read with its updated value).
     bool possuiBaixas_ = false;
+    // The user's collection place for the company locks an entry invoice's.
+    bool localCobrancaFixo_ = false;
     QPointer<QWidget> pesquisa5_, pesquisaAntiga_;
 };
 

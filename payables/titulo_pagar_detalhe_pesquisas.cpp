@@ -333,6 +333,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit4Exit() {
     }
     Label45->setVisible(cotacao);
     DBText28->setVisible(cotacao);
+    VerificaFechamentoCambio();
 }
 
 void TF_Titulo_Pagar_Detalhe::DBEdit10Exit() {

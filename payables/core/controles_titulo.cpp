@@ -79,6 +79,10 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
     if (h[C::Moeda] && s.possuiBaixas) h[C::Moeda] = false;
     if (insercao) h[C::Empresa] = true;
 
+    // an entry invoice's collection place: locked when the user has one for
+    // the company, open otherwise, but never opened in view mode
+    if (s.origem == QLatin1String("M")) h[C::LocalCobranca] = !s.localCobrancaFixo && s.ativaOuDesativa;
+
     if (s.origem == QLatin1String("L")) {
         for (int i = 0; i <= int(C::Novo); ++i)
             if (C(i) != C::ObservacaoPagFor && C(i) != C::Parcela && C(i) != C::Novo && C(i) != C::CustoAdiciona &&

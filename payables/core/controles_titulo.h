@@ -30,6 +30,7 @@ struct SituacaoEditor {
     bool alteraDistribuicao = false;  // employee's ALTERAR_DISTRIBUICAO
     bool possuiBaixas = false;        // the title has payment-history rows
     bool habilitarDataEmissao = false; // a new hand-entered title may be dated back
+    bool localCobrancaFixo = false;   // the user's collection place for the company (entry invoices)
     TravasEditor travas;              // what the opener locked
 };
 
