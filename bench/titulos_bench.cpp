@@ -110,7 +110,7 @@ void BM_ExibicaoEditor(benchmark::State &state) {
 
 void BM_ExibicaoPura(benchmark::State &state) {
     // what the show reads: cost rows with their history, their totals, updated
-    // value and whether it has payments
+    // value and whether it has payments, and whether it was set against a receivable
     const char *sqls[] = {
         "SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR,"
         " C.ORIGEM, C.OBSERVACAO, C.ID_HISTORICO, H.CODIGO_HISTORICO, H.DESCRICAO"
@@ -120,12 +120,18 @@ void BM_ExibicaoPura(benchmark::State &state) {
         " JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
         " WHERE C.SEQUENCIAL_TITULO_PAGAR = $1 GROUP BY T.VALOR",
         "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate())),"
-        " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)"};
+        " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)",
+        "SELECT 1 FROM VALTO_FIN.TRANSACAO_TITULO_PAGAR TTP JOIN VALTO_FIN.TRANSACAO_RECEBER_PAGAR TRP"
+        " ON TRP.ID_TRANSACAO_TITULO_PAGAR = TTP.ID_TRANSACAO_TITULO_PAGAR JOIN VALTO_FIN.RECEBIMENTO_FATURA RF"
+        " ON RF.ID_RECEBIMENTO_FATURA = TRP.ID_RECEBIMENTO_FATURA JOIN VALTO_FIN.TRANSACAO_TIPO_BAIXA TTB"
+        " ON TTB.ID_TRANSACAO_TIPO_BAIXA = TRP.ID_TRANSACAO_TIPO_BAIXA JOIN VALTO_FIN.TIPO_BAIXA TB"
+        " ON TB.CODIGO_TIPO_BAIXA = TTB.CODIGO_TIPO_BAIXA WHERE TTP.SEQUENCIAL_TITULO_PAGAR = $1 AND TB.TIPO = 'CD'"
+        " LIMIT 1"};
     for (auto _ : state) {
         const std::string chave = std::to_string(chaveAleatoria());
         for (const char *s : sqls) bare(s, chave);
     }
-    state.counters["idas_ao_servidor"] = 3;
+    state.counters["idas_ao_servidor"] = 4;
 }
 
 BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);

@@ -288,6 +288,10 @@ TEST_F(CambioLocal, EditorMostraPainelDeCambioEOcultaContrato) {
         EXPECT_FALSE(e.DBEdit18->isVisible());
         EXPECT_FALSE(e.Label40->isVisible());
         EXPECT_FALSE(RegistroAlterado(&q));
+        // leaving the closing rate runs the value's exit: the fine follows its percentage
+        q.fieldByName(S("JUROS_MULTA")).setAsDecimal(Decimal(2));
+        e.DBEdit3->OnExit(e.DBEdit3);
+        EXPECT_EQ(q.fieldByName(S("MULTA")).asDecimal(), Decimal(200));
         // the currency back to the Real hides the panel and clears its columns
         q.fieldByName(S("CODIGO_INDICE")).setValue(1);
         e.DBEdit4Exit();
