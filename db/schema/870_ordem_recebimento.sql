@@ -45,3 +45,7 @@ BEGIN
    WHERE id_ordem_compra_gado = p_id_ordem_compra_gado;
 END
 $$;
+
+-- The carrier that brought a receiving's cattle.
+ALTER TABLE valto_pec.recebimento_gado
+  ADD COLUMN IF NOT EXISTS sequencial_transportadora numeric(12) REFERENCES valto_ven.transportadora;

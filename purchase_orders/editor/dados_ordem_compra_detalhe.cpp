@@ -435,16 +435,43 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     configuraContasBancarias(Q_AcertoContasBancarias, UpdAcertoContasBancarias);
 
     // Receivings ------------------------------------------------------------------------
-    linhas(Q_Recebimento, "SELECT r.* FROM VALTO_PEC.RECEBIMENTO_GADO r /*PRG# 3362*/\n"
-                          " WHERE r.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-                          " ORDER BY r.data_recebimento, r.id_recebimento_gado");
+    // The origin is the order's own text, else the receiving's owner and farm.
+    linhas(Q_Recebimento,
+           "SELECT r.id_recebimento_gado AS \"Número\", r.data_emissao AS \"Data\",\n"
+           "       coalesce(o.procedencia, concat(e.nome, '-', p.descricao)) AS procedencia,\n"
+           "       r.sequencial_transportadora, t.razao_social AS razao_social_transportadora, r.placa_caminhao,\n"
+           "       r.conferente AS \"Conferente\", substr(r.observacao, 1, 100) AS \"Observação\",\n"
+           "       r.id_recebimento_gado, r.id_ordem_compra_gado,\n"
+           "       (SELECT sum(i.quantidade) FROM VALTO_PEC.ITEM_RECEBIMENTO_GADO i\n"
+           "         WHERE i.id_recebimento_gado = r.id_recebimento_gado) AS quantidade\n"
+           "  FROM VALTO_PEC.RECEBIMENTO_GADO r /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO o ON o.id_ordem_compra_gado = r.id_ordem_compra_gado\n"
+           "  LEFT JOIN VALTO_PEC.PROPRIEDADE_RURAL p ON p.id_propriedade_rural = r.id_propriedade_rural\n"
+           "  LEFT JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = r.id_entidade\n"
+           "  LEFT JOIN VALTO_VEN.TRANSPORTADORA t ON t.sequencial_transportadora = r.sequencial_transportadora\n"
+           " WHERE r.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY r.id_recebimento_gado");
+    {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"PROCEDENCIA", "Procedência"}, {"SEQUENCIAL_TRANSPORTADORA", "Código Transportadora"},
+            {"RAZAO_SOCIAL_TRANSPORTADORA", "Transportadora"}, {"PLACA_CAMINHAO", "Placa Caminhão"},
+            {"QUANTIDADE", "Quantidade"}};
+        for (const auto &[campo, rotulo] : rotulos)
+            Q_Recebimento.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
+        Q_Recebimento.fieldSetup(QStringLiteral("Data")).displayFormat = QStringLiteral("dd/mm/yyyy");
+        // the number already shows the receiving
+        for (const char *oculto : {"ID_RECEBIMENTO_GADO", "ID_ORDEM_COMPRA_GADO"})
+            Q_Recebimento.fieldSetup(QString::fromLatin1(oculto)).visible = false;
+    }
     linhas(Q_GadoRecebido,
-           "SELECT i.id_recebimento_gado, i.id_especie_gado, e.descricao AS especie, sum(i.quantidade) AS quantidade\n"
+           "SELECT i.id_recebimento_gado AS \"Código\", e.descricao AS \"Espécie Gado\", i.id_especie_gado,\n"
+           "       sum(i.quantidade) AS \"Quantidade\"\n"
            "  FROM VALTO_PEC.ITEM_RECEBIMENTO_GADO i /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
            " WHERE i.id_recebimento_gado = :ID_RECEBIMENTO_GADO\n"
            " GROUP BY i.id_recebimento_gado, i.id_especie_gado, e.descricao\n"
            " ORDER BY i.id_especie_gado");
+    Q_GadoRecebido.fieldSetup(QStringLiteral("ID_ESPECIE_GADO")).visible = false;
     segueMestre(Q_GadoRecebido, Q_Recebimento);
 
     // Slaughter lots and their prices ---------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "precos_lote.h"
 #include "liberacao_faturamento.h"
 #include "preco_contratual.h"
+#include "recebimento_ordem.h"
 #include "vinculo_recebimento.h"
 #include "impressao_lote.h"
 #include "platform/core/errors.h"
@@ -279,6 +280,7 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     Adiantamentos = new TAdiantamentosOrdemCompra(*this);
     ContasBancarias = new TContasBancariasOrdemCompra(*this);
     VinculoRecebimento = new TVinculoRecebimentoOrdemCompra(*this);
+    Recebimento = new TRecebimentoOrdemCompra(*this);
     Impressao = new TImpressaoLoteOrdemCompra(*this);
     ligaBotoesEstado();
     ligaPartes();
@@ -361,6 +363,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     Adiantamentos->vincula();
     ContasBancarias->vincula();
     VinculoRecebimento->vincula();
+    Recebimento->vincula();
     Impressao->vincula();
 }
 

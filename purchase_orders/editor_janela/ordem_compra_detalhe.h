@@ -41,6 +41,7 @@ class TPrecosLoteOrdemCompra;
 class TLiberacaoFaturamentoOrdemCompra;
 class TPrecoContratualOrdemCompra;
 class TVinculoRecebimentoOrdemCompra;
+class TRecebimentoOrdemCompra;
 class TImpressaoLoteOrdemCompra;
 
 // The picture of a state button, the same in the list and the editor.
@@ -163,6 +164,8 @@ public:
     TContasBancariasOrdemCompra *ContasBancarias = nullptr;
     // The receiving-order link of the order frame.
     TVinculoRecebimentoOrdemCompra *VinculoRecebimento = nullptr;
+    // The receiving tab's grids.
+    TRecebimentoOrdemCompra *Recebimento = nullptr;
     // The lot-price panel's printing and weighing tools.
     TImpressaoLoteOrdemCompra *Impressao = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include "utilitarios_janela.h"
 #include "ordem_compra_detalhe.h"
+#include "recebimento_ordem.h"
 
 #include "framework/controls.h"
 #include "framework/datasetmodel.h"
@@ -118,7 +119,7 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     receb->addWidget(new QLabel(S("Ordem Recebimento"), pnlOrdemRecebimento));
     DBEditOrdemRecebimento = edit(pnlOrdemRecebimento, "DBEditOrdemRecebimento", 90, true);
     receb->addWidget(DBEditOrdemRecebimento);
-    h->addWidget(pnlOrdemRecebimento);
+    // the panel shows on the receiving tab
 
     Label75 = new QLabel(S("Valor Total"), quadro);
     Label75->setObjectName(QStringLiteral("Label75"));
@@ -265,10 +266,7 @@ void TF_OrdemCompraDetalhe::PageControl2Change() {
         dados_->AtivaQuery();
         colunaComissaoDosItens();
     } else if (aba == TabSheet9) {
-        db::Query &r = dados_->Q_Recebimento;
-        r.close();
-        r.paramByName(S("ID_ORDEM_COMPRA_GADO")).setValue(dados_->idOrdem());
-        r.open();
+        Recebimento->abre();
     } else if (aba == TabSheet12) {
         // the lots are made from the saved order: save it first while nothing is settled
         if (MainTable->state() == db::DataSetState::Edit && !dados_->existeAcerto()) {

@@ -9,6 +9,7 @@
 #include "platform/db/database.h"
 #include "purchase_orders/core/vinculo_recebimento.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "recebimento_ordem.h"
 
 #include <QBoxLayout>
 #include <QToolButton>
@@ -100,15 +101,7 @@ void TVinculoRecebimentoOrdemCompra::b_vincularOrdemRecebimentoClick() {
     if (!atualizaBotaoVinculoRecebimento(true)) return;
     vinculaOrdemRecebimento();
     TDadosOrdemCompraDetalhe &d = *editor_.dados();
-    db::Query &r = d.Q_Recebimento;
-    r.close();
-    r.paramByName(S("ID_ORDEM_COMPRA_GADO")).setValue(d.idOrdem());
-    r.open();
-    d.Q_GadoRecebido.close();
-    if (!r.isEmpty()) {
-        d.Q_GadoRecebido.paramByName(S("ID_RECEBIMENTO_GADO")).setValue(r.fieldByName(S("ID_RECEBIMENTO_GADO")).value());
-        d.Q_GadoRecebido.open();
-    }
+    editor_.Recebimento->abre();
     d.Q_EspecieGado.close();
     d.Q_EspecieGado.open();
 }

@@ -1,18 +1,24 @@
-// The receiving-order link of the order editor, driven offscreen on order 1009
-// against the demo database: the search's exclusions, the origin, link and
-// unlink read back into the row (a later save is not refused), the button
-// acting on the stored link, the refusal after a billing release, the panel
-// hidden by the setting.
+// The receiving tab and its receiving-order link of the order editor, driven
+// offscreen on order 1009 against the demo database: the search's exclusions,
+// the origin, link and unlink read back into the row (a later save is not
+// refused), the button acting on the stored link, the refusal after a billing
+// release, the panel hidden by the setting; the receivings with the head per
+// species of the current one, read again on entering the tab and after a link,
+// and the species menu's enabling.
 
 #include "../framework/modal.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "purchase_orders/core/vinculo_recebimento.h"
+#include "framework/dbgrid.h"
+#include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/recebimento_ordem.h"
 #include "purchase_orders/editor_janela/vinculo_recebimento.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -71,6 +77,30 @@ protected:
                                " WHERE id_ordem_compra_gado = " + std::to_string(ordem));
     }
     QString linha(const char *campo) { return lista.fieldByName(QString::fromLatin1(campo)).asString(); }
+    static QStringList titulos(ui::DbGrid *g) {
+        QStringList t;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c)) t << g->model()->headerData(c, Qt::Horizontal).toString();
+        return t;
+    }
+    // Every shown cell of a grid's rows, "|" between cells and " / " between rows.
+    static QString linhas(ui::DbGrid *g) {
+        QStringList out;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            QStringList cel;
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (!g->isColumnHidden(c)) cel << g->model()->index(r, c).data().toString();
+            out << cel.join(QLatin1Char('|'));
+        }
+        return out.join(QStringLiteral(" / "));
+    }
+    static std::string texto(const QString &s) { return s.toStdString(); }
+    static bool menuLigado(ordens::TRecebimentoOrdemCompra &r) {
+        const bool a = r.Adiciona3->isEnabled();
+        EXPECT_EQ(r.Modifica3->isEnabled(), a);
+        EXPECT_EQ(r.Exclui3->isEnabled(), a);
+        return a;
+    }
 
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
@@ -226,4 +256,89 @@ TEST_F(VinculoRecebimentoTest, ConfiguracaoDesligadaEscondeOPainel) {
         v.vinculaOrdemRecebimento();
     });
     EXPECT_EQ(vinculo(1002), "963");
+}
+
+// The tab lists the order's receivings with their captions, the origin from
+// the owner and farm when the order names none, the observation cut at 100
+// characters and the head of their items; the species grid follows the
+// receiving the grid is on. The link panel is on the tab.
+TEST_F(VinculoRecebimentoTest, AbaRecebimentoMestreDetalhe) {
+    // a second receiving, one species, from the order's own origin text
+    tdb.admin("INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, data_emissao, conferente,"
+              " placa_caminhao) VALUES (7, 1009, '2026-12-10 06:00', 'ANA SOUZA', 'QWE1R23');"
+              "INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado,"
+              " quantidade) VALUES (71, 7, 3, 12), (72, 7, 3, 8)");
+    naOrdem(1009, [&](ordens::TF_OrdemCompraDetalhe &w, ordens::TVinculoRecebimentoOrdemCompra &) {
+        ordens::TRecebimentoOrdemCompra &r = *w.Recebimento;
+        QWidget *p = w.pnlOrdemRecebimento;
+        while (p && p != w.TabSheet9) p = p->parentWidget();
+        EXPECT_EQ(p, w.TabSheet9);
+
+        w.PageControl2->setCurrentWidget(w.TabSheet9);
+        EXPECT_EQ(texto(titulos(r.DBGridRecebimento).join(QLatin1Char(','))),
+                  "Número,Data,Procedência,Código Transportadora,Transportadora,Placa Caminhão,"
+                  "Conferente,Observação,Quantidade");
+        EXPECT_EQ(texto(titulos(r.DBGridGadoRecebido).join(QLatin1Char(','))), "Código,Espécie Gado,Quantidade");
+        const QString obs = QString::fromUtf8(
+            "Desembarque no curral 5 e 6; duas novilhas mancando, separadas para avaliação do veterinário antes d");
+        ASSERT_EQ(obs.size(), 100);
+        EXPECT_EQ(texto(linhas(r.DBGridRecebimento)),
+                  "2|09/12/2026|Agropecuária Três Lagoas Ltda-Fazenda Água Limpa|2|"
+                  "Rodoboi Logística de Gado S.A.|NRX7C45|MARCOS LIMA|" + texto(obs) + "|72 / 7|10/12/2026|-|||QWE1R23|ANA SOUZA||20");
+        EXPECT_EQ(texto(linhas(r.DBGridGadoRecebido)), "2|Boi|42 / 2|Vaca|30");
+        EXPECT_TRUE(menuLigado(r));
+
+        // the receivings' own origin when the order has one
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET procedencia = 'Leilão Dourados' WHERE id_ordem_compra_gado = 1009");
+        r.abre();
+        EXPECT_EQ(w.dados()->Q_Recebimento.fieldByName(QStringLiteral("PROCEDENCIA")).asString(),
+                  QString::fromUtf8("Leilão Dourados"));
+
+        r.DBGridRecebimento->setCurrentIndex(r.DBGridRecebimento->model()->index(1, 0));
+        EXPECT_EQ(texto(linhas(r.DBGridGadoRecebido)), "7|Novilha|20");
+        r.DBGridRecebimento->setCurrentIndex(r.DBGridRecebimento->model()->index(0, 0));
+        EXPECT_EQ(texto(linhas(r.DBGridGadoRecebido)), "2|Boi|42 / 2|Vaca|30");
+    });
+}
+
+// Entering the tab reads the receivings again; so does a link, whose reopened
+// species switch the menu on; a receiving with nothing received switches it
+// off, and an order only consulted keeps it off.
+TEST_F(VinculoRecebimentoTest, AbaRecebimentoReabreEMenu) {
+    naOrdem(1001, [&](ordens::TF_OrdemCompraDetalhe &w, ordens::TVinculoRecebimentoOrdemCompra &v) {
+        ordens::TRecebimentoOrdemCompra &r = *w.Recebimento;
+        w.PageControl2->setCurrentWidget(w.TabSheet9);
+        EXPECT_EQ(r.DBGridRecebimento->model()->rowCount(), 0);
+        EXPECT_FALSE(menuLigado(r));
+
+        // a receiving with no items yet: listed, the menu stays off
+        tdb.admin("INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, conferente)"
+                  " VALUES (8, 1001, 'ANA SOUZA')");
+        EXPECT_EQ(r.DBGridRecebimento->model()->rowCount(), 0);
+        w.PageControl2->setCurrentWidget(w.TabSheet2);
+        w.PageControl2->setCurrentWidget(w.TabSheet9);
+        EXPECT_EQ(texto(linhas(r.DBGridRecebimento)), "8||-||||ANA SOUZA||");
+        EXPECT_FALSE(menuLigado(r));
+
+        // its items arrive; the link reads them again
+        tdb.admin("INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado,"
+                  " id_especie_gado, quantidade) VALUES (81, 8, 1, 15)");
+        lista.fieldByName(QStringLiteral("ID_ORDEM_RECEBIMENTO")).setValue(961);
+        {
+            ScriptedDialogs nenhum;
+            v.b_vincularOrdemRecebimento->click();
+        }
+        EXPECT_EQ(vinculo(1001), "961");
+        EXPECT_EQ(texto(linhas(r.DBGridRecebimento)), "8||-||||ANA SOUZA||15");
+        EXPECT_EQ(texto(linhas(r.DBGridGadoRecebido)), "8|Boi|15");
+        EXPECT_TRUE(menuLigado(r));
+
+        // only consulted: never on
+        w.modoLista = QStringLiteral("C");
+        w.PageControl2->setCurrentWidget(w.TabSheet2);
+        w.PageControl2->setCurrentWidget(w.TabSheet9);
+        EXPECT_EQ(r.DBGridGadoRecebido->model()->rowCount(), 1);
+        EXPECT_FALSE(menuLigado(r));
+        w.modoLista = QStringLiteral("O");
+    });
 }
