@@ -106,6 +106,15 @@ int tipoDocumentoGps(const QString &codigo) {
     return 9;
 }
 
+// A search button ("...") beside its field.
+QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica = QStringLiteral("Pesquisa")) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(dica);
+    return b;
+}
+
 // One labelled field on a grid; returns the field.
 template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W *w) {
     auto *l = new QLabel(rotulo, w->parentWidget());
@@ -169,9 +178,6 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
     aoTeclarF3(DBEdit2, SpeedButton6);
     for (QLineEdit *e : entradasCodigoBarra)
         connect(e, &QLineEdit::returnPressed, this, [this] { guard([&] { SetarCodBarraBoleto(); }); });
-    for (QComboBox *c : escolhasLeiaute)
-        if (!c->objectName().contains(S("CtaTri")) && !c->objectName().contains(S("Tributos")))
-            connect(c, &QComboBox::activated, this, [this] { guard([&] { MostraCamposCodBarra(); }); });
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade() {
@@ -313,6 +319,23 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         return t;
     };
 
+    // A choice of the bank's lookup view, keyed by the row's column.
+    const auto lookup = [m](QWidget *pai, const QString &nome, db::Query *lista, const char *fieldName,
+                            const char *descricao) {
+        auto *c = new DBLookupComboBox(pai);
+        c->setObjectName(nome);
+        c->setListSource(lista, S(fieldName), S(descricao));
+        c->bind(m, S(fieldName));
+        return c;
+    };
+    const auto camara = [m](QWidget *pai, const QString &nome,
+                            std::initializer_list<std::pair<const char *, const char *>> itens) {
+        auto *c = new DBComboBox(pai);
+        c->setObjectName(nome);
+        for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
+        c->bind(m, S("CODIGO_COMPENSACAO"));
+        return c;
+    };
     // The beneficiary panel (name) holding the document panel (person type, CPF/CNPJ).
     const auto favorecido = [&](QWidget *pai, QGridLayout *g, int &linha, const QString &nomePainel,
                                 const QString &nomeDocumento, const QString &suf) {
@@ -435,6 +458,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     nomes = {S("edtBanrisulBancoFornecedor"), S("edtBanrisulAgenciaFornecedor"),
                              S("edtBanrisulDigitoAgenciaFornecedor"), S("edtBanrisulContaCorrenteFornecedor"),
                              S("edtBanrisulDigitoContaCorrenteFornecedor")};
+                else if (b.banco == 756 || b.banco == 637 || b.banco == 422)
+                    nomes = {b.banco == 756 ? S("DBEdit156") : S("edt") + suf + S("BancoFornecedor"),
+                             S("dbAgForn") + suf, S("dbDigAgForn") + suf, S("dbCcForn") + suf, S("dbDigCcForn") + suf};
                 else
                     nomes = {S("dbeCodBancoForn") + suf, S("dbAgForn") + suf, S("dbDigAgForn") + suf,
                              S("dbCcForn") + suf, S("dbDigCcForn") + suf};
@@ -445,7 +471,33 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                         banco->OnExit = [this, banco](QWidget *) { bancoCreditoExit(banco); };
                 valor(f, g, l, S("dbValor") + suf);
                 campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoConta") + suf, "TIPO_CONTA"));
-                campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServico") + suf, "FINALIDADE_DOC"));
+                if (b.banco == 756 || b.banco == 637 || b.banco == 41) {
+                    if (b.banco != 41)
+                        campo(g, l, S("Câmara de Compensação"),
+                              camara(f, b.banco == 756 ? S("cxDBRadioGroup28") : S("rgpSofisaCamaraCompensacao"),
+                                     {{"DOC", "700"}, {"TED", "018"}}));
+                    campo(g, l, S("Tipo do Serviço / Tipo do Pagamento"),
+                          lookup(f, S("lkpFinalidadeDoc") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
+                                 "DESCRICAO_FINALIDADE_DOC"));
+                    campo(g, l, S("Complemento Tipo Serviço"),
+                          lookup(f, S("lkpCompTipoServico") + suf, Q_CompTipoServicoPagto, "COMP_TIPO_SERVICO",
+                                 "DESCRICAO_COMP_TIPO_SERVICO"));
+                    campo(g, l, S("Finalidade TED"),
+                          lookup(f, S("lkpFinalidadeTed") + suf, Q_FinalidadeTedPagto, "FINALIDADE_TED",
+                                 "DESCRICAO_FINALIDADE_TED"));
+                } else if (b.banco == 422) {
+                    rgpSafraCamaraCompensacao =
+                        camara(f, S("rgpSafraCamaraCompensacao"), {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}});
+                    auto *p = painel(f, S("pnlSafraCamaraCompensacao"));
+                    auto *pg = new QHBoxLayout(p);
+                    pg->setContentsMargins(0, 0, 0, 0);
+                    pg->addWidget(new QLabel(S("Câmara de Compensação"), p));
+                    rgpSafraCamaraCompensacao->setParent(p);
+                    pg->addWidget(rgpSafraCamaraCompensacao, 1);
+                    g->addWidget(p, l++, 0, 1, 2);
+                } else {
+                    campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServico") + suf, "FINALIDADE_DOC"));
+                }
                 if (b.banco == 745) {
                     auto *p = painel(f, S("pnlFilialCCCtb"));
                     auto *pg = new QHBoxLayout(p);
@@ -486,17 +538,27 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 auto *lbl = new QLabel(S("Leitor CodBar desativado"), f);
                 lbl->setObjectName(S("lblCodBar") + suf);
                 g->addWidget(lbl, l++, 0, 1, 2);
-                campo(g, l, S("Tipo Código de Barra"), edit(f, S("dbTipoCodBar") + suf, "ID_TIPO_CODBAR"));
                 valor(f, g, l, S("dbValorBoleto") + suf);
-                campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
+                if (b.banco == 756 || b.banco == 637 || b.banco == 41)
+                    campo(g, l, S("Tipo Serviço / Tipo do Pagamento"),
+                          lookup(f, S("lkpFinalidadeDocDup") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
+                                 "DESCRICAO_FINALIDADE_DOC"));
+                else
+                    campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
                 if (b.banco == 341) {
                     pnlPagadorItau = painel(f, S("pnlPagadorItau"));
                     auto *pg = new QGridLayout(pnlPagadorItau);
                     int k = 0;
                     campo(pg, k, S("Pagador"), edit(pnlPagadorItau, S("dbPagadorItau"), "RAZAO_SOCIAL_PAGADOR"));
+                    campo(pg, k, S("Tipo Pessoa Pagador"),
+                          pessoa(pnlPagadorItau, S("rgTipoPessoaPagadorItau"), "TIPO_PESSOA_PAGADOR"));
                     campo(pg, k, S("CPF/CNPJ Pagador"),
                           edit(pnlPagadorItau, S("dbCnpjPagadorItau"), "CNPJ_CPF_PAGADOR"));
                     campo(pg, k, S("Sacador"), edit(pnlPagadorItau, S("dbSacadorItau"), "RAZAO_SOCIAL_SACADOR"));
+                    campo(pg, k, S("Tipo Pessoa Sacador"),
+                          pessoa(pnlPagadorItau, S("rgTipoPessoaSacadorItau"), "TIPO_PESSOA_SACADOR"));
+                    campo(pg, k, S("CPF/CNPJ Sacador"),
+                          edit(pnlPagadorItau, S("dbCnpjSacadorItau"), "CNPJ_CPF_SACADOR"));
                     g->addWidget(pnlPagadorItau, l++, 0, 1, 2);
                 }
             } else if (nome.contains(S("Tributo")) && !nome.contains(S("Barra"))) {
@@ -514,7 +576,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 painelTributo(f, g, l, S("pnlHonorario") + suf, S("Valor Honorários"), "VALOR_HONORARIO");
                 painelTributo(f, g, l, b.banco == 341 ? S("pnlCodigoPagamento") : S("pnlCodigoPagamento") + suf,
                               S("Código Pagamento"), "CODIGO_PARAMETRO_PAG_INSS");
-                painelTributo(f, g, l, S("pnlTipoServicoTributo") + suf, S("Tipo de Serviço"), "FINALIDADE_DOC");
+                if (b.banco == 756 || b.banco == 637 || b.banco == 41)
+                    campo(g, l, S("Tipo de Serviço"),
+                          lookup(f, S("lkpFinalidadeDocTributo") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
+                                 "DESCRICAO_FINALIDADE_DOC"));
+                else
+                    painelTributo(f, g, l, S("pnlTipoServicoTributo") + suf, S("Tipo de Serviço"), "FINALIDADE_DOC");
                 painelTributo(f, g, l, S("pnlNumReferencia") + suf, S("Número Referência"),
                               "NUMERO_REFERENCIA_TRIBUTO", S("lblReferenciaTributo") + suf);
                 painelTributo(f, g, l, S("pnlFGTS") + suf, S("Identificador FGTS"), "ID_FGTS");
@@ -560,8 +627,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 valor(f, g, l, S("edtValor") + suf + S("CtaTriComCodigoBarra"));
             } else if (nome.contains(S("PIX"), Qt::CaseInsensitive)) {
                 const bool itau = b.banco == 341, sofisa = b.banco == 637;
-                auto *tipo = edit(f, itau ? S("cxTipoChave") : sofisa ? S("ckb_Sofisa_tipo_chave_pix")
-                                                                      : S("cxDBRG_tipo_chave_pix"), "TIPO_CHAVE");
+                auto *tipo = new DBComboBox(f);
+                tipo->setObjectName(itau ? S("cxTipoChave") : sofisa ? S("ckb_Sofisa_tipo_chave_pix")
+                                                                     : S("cxDBRG_tipo_chave_pix"));
+                for (const auto &[t, v] : {std::pair{"Telefone", "01"}, std::pair{"E-mail", "02"},
+                                          std::pair{"CPF/CNPJ", "03"}, std::pair{"Chave Aleatória", "04"}})
+                    tipo->addValue(S(t), S(v));
+                tipo->bind(m, S("TIPO_CHAVE"));
                 campo(g, l, S("Tipo de Chave"), tipo);
                 auto *chave = new DBMemo(f);
                 chave->setObjectName(itau ? S("memoChave") : sofisa ? S("edt_Sofisa_chave_pix") : S("DBM_chave_pix"));
@@ -583,13 +655,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 campo(g, l, S("Tipo de serviço"), finalidade);
                 valor(f, g, l, S("dbValorPix") + suf);
             }
-            g->setRowStretch(l, 1);
+            if (!nome.contains(S("Dup")) && !nome.contains(S("TT")) && !nome.contains(S("Titulo")))
+                g->setRowStretch(l, 1);
         }
         if (b.banco == 237) TabPix = folha(pc, "TabPix");
     }
 
     folhasBradescoAntigo();
     folhasHSBC();
+    montaFamilias();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
@@ -643,8 +717,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
     {
         auto *g = new QGridLayout(TabSheet_cc);
         int l = 0;
-        for (const auto &[n, c, r] : {std::tuple{"dbBancoCC", "CODIGO_BANCO_FORNECEDOR", "Banco"},
-                                      std::tuple{"dbAgenciaCC", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
+        DBEdit19 = edit(TabSheet_cc, "DBEdit19", "CODIGO_BANCO_FORNECEDOR");
+        DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
+        DBText1 = new QLabel(TabSheet_cc);
+        DBText1->setObjectName(S("DBText1"));
+        {
+            auto *linha = new QHBoxLayout;
+            linha->addWidget(DBEdit19);
+            auto *b = botaoPesquisa(TabSheet_cc, S("SpeedButton2"), S("Pesquisa Banco"));
+            connect(b, &QToolButton::clicked, this, [this] { guard([&] { pesquisaBancoCredito(DBEdit19); }); });
+            aoTeclarF3(DBEdit19, b);
+            linha->addWidget(b);
+            linha->addWidget(DBText1, 1);
+            g->addWidget(new QLabel(S("Banco do Fornecedor"), TabSheet_cc), l, 0);
+            g->addLayout(linha, l++, 1);
+        }
+        for (const auto &[n, c, r] : {std::tuple{"dbAgenciaCC", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
                                       std::tuple{"dbContaCC", "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"},
                                       std::tuple{"dbDigitoCC", "DIGITO_CONTA_FORNECEDOR", "Dígito"}})
             campo(g, l, S(r), edit(TabSheet_cc, n, c));
@@ -664,8 +752,23 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
     {
         auto *g = new QGridLayout(TabSheet_doc);
         int l = 0;
-        for (const auto &[n, c, r] : {std::tuple{"dbBancoDoc", "CODIGO_BANCO_FORNECEDOR", "Banco"},
-                                      std::tuple{"dbAgenciaDoc", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
+        {
+            auto *banco = edit(TabSheet_doc, "DBEdit26", "CODIGO_BANCO_FORNECEDOR");
+            auto *linha = new QHBoxLayout;
+            linha->addWidget(banco);
+            auto *b = botaoPesquisa(TabSheet_doc, S("SpeedButton3"), S("Pesquisa Banco"));
+            // the credit page's name follows only when its field shows a code
+            banco->OnExit = [this](QWidget *) {
+                if (!DBEdit19->text().trimmed().isEmpty()) DBEdit19Exit();
+            };
+            connect(b, &QToolButton::clicked, this, [this, banco] { guard([&] { pesquisaBancoCredito(banco); }); });
+            aoTeclarF3(banco, b);
+            linha->addWidget(b);
+            linha->addStretch(1);
+            g->addWidget(new QLabel(S("Banco"), TabSheet_doc), l, 0);
+            g->addLayout(linha, l++, 1);
+        }
+        for (const auto &[n, c, r] : {std::tuple{"dbAgenciaDoc", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
                                       std::tuple{"dbContaDoc", "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"}})
             campo(g, l, S(r), edit(TabSheet_doc, n, c));
         const auto escolha = [&](const char *nome, const char *fieldName, const char *rotulo,
@@ -716,16 +819,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
         auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet_terceiro);
         lbl->setObjectName(S("lblCodBarBrd"));
         g->addWidget(lbl, l++, 0, 1, 2);
-        DBEdit19 = edit(TabSheet_terceiro, "DBEdit19", "CODIGO_BANCO_FORNECEDOR");
-        DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
-        campo(g, l, S("Banco Favorecido"), DBEdit19);
-        auto *nome = new QLabel(TabSheet_terceiro);
-        nome->setObjectName(S("DBText5"));
-        g->addWidget(nome, l++, 1);
         campo(g, l, S("Agência"), edit(TabSheet_terceiro, "dbAgenciaTerceiro", "CODIGO_AGENCIA_FORNECEDOR"));
         campo(g, l, S("Conta Corrente"), edit(TabSheet_terceiro, "dbContaTerceiro", "CONTA_CORRENTE_FORNECEDOR"));
-        campo(g, l, S("Tipo Código de Barra"), edit(TabSheet_terceiro, "dbTipoCodBarTerceiro", "ID_TIPO_CODBAR"));
-        g->setRowStretch(l, 1);
     }
     {
         auto *g = new QGridLayout(TabSheet_ChequeOp);
@@ -736,6 +831,26 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
     {
         auto *g = new QGridLayout(TabDDA);
         int l = 0;
+        {
+            auto *banco = edit(TabDDA, "DBEdit115", "CODIGO_BANCO_FORNECEDOR");
+            auto *nome = new QLabel(TabDDA);
+            nome->setObjectName(S("DBText19"));
+            auto *b = botaoPesquisa(TabDDA, S("SpeedButton4"), S("Pesquisa Banco"));
+            banco->OnExit = [this, nome](QWidget *) {
+                DBEdit19Exit();
+                nome->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
+                const QVariant v = MainTable->fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+                controle(S("Panel14"))->setVisible(!v.isNull() && v.toLongLong() != 237);
+            };
+            connect(b, &QToolButton::clicked, this, [this, banco] { guard([&] { pesquisaBancoCredito(banco); }); });
+            aoTeclarF3(banco, b);
+            auto *linha = new QHBoxLayout;
+            linha->addWidget(banco);
+            linha->addWidget(b);
+            linha->addWidget(nome, 1);
+            g->addWidget(new QLabel(S("Banco"), TabDDA), l, 0);
+            g->addLayout(linha, l++, 1);
+        }
         campo(g, l, S("Código Rastreamento"), edit(TabDDA, "dbRastreamento", "CODIGO_RASTREAMENTO"));
         auto *p = new QFrame(TabDDA);
         p->setObjectName(S("Panel14"));
@@ -782,8 +897,23 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         auto *g = new QGridLayout(TabSheet1);
         int l = 0;
         auto *bancoHsbc = edit(TabSheet1, "DBEdit6", "CODIGO_BANCO_FORNECEDOR");
-        bancoHsbc->OnExit = [this](QWidget *) { nomeBancoCredito(false); };
-        campo(g, l, S("Banco"), bancoHsbc);
+        auto *nomeHsbc = new QLabel(TabSheet1);
+        nomeHsbc->setObjectName(S("DBText3"));
+        bancoHsbc->OnExit = [this, nomeHsbc](QWidget *) {
+            nomeBancoCredito(false);
+            nomeHsbc->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
+        };
+        {
+            auto *b = botaoPesquisa(TabSheet1, S("SpeedButton8"), S("Pesquisa Banco"));
+            connect(b, &QToolButton::clicked, this, [this, bancoHsbc] { guard([&] { pesquisaBancoCredito(bancoHsbc); }); });
+            aoTeclarF3(bancoHsbc, b);
+            auto *linha = new QHBoxLayout;
+            linha->addWidget(bancoHsbc);
+            linha->addWidget(b);
+            linha->addWidget(nomeHsbc, 1);
+            g->addWidget(new QLabel(S("Banco do Fornecedor"), TabSheet1), l, 0);
+            g->addLayout(linha, l++, 1);
+        }
         DBEdit7 = campo(g, l, S("Agência"), edit(TabSheet1, "DBEdit7", "CODIGO_AGENCIA_FORNECEDOR"));
         DBEdit9 = campo(g, l, S("Dígito Agência"), edit(TabSheet1, "DBEdit9", "DIGITO_AGENCIA_FORNECEDOR"));
         DBEdit8 = campo(g, l, S("Conta Corrente"), edit(TabSheet1, "DBEdit8", "CONTA_CORRENTE_FORNECEDOR"));
@@ -811,6 +941,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         linha->addWidget(DBText4, 1);
         g->addLayout(linha, l++, 1);
         g->setRowStretch(l, 1);
+        connect(SpeedButton9, &QToolButton::clicked, this, [this] { guard([&] { SpeedButton9Click(); }); });
+        aoTeclarF3(DBEdit11, SpeedButton9);
+        DBEdit11->OnExit = [this](QWidget *) { DBEdit11Exit(); };
     }
     {
         auto *g = new QGridLayout(TabSheet2);
@@ -839,9 +972,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet2);
         lbl->setObjectName(S("lblCodBarHSBC"));
         g->addWidget(lbl, l++, 0, 1, 2);
-        campo(g, l, S("Banco Favorecido"), edit(TabSheet2, "dbBancoDupHSBC", "CODIGO_BANCO_FORNECEDOR"));
         campo(g, l, S("Valor"), edit(TabSheet2, "dbValorDupHSBC", "VALOR"));
-        g->setRowStretch(l, 1);
     }
 }
 
@@ -896,7 +1027,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit19Exit() {
                                                         banco);
     if (m.editing() && m.fieldByName(S("BANCO_CREDITO")).value() != nome)
         m.fieldByName(S("BANCO_CREDITO")).setValue(nome.isValid() ? nome : QVariant());
-    if (auto *l = findChild<QLabel *>(S("DBText5"))) l->setText(nome.toString());
+    if (DBText1) DBText1->setText(nome.toString());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
@@ -1014,6 +1145,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraCamposModalidade() {
     if (!m || !m->active() || m->isEmpty()) return;
     aplica(modalidades::leiauteModalidade(entrada()));
     sincronizaModos();
+    if (m->fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger() == 41) ckb_Banrisul_tipo_chave_pixClick();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
@@ -1061,7 +1193,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
         }
     }
     if (l.limpaInstrucao) Edit1->clear();
-    if (l.saidaBancoFavorecido) DBEdit19Exit();
+    if (l.saidaBancoFavorecido) saidaBancoBoletoAtual();
     if (l.entradaCodigoBarra) AlternaEntradaCodBarra(S("B"));
     if (l.grade) MostraCamposCodBarra();
     for (const auto &[nome, item] : l.itemEscolhido)
@@ -1084,12 +1216,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
     if (l.saidaBancoCredito) {
         const qlonglong banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
         const QString nome = banco == 41 ? S("edtBanrisulBancoFornecedor")
-                             : banco == 756 ? S("dbeCodBancoFornSicoob")
-                             : banco == 637 ? S("dbeCodBancoFornSofisa") : S("dbeCodBancoFornSafra");
+                             : banco == 756 ? S("DBEdit156")
+                             : banco == 637 ? S("edtSofisaBancoFornecedor") : S("edtSafraBancoFornecedor");
         if (auto *campo = findChild<DBEdit *>(nome); campo && campo->OnExit) campo->OnExit(campo);
         else nomeBancoCredito(true);
     }
-    if (l.saidaBancoBoleto) nomeBancoCredito(false);
+    if (l.saidaBancoBoleto) saidaBancoBoletoAtual();
+    if (l.filialCitibank) dbeFilialCitiBankExit();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
@@ -1658,7 +1791,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::modoEscolhido(int banco, const QString 
                 pc->setTabVisible(pc->indexOf(w), false);
     // the old Bradesco and HSBC tabs lay themselves out by the mode
     if (banco == 399 || (banco == 237 && leiaute != S("CNAB 240"))) aplica(modalidades::leiauteAoMostrar(entrada()));
-    if (r.saidaBancoBoleto) nomeBancoCredito(false);
+    if (r.saidaBancoBoleto) saidaBancoBoletoAtual();
     ConfiguraCamposModalidade();
     if (!r.folhaAtiva.isEmpty())
         if (QWidget *w = controle(r.folhaAtiva))

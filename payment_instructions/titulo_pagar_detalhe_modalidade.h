@@ -9,6 +9,8 @@
 #include "payment_instructions/core/leiaute_modalidade.h"
 #include "payment_instructions/core/perfis_banco.h"
 
+namespace valto::modalidades { struct MembroBoleto; }
+
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -140,6 +142,38 @@ public:
     // Whether a sheet's tab in its page control is shown.
     static bool folhaVisivel(QWidget *folha);
 
+    // Slip sheets, one design for every paying bank (members by name in the core's table).
+    void saidaCodigoBoleto(const modalidades::MembroBoleto &m);
+    void escolhaLeiauteClick(const modalidades::MembroBoleto &m);
+    void limpaCodigoBoleto(const modalidades::MembroBoleto &m);
+    void saidaBancoBoleto(const modalidades::MembroBoleto &m);
+    void pesquisaBancoBoleto(const modalidades::MembroBoleto &m);
+    void saidaTipoCodBar(const modalidades::MembroBoleto &m);
+    void pesquisaTipoCodBar(const modalidades::MembroBoleto &m);
+    // The paying bank's slip-bank exit, when its slip sheet has a bank.
+    void saidaBancoBoletoAtual();
+    // A credit sheet's bank search: the chosen bank into the row, then the edit's exit.
+    void pesquisaBancoCredito(DBEdit *campo);
+    // HSBC's INSS payment code: search and exit.
+    void SpeedButton9Click();
+    void DBEdit11Exit();
+    // Unibanco's GPS searches: the code, the document type.
+    void psqCodPagGPSUnbClick();
+    void psqTipoDocUnbClick();
+    // Citibank's branch: search and name.
+    void psqFilialCitiBankClick();
+    void dbeFilialCitiBankExit();
+    // A tribute payment code's search.
+    void pesquisaCodigoPagamento(DBEdit *campo);
+    // Banrisul: the clearing house and the PIX key type clicked.
+    void rgpBanrisulCamaraCompensacaoClick();
+    void ckb_Banrisul_tipo_chave_pixClick();
+    // A PIX key type changed: the key's limit (Itaú also empties the key).
+    void tipoChavePixChange(QWidget *tipo);
+    QComboBox *rgpSafraCamaraCompensacao = nullptr;
+    // The old Bradesco credit page's bank name.
+    QLabel *DBText1 = nullptr;
+
 protected:
     void FormShow() override;
 
@@ -148,6 +182,9 @@ private:
     QWidget *abaBanco(const QString &nome, const QString &titulo);
     void folhasBradescoAntigo();
     void folhasHSBC();
+    void montaFamilias();
+    // The search dialog over `sql`; the chosen column's value, null when cancelled.
+    QVariant pesquisa(const QString &sql, int coluna, bool palavra, const db::Params &parametros = {});
     void aplica(const modalidades::Leiaute &l);
     QComboBox *comboModos(QWidget *pai, int banco, const QString &leiaute);
     void sincronizaModos();

@@ -362,8 +362,10 @@ CREATE TABLE valto_fin.banco (
   leiaute_pagfor             varchar(30)
 );
 CREATE TABLE valto_fin.tipo_codbar (
-  id_tipo_codbar  numeric(6) PRIMARY KEY,
-  descricao       varchar(60) NOT NULL
+  id_tipo_codbar       numeric(6) PRIMARY KEY,
+  descricao            varchar(60) NOT NULL,
+  codigo_banco         numeric(5) REFERENCES valto_fin.banco,
+  codigo_barra_padrao  numeric(1) NOT NULL DEFAULT 0
 );
 CREATE SEQUENCE valto_fin.sq_config_boleto START 1000;
 CREATE TABLE valto_fin.config_boleto (

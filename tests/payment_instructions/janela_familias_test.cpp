@@ -1,0 +1,462 @@
+#include "../framework/modal.h"
+#include "framework/dbcontrols.h"
+#include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
+#include "payables/core/titulo_pagar.h"
+#include "payment_instructions/core/familias_boleto.h"
+#include "payment_instructions/core/instrucoes_titulo.h"
+#include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
+#include "platform/db/database.h"
+#include "support/relogio.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::modalidades;
+using valto::ui::DBEdit;
+using valto::ui::TF_Titulo_Pagar_Detalhe_Modalidade;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A slip of bank 341 for 123,45, as its bar code.
+const char *const kBoleto = "34198166600000123451091234567800012345678001";
+
+// Title 1 of supplier 101; the window edits a new instruction row.
+class JanelaFamilias : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (91, 'Boleto Itaú', 341, 1), (92, 'Boleto Itaú avulso', 341, 0),"
+                  " (93, 'Boleto Bradesco', 237, 0);"
+                  "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ'),"
+                  " (8, '1007', 'Contribuinte individual - mensal')");
+        database.open(tdb.settings());
+        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+        dadosTitulo = std::make_unique<titulos::TituloPagarDados>(database);
+        dadosTitulo->abre(1);
+        instrucoesTitulo = std::make_unique<InstrucoesTitulo>(*dadosTitulo);
+        instrucoesTitulo->abre();
+    }
+    db::Query &linha() { return *instrucoesTitulo->Q_Titulo_Modalidade; }
+    void set(const char *campo, const QVariant &v) { linha().fieldByName(S(campo)).setValue(v); }
+    QString valor(const char *campo) { return linha().fieldByName(S(campo)).asString(); }
+    void banco(TF_Titulo_Pagar_Detalhe_Modalidade &w, int codigo) {
+        set("CODIGO_BANCO_MODALIDADE", codigo);
+        w.DBEdit2Exit();
+    }
+    void escolhe(TF_Titulo_Pagar_Detalhe_Modalidade &w, int banco, const char *leiaute, const char *modo) {
+        QComboBox *c = w.comboDeModos(banco, S(leiaute));
+        ASSERT_NE(c, nullptr) << banco;
+        const int i = c->findData(S(modo));
+        ASSERT_GE(i, 0) << banco << " " << modo;
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+    static void f3(QWidget *campo) {
+        QShortcut *atalho = nullptr;
+        for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly)) atalho = s;
+        ASSERT_NE(atalho, nullptr) << campo->objectName().toStdString();
+        emit atalho->activated();
+    }
+    static void sai(QWidget *w) {
+        auto *e = qobject_cast<DBEdit *>(w);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(bool(e->OnExit)) << e->objectName().toStdString();
+        ui::guard([&] { e->OnExit(e); });
+    }
+    template <class T> static T *de(TF_Titulo_Pagar_Detalhe_Modalidade &w, const char *nome) {
+        T *t = w.findChild<T *>(S(nome));
+        EXPECT_NE(t, nullptr) << nome;
+        return t;
+    }
+    // The next search dialog: the row whose column holds `valor` is taken.
+    static void escolheNaPesquisa(const char *palavra, const char *coluna, const char *valor, int linhas = -1) {
+        test::whenModal([=](QDialog *d) {
+            auto *p = qobject_cast<ui::TF_PesquisaGlobal *>(d);
+            ASSERT_NE(p, nullptr);
+            if (palavra) {
+                EXPECT_FALSE(p->Panel1->isHidden());
+                p->Word_Search->setText(S(palavra));
+                p->B_Pesquisa->click();
+            } else {
+                EXPECT_TRUE(p->Panel1->isHidden());
+            }
+            if (linhas >= 0) EXPECT_EQ(p->Query->recordCount(), linhas);
+            ASSERT_TRUE(p->Query->locate(S(coluna), S(valor)));
+            p->B_OK->click();
+        });
+    }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
+    std::unique_ptr<titulos::TituloPagarDados> dadosTitulo;
+    std::unique_ptr<InstrucoesTitulo> instrucoesTitulo;
+    int rodou = 0; // the steps inside the window ran to their end
+};
+
+} // namespace
+
+// Each paying bank's slip sheet: the bank found by its search, the bank's
+// default bar-code type, a code checked in the sheet's modes.
+TEST_F(JanelaFamilias, FolhaDeBoletoDeCadaBanco) {
+    struct Caso {
+        int banco;
+        const char *leiaute, *modo, *modoSemChecagem;
+    };
+    const Caso casos[] = {
+        {1, "", "31", "11"},     {356, "", "30", "11"}, {409, "", "31", "01"},   {399, "", "31", "30"},
+        {237, "PAGFOR", "31", nullptr}, {745, "", "081", nullptr}, {341, "", "31", nullptr},
+        {33, "", "31", nullptr}, {237, "CNAB 240", "31", nullptr}, {756, "", "31", nullptr},
+        {637, "", "30", nullptr}, {41, "", "31", nullptr},    {422, "", "COB", nullptr},
+    };
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    for (const Caso &c : casos) {
+        const std::string id = std::to_string(c.banco) + c.leiaute;
+        if (c.banco == 237)
+            tdb.admin(std::string("UPDATE valto_fin.banco SET leiaute_pagfor = '") + c.leiaute +
+                      "' WHERE codigo_banco = 237");
+        const MembroBoleto &mb = *membroBoleto(c.banco, S(c.leiaute));
+        test::whenModal([&](QDialog *) {
+            test::ScriptedDialogs dialogos;
+            banco(w, c.banco);
+            set("CODIGO_BANCO_FORNECEDOR", QVariant());
+            escolhe(w, c.banco, c.leiaute, c.modo);
+            ASSERT_TRUE(w.folhaVisivel(w.controle(S(mb.folha)))) << id;
+            auto *bancoForn = de<DBEdit>(w, mb.bancoFornecedor);
+            // the bank by the words of its name, then its default type
+            escolheNaPesquisa("ita", "Código", "341");
+            f3(bancoForn);
+            EXPECT_EQ(valor("CODIGO_BANCO_FORNECEDOR"), S("341")) << id;
+            EXPECT_EQ(valor("ID_TIPO_CODBAR"), S("91")) << id;
+            EXPECT_EQ(de<QLabel>(w, mb.nomeBanco)->text(), S("Itaú Unibanco S.A.")) << id;
+            EXPECT_EQ(de<QLabel>(w, mb.rotuloTipo)->text(), S("Boleto Itaú")) << id;
+            // the type searched among the bank's own; the bank seen last keeps it
+            escolheNaPesquisa("avulso", "Código", "92", 1);
+            de<QToolButton>(w, mb.pesquisaTipo)->click();
+            EXPECT_EQ(valor("ID_TIPO_CODBAR"), S("92")) << id;
+            EXPECT_EQ(de<QLabel>(w, mb.rotuloTipo)->text(), S("Boleto Itaú avulso")) << id;
+            sai(bancoForn);
+            EXPECT_EQ(valor("ID_TIPO_CODBAR"), S("92")) << id;
+            // a bank without a default type keeps the old one
+            set("CODIGO_BANCO_FORNECEDOR", 237);
+            sai(bancoForn);
+            EXPECT_EQ(valor("ID_TIPO_CODBAR"), S("92")) << id;
+            EXPECT_EQ(de<QLabel>(w, mb.rotuloTipo)->text(), S("")) << id;
+            // a wrong check digit is refused in the sheet's modes, the focus back in the code
+            auto *codigo = de<QLineEdit>(w, mb.codigo);
+            QString errado = S(kBoleto);
+            errado[43] = u'2';
+            codigo->setText(errado);
+            dialogos.expect(S("Dígito verificador do Código de Barras não confere!"));
+            EXPECT_FALSE(ui::guard([&] { w.saidaCodigoBoleto(mb); })) << id;
+            if (c.modoSemChecagem) {
+                escolhe(w, c.banco, c.leiaute, c.modoSemChecagem);
+                codigo->setText(errado);
+                EXPECT_TRUE(ui::guard([&] { w.saidaCodigoBoleto(mb); })) << id;
+            }
+            // the clear button empties the code
+            de<QToolButton>(w, mb.limpa)->click();
+            EXPECT_TRUE(codigo->text().isEmpty()) << id;
+            linha().cancel();
+            ++rodou;
+        });
+        w.NovoRegistro(linha());
+    }
+    EXPECT_EQ(rodou, 13);
+}
+
+TEST_F(JanelaFamilias, BancoPedidoAntesDoCodigoEDoTipo) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Informe o banco do fornecedor/pagamento para continuar!"))
+            .expect(S("Informe o banco do fornecedor/pagamento para continuar!"));
+        banco(w, 756);
+        set("CODIGO_BANCO_FORNECEDOR", QVariant());
+        escolhe(w, 756, "", "31");
+        const MembroBoleto &mb = *membroBoleto(756, {});
+        de<QLineEdit>(w, mb.codigo)->setText(S(kBoleto));
+        EXPECT_FALSE(ui::guard([&] { w.saidaCodigoBoleto(mb); }));
+        EXPECT_FALSE(ui::guard([&] { w.saidaTipoCodBar(mb); }));
+        EXPECT_EQ(dialogos.shown().back().title, S(".:: Advertência ::."));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, InssDoHsbcPorPesquisaEPorCodigo) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 399);
+        escolhe(w, 399, "", "34");
+        EXPECT_TRUE(w.SpeedButton9->isVisibleTo(&w));
+        escolheNaPesquisa("empresas", "Código", "2100", 1);
+        f3(w.DBEdit11);
+        EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("2100"));
+        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("7"));
+        EXPECT_EQ(valor("DESCRICAO_PARAMETRO_PAG_INSS"), S("Empresas em geral - CNPJ"));
+        // a code of no parameter: no description, the id as it was, no message
+        set("CODIGO_PARAMETRO_PAG_INSS", 5555);
+        sai(w.DBEdit11);
+        EXPECT_EQ(valor("DESCRICAO_PARAMETRO_PAG_INSS"), S(""));
+        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("7"));
+        // a cancelled search changes nothing
+        test::whenModal([](QDialog *d) { d->reject(); });
+        w.SpeedButton9->click();
+        EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("5555"));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, GpsDoUnibancoPreencheUmaColunaCada) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 409);
+        escolhe(w, 409, "", "07");
+        auto *codigo = de<QToolButton>(w, "psqCodPagGPSUnb");
+        EXPECT_TRUE(codigo->isVisibleTo(&w));
+        set("CODIGO_RECEITA_TRIBUTO", QVariant());
+        set("TIPO_DOCUMENTO", S("X"));
+        escolheNaPesquisa(nullptr, "Código", "2100", 74);
+        f3(de<QWidget>(w, "dbeCodReceitaUnb"));
+        EXPECT_EQ(valor("CODIGO_RECEITA_TRIBUTO"), S("2100"));
+        EXPECT_EQ(valor("TIPO_DOCUMENTO"), S("X"));
+        escolheNaPesquisa(nullptr, "Código", "1007", 74);
+        de<QToolButton>(w, "psqTipoDocUnb")->click();
+        EXPECT_EQ(valor("TIPO_DOCUMENTO"), S("7"));
+        EXPECT_EQ(valor("CODIGO_RECEITA_TRIBUTO"), S("2100"));
+        // outside the GPS mode the search is hidden and F3 does nothing
+        escolhe(w, 409, "", "06");
+        EXPECT_FALSE(codigo->isVisibleTo(&w));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, FilialDoCitibankSemFiltro) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 745);
+        escolhe(w, 745, "", "073");
+        escolheNaPesquisa(nullptr, "Código", "008", 11);
+        f3(de<QWidget>(w, "dbeFilialCitiBank"));
+        EXPECT_EQ(valor("CODIGO_FILIAL"), S("008"));
+        EXPECT_EQ(de<QLabel>(w, "lblFilialCitiBank")->text(), S("BRASILIA"));
+        // an unknown branch is kept with an empty name
+        set("CODIGO_FILIAL", S("999"));
+        sai(de<QWidget>(w, "dbeFilialCitiBank"));
+        EXPECT_EQ(valor("CODIGO_FILIAL"), S("999"));
+        EXPECT_EQ(de<QLabel>(w, "lblFilialCitiBank")->text(), S(""));
+        // a branch code written into the text cannot reach the statement
+        set("CODIGO_FILIAL", S("008' OR '1'='1"));
+        sai(de<QWidget>(w, "dbeFilialCitiBank"));
+        EXPECT_EQ(de<QLabel>(w, "lblFilialCitiBank")->text(), S(""));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, BancoDoCreditoPorPesquisaENome) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 1);
+        escolhe(w, 1, "", "03");
+        set("CODIGO_COMPENSACAO", S("018"));
+        escolheNaPesquisa("bradesco", "Código", "237", 1);
+        f3(de<QWidget>(w, "dbeCodBancoForn"));
+        EXPECT_EQ(valor("CODIGO_BANCO_FORNECEDOR"), S("237"));
+        EXPECT_EQ(valor("BANCO_CREDITO"), S("Banco Bradesco S.A."));
+        EXPECT_EQ(valor("CODIGO_COMPENSACAO"), S("018"));
+        // a payment to an account of the paying bank itself has no clearing house
+        set("CODIGO_BANCO_FORNECEDOR", 1);
+        sai(de<QWidget>(w, "dbeCodBancoForn"));
+        EXPECT_TRUE(linha().fieldByName(S("CODIGO_COMPENSACAO")).isNull());
+        // Unibanco: no code, no name
+        banco(w, 409);
+        escolhe(w, 409, "", "01");
+        set("CODIGO_BANCO_FORNECEDOR", QVariant());
+        sai(de<QWidget>(w, "dbeCodBancoFornUnb"));
+        EXPECT_TRUE(linha().fieldByName(S("BANCO_CREDITO")).isNull());
+        // the old Bradesco credit page
+        tdb.admin("UPDATE valto_fin.banco SET leiaute_pagfor = 'PAGFOR' WHERE codigo_banco = 237");
+        banco(w, 237);
+        escolhe(w, 237, "PAGFOR", "01");
+        escolheNaPesquisa("unibanco", "Código", "341", 2);
+        w.findChild<QToolButton *>(S("SpeedButton2"))->click();
+        EXPECT_EQ(valor("BANCO_CREDITO"), S("Itaú Unibanco S.A."));
+        EXPECT_EQ(w.DBText1->text(), S("Itaú Unibanco S.A."));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, CamaraEChaveDoBanrisul) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 41);
+        escolhe(w, 41, "", "01");
+        ASSERT_TRUE(w.rgpBanrisulCamaraCompensacao->isEnabled());
+        set("TIPO_CHAVE", S("02"));
+        set("CHAVE_PIX", S("A@B.COM"));
+        // PIX outside the PIX transfer: refused, the key already gone
+        dialogos.expect(S("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""));
+        w.rgpBanrisulCamaraCompensacao->setCurrentIndex(2);
+        emit w.rgpBanrisulCamaraCompensacao->activated(2);
+        EXPECT_EQ(dialogos.shown().back().title, S(".:: Opção Não Disponível ::."));
+        EXPECT_TRUE(linha().fieldByName(S("CHAVE_PIX")).isNull());
+        EXPECT_TRUE(linha().fieldByName(S("TIPO_CHAVE")).isNull());
+        w.rgpBanrisulCamaraCompensacao->setCurrentIndex(1);
+        emit w.rgpBanrisulCamaraCompensacao->activated(1);
+        EXPECT_EQ(valor("CODIGO_COMPENSACAO"), S("018"));
+        EXPECT_FALSE(w.edt_Banrisul_chave_pix->isEnabled() && !w.edt_Banrisul_chave_pix->isReadOnly());
+
+        // the PIX transfer: the key type decides whether the account is typed
+        escolhe(w, 41, "", "45");
+        EXPECT_EQ(valor("CODIGO_COMPENSACAO"), S("009"));
+        auto *agencia = de<DBEdit>(w, "edtBanrisulAgenciaFornecedor");
+        auto *pesquisa = de<QToolButton>(w, "btnBanrisulBancoFornecedor");
+        w.ckb_Banrisul_tipo_chave_pix->setCurrentIndex(4);
+        emit w.ckb_Banrisul_tipo_chave_pix->activated(4);
+        EXPECT_EQ(valor("TIPO_CHAVE"), S("05"));
+        EXPECT_FALSE(agencia->isReadOnly());
+        EXPECT_TRUE(pesquisa->isEnabled());
+        w.ckb_Banrisul_tipo_chave_pix->setCurrentIndex(1);
+        emit w.ckb_Banrisul_tipo_chave_pix->activated(1);
+        EXPECT_EQ(valor("TIPO_CHAVE"), S("02"));
+        EXPECT_TRUE(agencia->isReadOnly());
+        EXPECT_FALSE(pesquisa->isEnabled());
+        // Safra's clearing house clears the key through the same handler
+        banco(w, 422);
+        escolhe(w, 422, "", "TED");
+        set("CHAVE_PIX", S("X"));
+        emit w.rgpSafraCamaraCompensacao->activated(1);
+        EXPECT_TRUE(linha().fieldByName(S("CHAVE_PIX")).isNull());
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, ChavePixDigitada) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    w.show();
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        banco(w, 341);
+        escolhe(w, 341, "", "45");
+        auto *tipo = de<QComboBox>(w, "cxTipoChave");
+        auto *memo = de<ui::DBMemo>(w, "memoChave");
+        set("CHAVE_PIX", S("ANTIGA"));
+        tipo->setCurrentIndex(0);
+        emit tipo->activated(0);
+        // Itaú empties the key for every type
+        EXPECT_EQ(valor("TIPO_CHAVE"), S("01"));
+        EXPECT_TRUE(linha().fieldByName(S("CHAVE_PIX")).isNull());
+        EXPECT_EQ(memo->maxLength(), 14);
+        memo->setFocus();
+        QTest::keyClicks(memo, S("1a1"));
+        EXPECT_EQ(valor("CHAVE_PIX"), S("+5511"));
+        // CPF/CNPJ: letters are not typed
+        tipo->setCurrentIndex(2);
+        emit tipo->activated(2);
+        QTest::keyClicks(memo, S("12x3"));
+        EXPECT_EQ(valor("CHAVE_PIX"), S("123"));
+        // e-mail: free text, longer limit
+        tipo->setCurrentIndex(1);
+        emit tipo->activated(1);
+        EXPECT_EQ(memo->maxLength(), 77);
+        QTest::keyClicks(memo, S("a@b"));
+        EXPECT_EQ(valor("CHAVE_PIX"), S("a@b"));
+
+        // Sofisa keeps the key when its type changes
+        banco(w, 637);
+        escolhe(w, 637, "", "45");
+        set("CHAVE_PIX", S("12345678901"));
+        auto *tipoSofisa = de<QComboBox>(w, "ckb_Sofisa_tipo_chave_pix");
+        tipoSofisa->setCurrentIndex(2);
+        emit tipoSofisa->activated(2);
+        EXPECT_EQ(valor("CHAVE_PIX"), S("12345678901"));
+        EXPECT_EQ(de<ui::DBMemo>(w, "edt_Sofisa_chave_pix")->maxLength(), 14);
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
+
+TEST_F(JanelaFamilias, ListasDoBancoEPagadorDoItau) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    test::whenModal([&](QDialog *) {
+        test::ScriptedDialogs dialogos;
+        struct Caso { int banco; const char *modo, *ted, *doc, *comp; };
+        // Banrisul first: its reset fills only empty columns
+        for (const Caso &c : {Caso{41, "41", "lkpFinalidadeTedBanrisul", "lkpFinalidadeDocBanrisul",
+                                   "lkpCompTipoServicoBanrisul"},
+                              Caso{756, "41", "lkpFinalidadeTedSicoob", "lkpFinalidadeDocSicoob", "lkpCompTipoServicoSicoob"},
+                              Caso{637, "41", "lkpFinalidadeTedSofisa", "lkpFinalidadeDocSofisa", "lkpCompTipoServicoSofisa"}}) {
+            banco(w, c.banco);
+            escolhe(w, c.banco, "", c.modo);
+            EXPECT_EQ(valor("FINALIDADE_TED"), S("5")) << c.banco;
+            auto *ted = de<QComboBox>(w, c.ted);
+            EXPECT_EQ(ted->count(), 3) << c.banco;
+            EXPECT_EQ(ted->currentText(), S("Pagamento a Fornecedores")) << c.banco;
+            EXPECT_EQ(de<QComboBox>(w, c.doc)->currentText(), S("Pagamento a Fornecedores")) << c.banco;
+            auto *comp = de<QComboBox>(w, c.comp);
+            EXPECT_EQ(comp->currentText(), S("Crédito em Conta")) << c.banco;
+            // a choice writes the key into the row
+            const int i = comp->findText(S("Pagamento a Fornecedores"));
+            comp->setCurrentIndex(i);
+            emit comp->activated(i);
+            EXPECT_EQ(valor("COMP_TIPO_SERVICO"), S("07")) << c.banco;
+        }
+        // Sicoob's clearing house follows the row
+        banco(w, 756);
+        escolhe(w, 756, "", "03");
+        EXPECT_EQ(de<QComboBox>(w, "cxDBRadioGroup28")->currentText(), S("DOC"));
+
+        // Itaú's payer and drawer
+        banco(w, 341);
+        escolhe(w, 341, "", "30");
+        EXPECT_TRUE(w.pnlPagadorItau->isVisibleTo(&w));
+        set("TIPO_PESSOA_SACADOR", S("J"));
+        set("CNPJ_CPF_SACADOR", S("11.222.333/0001-81"));
+        set("TIPO_PESSOA_PAGADOR", S("F"));
+        EXPECT_EQ(de<QComboBox>(w, "rgTipoPessoaSacadorItau")->currentText(), S("Jurídica"));
+        EXPECT_EQ(de<QComboBox>(w, "rgTipoPessoaPagadorItau")->currentText(), S("Física"));
+        EXPECT_EQ(de<QLineEdit>(w, "dbCnpjSacadorItau")->text(), S("11.222.333/0001-81"));
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 1);
+}
