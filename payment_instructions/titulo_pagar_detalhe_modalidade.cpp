@@ -106,15 +106,6 @@ int tipoDocumentoGps(const QString &codigo) {
     return 9;
 }
 
-// A search button ("...") beside its field.
-QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica = QStringLiteral("Pesquisa")) {
-    auto *b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(dica);
-    return b;
-}
-
 // One labelled field on a grid; returns the field.
 template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W *w) {
     auto *l = new QLabel(rotulo, w->parentWidget());
@@ -547,18 +538,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
                 if (b.banco == 341) {
                     pnlPagadorItau = painel(f, S("pnlPagadorItau"));
+                    // payer and drawer one line each: name, person type, document
                     auto *pg = new QGridLayout(pnlPagadorItau);
-                    int k = 0;
-                    campo(pg, k, S("Pagador"), edit(pnlPagadorItau, S("dbPagadorItau"), "RAZAO_SOCIAL_PAGADOR"));
-                    campo(pg, k, S("Tipo Pessoa Pagador"),
-                          pessoa(pnlPagadorItau, S("rgTipoPessoaPagadorItau"), "TIPO_PESSOA_PAGADOR"));
-                    campo(pg, k, S("CPF/CNPJ Pagador"),
-                          edit(pnlPagadorItau, S("dbCnpjPagadorItau"), "CNPJ_CPF_PAGADOR"));
-                    campo(pg, k, S("Sacador"), edit(pnlPagadorItau, S("dbSacadorItau"), "RAZAO_SOCIAL_SACADOR"));
-                    campo(pg, k, S("Tipo Pessoa Sacador"),
-                          pessoa(pnlPagadorItau, S("rgTipoPessoaSacadorItau"), "TIPO_PESSOA_SACADOR"));
-                    campo(pg, k, S("CPF/CNPJ Sacador"),
-                          edit(pnlPagadorItau, S("dbCnpjSacadorItau"), "CNPJ_CPF_SACADOR"));
+                    pg->setContentsMargins(0, 0, 0, 0);
+                    const auto parte = [&](int k, const char *rotulo, const char *suf2, const char *nome,
+                                           const char *tipo, const char *documento) {
+                        pg->addWidget(new QLabel(S(rotulo), pnlPagadorItau), k, 0);
+                        pg->addWidget(edit(pnlPagadorItau, S("db") + S(suf2) + S("Itau"), nome), k, 1);
+                        pg->addWidget(pessoa(pnlPagadorItau, S("rgTipoPessoa") + S(suf2) + S("Itau"), tipo), k, 2);
+                        pg->addWidget(new QLabel(S("CPF/CNPJ"), pnlPagadorItau), k, 3);
+                        pg->addWidget(edit(pnlPagadorItau, S("dbCnpj") + S(suf2) + S("Itau"), documento), k, 4);
+                    };
+                    parte(0, "Pagador", "Pagador", "RAZAO_SOCIAL_PAGADOR", "TIPO_PESSOA_PAGADOR", "CNPJ_CPF_PAGADOR");
+                    parte(1, "Sacador", "Sacador", "RAZAO_SOCIAL_SACADOR", "TIPO_PESSOA_SACADOR", "CNPJ_CPF_SACADOR");
+                    pg->setColumnStretch(1, 2);
+                    pg->setColumnStretch(4, 1);
                     g->addWidget(pnlPagadorItau, l++, 0, 1, 2);
                 }
             } else if (nome.contains(S("Tributo")) && !nome.contains(S("Barra"))) {

@@ -183,6 +183,8 @@ private:
     void folhasBradescoAntigo();
     void folhasHSBC();
     void montaFamilias();
+    // A search button ("...") beside its field.
+    static QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica);
     // The search dialog over `sql`; the chosen column's value, null when cancelled.
     QVariant pesquisa(const QString &sql, int coluna, bool palavra, const db::Params &parametros = {});
     void aplica(const modalidades::Leiaute &l);

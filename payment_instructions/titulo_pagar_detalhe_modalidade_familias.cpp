@@ -120,13 +120,21 @@ void comBotoes(QWidget *campo, std::initializer_list<QWidget *> depois) {
     for (QWidget *w : depois) caixa->addWidget(w, qobject_cast<QToolButton *>(w) ? 0 : 1);
 }
 
-QToolButton *botao(QWidget *pai, const QString &nome, const QString &dica = S("Pesquisa")) {
-    auto *b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(S("..."));
-    b->setToolTip(dica);
-    return b;
+// The "Cadastrar Bancos" button of each slip sheet.
+const char *botaoCadastroBancos(const char *folha) {
+    static const std::pair<const char *, const char *> botoes[] = {
+        {"TabDupBancariaBB", "cadBanco"},           {"TabSheet_terceiro", "SpeedButton5"},
+        {"TabSheet2", "SpeedButton11"},             {"TabDupBancariaReal", "SpeedButton15"},
+        {"TabDupBancariaUnb", "SpeedButton17"},     {"TabDupBancariaCtb", "SpeedButton19"},
+        {"TabDupBancariaItau", "SpeedButton21"},    {"TabDupBancariaSantander", "SpeedButton14"},
+        {"TabDupBancariaBradesco", "SpeedButton25"}, {"TabDupBancariaSicoob", "SpeedButton31"},
+        {"tabSofisaTT", "SpeedButton36"},           {"tabBanrisulTT", "SpeedButton35"},
+        {"tabSafraTitulo", "btnCadastraBancoSafra"}};
+    for (const auto &[f, b] : botoes)
+        if (qstrcmp(f, folha) == 0) return b;
+    return nullptr;
 }
+
 
 QLabel *rotulo(QWidget *pai, const QString &nome) {
     auto *l = new QLabel(pai);
@@ -135,6 +143,15 @@ QLabel *rotulo(QWidget *pai, const QString &nome) {
 }
 
 } // namespace
+
+QToolButton *TF_Titulo_Pagar_Detalhe_Modalidade::botaoPesquisa(QWidget *pai, const QString &nome,
+                                                                const QString &dica) {
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(S("..."));
+    b->setToolTip(dica);
+    return b;
+}
 
 QVariant TF_Titulo_Pagar_Detalhe_Modalidade::pesquisa(const QString &sql, int coluna, bool palavra,
                                                       const db::Params &parametros) {
@@ -185,12 +202,20 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
 
         int l = g->rowCount();
         auto *banco = dbedit(folha, S(mb.bancoFornecedor), "CODIGO_BANCO_FORNECEDOR");
-        auto *pb = botao(folha, S(mb.pesquisaBanco), S("Pesquisa Banco"));
+        auto *pb = botaoPesquisa(folha, S(mb.pesquisaBanco), S("Pesquisa Banco"));
         auto *nb = rotulo(folha, S(mb.nomeBanco));
         auto *lb = new QHBoxLayout;
         lb->addWidget(banco);
         lb->addWidget(pb);
         lb->addWidget(nb, 1);
+        if (const char *cadastro = botaoCadastroBancos(mb.folha)) {
+            auto *cb = new QToolButton(folha);
+            cb->setObjectName(S(cadastro));
+            cb->setText(S("+"));
+            cb->setToolTip(S("Cadastrar Bancos"));
+            connect(cb, &QToolButton::clicked, this, [this] { guard([&] { SpeedButton5Click(); }); });
+            lb->insertWidget(2, cb);
+        }
         g->addWidget(new QLabel(S("Banco do Fornecedor"), folha), l, 0);
         g->addLayout(lb, l++, 1);
         banco->OnExit = [this, p](QWidget *) { saidaBancoBoleto(*p); };
@@ -198,7 +223,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
         f3(banco, pb, mb.f3Banco, [this, p] { pesquisaBancoBoleto(*p); });
 
         auto *tipo = dbedit(folha, S(mb.tipoCodBar), "ID_TIPO_CODBAR");
-        auto *pt = botao(folha, S(mb.pesquisaTipo), S("Pesquisa Tipo de Código de Barra"));
+        auto *pt = botaoPesquisa(folha, S(mb.pesquisaTipo), S("Pesquisa Tipo de Código de Barra"));
         auto *nt = rotulo(folha, S(mb.rotuloTipo));
         auto *lt = new QHBoxLayout;
         lt->addWidget(tipo);
@@ -230,7 +255,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     for (const Credito &c : creditos) {
         auto *campo = findChild<DBEdit *>(S(c.campo));
         if (!campo) continue;
-        auto *b = botao(campo->parentWidget(), S(c.botao), S("Pesquisa Banco"));
+        auto *b = botaoPesquisa(campo->parentWidget(), S(c.botao), S("Pesquisa Banco"));
         // the bank's name as the row holds it
         auto *nome = dbedit(campo->parentWidget(), S(c.campo) + S("_nome"), "BANCO_CREDITO");
         nome->setReadOnly(true);
@@ -260,7 +285,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     // Unibanco's GPS searches.
     if (auto *receita = findChild<DBEdit *>(S("dbCodReceitaUnb"))) {
         receita->setObjectName(S("dbeCodReceitaUnb"));
-        auto *b = botao(receita->parentWidget(), S("psqCodPagGPSUnb"), S("Pesquisa Código de Pagamento GPS"));
+        auto *b = botaoPesquisa(receita->parentWidget(), S("psqCodPagGPSUnb"), S("Pesquisa Código de Pagamento GPS"));
         comBotoes(receita, {b});
         connect(b, &QToolButton::clicked, this, [this] { guard([&] { psqCodPagGPSUnbClick(); }); });
         f3(receita, b, modalidades::F3Quando::BotaoVisivel, [this] { psqCodPagGPSUnbClick(); });
@@ -273,7 +298,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
             h->addWidget(new QLabel(S("Tipo Documento"), pnl));
             auto *tipo = dbedit(pnl, S("dbeTipoDocUnb"), "TIPO_DOCUMENTO");
             h->addWidget(tipo);
-            auto *bt = botao(pnl, S("psqTipoDocUnb"), S("Pesquisa Tipo de Documento GPS"));
+            auto *bt = botaoPesquisa(pnl, S("psqTipoDocUnb"), S("Pesquisa Tipo de Documento GPS"));
             h->addWidget(bt);
             h->addStretch(1);
             connect(bt, &QToolButton::clicked, this, [this] { guard([&] { psqTipoDocUnbClick(); }); });
@@ -288,7 +313,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     // Citibank's branch.
     if (auto *filial = findChild<DBEdit *>(S("dbFilialCtb"))) {
         filial->setObjectName(S("dbeFilialCitiBank"));
-        auto *b = botao(filial->parentWidget(), S("psqFilialCitiBank"), S("Pesquisa Filial"));
+        auto *b = botaoPesquisa(filial->parentWidget(), S("psqFilialCitiBank"), S("Pesquisa Filial"));
         auto *nome = rotulo(filial->parentWidget(), S("lblFilialCitiBank"));
         comBotoes(filial, {b, nome});
         connect(b, &QToolButton::clicked, this, [this] { guard([&] { psqFilialCitiBankClick(); }); });
@@ -308,7 +333,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
         auto *campo = findChild<DBEdit *>(S(painel) + S("_campo"));
         if (!campo) continue;
         campo->setObjectName(S(nomes.first));
-        auto *b = botao(campo->parentWidget(), S(nomes.second), S("Pesquisa Código de Pagamento"));
+        auto *b = botaoPesquisa(campo->parentWidget(), S(nomes.second), S("Pesquisa Código de Pagamento"));
         comBotoes(campo, {b});
         connect(b, &QToolButton::clicked, this, [this, campo] { guard([&] { pesquisaCodigoPagamento(campo); }); });
         aoTeclarF3(campo, this, [this, campo, b] {
@@ -608,7 +633,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ckb_Banrisul_tipo_chave_pixClick() {
-    const bool livre = modalidades::contaFavorecidoLiberadaBanrisul(ckb_Banrisul_tipo_chave_pix->isEnabled(),
+    // a title with its own favoured party keeps the account it brings
+    const bool livre = !favorecidoTravado_ &&
+                       modalidades::contaFavorecidoLiberadaBanrisul(ckb_Banrisul_tipo_chave_pix->isEnabled(),
                                                                     ckb_Banrisul_tipo_chave_pix->currentIndex());
     for (const char *n : {"edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
                           "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",

@@ -135,6 +135,9 @@ TEST_F(JanelaFamilias, FolhaDeBoletoDeCadaBanco) {
             set("CODIGO_BANCO_FORNECEDOR", QVariant());
             escolhe(w, c.banco, c.leiaute, c.modo);
             ASSERT_TRUE(w.folhaVisivel(w.controle(S(mb.folha)))) << id;
+            // the sheet with its new rows still fits the screen
+            EXPECT_LE(w.minimumSizeHint().height(), 800) << id;
+            EXPECT_LE(w.minimumSizeHint().width(), 1280) << id;
             auto *bancoForn = de<DBEdit>(w, mb.bancoFornecedor);
             // the bank by the words of its name, then its default type
             escolheNaPesquisa("ita", "Código", "341");
@@ -167,6 +170,13 @@ TEST_F(JanelaFamilias, FolhaDeBoletoDeCadaBanco) {
                 codigo->setText(errado);
                 EXPECT_TRUE(ui::guard([&] { w.saidaCodigoBoleto(mb); })) << id;
             }
+            // the sheet's "Cadastrar Bancos" opens the bank register
+            QWidget *aberto = nullptr;
+            w.abreCadastro = [&](QWidget *pai) { aberto = pai; };
+            for (QToolButton *b : w.controle(S(mb.folha))->findChildren<QToolButton *>())
+                if (b->toolTip() == S("Cadastrar Bancos")) b->click();
+            EXPECT_EQ(aberto, &w) << id;
+            w.abreCadastro = nullptr;
             // the clear button empties the code
             de<QToolButton>(w, mb.limpa)->click();
             EXPECT_TRUE(codigo->text().isEmpty()) << id;
@@ -220,6 +230,21 @@ TEST_F(JanelaFamilias, InssDoHsbcPorPesquisaEPorCodigo) {
         test::whenModal([](QDialog *d) { d->reject(); });
         w.SpeedButton9->click();
         EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("5555"));
+        // the newer tabs' tribute code: search, then its exit
+        struct Caso { int banco; const char *modo, *campo, *botao; };
+        for (const Caso &c : {Caso{341, "16", "dbtCodigoPagamentoItau", "psqCodigoPagamentoItau"},
+                              Caso{756, "16", "Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob"},
+                              Caso{41, "16", "edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento"}}) {
+            banco(w, c.banco);
+            escolhe(w, c.banco, "", c.modo);
+            set("CODIGO_PARAMETRO_PAG_INSS", QVariant());
+            set("ID_PARAMETRO_PAGAMENTO_INSS", QVariant());
+            escolheNaPesquisa("individual", "Código", "1007", 1);
+            f3(de<QWidget>(w, c.campo));
+            EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("1007")) << c.banco;
+            EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("8")) << c.banco;
+            EXPECT_TRUE(de<QToolButton>(w, c.botao)->isVisibleTo(&w)) << c.banco;
+        }
         linha().cancel();
         ++rodou;
     });
@@ -311,6 +336,17 @@ TEST_F(JanelaFamilias, BancoDoCreditoPorPesquisaENome) {
         w.findChild<QToolButton *>(S("SpeedButton2"))->click();
         EXPECT_EQ(valor("BANCO_CREDITO"), S("Itaú Unibanco S.A."));
         EXPECT_EQ(w.DBText1->text(), S("Itaú Unibanco S.A."));
+        // the DDA page's slip details only for a bank other than 237
+        escolhe(w, 237, "PAGFOR", "30");
+        auto *dda = de<QWidget>(w, "DBEdit115");
+        QWidget *detalhes = w.controle(S("Panel14"));
+        sai(dda);
+        EXPECT_TRUE(detalhes->isVisibleTo(&w));
+        for (const QVariant &b : {QVariant(237), QVariant()}) {
+            set("CODIGO_BANCO_FORNECEDOR", b);
+            sai(dda);
+            EXPECT_FALSE(detalhes->isVisibleTo(&w)) << b.toString().toStdString();
+        }
         linha().cancel();
         ++rodou;
     });
