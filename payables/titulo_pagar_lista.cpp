@@ -264,8 +264,9 @@ titulos::PesquisaTitulos TF_Titulo_Pagar::pesquisaAtual() const {
 }
 
 void TF_Titulo_Pagar::abreLista(const titulos::PesquisaTitulos &p) {
-    const titulos::SqlPesquisa s = titulos::montaPesquisa(p, titulos::usuarioVeSoSeusTitulos(sessionDatabase()));
+    // closed before any other statement, which would first read the old result to its end
     MainTable->close();
+    const titulos::SqlPesquisa s = titulos::montaPesquisa(p, titulos::usuarioVeSoSeusTitulos(sessionDatabase()));
     MainTable->setSql(s.sql);
     for (const db::Param &par : s.parametros) MainTable->paramByName(par.name()).setValue(par.value());
     MainTable->open();
@@ -273,12 +274,14 @@ void TF_Titulo_Pagar::abreLista(const titulos::PesquisaTitulos &p) {
 
 void TF_Titulo_Pagar::B_PesquisaClick() {
     WaitCursor espera;
+    MainTable->close(); // the search reads the server's date and user: the old result is not read to its end
     ultima_ = pesquisaAtual();
     abreLista(ultima_);
 }
 
 void TF_Titulo_Pagar::Combo_EmpresaCloseUp() {
     // the chosen company and the boxes; the search text and PagFor as they were last searched
+    MainTable->close();
     const titulos::PesquisaTitulos agora = pesquisaAtual();
     titulos::PesquisaTitulos p = ultima_;
     p.empresa = agora.empresa;
