@@ -1231,8 +1231,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
     TF_DetailGrid2::FormShow();
     const QString modo = m.fieldByName(S("MODALIDADE_PAGAMENTO")).asString();
     if (modo != S("45") && modo != S("47") && !DBEdit19->text().isEmpty()) DBEdit19Exit();
-    for (QLineEdit *e : entradasCodigoBarra) e->clear();
-    for (QComboBox *c : escolhasLeiaute) c->setCurrentIndex(0);
+    // Sicoob's code, and Sofisa's, Banrisul's and Safra's code and layout, stay from the last showing
+    static const QStringList mantidos = {S("EdtCodBarraSicoob"), S("edtSofisaCodBarraTT"), S("edtBanrisulCodBarraTT"),
+                                         S("edtSafraCodBarraTT"), S("rgpSofisaTipoLayout"), S("rgpBanrisulTipoLayout"),
+                                         S("rgpSafraTipoLayout")};
+    for (QLineEdit *e : entradasCodigoBarra)
+        if (!mantidos.contains(e->objectName())) e->clear();
+    for (QComboBox *c : escolhasLeiaute)
+        if (!mantidos.contains(c->objectName())) c->setCurrentIndex(0);
     Q_Grid.clear();
     for (QTableWidget *t : findChildren<QTableWidget *>()) t->setRowCount(0);
 

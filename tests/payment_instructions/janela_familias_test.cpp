@@ -496,3 +496,32 @@ TEST_F(JanelaFamilias, ListasDoBancoEPagadorDoItau) {
     w.NovoRegistro(linha());
     EXPECT_EQ(rodou, 1);
 }
+
+TEST_F(JanelaFamilias, EntradasDeBoletoAoMostrarDeNovo) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    const char *const entradas[] = {"edtCodBarBB", "EdtCodBarraSicoob", "edtSofisaCodBarraTT", "edtSafraCodBarraTT"};
+    const char *const escolhas[] = {"rgTipoLayoutBB", "RdGTipoLayoutSicoob", "rgpSofisaTipoLayout",
+                                    "rgpBanrisulTipoLayout"};
+    test::whenModal([&](QDialog *) {
+        for (const char *e : entradas) de<QLineEdit>(w, e)->setText(S("123"));
+        for (const char *c : escolhas) de<QComboBox>(w, c)->setCurrentIndex(1);
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    test::whenModal([&](QDialog *) {
+        // the older tabs and Sicoob's layout start again; Sicoob's code and the three newer tabs keep theirs
+        EXPECT_EQ(de<QLineEdit>(w, "edtCodBarBB")->text(), S(""));
+        EXPECT_EQ(de<QLineEdit>(w, "EdtCodBarraSicoob")->text(), S("123"));
+        EXPECT_EQ(de<QLineEdit>(w, "edtSofisaCodBarraTT")->text(), S("123"));
+        EXPECT_EQ(de<QLineEdit>(w, "edtSafraCodBarraTT")->text(), S("123"));
+        EXPECT_EQ(de<QComboBox>(w, "rgTipoLayoutBB")->currentIndex(), 0);
+        EXPECT_EQ(de<QComboBox>(w, "RdGTipoLayoutSicoob")->currentIndex(), 0);
+        EXPECT_EQ(de<QComboBox>(w, "rgpSofisaTipoLayout")->currentIndex(), 1);
+        EXPECT_EQ(de<QComboBox>(w, "rgpBanrisulTipoLayout")->currentIndex(), 1);
+        linha().cancel();
+        ++rodou;
+    });
+    w.NovoRegistro(linha());
+    EXPECT_EQ(rodou, 2);
+}
