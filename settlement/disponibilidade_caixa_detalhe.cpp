@@ -5,6 +5,7 @@
 #include "framework/datasetmodel.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
+#include "framework/faixacolunas.h"
 #include "framework/guard.h"
 #include "platform/core/brformat.h"
 #include "platform/db/query.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,45 +30,6 @@ const char *const kValores[] = {"caixa_previsto", "valor_comprado", "valor_fatur
                                 "valor_total",    "realizado",      "caixa_disponivel"};
 
 } // namespace
-
-// A strip below a grid with texts under some of its columns: the footer's sums.
-class FaixaColunas : public QWidget {
-public:
-    struct Faixa {
-        int primeira, ultima;
-        QString texto;
-    };
-    FaixaColunas(QTableView *grade, QWidget *parent) : QWidget(parent), grade_(grade) {
-        setMinimumHeight(fontMetrics().height() + 6);
-        connect(grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(grade->horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { update(); });
-    }
-    void defineFaixas(std::vector<Faixa> faixas, Qt::Alignment alinhamento) {
-        faixas_ = std::move(faixas);
-        alinhamento_ = alinhamento;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        const QHeaderView *h = grade_->horizontalHeader();
-        const int x0 = grade_->frameWidth() + (grade_->verticalHeader()->isVisible() ? grade_->verticalHeader()->width() : 0);
-        for (const Faixa &f : faixas_) {
-            if (f.primeira >= h->count() || f.ultima >= h->count()) continue;
-            const int esquerda = x0 + h->sectionViewportPosition(f.primeira);
-            const int direita = x0 + h->sectionViewportPosition(f.ultima) + h->sectionSize(f.ultima);
-            const QRect r(esquerda, 0, direita - esquerda - 1, height() - 1);
-            p.drawRect(r);
-            p.drawText(r.adjusted(3, 0, -3, 0), int(alinhamento_ | Qt::AlignVCenter), f.texto);
-        }
-    }
-
-private:
-    QTableView *grade_;
-    std::vector<Faixa> faixas_;
-    Qt::Alignment alinhamento_ = Qt::AlignHCenter;
-};
 
 TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) : ui::TF_Consult_Form5(parent) {
     setObjectName(QStringLiteral("F_DisponibilidadeCaixaDetalhe"));
@@ -126,7 +87,7 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) 
                                         QStringLiteral("valor_total")}},
                                       {QString(), {QStringLiteral("realizado")}},
                                       {QString(), {QStringLiteral("caixa_disponivel")}}});
-    rodape_ = new FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
+    rodape_ = new ui::FaixaColunas(grd_AlcadaCompraDiaria, ClientArea);
     rodape_->setObjectName(QStringLiteral("rodape"));
     layout->addWidget(grd_AlcadaCompraDiaria, 1);
     layout->addWidget(rodape_);
@@ -184,7 +145,7 @@ QString TF_DisponibilidadeCaixaDetalhe::totalRodape(const QString &campo) const 
 }
 
 void TF_DisponibilidadeCaixaDetalhe::atualizaRodape() {
-    std::vector<FaixaColunas::Faixa> faixas;
+    std::vector<ui::FaixaColunas::Faixa> faixas;
     for (const char *valor : kValores) {
         const int coluna = grd_AlcadaCompraDiaria->columnOfField(QString::fromLatin1(valor));
         if (coluna >= 0) faixas.push_back({coluna, coluna, totalRodape(QString::fromLatin1(valor))});

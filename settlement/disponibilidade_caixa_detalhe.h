@@ -15,11 +15,10 @@ class Query;
 
 namespace valto::ui {
 class DbGrid;
+class FaixaColunas;
 }
 
 namespace valto::acerto {
-
-class FaixaColunas;
 
 class TF_DisponibilidadeCaixaDetalhe : public ui::TF_Consult_Form5 {
     Q_OBJECT
@@ -42,7 +41,7 @@ public:
 
 private:
     void atualizaRodape();
-    FaixaColunas *rodape_;
+    ui::FaixaColunas *rodape_;
     bool definindo_ = false;
 };
 

@@ -5,6 +5,7 @@
 // commitment on, and the accounting history a row may carry.
 
 #include "pesquisas_titulo.h"
+#include "framework/core/empenho.h"
 #include "platform/db/database.h"
 
 #include <QString>
@@ -59,12 +60,9 @@ QVariant codigoHistorico(db::Database &database, const QVariant &idHistorico);
 bool visualizaHistorico(db::Database &database);
 
 namespace msg {
-inline const QString kEmpenhoUnificadoInvalido = QStringLiteral(
-    "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível para o "
-    "módulo financeiro! Verifique o cadastro de Conta Contábil!");
-inline const QString kEmpenhoInvalido = QStringLiteral(
-    "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou não ser "
-    "um empenho financeiro! Verifique no cadastro de empenho!");
+// the commitment refusals every cost line shares
+inline const QString &kEmpenhoUnificadoInvalido = valto::empenho::kContaContabilInvalida;
+inline const QString &kEmpenhoInvalido = valto::empenho::kEmpenhoInvalido;
 inline const QString kObjetoUnificadoInvalido = QStringLiteral(
     "Este objeto de custo pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou "
     "não pertencer a esta conta contábil! Verifique no cadastro de Conta Contábil!");

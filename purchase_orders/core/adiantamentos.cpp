@@ -1,5 +1,6 @@
 #include "adiantamentos.h"
 
+#include "framework/core/empenho.h"
 #include "platform/core/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -215,19 +216,9 @@ void validaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &
         (vazio(f(q, "FAVORECIDO")) || f(q, "CODIGO_BANCO").isNull() || vazio(f(q, "AGENCIA")) ||
          vazio(f(q, "CONTA_CORRENTE"))))
         throw RecusaAdiantamento(msg_adiantamento::kIcmsCompra, AvisoAdiantamento::Erro);
-    if (e.planoContasUnificado && !vazio(f(q, "CODIGO_EMPENHO"))) {
-        const bool valida = inteiro(d.scalar(
-            S("SELECT count(*) FROM VALTO_GER.EMPENHO em\n"
-              " WHERE em.codigo_empenho = :empenho AND em.ativo = 1 AND em.tipo_empenho_financeiro = 1\n"
-              "   AND EXISTS (SELECT 1 FROM VALTO_FIS.CONTA_CONTABIL c\n"
-              "                WHERE c.conta = em.codigo_empenho\n"
-              "                  AND (c.codigo_empresa = :empresa\n"
-              "                       OR c.codigo_empresa IN (SELECT fi.codigo_empresa FROM VALTO_FIS.FILIAL fi\n"
-              "                                                WHERE fi.codigo_empresa_filial = :empresa))\n"
-              "                  AND VALTO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(c.codigo_empresa, c.conta) = 0)"),
-            {{S("empenho"), f(q, "CODIGO_EMPENHO").asString().trimmed()}, {S("empresa"), o.codigoEmpresa}})) > 0;
-        if (!valida) throw RecusaAdiantamento(msg_adiantamento::kContaContabil, AvisoAdiantamento::Erro, S("CODIGO_EMPENHO"));
-    }
+    if (e.planoContasUnificado && !vazio(f(q, "CODIGO_EMPENHO")) &&
+        !valto::empenho::contaContabilDaEmpresa(d, f(q, "CODIGO_EMPENHO").asString(), o.codigoEmpresa))
+        throw RecusaAdiantamento(valto::empenho::kContaContabil, AvisoAdiantamento::Erro, S("CODIGO_EMPENHO"));
     if (!bancoExiste(d, f(q, "CODIGO_BANCO").value())) recusa(msg_adiantamento::kBanco, "CODIGO_BANCO");
     if (vazio(f(q, "FAVORECIDO"))) recusa(msg_adiantamento::kFavorecido, "FAVORECIDO");
     if (vazio(f(q, "AGENCIA"))) recusa(msg_adiantamento::kAgencia, "AGENCIA");

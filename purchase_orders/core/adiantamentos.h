@@ -34,9 +34,6 @@ inline const QString kAcertoExistente = QStringLiteral(
     "Adiantamento(s)! ");
 inline const QString kIcmsCompra =
     QStringLiteral("Para ICMS de COMPRA, é necessário que os dados do Favorecido estejam preenchidos corretamente! ");
-inline const QString kContaContabil = QStringLiteral(
-    "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
-    "configurá-la no cadastro de Plano de Contas! ");
 inline const QString kBanco = QStringLiteral("ATENÇÃO: Banco Inexistente ou não informado! ");
 inline const QString kFavorecido = QStringLiteral("ATENÇÃO: Nome do Favorecido não informado! ");
 inline const QString kAgencia = QStringLiteral("ATENÇÃO: Agência do Favorecido não informada! ");
@@ -66,6 +63,9 @@ struct OrdemAdiantamento {
     qlonglong codigoPecuarista = 0;        // the rancher's CODIGO_ENTIDADE
     QString pecuarista;                    // the rancher's name
     bool aprovacaoOrdemCompra = false;     // the company requires approval
+    // what the advance's printout names
+    QString codigoAssessor, assessor;
+    QString idPropriedade, propriedade;
 };
 
 // Statements, update objects and field captions of the editor's datasets.

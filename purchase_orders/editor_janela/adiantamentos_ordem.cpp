@@ -58,6 +58,10 @@ OrdemAdiantamento ordemDoEditor(TF_OrdemCompraDetalhe &editor) {
     o.idEntidadeProprietario = inteiro(campo(m, "ID_ENTIDADE_PROPRIETARIO"));
     o.codigoPecuarista = inteiro(campo(m, "Código Pecuarista"));
     o.pecuarista = texto(campo(m, "Pecuarista", "PECUARISTA"));
+    o.codigoAssessor = texto(campo(m, "Código Assessor"));
+    o.assessor = texto(campo(m, "Assessor Pecuário"));
+    o.idPropriedade = texto(campo(m, "ID_PROPRIEDADE_RURAL"));
+    o.propriedade = texto(campo(m, "Propriedade Rural"));
     db::Query &p = d->Q_Parametros;
     o.aprovacaoOrdemCompra =
         p.active() && !p.isEmpty() && inteiro(p.fieldByName(S("APROVACAO_ORDEM_COMPRA")).value()) == 1;
@@ -77,7 +81,7 @@ TAdiantamentosOrdemCompra::TAdiantamentosOrdemCompra(TF_OrdemCompraDetalhe &edit
     abreEditor = ui::abreEditorTitulo(&editor);
     QWidget *aba = editor.TabSheet5;
     auto *layout = new QVBoxLayout(aba);
-    auto *barra = new QWidget(aba);
+    auto *barra = Panel40 = new QWidget(aba);
     barra->setObjectName(QStringLiteral("Panel40"));
     auto *h = new QHBoxLayout(barra);
     h->setContentsMargins(0, 0, 0, 0);

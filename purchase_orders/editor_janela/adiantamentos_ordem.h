@@ -32,6 +32,7 @@ class TAdiantamentosOrdemCompra : public QObject {
 public:
     explicit TAdiantamentosOrdemCompra(TF_OrdemCompraDetalhe &editor);
 
+    QWidget *Panel40; // the advances' buttons
     ui::DbGrid *DBGrid15;
     QLabel *lblValorTotal, *lblTotalSim;
     QToolButton *SpeedButton18, *SpeedButton19, *SpeedButton20, *SpeedButton7, *SpeedButton8;

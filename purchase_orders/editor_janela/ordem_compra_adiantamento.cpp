@@ -3,13 +3,16 @@
 #include "utilitarios_janela.h"
 
 #include "framework/controls.h"
+#include "framework/core/empenho.h"
+#include "framework/core/routines.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
+#include "framework/preview.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
-#include "settlement/core/acerto.h"
+#include "purchase_orders/core/relatorio_adiantamento.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -96,7 +99,6 @@ TCF_OrdemCompraAdiantamento::TCF_OrdemCompraAdiantamento(QWidget *parent) : ui::
     setObjectName(QStringLiteral("CF_OrdemCompraAdiantamento"));
     setWindowTitle(QStringLiteral("Adiantamentos"));
     B_Imprimir = ui::addToolButton(ToolBar1, QStringLiteral("B_Imprimir"), S("&Imprimir"), S("Imprimir"));
-    B_Imprimir->hide();  // the advance's printout is not offered yet
 
     auto *raiz = new QVBoxLayout(ClientArea);
     auto *form = new QFormLayout;
@@ -184,6 +186,7 @@ TF_OrdemCompraAdiantamento::TF_OrdemCompraAdiantamento(QWidget *parent) : TCF_Or
     connect(SpeedButton1, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton3Click(); }));
+    connect(B_Imprimir, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { B_ImprimirClick(); }));
     connect(rbContaCorrente, &QRadioButton::toggled, this, [this](bool on) { if (on) escreveRadio("TIPO_CONTA", 1); });
     connect(rbContaPoupanca, &QRadioButton::toggled, this, [this](bool on) { if (on) escreveRadio("TIPO_CONTA", 2); });
     connect(rbPessoaJuridica, &QRadioButton::toggled, this, [this](bool on) {
@@ -330,8 +333,7 @@ void TF_OrdemCompraAdiantamento::DBEdit6Exit() {
                                    coluna + S("\" = :codigo"),
                                {{S("empresa"), ordem().codigoEmpresa}, {S("codigo"), texto}})) > 0;
     if (oferecido) return;
-    ui::messageBox(unificado ? acerto::msg_acerto::kContaContabilInvalida : acerto::msg_acerto::kEmpenhoInvalido,
-                   QString(), ui::Icon::Warning, ui::Ok);
+    ui::messageBox(valto::empenho::empenhoRecusado(unificado), QString(), ui::Icon::Warning, ui::Ok);
     if (DBEdit6->isEnabled()) DBEdit6->setFocus();
     throw Abort();
 }
@@ -428,6 +430,47 @@ void TF_OrdemCompraAdiantamento::B_GravaClick() {
     Grava();
     tx.commit();
     accept();
+}
+
+void TF_OrdemCompraAdiantamento::B_ImprimirClick() {
+    if (!B_Imprimir->isEnabled() || !MainTable || MainTable->state() != db::DataSetState::Edit) return;
+    db::Query &q = *MainTable;
+    const auto mostra = [&q](const char *c) { return q.fieldByName(S(c)).displayText(); };
+    DadosRelatorioAdiantamento d;
+    if (auto logo = LogotipoEmpresa()) d.logotipo = *logo;
+    if (ordem) {
+        const OrdemAdiantamento o = ordem();
+        d.ordem = o.idOrdem;
+        d.codigoAssessor = o.codigoAssessor;
+        d.assessor = o.assessor;
+        d.codigoPecuarista = QString::number(o.codigoPecuarista);
+        d.pecuarista = o.pecuarista;
+        d.idPropriedade = o.idPropriedade;
+        d.propriedade = o.propriedade;
+    }
+    d.dataPagamento = mostra("DATA_PAGAMENTO");
+    d.codigoEmpresaLocal = mostra("CODIGO_EMPRESA_LOCAL");
+    d.empresaLocal = mostra("RAZAO_SOCIAL_EMPRESA");
+    d.tipo = mostra("TIPO");
+    d.valor = mostra("VALOR");
+    d.especieTitulo = DBLookupComboBox1->currentIndex() >= 0 ? DBLookupComboBox1->currentText() : QString();
+    d.codigoEmpenho = mostra("CODIGO_EMPENHO");
+    d.empenho = mostra("DESCRICAO_EMPENHO");
+    d.favorecido = mostra("FAVORECIDO");
+    d.codigoBanco = mostra("CODIGO_BANCO");
+    d.banco = mostra("NOME_BANCO");
+    d.agencia = mostra("AGENCIA");
+    d.digitoAgencia = mostra("DIGITO_AGENCIA");
+    d.conta = mostra("CONTA_CORRENTE");
+    d.digitoConta = mostra("DIGITO_CONTA_CORRENTE");
+    d.tipoConta = textoTipoConta(q.fieldByName(S("TIPO_CONTA")).value());
+    d.cnpjCpf = edtCnpjCpf->text();
+    d.usuario = UsuarioBanco();
+    report::Report r = relatorioAdiantamento(d);
+    ui::TF_Preview viewer(this);
+    viewer.Execute(r);
+    // the advance stays in edit in this window
+    if (q.state() != db::DataSetState::Edit) q.edit();
 }
 
 } // namespace valto::ordens

@@ -72,6 +72,8 @@ public:
     void SpeedButton12Click();  // bank search
     void SpeedButton3Click();   // the owner's accounts
     void B_GravaClick() override;
+    // The advance as shown, previewed; existing advances only.
+    void B_ImprimirClick();
 
 protected:
     void FormShow() override;

@@ -1,5 +1,6 @@
 #include "acerto.h"
 
+#include "framework/core/empenho.h"
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 
@@ -245,8 +246,8 @@ bool empenhoOferecido(db::Database &d, const QString &codigo, const ContextoAcer
 }
 
 [[noreturn]] void recusaEmpenho(const ContextoAcerto &c) {
-    throw RecusaAcerto(c.planoContasUnificado ? msg_acerto::kContaContabilInvalida : msg_acerto::kEmpenhoInvalido,
-                       AvisoAcerto::Advertencia, S("CODIGO_EMPENHO"));
+    throw RecusaAcerto(valto::empenho::empenhoRecusado(c.planoContasUnificado), AvisoAcerto::Advertencia,
+                       S("CODIGO_EMPENHO"));
 }
 
 } // namespace
@@ -280,19 +281,8 @@ void validaFormaPagamento(db::Database &d, db::Query &q, const ContextoAcerto &c
     if (f(q, "DATA").isNull()) throw RecusaAcerto(msg_acerto::kVencimento, AvisoAcerto::Advertencia, S("DATA"));
     const db::Field empenho = f(q, "CODIGO_EMPENHO");
     const QString codigo = vazio(empenho) ? QString() : empenho.asString().trimmed();
-    if (c.planoContasUnificado && !codigo.isEmpty()) {
-        const bool valida = inteiro(d.scalar(
-            S("SELECT count(*) FROM VALTO_GER.EMPENHO em\n"
-              " WHERE em.codigo_empenho = :empenho AND em.ativo = 1 AND em.tipo_empenho_financeiro = 1\n"
-              "   AND EXISTS (SELECT 1 FROM VALTO_FIS.CONTA_CONTABIL c\n"
-              "                WHERE c.conta = em.codigo_empenho\n"
-              "                  AND (c.codigo_empresa = :empresa\n"
-              "                       OR c.codigo_empresa IN (SELECT fi.codigo_empresa FROM VALTO_FIS.FILIAL fi\n"
-              "                                                WHERE fi.codigo_empresa_filial = :empresa))\n"
-              "                  AND VALTO_FIS.PKG_CONTA_CONTABIL__POSSUI_FILHOS(c.codigo_empresa, c.conta) = 0)"),
-            {{S("empenho"), codigo}, {S("empresa"), c.codigoEmpresa}})) > 0;
-        if (!valida) throw RecusaAcerto(msg_acerto::kContaContabil, AvisoAcerto::Erro, S("CODIGO_EMPENHO"));
-    }
+    if (c.planoContasUnificado && !codigo.isEmpty() && !valto::empenho::contaContabilDaEmpresa(d, codigo, c.codigoEmpresa))
+        throw RecusaAcerto(valto::empenho::kContaContabil, AvisoAcerto::Erro, S("CODIGO_EMPENHO"));
     // a split row without a commitment the search offers would drop out of the list
     if (codigo.isEmpty() || !empenhoOferecido(d, codigo, c)) recusaEmpenho(c);
 }

@@ -31,15 +31,6 @@ public:
 namespace msg_acerto {
 inline const QString kEmpenhoDesativado = QStringLiteral("Empenho Desativado!!");
 inline const QString kEmpenhoNaoFinanceiro = QStringLiteral("Empenho não ativado para Financeiro!!");
-inline const QString kContaContabil = QStringLiteral(
-    "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo Financeiro! É necessário "
-    "configurá-la no cadastro de Plano de Contas! ");
-inline const QString kEmpenhoInvalido = QStringLiteral(
-    "Este empenho pode não estar cadastrado ou então não permitido para o usuário, pode não estar ativo ou não ser "
-    "um empenho financeiro! Verifique no cadastro de empenho!");
-inline const QString kContaContabilInvalida = QStringLiteral(
-    "Esta conta contábil pode não estar cadastrada, pode não estar ativa ou não estar marcada como visível para o "
-    "módulo financeiro! Verifique o cadastro de Conta Contábil!");
 inline const QString kFormaPagamento = QStringLiteral("Forma de Pagamento não informada ou inexistente!");
 inline const QString kEspecie = QStringLiteral("Espécie do Título não informada!");
 inline const QString kVencimento = QStringLiteral("Data de Vencimento não informada!");

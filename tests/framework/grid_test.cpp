@@ -1,8 +1,11 @@
 #include "framework/dbgrid.h"
+#include "framework/faixacolunas.h"
 #include "pessoa_fixture.h"
 #include "support/vigia_modelo.h"
 
 #include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -230,4 +233,31 @@ TEST_F(GridTest, BandsSpanTheirShownColumnsInTheBandsOrderAndHoldOverReopening) 
     QApplication::processEvents();
     EXPECT_TRUE(grid.bandRect(0).isEmpty());
     EXPECT_EQ(grid.horizontalHeader()->height(), umNivel);
+}
+
+// The strip under a grid draws each text under its run of columns and follows
+// a column's new width.
+TEST(FaixaColunasTest, TextosSeguemAsColunas) {
+    QWidget janela;
+    QStandardItemModel modelo(2, 4);
+    QTableView grade(&janela);
+    grade.setModel(&modelo);
+    grade.setGeometry(0, 0, 500, 150);
+    FaixaColunas faixa(&grade, &janela);
+    faixa.setGeometry(0, 150, 500, 20);
+    janela.resize(500, 170);
+    janela.show();
+    faixa.defineFaixas({{1, 1, QStringLiteral("10,00")}, {2, 3, QStringLiteral("Total")}, {7, 7, QStringLiteral("x")}},
+                       Qt::AlignRight);
+    QHeaderView *h = grade.horizontalHeader();
+    const int x0 = grade.frameWidth() + grade.verticalHeader()->width();
+    const QRect um = faixa.retangulo(faixa.faixas()[0]);
+    EXPECT_EQ(um.left(), x0 + h->sectionViewportPosition(1));
+    EXPECT_EQ(um.width(), h->sectionSize(1) - 1);
+    const QRect dois = faixa.retangulo(faixa.faixas()[1]);
+    EXPECT_EQ(dois.left(), x0 + h->sectionViewportPosition(2));
+    EXPECT_EQ(dois.right() + 1, x0 + h->sectionViewportPosition(3) + h->sectionSize(3) - 1);
+    EXPECT_TRUE(faixa.retangulo(faixa.faixas()[2]).isEmpty()) << "no such column";
+    h->resizeSection(0, h->sectionSize(0) + 40);
+    EXPECT_EQ(faixa.retangulo(faixa.faixas()[0]).left(), um.left() + 40);
 }

@@ -5,6 +5,8 @@
 // linked or given up, the paid-title guard, and the payee accounts found,
 // registered, refused and removed.
 
+#include "framework/core/empenho.h"
+#include "purchase_orders/core/relatorio_adiantamento.h"
 #include "../framework/modal.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
@@ -24,6 +26,10 @@
 
 #include <QRadioButton>
 #include <QToolButton>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -35,13 +41,29 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
+// The text of a PDF as pdftotext reads it.
+QString textoDoPdf(const QByteArray &pdf) {
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath(QStringLiteral("adiantamento.pdf")));
+    f.open(QIODevice::WriteOnly);
+    f.write(pdf);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                          f.fileName(), QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 const char *kLista =
     "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
     "       o.situacao AS \"Situação\", o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
     "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
-    "       o.data_abate AS \"Data Abate\", o.valor_total AS \"Valor Total\", o.id_preco_originacao\n"
+    "       o.data_abate AS \"Data Abate\", o.valor_total AS \"Valor Total\", o.id_preco_originacao,\n"
+    "       pr.descricao AS \"Propriedade Rural\"\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
+    "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
     "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
     " WHERE o.codigo_empresa = 1\n"
@@ -132,7 +154,7 @@ TEST_F(AdiantamentosTest, ChecagensAntesDeGravarNaOrdem) {
         {"conta contábil inválida", [&](auto &, db::Query &q, EntradaAdiantamento &e) {
              e.planoContasUnificado = true;
              campo(q, "CODIGO_EMPENHO", S("3.1.01.001"));
-         }, m::kContaContabil},
+         }, valto::empenho::kContaContabil},
         {"conta contábil folha da empresa", [&](AdiantamentosTest &t, db::Query &q, EntradaAdiantamento &e) {
              t.tdb.admin("INSERT INTO valto_fis.conta_contabil (codigo_empresa, conta, conta_pai) VALUES"
                          " (1, '3.1.01', NULL), (1, '3.1.01.001', '3.1.01')");
@@ -146,7 +168,7 @@ TEST_F(AdiantamentosTest, ChecagensAntesDeGravarNaOrdem) {
                          " (1, '3.1.01', NULL), (1, '3.1.01.001', '3.1.01')");
              e.planoContasUnificado = true;
              campo(q, "CODIGO_EMPENHO", S("3.1.01"));
-         }, m::kContaContabil},
+         }, valto::empenho::kContaContabil},
         {"banco inexistente", [&](auto &, db::Query &q, auto &) { campo(q, "CODIGO_BANCO", 999); }, m::kBanco},
         {"sem favorecido", [&](auto &, db::Query &q, auto &) { campo(q, "FAVORECIDO", S("  ")); }, m::kFavorecido},
         {"sem agência", [&](auto &, db::Query &q, auto &) { campo(q, "AGENCIA", QVariant()); }, m::kAgencia},
@@ -480,6 +502,75 @@ TEST_F(AdiantamentosTest, ReciboComValorPorExtensoNasDuasVias) {
     bool data = false;
     for (const QString &t : textos) data = data || t.endsWith(S(", 09/12/2026"));
     EXPECT_TRUE(data) << textos.join(QLatin1Char('|')).toStdString();
+}
+
+// The advance's printout, of an existing advance only: the order's parties,
+// the advance as the window shows it (a value typed and not yet saved too) and
+// its payee, previewed; the advance stays in edit and nothing is written.
+TEST_F(AdiantamentosTest, ImpressaoDoAdiantamento) {
+    const std::string antes = sql("SELECT valor::text FROM valto_pec.adiantamento_compra_gado"
+                                  " WHERE id_adiantamento_compra_gado = 1");
+    QString texto;
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        // a new advance has nothing to print
+        naJanela(w.Adiantamentos->SpeedButton18, [&](TF_OrdemCompraAdiantamento &j) {
+            EXPECT_FALSE(j.B_Imprimir->isHidden());
+            EXPECT_FALSE(j.B_Imprimir->isEnabled());
+            j.MainTable->cancel();
+        });
+        ASSERT_TRUE(w.dados()->Q_Adiantamento.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
+        naJanela(w.Adiantamentos->SpeedButton19, [&](TF_OrdemCompraAdiantamento &j) {
+            ASSERT_TRUE(j.B_Imprimir->isEnabled());
+            j.MainTable->fieldByName(S("VALOR")).setValue(S("1234.5"));
+            test::whenModal([&](QDialog *d) {
+                auto *v = qobject_cast<ui::TF_Preview *>(d);
+                ASSERT_NE(v, nullptr);
+                ASSERT_EQ(v->document().pageCount(), 1);
+                texto = textoDoPdf(v->document().pdf());
+            });
+            EXPECT_NO_THROW(j.B_ImprimirClick());
+            EXPECT_EQ(j.MainTable->state(), db::DataSetState::Edit);
+            j.MainTable->cancel();
+        });
+    });
+    EXPECT_EQ(sql("SELECT valor::text FROM valto_pec.adiantamento_compra_gado WHERE id_adiantamento_compra_gado = 1"),
+              antes);
+    auto linha = [&](const QString &rotulo, const QString &valor) {
+        const QRegularExpression re(QRegularExpression::escape(rotulo) + S("\\s+") + QRegularExpression::escape(valor));
+        EXPECT_TRUE(re.match(texto).hasMatch()) << rotulo.toStdString() << " " << valor.toStdString() << "\n"
+                                                << texto.toStdString();
+    };
+    const QString assessor = S(sql("SELECT e.codigo_entidade || ' - ' || e.nome FROM valto_pec.ordem_compra_gado o"
+                                   " JOIN valto_ven.entidade e ON e.id_entidade = o.id_entidade_acessor"
+                                   " WHERE o.id_ordem_compra_gado = 1004").c_str());
+    const QString propriedade = S(sql("SELECT p.id_propriedade_rural || ' - ' || p.descricao FROM valto_pec.ordem_compra_gado o"
+                                      " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
+                                      " WHERE o.id_ordem_compra_gado = 1004").c_str());
+    const QString banco = S(sql("SELECT codigo_banco || ' - ' || nome FROM valto_fin.banco WHERE codigo_banco = 1").c_str());
+    const QString especie = S(sql("SELECT descricao FROM valto_fin.especie_titulo WHERE sequencial_especie_titulo = 3").c_str());
+    EXPECT_TRUE(texto.contains(S("Adiantamento Ordem Compra Matéria-Prima"))) << texto.toStdString();
+    linha(S("Adiantamento da Ordem de Compra:"), S("1004"));
+    linha(S("Assessor Pecuário:"), assessor);
+    linha(S("Pecuarista:"), S("101 - Agropecuária Três Lagoas Ltda"));
+    linha(S("Propriedade:"), propriedade);
+    linha(S("Data Pagamentoto:"), S("28/12/2026"));
+    linha(S("Valor:"), S("1.234,50"));
+    linha(S("Espécie Título:"), especie);
+    linha(S("Nome:"), S("Agropecuária Três Lagoas Ltda"));
+    linha(S("Banco:"), banco);
+    linha(S("Tipo:"), S("Conta Corrente"));
+    linha(S("CNPJ/CPF:"), S("45.723.174/0001-10"));
+    EXPECT_TRUE(texto.contains(S("Favorecido")));
+    EXPECT_TRUE(texto.contains(S("Conta Contábil:")));
+    EXPECT_TRUE(texto.contains(S("Valto")));
+}
+
+TEST(RelatorioAdiantamentoTest, TipoDeConta) {
+    EXPECT_EQ(textoTipoConta(1), S("Conta Corrente"));
+    EXPECT_EQ(textoTipoConta(S("2")), S("Conta Poupança"));
+    EXPECT_EQ(textoTipoConta(3), QString());
+    EXPECT_EQ(textoTipoConta(QVariant()), QString());
 }
 
 // With "Atualizar Conta no Cadastro do Fornecedor" the supplier's bank data

@@ -4,6 +4,7 @@
 // settlement 2 undone; order 1008: settlement 1 with its invoice taxes),
 // opened from the order editor and on their own.
 
+#include "framework/core/empenho.h"
 #include "../framework/modal.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
@@ -295,9 +296,9 @@ TEST_F(AcertoTest, VencimentoLivreEEmpenhoDigitado) {
                 } recusas[] = {
                     {"3.1.01.009", m::kEmpenhoDesativado},
                     {"3.1.01.010", m::kEmpenhoNaoFinanceiro},
-                    {"4.1.01.001", m::kEmpenhoInvalido},  // revenue group: not offered
-                    {"9.9.99", m::kEmpenhoInvalido},      // unknown
-                    {"1' OR '1'='1", m::kEmpenhoInvalido},
+                    {"4.1.01.001", valto::empenho::kEmpenhoInvalido},  // revenue group: not offered
+                    {"9.9.99", valto::empenho::kEmpenhoInvalido},      // unknown
+                    {"1' OR '1'='1", valto::empenho::kEmpenhoInvalido},
                 };
                 for (const auto &r : recusas) {
                     SCOPED_TRACE(r.codigo);
@@ -307,7 +308,7 @@ TEST_F(AcertoTest, VencimentoLivreEEmpenhoDigitado) {
                     EXPECT_FALSE(ui::guard([&] { j.DBEdit2Exit(); }));
                     // the post refuses it too, and the row stays in edit
                     ScriptedDialogs dlg2;
-                    dlg2.expect(m::kEmpenhoInvalido);
+                    dlg2.expect(valto::empenho::kEmpenhoInvalido);
                     EXPECT_FALSE(ui::guard([&] { n.post(); }));
                     EXPECT_EQ(n.state(), db::DataSetState::Edit);
                     EXPECT_TRUE(j.isVisible());
@@ -380,7 +381,7 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
                 EXPECT_EQ(n.fieldByName(S("CODIGO_EMPENHO")).asString(), S("3.1.01.001"));
                 {
                     ScriptedDialogs dlg;
-                    dlg.expect(m::kContaContabil);
+                    dlg.expect(valto::empenho::kContaContabil);
                     EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
                 }
                 EXPECT_EQ(n.state(), db::DataSetState::Insert);
@@ -388,7 +389,7 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
                 for (const char *c : {"3.1.01", "3.1.01.003"}) {
                     n.fieldByName(S("CODIGO_EMPENHO")).setValue(S(c));
                     ScriptedDialogs dlg;
-                    dlg.expect(m::kContaContabilInvalida);
+                    dlg.expect(valto::empenho::kContaContabilInvalida);
                     EXPECT_FALSE(ui::guard([&] { j.DBEdit2Exit(); })) << c;
                 }
                 // the commitment search offers only the company's leaf accounts of the group
