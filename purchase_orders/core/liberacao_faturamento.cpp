@@ -22,14 +22,22 @@ QString texto(const QVariant &v) { return db::isNullValue(v) ? QString() : db::v
 
 EstadoFaturamentoLote estadoFaturamentoLote(const LoteFaturamento &l) {
     EstadoFaturamentoLote e;
-    if (!l.existe || l.acertoEncerrado) return e;
+    if (l.acertoEncerrado) return e;
     if (!l.encerrado && l.pesoMorto) return e;
-    if (!l.liberado) {
-        e.habilitado = e.libera = e.alteraPrecos = e.comissao = true;
+    if (!l.existe) {
+        // a live-weight order without lots has nothing released to hold
+        e.liberaNegociacao = true;
         return e;
     }
-    // released: the undo only while no live settlement uses the lot
+    if (!l.liberado) {
+        e.habilitado = e.libera = e.alteraPrecos = e.comissao = true;
+        e.liberaNegociacao = true;
+        return e;
+    }
+    // released: the undo only while no live settlement uses the lot, and the
+    // negotiation is held while the undo is offered
     e.habilitado = !l.acertoNaoCancelado;
+    if (e.habilitado) e.liberaNegociacao = false;
     return e;
 }
 

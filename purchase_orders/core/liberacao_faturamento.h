@@ -39,6 +39,9 @@ struct EstadoFaturamentoLote {
     bool libera = false;      // true: the button releases; false: it undoes
     bool alteraPrecos = false; // SpeedButton1
     bool comissao = false;    // the commission value may be typed
+    // The negotiation lock the lot sets (liberaDadosNegociacao's argument);
+    // nothing when the lot leaves the lock as it is.
+    std::optional<bool> liberaNegociacao;
 };
 struct LoteFaturamento {
     bool existe = false;              // the order has a lot at all

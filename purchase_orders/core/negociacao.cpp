@@ -88,6 +88,9 @@ std::vector<ControleNegociacao> liberaDadosNegociacao(bool libera, bool escala_f
                           "DBCheckBox4", "DBCheckBox1", "SpeedButton15", "SpeedButton16", "edtPesoOrigem",
                           "edtRendimentoNegociado", "edtLucroLote", "edtReducaoCusto"})
         c.push_back({QString::fromLatin1(n), libera});
+    // Advances are paid against a closed schedule only; the add, change and
+    // delete buttons then follow the advances' own rule when their tab opens.
+    c.push_back({QStringLiteral("Panel40"), escala_fechada, true});
     return c;
 }
 

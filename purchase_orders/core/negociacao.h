@@ -64,10 +64,13 @@ struct EstadoMercadoFuturo {
 };
 EstadoMercadoFuturo estadoMercadoFuturo(bool habilita, bool em_edicao, const QString &situacao);
 
-// The controls the negotiation lock sets, by object name, and whether each is enabled.
+// The controls the negotiation lock sets, by object name, and whether each is
+// enabled. A container (`conteudo`) is not switched itself: its controls are,
+// as ui::HabilitaControles does.
 struct ControleNegociacao {
     QString nome;
     bool habilitado = false;
+    bool conteudo = false;
 };
 std::vector<ControleNegociacao> liberaDadosNegociacao(bool libera, bool escala_fechada);
 

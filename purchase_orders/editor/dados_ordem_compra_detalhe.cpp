@@ -189,7 +189,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "            WHEN 'DM' THEN 'Preço Dentro da Margem' WHEN 'AM' THEN 'Preço Acima da Margem'\n"
            "       END AS descricao_situacao,\n"
            "       i.aliquota_comissao, i.observacao, i.justificativa, i.usuario_criacao, i.data_criacao,\n"
-           "       cd.descricao AS de_classificacao, cp.descricao AS para_classificacao\n"
+           "       cd.descricao AS de_classificacao, cp.descricao AS para_classificacao, i.xmin::text AS versao_registro\n"
            "  FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
            "  LEFT JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM cd ON cd.id_classificacao_pesagem = i.de_classificacao\n"
@@ -214,6 +214,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO")};
     Upd_Item_Ordem_Compra.deleteSql = QStringList{QStringLiteral(
         "DELETE FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO")};
+    Upd_Item_Ordem_Compra.version = {QStringLiteral("VALTO_PEC.ITEM_ORDEM_COMPRA_GADO"),
+                                     {{QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")}}};
     Q_Item_Ordem_Compra_Gado.setUpdateObject(&Upd_Item_Ordem_Compra);
     Q_Item_Ordem_Compra_Gado.setMasterSource(&MainTable);
     {
@@ -574,7 +576,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "       y.valor_negociado - coalesce(%1, 0) + coalesce(%2, 0) AS unitario_calculado,\n"
            "       %3 AS total\n"
            "  FROM (\n").arg(descontoLinha, bonusLinha, totalLinha) + QString::fromUtf8(
-           "SELECT p.*, c.descricao AS classificacao, substr(t.descricao, 1, 3) AS tipificacao, q.descricao AS qualidade,\n"
+           "SELECT p.*, p.xmin::text AS versao_registro,\n"
+           "       c.descricao AS classificacao, substr(t.descricao, 1, 3) AS tipificacao, q.descricao AS qualidade,\n"
            "       e.descricao AS descricao, i.descricao AS faixaidade, i.descricao AS desc_idade,\n"
            "       c.id_especie_gado, e.descricao AS especie_pesagem,\n"
            "       CASE WHEN p.tipo_peso = 'V' THEN 0 ELSE coalesce(t.desconto, 0) END AS desconto_tipificacao,\n"
@@ -625,6 +628,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE id_lote_abate_preco = :OLD_ID_LOTE_ABATE_PRECO")};
     Upd_LoteAbatePreco.insertSql = QStringList{QStringLiteral("/* */")};
     Upd_LoteAbatePreco.deleteSql = QStringList{QStringLiteral("/* */")};
+    Upd_LoteAbatePreco.version = {QStringLiteral("VALTO_PEC.LOTE_ABATE_PRECO"),
+                                  {{QStringLiteral("ID_LOTE_ABATE_PRECO"), QStringLiteral("ID_LOTE_ABATE_PRECO")}}};
     Q_LoteAbatePreco.setUpdateObject(&Upd_LoteAbatePreco);
     segueMestre(Q_LoteAbatePreco, Q_LoteAbate);
     linhas(Q_TotalLoteAbatePreco,
@@ -755,6 +760,8 @@ void TDadosOrdemCompraDetalhe::atualizaSituacaoItens(const QString &situacao) {
                             " WHERE id_ordem_compra_gado = :id"),
              {{QStringLiteral("situacao"), situacao}, {QStringLiteral("id"), idOrdem()}});
     t.commit();
+    // the items as now stored, so a later change of one is not taken for another session's
+    if (Q_Item_Ordem_Compra_Gado.active() && !Q_Item_Ordem_Compra_Gado.editing()) Q_Item_Ordem_Compra_Gado.refresh();
 }
 
 QString TDadosOrdemCompraDetalhe::situacaoGravada() const {

@@ -125,6 +125,7 @@ void TNegociacaoLote::depoisDeGravar(db::Query &q) {
         throw;
     }
     q.commitUpdates();
+    if (precosGerados) precosGerados(q.fieldByName(kId).asInteger());
 }
 
 void carregaPrecosNegociacao(db::Database &banco, qlonglong ordem) {

@@ -7,6 +7,8 @@
 #include "platform/db/query.h"
 #include "purchase_orders/core/negociacao.h"
 
+#include <functional>
+
 namespace valto::db {
 class Database;
 }
@@ -24,6 +26,8 @@ public:
 
     db::Query Q_LoteAbateNegociacao;
     db::UpdateSql UPDSQL_LoteAbateNefociacao;
+    // Told the lot whose prices a negotiation has just generated again.
+    std::function<void(qlonglong lote)> precosGerados;
 
 private:
     void antesDeGravar(db::Query &q);

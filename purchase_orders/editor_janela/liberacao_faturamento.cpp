@@ -5,6 +5,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "lotes_ordem.h"
+#include "negociacao_janela.h"
 #include "ordem_compra_detalhe.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -12,7 +13,6 @@
 #include "precos_lote.h"
 #include "vinculo_recebimento.h"
 #include "purchase_orders/core/liberacao_faturamento.h"
-#include "purchase_orders/core/negociacao.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 
 #include <QBoxLayout>
@@ -70,12 +70,6 @@ void TLiberacaoFaturamentoOrdemCompra::modo(bool libera) {
     if (editor_.Lotes) editor_.Lotes->liberado_faturamento = libera;
 }
 
-void TLiberacaoFaturamentoOrdemCompra::travaNegociacao(bool libera) {
-    const bool escalaFechada = dados().escalaAbateFechada();
-    for (const compra::ControleNegociacao &c : compra::liberaDadosNegociacao(libera, escalaFechada))
-        if (auto *w = editor_.findChild<QWidget *>(c.nome)) w->setEnabled(c.habilitado);
-}
-
 void TLiberacaoFaturamentoOrdemCompra::focoLote() {
     if (!editor_.dados()) return;
     TDadosOrdemCompraDetalhe &d = dados();
@@ -102,6 +96,7 @@ void TLiberacaoFaturamentoOrdemCompra::focoLote() {
     if (e.habilitado) modo(e.libera);
     if (editor_.Precos) editor_.Precos->SpeedButton1->setEnabled(e.alteraPrecos && !somenteLeitura);
     if (!somenteLeitura) editor_.HabilitaValorComissao(e.comissao);
+    if (e.liberaNegociacao && editor_.Negociacao) editor_.Negociacao->liberaDadosNegociacao(*e.liberaNegociacao);
 }
 
 void TLiberacaoFaturamentoOrdemCompra::reabreLotes(qlonglong lote) {
@@ -166,7 +161,6 @@ bool TLiberacaoFaturamentoOrdemCompra::libera(qlonglong lote) {
         editor_.Precos->SpeedButton1->setEnabled(false);
     }
     modo(false);
-    travaNegociacao(false);
     reabreLotes(lote);
     editor_.HabilitaValorComissao(false);
     if (editor_.VinculoRecebimento) editor_.VinculoRecebimento->atualizaBotaoVinculoRecebimento(false);
@@ -179,7 +173,6 @@ void TLiberacaoFaturamentoOrdemCompra::desfaz(qlonglong lote) {
     if (editor_.Precos) editor_.Precos->SpeedButton1->setEnabled(true);
     modo(true);
     reabreLotes(lote);
-    travaNegociacao(true);
     editor_.HabilitaValorComissao(true);
     if (editor_.VinculoRecebimento) editor_.VinculoRecebimento->atualizaBotaoVinculoRecebimento(false);
 }

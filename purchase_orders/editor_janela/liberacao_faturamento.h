@@ -32,7 +32,6 @@ private:
     bool libera(qlonglong lote);
     void desfaz(qlonglong lote);
     void modo(bool libera);
-    void travaNegociacao(bool libera);
     void reabreLotes(qlonglong lote);
 
     TF_OrdemCompraDetalhe &editor_;

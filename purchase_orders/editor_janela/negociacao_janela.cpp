@@ -4,7 +4,9 @@
 #include "ordem_compra_detalhe.h"
 #include "precos_lote.h"
 #include "formas_pagamento.h"
+#include "adiantamentos_ordem.h"
 
+#include "framework/controls.h"
 #include "framework/datasetmodel.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
@@ -261,6 +263,14 @@ void TNegociacaoOrdemCompra::vincula() {
     }
 
     lotes_ = std::make_unique<TNegociacaoLote>(banco());
+    // the lot's price lines as generated, not as read before
+    lotes_->precosGerados = [this](qlonglong lote) {
+        TDadosOrdemCompraDetalhe *d = editor_.dados();
+        if (!d) return;
+        db::Query &p = d->Q_LoteAbatePreco;
+        if (p.active() && !p.editing() && p.paramByName(QStringLiteral("ID_LOTE_ABATE")).value().toLongLong() == lote)
+            p.refresh();
+    };
     cxGrid6DBBandedTableView1->setDataset(&lotes_->Q_LoteAbateNegociacao);
     if (ui::DatasetModel *mo = cxGrid6DBBandedTableView1->datasetModel()) mo->setEditable(true);
 }
@@ -453,7 +463,8 @@ void TNegociacaoOrdemCompra::liberaDadosNegociacao(bool libera) {
         {S("SpeedButton15"), e.FormasPagamento ? e.FormasPagamento->SpeedButton15 : nullptr},
         {S("SpeedButton16"), e.FormasPagamento ? e.FormasPagamento->SpeedButton16 : nullptr},
         {S("edtPesoOrigem"), edtPesoOrigem}, {S("edtRendimentoNegociado"), edtRendimentoNegociado},
-        {S("edtLucroLote"), edtLucroLote}, {S("edtReducaoCusto"), edtReducaoCusto}};
+        {S("edtLucroLote"), edtLucroLote}, {S("edtReducaoCusto"), edtReducaoCusto},
+        {S("Panel40"), e.Adiantamentos ? e.Adiantamentos->Panel40 : nullptr}};
     for (const compra::ControleNegociacao &c : compra::liberaDadosNegociacao(libera, escalaFechada)) {
         const auto achado = controles.find(c.nome);
         QWidget *w = achado == controles.end() ? nullptr : achado->second;
@@ -462,6 +473,10 @@ void TNegociacaoOrdemCompra::liberaDadosNegociacao(bool libera) {
         if (c.habilitado && (editor_.viewOnly() || !editor_.B_Grava->isEnabled() ||
                              editor_.modoLista == QLatin1String("C")))
             continue;
+        if (c.conteudo) {
+            ui::HabilitaControles(w, c.habilitado);
+            continue;
+        }
         w->setEnabled(c.habilitado);
         const bool pinta = comPesquisa.contains(c.nome), vivo = pesoVivo.contains(c.nome);
         if (!pinta && !vivo) continue;
@@ -471,16 +486,6 @@ void TNegociacaoOrdemCompra::liberaDadosNegociacao(bool libera) {
                                                 : padrao.color(vivo ? QPalette::Button : QPalette::Window));
         w->setPalette(p);
     }
-    // the advances panel follows the closed schedule where the advances page keeps it
-}
-
-void TNegociacaoOrdemCompra::loteFocado() {
-    TDadosOrdemCompraDetalhe *d = editor_.dados();
-    if (!d) return;
-    db::Query &l = d->Q_LoteAbate;
-    if (!l.active() || l.isEmpty()) return;
-    if (db::isNullValue(campo(l, "DATA_LIBERACAO_FAT"))) liberaDadosNegociacao(true);
-    else if (inteiro(campo(l, "EXISTE_ACERTO")) != 1) liberaDadosNegociacao(false);
 }
 
 void TNegociacaoOrdemCompra::habilitaValorNegociado(bool editavel) {

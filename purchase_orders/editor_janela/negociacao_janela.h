@@ -79,9 +79,6 @@ public:
     void ckbNegociacaoMercadoFuturoClick();
     void HabilitaNegociacaoMercadoFuturo(bool habilitar);
     void liberaDadosNegociacao(bool libera);
-    // The focused slaughter lot frees the negotiation while it is not released
-    // for billing and holds it once released without a settlement.
-    void loteFocado();
 
     // Whether "Negociado" accepts typing.
     void habilitaValorNegociado(bool editavel);

@@ -293,6 +293,9 @@ TF_OrdemCompraDetalhe::TF_OrdemCompraDetalhe(QWidget *parent) : TCF_OrdemCompraD
     OnCommit = [this](bool exclusao) {
         if (exclusao || !dados_ || pendente_.vazia()) return;
         aplicaReescritaItens(banco(), leReescritaItens(banco(), dados_->idOrdem(), pendente_));
+        // the items as rewritten, with their new versions
+        db::Query &itens = dados_->Q_Item_Ordem_Compra_Gado;
+        if (itens.active() && !itens.editing()) itens.refresh();
     };
 }
 

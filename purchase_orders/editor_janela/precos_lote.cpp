@@ -191,6 +191,7 @@ TPrecosLoteOrdemCompra::TPrecosLoteOrdemCompra(TF_OrdemCompraDetalhe &editor) : 
         db::Database *banco = editor.MainTable ? editor.MainTable->database() : nullptr;
         if (!banco) return std::nullopt;
         TF_OrdemCompraDetalheJustificativa dialogo(*banco, linha, &editor);
+        if (editor.dados()) dialogo.linhaPreco = &editor.dados()->Q_LoteAbatePreco;
         if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
         return dialogo.motivo;
     };

@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
 #include <QLabel>
@@ -105,9 +106,14 @@ void TF_OrdemCompraDetalheJustificativa::SpeedButton2Click() {
         ui::error(QString::fromUtf8("É necessário informar a Justificativa! "));
         return;
     }
+    db::Transaction t(db_);
+    if (linhaPreco) linhaPreco->lockRowVersion();
     db_.exec(QStringLiteral("update valto_pec.lote_abate_preco set id_motivo_reclassificacao = :id_motivo_reclassificacao\n"
                             " where id_lote_abate_preco = :id_lote_abate_preco"),
              {{QStringLiteral("id_motivo_reclassificacao"), escolhido}, {QStringLiteral("id_lote_abate_preco"), linha_}});
+    // the line's own write follows, over the version this one leaves
+    if (linhaPreco) linhaPreco->adoptRowVersion();
+    t.commit();
     motivo = db::variantToInt(escolhido);
     accept();
 }

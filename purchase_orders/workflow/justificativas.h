@@ -65,6 +65,8 @@ public:
 
     // The reason stored, once OK succeeded.
     std::optional<qlonglong> motivo;
+    // The price lines, on the line: the reason's write keeps its row version.
+    db::Query *linhaPreco = nullptr;
 
     void SpeedButton2Click();
 

@@ -5,6 +5,8 @@
 #include "../framework/modal.h"
 #include "framework/detailgrid5.h"
 #include "platform/db/database.h"
+#include "purchase_orders/editor_janela/adiantamentos_ordem.h"
+#include "purchase_orders/editor_janela/negociacao_janela.h"
 #include "purchase_orders/editor_janela/ordem_compra_adiantamento.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using namespace valto;
 using namespace valto::ordens;
@@ -67,11 +71,12 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
         const char *mudaPara; // situation another process stores after the list read it
         const char *situacao, *descricao;
         bool escalaFechada; // rancher and farm kept
+        bool negociacaoLivre; // its lot was released for billing: the advisor is held
     };
     const Caso casos[] = {
-        {"Abate Bovino - Matriz", 1002, "FE", "FE", "Fechado", false},
-        {"Abate Bovino - Matriz", 1007, nullptr, "AP", "Aprovado", false},
-        {"Abate Bovino - Exportação", 1009, nullptr, "RE", "Recebida", true},
+        {"Abate Bovino - Matriz", 1002, "FE", "FE", "Fechado", false, true},
+        {"Abate Bovino - Matriz", 1007, nullptr, "AP", "Aprovado", false, true},
+        {"Abate Bovino - Exportação", 1009, nullptr, "RE", "Recebida", true, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.ordem);
@@ -85,7 +90,7 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
             EXPECT_FALSE(ed.v_atualizando_situacao);
             for (QWidget *w : std::initializer_list<QWidget *>{ed.DBEdit2, ed.SpeedButton9, ed.DBEdit3, ed.SpeedButton10})
                 EXPECT_EQ(w->isEnabled(), !c.escalaFechada) << w->objectName().toStdString();
-            EXPECT_TRUE(ed.DBEdit1->isEnabled());
+            EXPECT_EQ(ed.DBEdit1->isEnabled(), c.negociacaoLivre);
             saiSemPergunta(ed);
         });
         EXPECT_EQ(situacao(c.ordem), c.situacao);
@@ -213,6 +218,60 @@ TEST_F(EditorCicloTest, ListaRelidaVoltaParaAOrdem) {
     EXPECT_EQ(campo(*w, "Número Ordem Compra"), QStringLiteral("1004"));
     const auto ids = ordens(*w);
     EXPECT_NE(std::find(ids.begin(), ids.end(), 999), ids.end());
+}
+
+// The focused lot moves the negotiation lock: a lot not released frees it, a
+// lot released for billing holds it while its undo is offered, and a lot a
+// live settlement uses leaves it as the rules set it. Whenever the lock runs
+// the advances' buttons follow the closed schedule, until the advances tab
+// applies its own rule.
+TEST_F(EditorCicloTest, TravaDaNegociacaoSegueOLoteFocado) {
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
+    struct Caso {
+        const char *nome;
+        std::string ajusta;
+        bool livre;
+    };
+    const std::vector<Caso> casos = {
+        {"liberado", "", false},
+        {"liberacao desfeita", "UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_lote_abate = 4", true},
+        {"liberado e em acerto",
+         "UPDATE valto_pec.lote_abate SET data_liberacao_fat = '2026-12-10 10:00:00' WHERE id_lote_abate = 4;"
+         "INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, encerrado, cancelado)"
+         " VALUES (9003, 1009, 1, 0, 0); INSERT INTO valto_pec.acerto_lote (id_acerto, id_lote_abate) VALUES (9003, 4)",
+         true},
+    };
+    auto w = abre(QStringLiteral("Abate Bovino - Exportação"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (!c.ajusta.empty()) tdb.admin(c.ajusta);
+        edita(*w, 1009, [&](TF_OrdemCompraDetalhe &ed) {
+            for (QWidget *x : std::initializer_list<QWidget *>{ed.DBEdit1, ed.SpeedButton12, ed.DBEdit4, ed.b_moeda,
+                                                               ed.AdrockDBDateTimeEdit1})
+                EXPECT_EQ(x->isEnabled(), c.livre) << x->objectName().toStdString();
+            // the lots tab focuses the lot again: the same lock
+            ed.PageControl2->setCurrentWidget(ed.TabSheet12);
+            EXPECT_EQ(ed.DBEdit1->isEnabled(), c.livre);
+            saiSemPergunta(ed);
+        });
+    }
+
+    // order 1009's schedule is closed: the lock opens the advances' buttons;
+    // 1002's is not: it closes them. The tab then applies the advances' rule.
+    for (const auto &[linha, ordem, escala] : {std::tuple{"Abate Bovino - Exportação", 1009, true},
+                                                std::tuple{"Abate Bovino - Matriz", 1002, false}}) {
+        SCOPED_TRACE(ordem);
+        auto lista = abre(QString::fromUtf8(linha));
+        edita(*lista, ordem, [&](TF_OrdemCompraDetalhe &ed) {
+            ed.Negociacao->liberaDadosNegociacao(true);
+            for (QToolButton *b : ed.Adiantamentos->Panel40->findChildren<QToolButton *>())
+                EXPECT_EQ(b->isEnabled(), escala) << b->objectName().toStdString();
+            ed.PageControl2->setCurrentWidget(ed.TabSheet5);
+            EXPECT_EQ(ed.Adiantamentos->SpeedButton18->isEnabled(), ordem == 1002) << "RE refuses advances";
+            ed.MainTable->cancel();
+            saiSemPergunta(ed);
+        });
+    }
 }
 
 // Entering the lots saves the order first while it has no settlement; a new

@@ -637,3 +637,62 @@ TEST_F(EditorItensTest, ValidaPrecoLoteCota) {
         EXPECT_EQ(sql(itens), c.itens) << c.preco << " " << (c.cota ? c.cota : "-");
     }
 }
+
+// Two sessions on one item: what the other stored after the editor read the
+// item is never written over, by a change or by a removal; read again, the
+// change goes through. The editor's own writes of the items' situation leave
+// its items its own.
+TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
+    abre(1001);
+    ASSERT_TRUE(localizaItem(1));
+    tdb.admin("UPDATE valto_pec.item_ordem_compra_gado SET quantidade = 77 WHERE id_item_ordem_compra_gado = 1");
+    const std::string antes = estado(1001);
+    {
+        ScriptedDialogs nenhum;
+        dados->AlteraItem(true);
+        itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(90);
+        try {
+            dados->GravaItem();
+            ADD_FAILURE() << "the change went through";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), db::kRegistroAlterado);
+        }
+        EXPECT_EQ(itens().state(), db::DataSetState::Edit);
+    }
+    dados->CancelaItem();
+    EXPECT_EQ(estado(1001), antes);
+    {
+        ScriptedDialogs nenhum;
+        try {
+            dados->ExcluiItem(true);
+            ADD_FAILURE() << "the removal went through";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), db::kRegistroAlterado);
+        }
+    }
+    EXPECT_EQ(estado(1001), antes);
+
+    // read again, the editor's change is written
+    dados->AtivaQuery();
+    ASSERT_TRUE(localizaItem(1));
+    EXPECT_EQ(itens().fieldByName(QStringLiteral("QUANTIDADE")).asInteger(), 77);
+    {
+        ScriptedDialogs nenhum;
+        dados->AlteraItem(true);
+        itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(90);
+        dados->GravaItem();
+    }
+    EXPECT_EQ(sql("SELECT quantidade FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 1"), "90");
+
+    // the situation a lot check writes is the editor's own: a later change is not refused
+    dados->atualizaSituacaoItens(QStringLiteral("A"));
+    ASSERT_TRUE(localizaItem(1));
+    {
+        ScriptedDialogs nenhum;
+        dados->AlteraItem(true);
+        itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(85);
+        dados->GravaItem();
+    }
+    EXPECT_EQ(sql("SELECT quantidade FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 1"), "85");
+    totaisConferem(1001);
+}

@@ -785,6 +785,42 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
     });
 }
 
+// Two sessions on one lot-price line: what the other stored after the editor
+// read the line is never written over; read again, the editor's change goes through.
+TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
+              " validar_cota_oc = 0 WHERE codigo_empresa = 1");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ASSERT_GT(q.recordCount(), 0);
+        const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        const std::string linha = "SELECT peso::text FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id;
+        ScriptedDialogs nenhum;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        tdb.admin("UPDATE valto_pec.lote_abate_preco SET peso = 777 WHERE id_lote_abate_preco = " + id);
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
+        try {
+            q.post();
+            ADD_FAILURE() << "the line was written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), db::kRegistroAlterado);
+        }
+        EXPECT_EQ(sql(linha), "777.000");
+        EXPECT_FALSE(q.updatesPending());
+
+        // read again, the line is the stored one and the change is written
+        p.abreLinhas();
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), std::stoll(id)));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asDecimal(), Decimal(777));
+        if (q.state() != db::DataSetState::Edit) q.edit();
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
+        q.post();
+        EXPECT_EQ(sql(linha), "15.000");
+    });
+}
+
 // The lot-price grid: the lines' columns in their order under their captions,
 // each wide enough for its caption, keys hidden and species shown by name.
 TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {

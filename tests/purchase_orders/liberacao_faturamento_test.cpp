@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace valto;
 using namespace valto::compra;
 using valto::test::ScriptedDialogs;
@@ -28,6 +30,7 @@ TEST(LiberacaoFaturamentoRegras, EstadoDoBotaoPorLote) {
         const char *nome;
         LoteFaturamento lote;
         bool habilitado, libera, precos;
+        std::optional<bool> negociacao; // the lock the lot sets, if any
     };
     auto lote = [](bool acertoEncerrado, bool encerrado, bool pesoMorto, bool liberado, bool acerto) {
         LoteFaturamento l;
@@ -39,14 +42,17 @@ TEST(LiberacaoFaturamentoRegras, EstadoDoBotaoPorLote) {
         l.acertoNaoCancelado = acerto;
         return l;
     };
+    LoteFaturamento semLoteVivo;
+    semLoteVivo.pesoMorto = false;
     const Caso casos[] = {
-        {"sem lote", LoteFaturamento{}, false, false, false},
-        {"acerto encerrado", lote(true, true, true, false, true), false, false, false},
-        {"morto aberto", lote(false, false, true, false, false), false, false, false},
-        {"vivo aberto libera", lote(false, false, false, false, false), true, true, true},
-        {"morto encerrado libera", lote(false, true, true, false, false), true, true, true},
-        {"liberado desfaz", lote(false, true, true, true, false), true, false, false},
-        {"liberado com acerto", lote(false, true, true, true, true), false, false, false},
+        {"sem lote", LoteFaturamento{}, false, false, false, std::nullopt},
+        {"sem lote, peso vivo", semLoteVivo, false, false, false, true},
+        {"acerto encerrado", lote(true, true, true, false, true), false, false, false, std::nullopt},
+        {"morto aberto", lote(false, false, true, false, false), false, false, false, std::nullopt},
+        {"vivo aberto libera", lote(false, false, false, false, false), true, true, true, true},
+        {"morto encerrado libera", lote(false, true, true, false, false), true, true, true, true},
+        {"liberado desfaz", lote(false, true, true, true, false), true, false, false, false},
+        {"liberado com acerto", lote(false, true, true, true, true), false, false, false, std::nullopt},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -55,6 +61,7 @@ TEST(LiberacaoFaturamentoRegras, EstadoDoBotaoPorLote) {
         if (e.habilitado) EXPECT_EQ(e.libera, c.libera);
         EXPECT_EQ(e.alteraPrecos, c.precos);
         EXPECT_EQ(e.comissao, c.precos);
+        EXPECT_EQ(e.liberaNegociacao, c.negociacao);
     }
     // contract orders need the settlement release first
     EXPECT_TRUE(exigeLiberacaoAcerto(1, 5, 0));

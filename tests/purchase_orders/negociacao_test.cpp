@@ -138,5 +138,9 @@ TEST(Negociacao, TravaDosDadosDaNegociacao) {
             EXPECT_EQ(estado(c.libera, c.escala, n), c.pecuarista) << n;
         for (const char *n : {"edtPesoOrigem", "SpeedButton15", "cxDBRadioGroupNegociacao", "b_moeda"})
             EXPECT_EQ(estado(c.libera, c.escala, n), c.peso_origem) << n;
+        // the advances' panel: its controls follow the closed schedule alone
+        EXPECT_EQ(estado(c.libera, c.escala, "Panel40"), c.escala);
     }
+    for (const auto &c : liberaDadosNegociacao(true, false))
+        EXPECT_EQ(c.conteudo, c.nome == QLatin1String("Panel40")) << c.nome.toStdString();
 }
