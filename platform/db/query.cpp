@@ -16,11 +16,23 @@ bool returnsRows(const QString &kw) {
 }
 
 QString formatNumber(double v, const QString &fmt) {
-    // "#,##0.00" style: thousands when a comma appears, decimals after the point.
-    int dot = fmt.indexOf(QLatin1Char('.'));
-    int decimals = dot < 0 ? 0 : int(fmt.size() - dot - 1);
-    bool thousands = fmt.contains(QLatin1Char(','));
-    return br::formatNumber(v, decimals, thousands);
+    // "#,##0.00" style: thousands when a comma appears, decimals the digits after
+    // the point. "positive;negative" sections: a negative value takes the second
+    // one, its sign written by the section's own text (",0.00;-,0.00").
+    const QStringList secoes = fmt.split(QLatin1Char(';'));
+    const bool negativa = v < 0 && secoes.size() > 1;
+    const QString &secao = negativa ? secoes.at(1) : secoes.at(0);
+    const auto digito = [](QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; };
+    int inicio = 0, fim = int(secao.size());
+    while (inicio < fim && !digito(secao.at(inicio))) ++inicio;
+    while (fim > inicio && !digito(secao.at(fim - 1))) --fim;
+    const QString numero = secao.mid(inicio, fim - inicio);
+    const int dot = int(numero.indexOf(QLatin1Char('.')));
+    int decimals = 0;
+    for (int i = dot < 0 ? int(numero.size()) : dot + 1; i < numero.size() && (numero.at(i) == u'0' || numero.at(i) == u'#'); ++i)
+        ++decimals;
+    const bool thousands = numero.contains(QLatin1Char(','));
+    return secao.left(inicio) + br::formatNumber(negativa ? -v : v, decimals, thousands) + secao.mid(fim);
 }
 
 } // namespace

@@ -294,3 +294,27 @@ TEST_F(QueryTest, FieldSetupOnOpenFieldsLastsPastReopening) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).displayLabel(), QStringLiteral("Código"));
     EXPECT_FALSE(q.fieldByName(QStringLiteral("ID")).def().visible);
 }
+
+TEST_F(QueryTest, DisplayFormatsWithANegativeSectionAndLiterals) {
+    Query q(&database);
+    q.setSql(QStringLiteral("select v::numeric as valor from (values (1), (2), (3), (4)) x(n),"
+                            " lateral (select case n when 1 then 1234.5 when 2 then -1234.5 when 3 then 0"
+                            " else 12345678.126 end as v) y order by n"));
+    q.open();
+    struct Caso {
+        const char *formato;
+        const char *textos[4];
+    };
+    const Caso casos[] = {
+        {",0.00;-,0.00", {"1.234,50", "-1.234,50", "0,00", "12.345.678,13"}},
+        {",0.00;(,0.00)", {"1.234,50", "(1.234,50)", "0,00", "12.345.678,13"}},
+        {"##,###,##0.00", {"1.234,50", "-1.234,50", "0,00", "12.345.678,13"}},
+        {"0.0 kg", {"1234,5 kg", "-1234,5 kg", "0,0 kg", "12345678,1 kg"}},
+        {"##,########,##0.00######", {"1.234,50000000", "-1.234,50000000", "0,00000000", "12.345.678,12600000"}},
+    };
+    for (const Caso &c : casos) {
+        q.fieldByName(QStringLiteral("VALOR")).def().displayFormat = QString::fromUtf8(c.formato);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayText(i), QString::fromUtf8(c.textos[i])) << c.formato;
+    }
+}
