@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace valto {
 
 namespace {
@@ -253,6 +256,50 @@ QString MascaraEdicao::valor(const QString &texto) const {
     for (QChar c : texto)
         if (!literais.contains(c)) semLiterais += c;
     return semLiterais.trimmed();
+}
+
+QString MascaraEdicao::formata(const QString &valor) const {
+    if (inputMask.isEmpty()) return valor;
+    // the mask as positions (a null char) and literals, with the case each position takes
+    struct Item {
+        QChar literal;
+        int caixa; // 1 upper, -1 lower, 0 as typed
+    };
+    std::vector<Item> itens;
+    QString literais;
+    int caixa = 0;
+    for (int i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara.at(i);
+        if (c == u'\\' && i + 1 < mascara.size()) {
+            itens.push_back({mascara.at(++i), 0});
+            literais += mascara.at(i);
+        } else if (c == u'!') {
+        } else if (c == u'>') {
+            caixa = 1;
+        } else if (c == u'<') {
+            if (i + 1 < mascara.size() && mascara.at(i + 1) == u'>') { caixa = 0; ++i; }
+            else caixa = -1;
+        } else if (posicaoDeEntrada(c)) {
+            itens.push_back({QChar(), caixa});
+        } else {
+            const QChar lit = c == u'_' ? QChar(u' ') : c;
+            itens.push_back({lit, 0});
+            literais += lit;
+        }
+    }
+    QString caracteres;
+    for (QChar c : valor)
+        if (!literais.contains(c) && !c.isSpace()) caracteres += c;
+    const auto posicoes = std::count_if(itens.begin(), itens.end(), [](const Item &it) { return it.literal.isNull(); });
+    if (caracteres.isEmpty() || caracteres.size() != posicoes) return valor;
+    QString texto;
+    int j = 0;
+    for (const Item &it : itens) {
+        if (!it.literal.isNull()) { texto += it.literal; continue; }
+        const QChar c = caracteres.at(j++);
+        texto += it.caixa > 0 ? c.toUpper() : it.caixa < 0 ? c.toLower() : c;
+    }
+    return texto;
 }
 
 } // namespace valto

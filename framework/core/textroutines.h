@@ -49,6 +49,11 @@ struct MascaraEdicao {
     // already removed): empty when nothing but literals was typed, literals
     // dropped when the mask does not store them.
     QString valor(const QString &texto) const;
+    // A stored value shown through the mask (a read-only display): its
+    // characters, literals of the mask dropped, fill the mask's positions; a
+    // value with more or fewer characters than the mask takes is shown as
+    // stored.
+    QString formata(const QString &valor) const;
 
     QString mascara;            // the mask part, as written
 };

@@ -226,3 +226,30 @@ TEST(TextRoutines, EditMasks) {
         EXPECT_EQ(m.valor(q(c.digitado)), q(c.valor)) << c.mascara << " " << c.digitado;
     }
 }
+
+TEST(TextRoutines, ValueShownThroughAnEditMask) {
+    struct Caso {
+        const char *mascara, *valor, *mostrado;
+    };
+    const Caso casos[] = {
+        // 14 characters through the CNPJ mask, stored with or without its literals
+        {"99.999.999/9999-99;1;_", "12345678000199", "12.345.678/0001-99"},
+        {"99.999.999/9999-99;1;_", "12.345.678/0001-99", "12.345.678/0001-99"},
+        {"99.999.999/9999-99;0;_", "12345678000199", "12.345.678/0001-99"},
+        // 11 through the CPF mask
+        {"999.999.999-99;1;_", "12345678909", "123.456.789-09"},
+        {"999.999.999-99;1;_", "123.456.789-09", "123.456.789-09"},
+        // a length the mask does not take is shown as stored
+        {"999.999.999-99;1;_", "12345678000199", "12345678000199"},
+        {"99.999.999/9999-99;1;_", "12345678909", "12345678909"},
+        {"99.999.999/9999-99;1;_", "1234567800019", "1234567800019"},
+        {"99.999.999/9999-99;1;_", "123456780001999", "123456780001999"},
+        {"99.999.999/9999-99;1;_", "", ""},
+        // escaped literals and case
+        {"99999\\-999;1;_", "79601001", "79601-001"},
+        {">LL;1;_", "ms", "MS"},
+        {"", "12345678909", "12345678909"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(converteMascaraEdicao(q(c.mascara)).formata(q(c.valor)), q(c.mostrado)) << c.mascara << " " << c.valor;
+}
