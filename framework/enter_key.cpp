@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -46,7 +47,13 @@ bool EnterKeyNavigator::handle(QWidget *focused) {
         QModelIndex cur = grid->currentIndex();
         const int row = cur.isValid() ? cur.row() : 0;
         const int col = cur.isValid() ? (cur.column() + 1) % m->columnCount() : 0;
-        grid->setCurrentIndex(m->index(row, col));
+        // a grid where several rows can be chosen keeps them chosen
+        const auto modo = grid->selectionMode();
+        if (grid->selectionModel() &&
+            (modo == QAbstractItemView::ExtendedSelection || modo == QAbstractItemView::MultiSelection))
+            grid->selectionModel()->setCurrentIndex(m->index(row, col), QItemSelectionModel::NoUpdate);
+        else
+            grid->setCurrentIndex(m->index(row, col));
         return true;
     }
     if (selfOrAncestor<QPlainTextEdit>(focused, window_) || selfOrAncestor<QTextEdit>(focused, window_)) {

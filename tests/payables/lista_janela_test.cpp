@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -197,4 +198,41 @@ TEST_F(JanelaLista, SolicitacaoDeChequeSoAposImpressao) {
     w.b_solicitacao->click();
     EXPECT_EQ(marcados(), "2");
     w.close();
+}
+
+TEST_F(JanelaLista, EnterNaGradeVaiAProximaColunaEForaDelaAoProximoControle) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    seleciona(w, {901, 902}, 901);
+    QAbstractItemModel *m = w.DBGrid1->model();
+    QItemSelectionModel *sel = w.DBGrid1->selectionModel();
+    const int linha = w.MainTable->recNo();
+    const int ultima = m->columnCount() - 1;
+    ASSERT_GT(ultima, 1);
+    w.DBGrid1->setFocus();
+    sel->setCurrentIndex(m->index(linha, 0), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w.DBGrid1->currentIndex().row(), linha);
+    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 1);
+    EXPECT_EQ(w.focusWidget(), w.DBGrid1);
+    // the titles chosen for receipts stay chosen
+    EXPECT_EQ(sel->selectedRows().size(), 2);
+    // from the last column back to the first
+    sel->setCurrentIndex(m->index(linha, ultima), QItemSelectionModel::NoUpdate);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(w.DBGrid1->currentIndex().column(), 0);
+    EXPECT_EQ(w.DBGrid1->currentIndex().row(), linha);
+    EXPECT_EQ(sel->selectedRows().size(), 2);
+    EXPECT_EQ(w.MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger(), 901);
+    // outside the grid: the next control, and the search text is not searched
+    w.Word_Search->setFocus();
+    QWidget *proximo = nullptr;
+    for (QWidget *n = w.Word_Search->nextInFocusChain(); n && n != w.Word_Search; n = n->nextInFocusChain())
+        if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisibleTo(&w)) {
+            proximo = n;
+            break;
+        }
+    ASSERT_NE(proximo, nullptr);
+    QTest::keyClick(w.Word_Search, Qt::Key_Return);
+    EXPECT_EQ(w.focusWidget(), proximo);
 }
