@@ -231,6 +231,16 @@ public:
     db::Query *Q_HistoricoCancelamentoPagFor;
     void abreCancelamentoPagFor();
 
+    // Read-only tabs "Títulos de Adiantamento", "Hist. Cancelamento Baixa" and
+    // "Histórico Aprovação" (titulo_pagar_detalhe_consultas.cpp).
+    QWidget *tabTitulosAdiantamento, *tbHistoricoCancelamentoBaixa, *tbsHistoricoAprovacao;
+    db::Query *Q_TitulosAdiantamento, *Q_HistoricoCancelamento, *Q_HistoricoAprovacao;
+    DbGrid *DBGridAdiantamento, *DBGridCancelamento, *DBGridAprovacao;
+    int qtde_aprovacao_financeira = 1;
+    void abreConsultas();
+    // The favoured party's CPF or CNPJ through the settings' mask for its person type.
+    void mostraDocumentoFavorecido();
+
     // Another tab chosen.
     void PageControl1Change();
 
@@ -263,6 +273,7 @@ private:
     void montaAbas();
     void montaHistorico();
     void montaNotaConversao();
+    void montaConsultas();
     void abasAoMostrar();
     void aplicaOrigens();
     void mostraNomes();

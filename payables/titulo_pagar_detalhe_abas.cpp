@@ -184,6 +184,7 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
 
     montaHistorico();
     montaNotaConversao();
+    montaConsultas();
 
     connect(b_parcela, &QToolButton::clicked, this, guarded([this](bool) { b_parcelaClick(); }));
     connect(PageControl1, &QTabWidget::currentChanged, this, guarded([this](int) { PageControl1Change(); }));
@@ -198,6 +199,7 @@ void TF_Titulo_Pagar_Detalhe::abasAoMostrar() {
     abreHistorico();
     abreConversao();
     abreNotaEntrada();
+    abreConsultas();
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
@@ -442,10 +444,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change() {
     if (aba == TabSheet4) reabreInstrucoes();
     if (aba == tabDistribuicao) reabreCustos();
     aplicaOrigens();
-    if (aba == tbFavorecido) {
-        const QString tipo = MainTable->fieldByName(S("TIPO_PESSOA_FAVORECIDO_CCE")).asString();
-        lblCNPJ->setText(tipo == S("J") ? S("CNPJ") : S("CPF"));
-    }
+    if (aba == tbFavorecido) mostraDocumentoFavorecido();
     if (aba == tabAnexos) tabAnexosShow();
     if (aba == tabHistorico) abreHistorico();
 }

@@ -69,9 +69,10 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
                    {"MOEDA", "Moeda"},           {"VALOR_BRUTO", "Bruto"},   {"ACRESCIMOS", "Acréscimos"},
                    {"DESCONTOS", "Descontos"},   {"VALOR_LIQUIDO", "Líquido"}, {"BANCO", "Banco"},
                    {"AGENCIA", "Agência"},       {"CONTA", "Conta"},         {"DOCUMENTO", "Documento"},
-                   {"USUARIO", "Usuário"},       {"VALOR_COTACAO", "Cotação"}, {"OBSERVACAO", "Observação"}};
+                   {"USUARIO", "Usuário"},       {"VALOR_COTACAO", "Cotação"}, {"OBSERVACAO", "Observação"},
+                   {"DESCRICAO_ORIGEM", "Origem"}, {"SITUACAO", "Situação"}};
     for (const auto &c : colunas) Q_Baixa->fieldSetup(S(c.campo)).displayLabel = S(c.rotulo);
-    for (const char *oculto : {"SITUACAO", "ESTORNO", "DATA_CRIACAO", "VALOR_ABERTO", "VALOR_LIQUIDADO"})
+    for (const char *oculto : {"ESTORNO", "DATA_CRIACAO", "VALOR_ABERTO", "VALOR_LIQUIDADO", "ORIGEM"})
         Q_Baixa->fieldSetup(S(oculto)).visible = false;
     Q_Baixa->fieldSetup(S("DATA")).displayFormat = S("dd/mm/yyyy");
     // Q_BaixaAfterOpen's formats

@@ -498,11 +498,10 @@ void TF_Titulo_Pagar_Detalhe::mostraNomes() {
     db::Query &t = *MainTable;
     DBText6->setText(texto(t.fieldByName(S("NOME_BANCO"))));
     lblRazaoFavorecido->setText(texto(t.fieldByName(S("RAZAO_FAVORECIDO"))));
-    lblCgcFavorecido->setText(texto(t.fieldByName(S("CGC_FAVORECIDO"))));
     lblBancoFav->setText(texto(t.fieldByName(S("BANCO_FAV"))));
     lblAgenciaFav->setText(texto(t.fieldByName(S("CODIGO_AGENCIA_FAV"))));
     lblContaFav->setText(texto(t.fieldByName(S("CONTA_CORRENTE_FAV"))));
-    lblCNPJ->setText(t.fieldByName(S("TIPO_PESSOA_FAVORECIDO_CCE")).asString() == S("J") ? S("CNPJ") : S("CPF"));
+    mostraDocumentoFavorecido();
     lblOrdemVenda->setText(titulos::descricaoOrdemVenda(dados_.database(), t.fieldByName(S("ID_ORDEM_VENDA")).value()));
 }
 

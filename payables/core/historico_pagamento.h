@@ -1,15 +1,18 @@
 #pragma once
-// The payment history of a title: its statement (payments, invoice
-// settlements, and each reversed payment as the movement reversed and the
-// movement the reversal generated), the liquidated totals by currency, and
-// which totals the printed history shows.
+// The payment history of a title: its statement (payments, approved invoice
+// settlements, invoice settlements awaiting approval in the workflow, and
+// each reversed payment as the movement reversed and the movement the
+// reversal generated), the liquidated totals by currency, and which totals
+// the printed history shows.
 
 #include <QString>
 
 namespace valto::titulos {
 
 // Q_Baixa: parameters `sequencial` and `HOJE`. The comment line "/*FILTRO*/"
-// closes the payments' part.
+// closes the payments' part. An invoice settlement's document is the return
+// note ("(DEV-NF: n)") when it came from a goods return; its origin reads
+// "Receber" for a receivable title ('LTR'), else "Pagar".
 QString sqlHistoricoPagamento();
 // Q_Resumo: parameters `sequencial`, `moeda_internacional1`, `moeda_internacional2`.
 QString sqlResumoPagamento();

@@ -1,0 +1,70 @@
+#include "consultas_titulo.h"
+
+#include "framework/core/textroutines.h"
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+
+namespace valto::titulos {
+
+QString sqlTitulosAdiantamento() {
+    return QStringLiteral(
+        "/*PRG #4044*/ SELECT T.SEQUENCIAL_TITULO_PAGAR AS CHAVE, E.CODIGO_ESPECIE, T.NUMERO_TITULO,\n"
+        "  F.RAZAO_SOCIAL AS FORNECEDOR, T.DATA_EMISSAO, T.DATA_VENCIMENTO, T.VALOR, P.DATA_PAGAMENTO, P.VALOR_PAGO,\n"
+        "  sum(P.VALOR_PAGO) OVER () AS TOTAL_PAGO, P.USUARIO\n"
+        "FROM VALTO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO P\n"
+        "JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR\n"
+        "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
+        "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+        "WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = :chave\n"
+        "ORDER BY P.DATA_PAGAMENTO, P.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO");
+}
+
+QString sqlHistoricoCancelamento() {
+    return QStringLiteral(
+        "/*PRG #4044*/ SELECT H.DATA_CANCELAMENTO, H.USUARIO, H.DATA_BAIXA, H.VALOR, H.MOTIVO\n"
+        "FROM VALTO_FIN.HISTORICO_CANCELAMENTO_LIQUIDA H\n"
+        "WHERE H.TIPO = 'P' AND H.SEQUENCIAL_TITULO = :chave\n"
+        "ORDER BY H.DATA_CANCELAMENTO DESC, H.ID_HISTORICO_CANCELAMENTO_LIQUIDA DESC");
+}
+
+QString sqlHistoricoAprovacao() {
+    return QStringLiteral(
+        "/*PRG #4044*/ SELECT TIPO, DESCRICAO, USUARIO, DATA FROM (\n"
+        "  SELECT 0 AS ORDEM, 0 AS ID, 'C'::text AS TIPO, 'Criação'::text AS DESCRICAO, T.USUARIO_CRIACAO AS USUARIO,\n"
+        "         T.DATA_CRIACAO AS DATA\n"
+        "    FROM VALTO_FIN.TITULO_PAGAR T WHERE T.SEQUENCIAL_TITULO_PAGAR = :chave\n"
+        "  UNION ALL\n"
+        "  SELECT 1, A.ID_TITULO_PAGAR_APROVACAO, A.TIPO,\n"
+        "         CASE A.TIPO WHEN 'V' THEN 'Visto' WHEN 'A' THEN 'Aprovação' WHEN 'R' THEN 'Redirecionada'\n"
+        "                     WHEN 'N' THEN 'Não Aprovado' ELSE 'Pendente' END, A.USUARIO, A.DATA\n"
+        "    FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A WHERE A.SEQUENCIAL_TITULO_PAGAR = :chave) H\n"
+        "ORDER BY ORDEM, ID, DATA");
+}
+
+QString sqlParametrosAprovacao() {
+    return QStringLiteral(
+        "/*PRG #4044*/ SELECT coalesce(max(P.QTDE_APROVACAO_FINANCEIRA), 1) AS QTDE_APROVACAO_FINANCEIRA\n"
+        "FROM VALTO_FIN.PARAMETROS P\n"
+        "WHERE coalesce(:codigo_empresa::numeric, 0) = 0 OR P.CODIGO_EMPRESA = :codigo_empresa::numeric");
+}
+
+int qtdeAprovacaoFinanceira(db::Database &database, const QVariant &empresa) {
+    const QVariant v = database.scalar(sqlParametrosAprovacao(), db::Params{{QStringLiteral("codigo_empresa"), empresa}});
+    return v.isValid() && !db::isNullValue(v) ? int(db::variantToInt(v)) : 1;
+}
+
+QString mascaraDocumento(db::Database &database, const QString &tipoPessoa) {
+    if (tipoPessoa != QLatin1String("J") && tipoPessoa != QLatin1String("F")) return QString();
+    const QVariant v = database.scalar(
+        QStringLiteral("/*PRG #4044*/ SELECT CASE :TIPO_ENTIDADE::text WHEN 'J' THEN MASCARA_CNPJ ELSE MASCARA_CPF END AS MASCARA\n"
+                       "  FROM VALTO.CONFIG_VALTO LIMIT 1"),
+        db::Params{{QStringLiteral("TIPO_ENTIDADE"), tipoPessoa}});
+    return v.isValid() ? db::variantToString(v) : QString();
+}
+
+QString documentoComMascara(db::Database &database, const QString &tipoPessoa, const QString &documento) {
+    if (documento.trimmed().isEmpty()) return documento;
+    return converteMascaraEdicao(mascaraDocumento(database, tipoPessoa)).formata(documento);
+}
+
+} // namespace valto::titulos

@@ -1,0 +1,32 @@
+#pragma once
+// What the title editor's read-only tabs read: the titles paid with this
+// advance, the cancelled settlements, the approval history and how many
+// approval levels the company has; and the favoured party's document as the
+// settings' mask for its person type shows it.
+
+#include "platform/db/query.h"
+
+#include <QString>
+
+namespace valto::titulos {
+
+// Q_TitulosAdiantamento: parameter `chave` (the advance title).
+QString sqlTitulosAdiantamento();
+// Q_HistoricoCancelamento: parameter `chave`; newest first.
+QString sqlHistoricoCancelamento();
+// Q_HistoricoAprovacao: parameter `chave`; the creation first.
+QString sqlHistoricoAprovacao();
+// Q_Parametros: parameter `codigo_empresa` (0 or null: every company).
+QString sqlParametrosAprovacao();
+
+// The largest number of financial approval levels of the company (of every
+// company for 0 or null); 1 when none is set.
+int qtdeAprovacaoFinanceira(db::Database &database, const QVariant &empresa);
+
+// Q_Aux: the display mask of the settings for a person type ("J" the CNPJ's,
+// "F" the CPF's); empty for any other type.
+QString mascaraDocumento(db::Database &database, const QString &tipoPessoa);
+// The document through that mask; as stored when it does not fit the mask.
+QString documentoComMascara(db::Database &database, const QString &tipoPessoa, const QString &documento);
+
+} // namespace valto::titulos
