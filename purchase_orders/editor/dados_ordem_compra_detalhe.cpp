@@ -916,15 +916,17 @@ void TDadosOrdemCompraDetalhe::Abre() {
 void TDadosOrdemCompraDetalhe::Fecha() {
     db_.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__set_g_gerar_registros(0)"));
 
-    const qlonglong ordem = idOrdem();
-    if (!lotesPesoDivergente(db_, ordem).empty() && ui::confirm(perguntaPesosDivergentes()))
-        atualizaPesosDivergentes(db_, ordem);
-
+    // Lines still in edit are stored before the weight correction: posted after
+    // it, a line would write its stale net weight back over the corrected one.
     if (Q_Forma_Pagamento.state() == db::DataSetState::Edit || Q_Forma_Pagamento.state() == db::DataSetState::Insert) {
         if (!Q_Forma_Pagamento.fieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO")).isNull()) Q_Forma_Pagamento.post();
     }
     if (Q_LoteAbatePreco.state() == db::DataSetState::Edit) Q_LoteAbatePreco.post();
     if (Q_LoteAbate.state() == db::DataSetState::Edit || Q_LoteAbate.state() == db::DataSetState::Insert) Q_LoteAbate.post();
+
+    const qlonglong ordem = idOrdem();
+    if (!lotesPesoDivergente(db_, ordem).empty() && ui::confirm(perguntaPesosDivergentes()))
+        atualizaPesosDivergentes(db_, ordem);
 
     const QVariant mod = campoOrdem("ID_MODIFICA_OC", nullptr);
     const qlonglong modifica = db::isNullValue(mod) ? 0 : db::variantToInt(mod);

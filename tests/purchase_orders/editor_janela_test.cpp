@@ -821,6 +821,43 @@ TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
     });
 }
 
+// Closing with a lot-price line still in edit while the lot's net weights
+// diverge: the line is stored first, then the weights are corrected, so
+// neither the typed weight nor the correction is lost.
+TEST_F(EditorJanelaTest, FecharComLinhaEmEdicaoGravaALinhaEDepoisCorrigeOsPesos) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
+              " validar_cota_oc = 0 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.lote_abate_preco SET quantidade = 100, quantidade_acerto = 100 WHERE id_lote_abate = 2;"
+              "INSERT INTO valto_pec.lote_abate_preco SELECT (jsonb_populate_record(NULL::valto_pec.lote_abate_preco,"
+              " to_jsonb(p) || '{\"id_lote_abate_preco\": 99002, \"quantidade\": 10, \"quantidade_acerto\": 10}')).*"
+              " FROM valto_pec.lote_abate_preco p WHERE id_lote_abate = 2;"
+              "UPDATE valto_pec.lote_abate_preco SET peso_liquido = peso_liquido + 1 WHERE id_lote_abate = 2");
+    std::string id;
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ASSERT_GT(q.recordCount(), 0);
+        id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        {
+            ScriptedDialogs nenhum;
+            p.SpeedButton1->click();
+        }
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
+        ScriptedDialogs d;
+        d.expect(QStringLiteral("Existe(m) peso(s) divergente(s) na Pesagem e Nota Fiscal de Entrada. Deseja Atualizar?"),
+                 ui::Yes);
+        w.B_Sair->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(sql("SELECT peso::text FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id), "15.000");
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2 AND peso_liquido <>"
+                  " round((peso - coalesce(desconto_peso, 0) - peso * coalesce(desconto, 0) / 100)"
+                  " * coalesce(percentual_aproveitamento, 100) / 100, 3)"),
+              "0");
+}
+
 // The lot-price grid: the lines' columns in their order under their captions,
 // each wide enough for its caption, keys hidden and species shown by name.
 TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {
