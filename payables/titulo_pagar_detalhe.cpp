@@ -481,7 +481,11 @@ std::map<Controle, std::vector<QWidget *>> TF_Titulo_Pagar_Detalhe::controles() 
             {C::CustoAdiciona, {b_adiciona}},
             {C::CustoModifica, {b_modifica}},
             {C::CustoExclui, {b_exclui}},
-            {C::Novo, {B_Novo}}};
+            {C::Novo, {B_Novo}},
+            {C::FechamentoCambio, {cxDBDateEdit1, DBEdit3}},
+            {C::Contrato, {DBEdit18, B_Contrato}},
+            {C::Favorecido, {edtFavorecido, btnFavorecido}},
+            {C::OrdemVenda, {edtOrdemExp, btnOrdemVenda}}};
 }
 
 titulos::EstadoLinha TF_Titulo_Pagar_Detalhe::estadoLinha() const {

@@ -98,6 +98,9 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
     if (s.travas.fornecedor) h[C::Fornecedor] = false;
     if (s.travas.novo) h[C::Novo] = false;
     if (s.travas.valor) h[C::Valor] = false;
+
+    // typing into any of these would put a view-only title into edit
+    define(h, {C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}, s.ativaOuDesativa);
     return h;
 }
 

@@ -15,7 +15,9 @@ enum class Controle {
     Origem, Empresa, LocalCobranca, Especie, Numero, Fornecedor, Emissao, VencimentoOriginal, Vencimento,
     Moeda, Valor, PercentualMulta, PercentualMora, ValorJuros, Multa, MoraDiaria, Desconto, TipoDesconto,
     DataDesconto, DescontoDiario, BancoPortador, NumeroBanco, Despesas, TaxaBoleto, Observacao,
-    ObservacaoPagFor, Parcela, CustoAdiciona, CustoModifica, CustoExclui, Novo
+    ObservacaoPagFor, Parcela, CustoAdiciona, CustoModifica, CustoExclui, Novo,
+    // open in every mode but view-only
+    FechamentoCambio, Contrato, Favorecido, OrdemVenda
 };
 
 enum class EstadoLinha { Navegacao, Edicao, Insercao };

@@ -1,5 +1,7 @@
 #include "payables/core/controles_titulo.h"
+#include "payables/core/historico_pagamento.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace valto::titulos;
@@ -21,7 +23,9 @@ TEST(ControlesTitulo, OrigemAprovacaoEstadoEModo) {
     };
     const Caso casos[] = {
         {"novo avulso", "D", N, E::Insercao, true,
-         {C::Origem, C::Empresa, C::Especie, C::Fornecedor, C::Valor, C::Moeda, C::Novo}, {C::Emissao}},
+         {C::Origem, C::Empresa, C::Especie, C::Fornecedor, C::Valor, C::Moeda, C::Novo, C::FechamentoCambio,
+          C::Contrato, C::Favorecido, C::OrdemVenda},
+         {C::Emissao}},
         {"novo adiantamento", "A", N, E::Insercao, true, {C::Valor, C::Especie, C::Empresa},
          {C::Origem, C::Fornecedor, C::Parcela}},
         {"pendente em edicao", "D", N, E::Edicao, true,
@@ -32,9 +36,15 @@ TEST(ControlesTitulo, OrigemAprovacaoEstadoEModo) {
         {"vistado previsao em edicao", "P", V, E::Edicao, true,
          {C::Origem, C::Especie, C::Valor, C::Vencimento, C::CustoExclui}, {C::Emissao}},
         {"aprovado so para ver", "D", A, E::Navegacao, false, {C::Parcela},
-         {C::Numero, C::Observacao, C::Moeda, C::Origem, C::Novo, C::CustoAdiciona, C::LocalCobranca}},
+         {C::Numero, C::Observacao, C::Moeda, C::Origem, C::Novo, C::CustoAdiciona, C::LocalCobranca,
+          C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}},
+        {"pendente so para ver", "T", N, E::Navegacao, false, {C::Parcela},
+         {C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}},
+        {"aprovado em navegacao", "T", A, E::Navegacao, true,
+         {C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}, {C::Valor}},
         {"nota de entrada", "M", N, E::Edicao, true, {C::Valor}, {C::Empresa, C::Fornecedor}},
-        {"folha de pagamento", "L", N, E::Edicao, true, {C::ObservacaoPagFor},
+        {"folha de pagamento", "L", N, E::Edicao, true,
+         {C::ObservacaoPagFor, C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda},
          {C::Numero, C::Valor, C::Observacao, C::Origem, C::Empresa, C::LocalCobranca}},
     };
     for (const Caso &c : casos) {
@@ -111,5 +121,57 @@ TEST(ControlesTitulo, LinhaDeCusto) {
         EXPECT_EQ(h.at(K::RotuloConta), c.rotulo) << c.nome;
         EXPECT_EQ(h.at(K::PainelHistorico), c.painel) << c.nome;
         EXPECT_EQ(h.at(K::Historico), c.historico) << c.nome;
+    }
+}
+
+// The payment-history summary: panels by the title's currency, and which
+// foreign "Liquidado" rows show by the setting and the payments' currencies.
+TEST(ControlesTitulo, ResumoDoHistorico) {
+    struct Caso {
+        const char *nome;
+        qlonglong moedaTitulo, estrangeira1;
+        int conta;
+        qlonglong pago1, pago2;
+        bool estrangeira;
+        int largura;
+        QStringList linhas;
+        qlonglong resumo1, resumo2;
+    };
+    const Caso casos[] = {
+        {"nacional, nada estrangeiro", 1, 0, 0, 0, 0, false, 608, {}, 0, 0},
+        {"nacional, sem moeda da configuração", 1, 0, 2, 0, 0, false, 608, {}, 0, 0},
+        {"nacional, só a primeira estrangeira", 1, 2, 0, 0, 0, false, 608, {QStringLiteral("Liquidado US$")}, 2, 0},
+        {"conta 1 sem pagamento estrangeiro", 1, 2, 1, 0, 0, false, 608, {}, 0, 0},
+        {"dólar pago em euro", 2, 2, 0, 3, 0, true, 409, {QStringLiteral("Liquidado €")}, 3, 0},
+        {"dólar pago nas duas", 2, 2, 1, 2, 3, true, 409,
+         {QStringLiteral("Liquidado US$"), QStringLiteral("Liquidado €")}, 2, 3},
+        {"sem moeda no título", 0, 2, 0, 0, 0, false, 608, {QStringLiteral("Liquidado US$")}, 2, 0},
+    };
+    const auto cifra = [](qlonglong m) {
+        return m == 1 ? QStringLiteral("R$") : m == 2 ? QStringLiteral("US$") : m == 3 ? QStringLiteral("€") : QString();
+    };
+    for (const Caso &c : casos) {
+        MoedasResumo m;
+        m.moedaTitulo = c.moedaTitulo;
+        m.cifraTitulo = cifra(c.moedaTitulo);
+        m.moedaNacional = 1;
+        m.cifraNacional = cifra(1);
+        m.moedaEstrangeira1 = c.estrangeira1;
+        m.cifraEstrangeira1 = cifra(c.estrangeira1);
+        m.contaMoedaInternacional = c.conta;
+        m.moedaPagamento1 = c.pago1;
+        m.cifraPagamento1 = cifra(c.pago1);
+        m.moedaPagamento2 = c.pago2;
+        m.cifraPagamento2 = cifra(c.pago2);
+        const ResumoHistorico r = resumoHistorico(m);
+        EXPECT_EQ(r.rotuloNacional, QStringLiteral("Moeda Nacional (R$) ")) << c.nome;
+        EXPECT_EQ(r.estrangeira, c.estrangeira) << c.nome;
+        EXPECT_EQ(r.larguraNacional, c.largura) << c.nome;
+        EXPECT_EQ(r.rotuloEstrangeira, cifra(c.moedaTitulo)) << c.nome;
+        QStringList linhas;
+        for (const LinhaLiquidado &l : r.linhas) linhas << l.rotulo;
+        EXPECT_EQ(linhas, c.linhas) << c.nome;
+        EXPECT_EQ(r.moedaResumo1(), c.resumo1) << c.nome;
+        EXPECT_EQ(r.moedaResumo2(), c.resumo2) << c.nome;
     }
 }

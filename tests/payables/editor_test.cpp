@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,35 @@ TEST_F(EditorTitulo, CaminhoDeUmAdiantamento) {
         EXPECT_EQ(e.MainTable->fieldByName(S("CODIGO_ESPECIE")).asString(), S("TIT"));
     }));
     EXPECT_EQ(consulta.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
+}
+
+// Only-to-see: the exchange closing, contract, favoured party and sales order
+// take no typing either, so nothing puts the title into edit.
+TEST_F(EditorTitulo, SoParaVerNaoEntraEmEdicaoPelosCamposDoCambioEFavorecido) {
+    test::ScriptedDialogs dialogos;
+    bool testou = false;
+    ServicoTituloPagar consulta(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        testou = true;
+        const std::pair<const char *, QWidget *> campos[] = {
+            {"cxDBDateEdit1", e.cxDBDateEdit1}, {"DBEdit3", e.DBEdit3},         {"DBEdit18", e.DBEdit18},
+            {"B_Contrato", e.B_Contrato},       {"edtFavorecido", e.edtFavorecido}, {"btnFavorecido", e.btnFavorecido},
+            {"edtOrdemExp", e.edtOrdemExp},     {"btnOrdemVenda", e.btnOrdemVenda}};
+        for (const auto &[nome, w] : campos) {
+            EXPECT_FALSE(w->isEnabled()) << nome;
+            QTest::keyClicks(w, S("12"));
+            EXPECT_FALSE(e.MainTable->editing()) << nome;
+        }
+    }));
+    EXPECT_EQ(consulta.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
+    EXPECT_TRUE(testou);
+
+    // in edit they stay open
+    ServicoTituloPagar altera(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        for (QWidget *w : {static_cast<QWidget *>(e.DBEdit3), static_cast<QWidget *>(e.edtFavorecido),
+                           static_cast<QWidget *>(e.DBEdit18), static_cast<QWidget *>(e.edtOrdemExp)})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    }));
+    EXPECT_EQ(altera.modificaTitulo(1), ServicoTituloPagar::Resultado::Edicao);
 }
 
 TEST_F(EditorTitulo, FornecedorBloqueadoRecusadoAoGravar) {
