@@ -207,10 +207,14 @@ public:
     db::Query *Q_Baixa, *Q_Resumo;
     QWidget *pnlLegenda, *pnlNacional, *pnlCotacao, *pnlEstrangeira;
     QLabel *lbLiquidadoNacional, *DBText11, *lbCotacaoHoje, *lbMoedaEstrangeira, *lbLiquidadoEstrangeira;
+    // the summary's caption and its "Liquidado" rows of foreign currencies
+    db::Query *Q_ConfigValto;
+    QLabel *lbMoedaNacional, *lbLiquidado1, *lbLiquidado1Valor, *lbLiquidado2, *lbLiquidado2Valor;
     QToolButton *b_imprimir;
     void abreHistorico();
     // The summary panels for a title in a foreign currency or in the national one.
     void montaPaineis(bool estrangeira);
+    void mostraResumo();
     void b_imprimirClick();
     // The printed history, laid out from the open datasets.
     std::unique_ptr<report::Report> relatorioHistorico();

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QBrush>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -105,13 +106,28 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
     DBText11 = rotulo(tabHistorico, "DBText11");
     pnlNacional = new QFrame(tabHistorico);
     pnlNacional->setObjectName(S("pnlNacional"));
+    lbMoedaNacional = new QLabel(S("Moeda Nacional"), pnlNacional);
+    lbMoedaNacional->setObjectName(S("lbMoedaNacional"));
+    lbLiquidado1 = rotulo(pnlNacional, "lbLiquidado1");
+    lbLiquidado1Valor = rotulo(pnlNacional, "lbLiquidado1Valor");
+    lbLiquidado2 = rotulo(pnlNacional, "lbLiquidado2");
+    lbLiquidado2Valor = rotulo(pnlNacional, "lbLiquidado2Valor");
     {
-        auto *l = new QHBoxLayout(pnlNacional);
-        l->addWidget(new QLabel(S("Liquidado"), pnlNacional));
-        l->addWidget(lbLiquidadoNacional);
-        l->addWidget(new QLabel(S("Em Aberto"), pnlNacional));
-        l->addWidget(DBText11);
+        auto *l = new QGridLayout(pnlNacional);
+        l->addWidget(lbMoedaNacional, 0, 0, 1, 4);
+        l->addWidget(new QLabel(S("Liquidado"), pnlNacional), 1, 0);
+        l->addWidget(lbLiquidadoNacional, 1, 1);
+        l->addWidget(new QLabel(S("Em Aberto"), pnlNacional), 1, 2);
+        l->addWidget(DBText11, 1, 3);
+        l->addWidget(lbLiquidado1, 2, 0);
+        l->addWidget(lbLiquidado1Valor, 2, 1);
+        l->addWidget(lbLiquidado2, 3, 0);
+        l->addWidget(lbLiquidado2Valor, 3, 1);
     }
+    for (QLabel *l : {lbLiquidado1, lbLiquidado1Valor, lbLiquidado2, lbLiquidado2Valor}) l->hide();
+    Q_ConfigValto = new db::Query(&dados_.database(), this);
+    Q_ConfigValto->setObjectName(S("Q_ConfigValto"));
+    Q_ConfigValto->setSql(titulos::sqlConfigValto());
     lbCotacaoHoje = rotulo(tabHistorico, "lbCotacaoHoje");
     pnlCotacao = painel(tabHistorico, "pnlCotacao", S("Cotação"), lbCotacaoHoje);
     lbMoedaEstrangeira = rotulo(tabHistorico, "lbMoedaEstrangeira");
@@ -150,23 +166,66 @@ void TF_Titulo_Pagar_Detalhe::abreHistorico() {
     Q_Baixa->paramByName(S("sequencial")).setValue(dados_.chave());
     Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
     Q_Baixa->open();
-    Q_Resumo->close();
-    Q_Resumo->paramByName(S("sequencial")).setValue(dados_.chave());
-    Q_Resumo->paramByName(S("moeda_internacional1")).setValue(dados_.configuracao().moedaEstrangeira1);
-    Q_Resumo->paramByName(S("moeda_internacional2")).setValue(QVariant());
-    Q_Resumo->open();
-    lbLiquidadoNacional->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO_N")).displayText());
-    lbLiquidadoEstrangeira->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO1_E")).displayText());
+    mostraResumo();
     // "Em Aberto": the current payment row's, or the title's updated value without payments
     DBText11->setText(Q_Baixa->isEmpty() ? t.fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2)
                                          : Q_Baixa->fieldByName(S("VALOR_ABERTO")).asDecimal().toBr(2));
-    const bool estrangeira = !t.fieldByName(S("CODIGO_INDICE")).isNull() &&
-                             t.fieldByName(S("CODIGO_INDICE")).asInteger() != dados_.configuracao().moedaNacional;
-    montaPaineis(estrangeira);
-    if (estrangeira) lbMoedaEstrangeira->setText(t.fieldByName(S("CIFRA")).asString());
     // a settled title's rate reads 0: shown only, the row is not touched
     const bool aberto = !t.fieldByName(S("VALOR_ABERTO")).asDecimal().isZero();
     lbCotacaoHoje->setText(aberto ? t.fieldByName(S("COTACAO_HOJE")).asDecimal().toBr(4) : Decimal().toBr(4));
+}
+
+void TF_Titulo_Pagar_Detalhe::mostraResumo() {
+    db::Query &t = *MainTable;
+    Q_ConfigValto->close();
+    Q_ConfigValto->paramByName(S("sequencial")).setValue(dados_.chave());
+    Q_ConfigValto->open();
+    const auto codigo = [&](const char *c) {
+        return Q_ConfigValto->isEmpty() ? 0 : Q_ConfigValto->fieldByName(S(c)).asInteger();
+    };
+    const auto texto = [&](const char *c) {
+        return Q_ConfigValto->isEmpty() ? QString() : Q_ConfigValto->fieldByName(S(c)).asString();
+    };
+    titulos::MoedasResumo m;
+    // the row's currency, which may not be stored yet
+    m.moedaTitulo = t.fieldByName(S("CODIGO_INDICE")).isNull() ? 0 : t.fieldByName(S("CODIGO_INDICE")).asInteger();
+    m.cifraTitulo = m.moedaTitulo == codigo("MOEDA_TITULO") ? texto("CIFRA_TITULO") : titulos::RetornaCifra(dados_.database(), m.moedaTitulo);
+    m.moedaNacional = codigo("MOEDA_NACIONAL");
+    m.cifraNacional = texto("CIFRA_NACIONAL");
+    m.moedaEstrangeira1 = codigo("MOEDA_ESTRANGEIRA1");
+    m.cifraEstrangeira1 = texto("CIFRA_ESTRANGEIRA1");
+    m.contaMoedaInternacional = int(codigo("CONTA_MOEDA_INTERNACIONAL"));
+    m.moedaPagamento1 = codigo("MOEDA1");
+    m.cifraPagamento1 = texto("CIFRA1");
+    m.moedaPagamento2 = codigo("MOEDA2");
+    m.cifraPagamento2 = texto("CIFRA2");
+    const titulos::ResumoHistorico r = titulos::resumoHistorico(m);
+
+    const auto moeda = [](qlonglong c) { return c == 0 ? QVariant() : QVariant(c); };
+    Q_Resumo->close();
+    Q_Resumo->paramByName(S("sequencial")).setValue(dados_.chave());
+    Q_Resumo->paramByName(S("moeda_internacional1")).setValue(moeda(r.moedaResumo1()));
+    Q_Resumo->paramByName(S("moeda_internacional2")).setValue(moeda(r.moedaResumo2()));
+    Q_Resumo->open();
+
+    lbMoedaNacional->setText(r.rotuloNacional);
+    montaPaineis(r.estrangeira);
+    lbMoedaEstrangeira->setText(r.rotuloEstrangeira);
+    lbLiquidadoNacional->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO_N")).displayText());
+    lbLiquidadoEstrangeira->setText(Q_Resumo->fieldByName(S("VALOR_LIQUIDADO1_E")).displayText());
+    QLabel *rotulos[] = {lbLiquidado1, lbLiquidado2};
+    QLabel *valores[] = {lbLiquidado1Valor, lbLiquidado2Valor};
+    const char *colunas[] = {"VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"};
+    for (size_t i = 0; i < 2; ++i) {
+        const bool mostra = i < r.linhas.size();
+        rotulos[i]->setVisible(mostra);
+        valores[i]->setVisible(mostra);
+        rotulos[i]->setText(mostra ? r.linhas[i].rotulo : QString());
+        valores[i]->setText(mostra ? Q_Resumo->fieldByName(S(colunas[i])).displayText() : QString());
+    }
+    // the panel grows to the rows it shows
+    pnlNacional->layout()->invalidate();
+    pnlNacional->setFixedHeight(pnlNacional->layout()->sizeHint().height());
 }
 
 std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {

@@ -54,3 +54,7 @@ CREATE TABLE valto_fin.transacao_receber_pagar (
   id_transacao_tipo_baixa     numeric(12) NOT NULL REFERENCES valto_fin.transacao_tipo_baixa
 );
 CREATE INDEX ON valto_fin.transacao_receber_pagar (id_transacao_titulo_pagar);
+
+-- conta_moeda_internacional = 1: the payment-history summary shows a row for each foreign currency the
+-- title's payments used, even when none of them is the first foreign one.
+ALTER TABLE valto.config_valto ADD COLUMN IF NOT EXISTS conta_moeda_internacional numeric(1) DEFAULT 0;

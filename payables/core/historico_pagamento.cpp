@@ -1,5 +1,7 @@
 #include "historico_pagamento.h"
 
+#include "platform/db/database.h"
+
 namespace valto::titulos {
 
 QString sqlHistoricoPagamento() {
@@ -91,6 +93,62 @@ QString sqlResumoPagamento() {
         "        JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = F.SEQUENCIAL_TITULO_PAGAR\n"
         "       WHERE F.SEQUENCIAL_TITULO_PAGAR = :sequencial AND F.SITUACAO = 'A') X\n"
         "LEFT JOIN (SELECT MOEDA_NACIONAL FROM VALTO.CONFIG_VALTO LIMIT 1) C ON true");
+}
+
+QString RetornaCifra(db::Database &database, qlonglong moeda) {
+    if (moeda == 0) return {};
+    return database
+        .scalar(QStringLiteral("SELECT CIFRA FROM VALTO_FIN.INDICE WHERE CODIGO_INDICE = :moeda"),
+                db::Params{{QStringLiteral("moeda"), moeda}})
+        .toString();
+}
+
+QString sqlConfigValto() {
+    return QStringLiteral(
+        "WITH C AS (SELECT * FROM VALTO.CONFIG_VALTO LIMIT 1),\n"
+        "U AS (SELECT G.CODIGO_INDICE, I.CIFRA, row_number() OVER (ORDER BY G.PRIMEIRO, G.DESEMPATE) AS ORDEM\n"
+        "        FROM (SELECT P.CODIGO_INDICE, min(coalesce(M.DATA, P.DATA_PAGAMENTO)) AS PRIMEIRO,\n"
+        "                     min(coalesce(P.SEQUENCIAL_MOVIMENTO_BANCARIO, P.ID_PAGAMENTO_TITULO)) AS DESEMPATE\n"
+        "                FROM VALTO_FIN.PAGAMENTO_TITULO P\n"
+        "                LEFT JOIN VALTO_FIN.MOVIMENTO_BANCARIO M\n"
+        "                  ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = P.SEQUENCIAL_MOVIMENTO_BANCARIO\n"
+        "               WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial AND P.SITUACAO = 'A'\n"
+        "                 AND P.CODIGO_INDICE IS NOT NULL\n"
+        "                 AND P.CODIGO_INDICE IS DISTINCT FROM (SELECT MOEDA_NACIONAL FROM C)\n"
+        "               GROUP BY P.CODIGO_INDICE) G\n"
+        "        LEFT JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = G.CODIGO_INDICE)\n"
+        "SELECT coalesce(C.CONTA_MOEDA_INTERNACIONAL, 0) AS CONTA_MOEDA_INTERNACIONAL,\n"
+        "  C.MOEDA_NACIONAL, N.CIFRA AS CIFRA_NACIONAL, C.MOEDA_ESTRANGEIRA1, E.CIFRA AS CIFRA_ESTRANGEIRA1,\n"
+        "  (SELECT X.CODIGO_INDICE FROM U X WHERE X.ORDEM = 1) AS MOEDA1,\n"
+        "  (SELECT X.CIFRA FROM U X WHERE X.ORDEM = 1) AS CIFRA1,\n"
+        "  (SELECT X.CODIGO_INDICE FROM U X WHERE X.ORDEM = 2) AS MOEDA2,\n"
+        "  (SELECT X.CIFRA FROM U X WHERE X.ORDEM = 2) AS CIFRA2,\n"
+        "  T.CODIGO_INDICE AS MOEDA_TITULO, TI.CIFRA AS CIFRA_TITULO\n"
+        "FROM C\n"
+        "LEFT JOIN VALTO_FIN.INDICE N ON N.CODIGO_INDICE = C.MOEDA_NACIONAL\n"
+        "LEFT JOIN VALTO_FIN.INDICE E ON E.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1\n"
+        "LEFT JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :sequencial\n"
+        "LEFT JOIN VALTO_FIN.INDICE TI ON TI.CODIGO_INDICE = T.CODIGO_INDICE");
+}
+
+ResumoHistorico resumoHistorico(const MoedasResumo &m) {
+    ResumoHistorico r;
+    r.rotuloNacional = QStringLiteral("Moeda Nacional (") + m.cifraNacional + QStringLiteral(") ");
+    r.estrangeira = m.moedaTitulo != 0 && m.moedaTitulo != m.moedaNacional;
+    r.larguraNacional = r.estrangeira ? 409 : 608;
+    r.rotuloEstrangeira = m.cifraTitulo;
+    const auto linha = [](qlonglong moeda, const QString &cifra) {
+        return LinhaLiquidado{moeda, QStringLiteral("Liquidado ") + cifra};
+    };
+    const bool pagouEmEstrangeira = m.moedaPagamento1 != 0 || m.moedaPagamento2 != 0;
+    if (!pagouEmEstrangeira && m.moedaEstrangeira1 == 0 && m.contaMoedaInternacional == 0) return r;
+    if (!pagouEmEstrangeira && m.contaMoedaInternacional != 1) {
+        if (m.moedaEstrangeira1 != 0) r.linhas.push_back(linha(m.moedaEstrangeira1, m.cifraEstrangeira1));
+        return r;
+    }
+    if (m.moedaPagamento1 != 0) r.linhas.push_back(linha(m.moedaPagamento1, m.cifraPagamento1));
+    if (m.moedaPagamento2 != 0) r.linhas.push_back(linha(m.moedaPagamento2, m.cifraPagamento2));
+    return r;
 }
 
 TotaisImpressos totaisImpressos(bool estrangeiraVisivel, bool nacionalVisivel, const QString &legendaNacional,

@@ -6,8 +6,16 @@
 // the printed history shows.
 
 #include <QString>
+#include <vector>
+
+namespace valto::db {
+class Database;
+}
 
 namespace valto::titulos {
+
+// The symbol (`CIFRA`) of a currency; empty when there is none.
+QString RetornaCifra(db::Database &database, qlonglong moeda);
 
 // Q_Baixa: parameters `sequencial` and `HOJE`. The comment line "/*FILTRO*/"
 // closes the payments' part. An invoice settlement's document is the return
@@ -16,6 +24,40 @@ namespace valto::titulos {
 QString sqlHistoricoPagamento();
 // Q_Resumo: parameters `sequencial`, `moeda_internacional1`, `moeda_internacional2`.
 QString sqlResumoPagamento();
+
+// Q_ConfigValto: parameter `sequencial`. The setting `conta_moeda_internacional`,
+// the national and first foreign currencies of the settings, the first and
+// second foreign currencies the title's payments used (by movement order) and
+// the title's own currency, each with its symbol.
+QString sqlConfigValto();
+
+struct MoedasResumo {
+    qlonglong moedaTitulo = 0, moedaNacional = 0, moedaEstrangeira1 = 0;
+    QString cifraTitulo, cifraNacional, cifraEstrangeira1;
+    int contaMoedaInternacional = 0;
+    qlonglong moedaPagamento1 = 0, moedaPagamento2 = 0;   // 0: none
+    QString cifraPagamento1, cifraPagamento2;
+};
+
+// A foreign "Liquidado" row of the summary: its currency and caption.
+struct LinhaLiquidado {
+    qlonglong moeda = 0;
+    QString rotulo;
+};
+
+// How the payment-history summary is laid out and captioned.
+struct ResumoHistorico {
+    QString rotuloNacional;           // "Moeda Nacional (R$) "
+    bool estrangeira = false;         // rate and foreign-currency panels shown
+    int larguraNacional = 608;
+    int esquerdaNacional = 185, esquerdaCotacao = 602, esquerdaEstrangeira = 680;
+    QString rotuloEstrangeira;        // the foreign column's caption
+    std::vector<LinhaLiquidado> linhas;   // at most two, in the order of Q_Resumo's columns
+    // Q_Resumo's `moeda_internacional1` and `moeda_internacional2`: the rows' currencies
+    qlonglong moedaResumo1() const { return linhas.size() > 0 ? linhas[0].moeda : 0; }
+    qlonglong moedaResumo2() const { return linhas.size() > 1 ? linhas[1].moeda : 0; }
+};
+ResumoHistorico resumoHistorico(const MoedasResumo &m);
 
 namespace msg {
 inline const QString kSemDadosImprimir = QStringLiteral("Não há Dados para Imprimir! ");

@@ -425,3 +425,44 @@ TEST_F(AbasEditor, ConversaoNotaEntradaVencimentosEAnexosDaNota) {
         e.B_AnexosNotaEntradaClick();
     });
 }
+
+TEST_F(AbasEditor, ResumoDoHistoricoComDuasMoedasEstrangeiras) {
+    test::ScriptedDialogs dialogos;
+    // title 3 is in dollars, paid 800,00 in dollars (a second dollar payment reversed), then 100,00 in euros
+    tdb.admin("UPDATE valto.config_valto SET conta_moeda_internacional = 1;"
+              "INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+              " valor_bruto, valor_liquido, codigo_indice) VALUES (7101, 3, '2026-12-10', 100, 100, 3)");
+    dados().abre(3);
+    TF_Titulo_Pagar_Detalhe editor(dados());
+    editor.AtivaOuDesativa = false;
+    editor.show();
+    editor.PageControl1->setCurrentWidget(editor.tabHistorico);
+    EXPECT_EQ(editor.lbMoedaNacional->text(), S("Moeda Nacional (R$) "));
+    EXPECT_TRUE(editor.pnlEstrangeira->isVisibleTo(&editor));
+    EXPECT_TRUE(editor.pnlCotacao->isVisibleTo(&editor));
+    EXPECT_EQ(editor.pnlNacional->width(), 409);
+    EXPECT_EQ(editor.lbMoedaEstrangeira->text(), S("US$"));
+    const int alturaDuas = editor.pnlNacional->height();
+    ASSERT_TRUE(editor.lbLiquidado1->isVisibleTo(&editor));
+    EXPECT_EQ(editor.lbLiquidado1->text(), S("Liquidado US$"));
+    EXPECT_EQ(editor.lbLiquidado1Valor->text(), S("800,00"));
+    ASSERT_TRUE(editor.lbLiquidado2->isVisibleTo(&editor));
+    EXPECT_EQ(editor.lbLiquidado2->text(), S("Liquidado €"));
+    EXPECT_EQ(editor.lbLiquidado2Valor->text(), S("100,00"));
+    editor.hide();
+
+    // without the setting's count and with no foreign payment, only the first foreign currency's row; the panel shrinks
+    tdb.admin("UPDATE valto.config_valto SET conta_moeda_internacional = 0;"
+              "DELETE FROM valto_fin.pagamento_titulo WHERE sequencial_titulo_pagar = 3");
+    dados().abre(3);
+    TF_Titulo_Pagar_Detalhe outro(dados());
+    outro.AtivaOuDesativa = false;
+    outro.show();
+    outro.PageControl1->setCurrentWidget(outro.tabHistorico);
+    EXPECT_TRUE(outro.lbLiquidado1->isVisibleTo(&outro));
+    EXPECT_EQ(outro.lbLiquidado1->text(), S("Liquidado US$"));
+    EXPECT_EQ(outro.lbLiquidado1Valor->text(), S("0,00"));
+    EXPECT_FALSE(outro.lbLiquidado2->isVisibleTo(&outro));
+    EXPECT_LT(outro.pnlNacional->height(), alturaDuas);
+    outro.hide();
+}
