@@ -112,7 +112,7 @@ QString sqlConfigValto() {
         "                FROM VALTO_FIN.PAGAMENTO_TITULO P\n"
         "                LEFT JOIN VALTO_FIN.MOVIMENTO_BANCARIO M\n"
         "                  ON M.SEQUENCIAL_MOVIMENTO_BANCARIO = P.SEQUENCIAL_MOVIMENTO_BANCARIO\n"
-        "               WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial AND P.SITUACAO = 'A'\n"
+        "               WHERE P.SEQUENCIAL_TITULO_PAGAR = :sequencial::numeric AND P.SITUACAO = 'A'\n"
         "                 AND P.CODIGO_INDICE IS NOT NULL\n"
         "                 AND P.CODIGO_INDICE IS DISTINCT FROM (SELECT MOEDA_NACIONAL FROM C)\n"
         "               GROUP BY P.CODIGO_INDICE) G\n"
@@ -127,7 +127,7 @@ QString sqlConfigValto() {
         "FROM C\n"
         "LEFT JOIN VALTO_FIN.INDICE N ON N.CODIGO_INDICE = C.MOEDA_NACIONAL\n"
         "LEFT JOIN VALTO_FIN.INDICE E ON E.CODIGO_INDICE = C.MOEDA_ESTRANGEIRA1\n"
-        "LEFT JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :sequencial\n"
+        "LEFT JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = :sequencial::numeric\n"
         "LEFT JOIN VALTO_FIN.INDICE TI ON TI.CODIGO_INDICE = T.CODIGO_INDICE");
 }
 
