@@ -366,7 +366,8 @@ private:
     // push down what lies below them.
     Laid render(const Band &b, Context &c, double x0) {
         Laid out;
-        struct Growth { double bottom; double by; };
+        // A memo that needs more room than its rectangle; `by` is what it adds.
+        struct Growth { double top; double bottom; double by; };
         std::vector<Growth> growths;
         // Items go straight into the band's list in element order; `owner` keeps
         // each item's element for the shift pass (bands are laid out per row,
@@ -432,20 +433,33 @@ private:
                     add(std::move(it));
                 }
                 double need = lines.size() * lh;
-                if (need > r.height()) growths.push_back({e.rect.bottom(), need - r.height()});
+                if (need > r.height()) growths.push_back({e.rect.top(), e.rect.bottom(), need - r.height()});
                 continue;
             }
             Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
             add(std::move(it), v);
         }
+        // An element at or below a growing memo's bottom moves down by that
+        // memo's growth plus however far the memo itself was moved, so growth
+        // adds up through a stack; memos side by side move what is below them
+        // by the larger growth. Width is not looked at: labels sit beside the
+        // memos they name and follow the memo above as the memo does.
+        std::stable_sort(growths.begin(), growths.end(), [](const Growth &a, const Growth &b) { return a.top < b.top; });
+        auto shiftAt = [&](double top, size_t upTo) {
+            double shift = 0;
+            for (size_t j = 0; j < upTo; ++j)
+                if (top >= growths[j].bottom - 1e-6) shift = std::max(shift, growths[j].by);
+            return shift;
+        };
+        // `by` becomes the memo's own shift plus its growth, so one pass over
+        // the growths above decides where anything ends up.
+        for (size_t j = 0; j < growths.size(); ++j) growths[j].by += shiftAt(growths[j].top, j);
         double growth = 0;
         for (const Growth &g : growths) growth = std::max(growth, g.by);
         double height = b.height + growth;
         for (size_t k = 0; k < out.items.size(); ++k) {
             const Element &e = b.elements[owner[k]];
-            double shift = 0;
-            for (const Growth &g : growths)
-                if (e.rect.top() >= g.bottom - 1e-6) shift = std::max(shift, g.by);
+            const double shift = growths.empty() ? 0 : shiftAt(e.rect.top(), growths.size());
             Item &it = out.items[k];
             if (e.stretch && (it.kind == Item::Line || it.kind == Item::Rect))
                 it.rect.setBottom(it.rect.bottom() + growth);

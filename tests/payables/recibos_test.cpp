@@ -236,3 +236,53 @@ TEST_F(Recibos, SolicitacaoDeChequeSoMarcaAposImprimir) {
                               "WHERE pedido_cheque = 1"),
               "901,903");
 }
+
+TEST_F(Recibos, LayoutFComMuitosTitulosNaoSobrepoeAsLinhas) {
+    // forty more titles of the same payee: the numbers and the issue dates wrap over several lines
+    database.exec(S("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+                    " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+                    " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, situacao_aprovacao,"
+                    " usuario_criacao, data_baixa, multa, mora_diaria, desconto, abatimento)"
+                    " SELECT 9100 + n, 102, date '2026-11-01' + n, date '2026-12-20', date '2026-12-20', 10.00,"
+                    " 'REC-' || (9100 + n), 5, 'D', 1, 1, '.', 1, 'A', 'COMPRADOR', date '2026-12-05', 0, 0, 0, 0"
+                    " FROM generate_series(1, 40) n"));
+    seleciona({902});
+    for (int n = 1; n <= 40; ++n)
+        database.exec(S("INSERT INTO valto.clausula_in (chave, numero) VALUES (0, :k::numeric)"), {{S("k"), 9100 + n}});
+    RecibosPagar r(database, LayoutRecibo::F, std::nullopt, 1);
+    const auto recusa = r.abre();
+    ASSERT_FALSE(recusa.has_value()) << recusa.value_or(QString()).toStdString();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(S("r.pdf"));
+    r.relatorio().layout().writePdf(pdf);
+    QProcess p;
+    p.start(S("pdftotext"), {S("-layout"), S("-enc"), S("UTF-8"), pdf, S("-")});
+    p.waitForFinished(30000);
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Each copy in order: every title, every issue date, then the payment forms on a line of their own.
+    auto linhaCom = [&](const QString &t, int de) {
+        for (int i = de; i < linhas.size(); ++i)
+            if (linhas[i].contains(t)) return i;
+        return -1;
+    };
+    int de = 0;
+    for (int via = 0; via < 2; ++via) {
+        SCOPED_TRACE(via);
+        const int titulos = linhaCom(S("Título(s):"), de);
+        ASSERT_GE(titulos, 0);
+        const int ultimoTitulo = linhaCom(S("REC-9140"), titulos);
+        const int emissao = linhaCom(S("Data de Emissão:"), titulos);
+        const int ultimaData = linhaCom(S("11/12/2026"), emissao);
+        const int formas = linhaCom(S("Através das formas de Pagamento:"), titulos);
+        const int documento = linhaCom(S("Documento: (CHQ) 000451"), titulos);
+        ASSERT_GT(ultimoTitulo, titulos);
+        ASSERT_GT(emissao, ultimoTitulo);
+        ASSERT_GT(ultimaData, emissao);
+        ASSERT_GT(formas, ultimaData);
+        ASSERT_GT(documento, formas);
+        EXPECT_EQ(linhas[formas].trimmed(), S("Através das formas de Pagamento:"));
+        for (int i = titulos; i < emissao; ++i) EXPECT_FALSE(linhas[i].contains(S("/2026"))) << linhas[i].toStdString();
+        for (int i = emissao; i < formas; ++i) EXPECT_FALSE(linhas[i].contains(S("REC-"))) << linhas[i].toStdString();
+        de = documento + 1;
+    }
+}

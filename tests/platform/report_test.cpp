@@ -305,3 +305,79 @@ TEST_F(ReportTest, WithoutAPrintTimeThePagesCarryTheLocalClock) {
     d.writePdf(pdf);
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Emissão: 16/12/2026 07:05:09")));
 }
+
+TEST(ReportLayout, GrowingMemosMoveWhatLiesBelowThem) {
+    auto words = [](const char *stem, int n) {
+        QStringList w;
+        for (int i = 1; i <= n; ++i) w << QString::fromLatin1(stem) + QString::number(i);
+        return w.join(QLatin1Char(' '));
+    };
+    const Element a = memoText(QRectF(0, 0, 60, 5), words("alfa", 30));
+    using Expected = std::function<double(double gA, double gB)>;
+    struct Case {
+        const char *name;
+        std::vector<Element> elements;
+        std::vector<std::pair<QString, Expected>> tops;  // text (or memo's first word) -> top in the band
+        Expected lineBottom;                               // of the stretching line from 0 to 15
+        Expected next;                                     // top of the next band
+    };
+    const std::vector<Case> cases{
+        {"stacked memos add their growths",
+         {a, memoText(QRectF(0, 5, 60, 5), words("beta", 15)), text(QRectF(0, 10, 60, 5), QStringLiteral("abaixo")),
+          text(QRectF(70, 5, 30, 5), QStringLiteral("ao lado de beta"))},
+         {{QStringLiteral("beta1"), [](double gA, double) { return 5 + gA; }},
+          {QStringLiteral("abaixo"), [](double gA, double gB) { return 10 + gA + gB; }},
+          {QStringLiteral("ao lado de beta"), [](double gA, double) { return 5 + gA; }}},
+         [](double gA, double gB) { return 15 + gA + gB; },
+         [](double gA, double gB) { return 15 + gA + gB; }},
+        {"memos side by side move by the larger growth",
+         {a, memoText(QRectF(70, 0, 60, 5), words("beta", 15)), text(QRectF(0, 5, 60, 5), QStringLiteral("abaixo"))},
+         {{QStringLiteral("beta1"), [](double, double) { return 0; }},
+          {QStringLiteral("abaixo"), [](double gA, double gB) { return 5 + std::max(gA, gB); }}},
+         [](double gA, double gB) { return 15 + std::max(gA, gB); },
+         [](double gA, double gB) { return 15 + std::max(gA, gB); }},
+        {"beside a memo, not under it, stays",
+         {a, text(QRectF(70, 2, 60, 5), QStringLiteral("ao lado")), text(QRectF(70, 5, 60, 5), QStringLiteral("abaixo"))},
+         {{QStringLiteral("ao lado"), [](double, double) { return 2; }},
+          {QStringLiteral("abaixo"), [](double gA, double) { return 5 + gA; }}},
+         [](double gA, double) { return 15 + gA; },
+         [](double gA, double) { return 15 + gA; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        r.titleBand.height = 15;
+        for (const Element &e : c.elements) r.titleBand.add(e);
+        r.titleBand.add(vline(65, 0, 15)).stretches();
+        r.summary.height = 5;
+        r.summary.add(text(QRectF(0, 0, 30, 5), QStringLiteral("depois")));
+        const Document d = r.layout();
+        ASSERT_EQ(d.pageCount(), 1);
+        const double top = r.marginTop;
+        // A memo's growth: its lines' height beyond the 5 mm it was given.
+        auto growth = [&](const QString &stem) {
+            int n = 0;
+            double lh = 0;
+            for (const Item &it : d.pages[0].items)
+                if (it.kind == Item::Text && it.text.startsWith(stem)) { ++n; lh = it.rect.height(); }
+            return std::max(0.0, n * lh - 5);
+        };
+        const double gA = growth(QStringLiteral("alfa")), gB = growth(QStringLiteral("beta"));
+        ASSERT_GT(gA, 5.0);
+        auto firstTop = [&](const QString &t) {
+            for (const Item &it : d.pages[0].items)
+                if (it.kind == Item::Text && (it.text == t || it.text.startsWith(t + QLatin1Char(' ')))) return it.rect.top() - top;
+            return -1.0;
+        };
+        for (const auto &[t, expected] : c.tops) EXPECT_NEAR(firstTop(t), expected(gA, gB), 1e-6) << t.toStdString();
+        EXPECT_NEAR(firstTop(QStringLiteral("depois")), c.next(gA, gB), 1e-6);
+        int lines = 0;
+        for (const Item &it : d.pages[0].items) {
+            if (it.kind != Item::Line) continue;
+            ++lines;
+            EXPECT_NEAR(it.rect.top() - top, 0, 1e-6);
+            EXPECT_NEAR(it.rect.bottom() - top, c.lineBottom(gA, gB), 1e-6);
+        }
+        EXPECT_EQ(lines, 1);
+    }
+}
