@@ -11,6 +11,7 @@
 #include "payables/titulo_pagar_detalhe_ocorrencia.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/database.h"
+#include "support/pdf_texto.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -300,21 +301,6 @@ TEST_F(AbasEditor, OcorrenciaPeloDialogoRecarregaOTitulo) {
               "NF100-1A,25012027,.,NF100-1B");
 }
 
-namespace {
-
-QString textoPdf(const QByteArray &pdf) {
-    QTemporaryDir pasta;
-    QFile f(pasta.filePath(S("h.pdf")));
-    f.open(QIODevice::WriteOnly);
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(S("pdftotext"), {S("-layout"), S("-enc"), S("UTF-8"), f.fileName(), S("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
     test::ScriptedDialogs dialogos;
@@ -336,7 +322,7 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
         EXPECT_EQ(e.DBText11->text(), S("700,00"));
         EXPECT_FALSE(e.pnlEstrangeira->isVisibleTo(&e));
         const auto r = e.relatorioHistorico();
-        const QString t = textoPdf(r->layout().pdf());
+        const QString t = test::textoDoPdf(r->layout().pdf());
         for (const char *esperado : {"Histórico Pagamento", "REC-903", "José Aparecido Moreira", "28/12/2026", "1.000,00",
                                      "(TED) 7010", "(EST) 7010", "Liquidado", "Em Aberto", "700,00"})
             EXPECT_TRUE(t.contains(S(esperado))) << esperado << "\n" << t.toStdString();

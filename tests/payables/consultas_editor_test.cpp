@@ -9,6 +9,7 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/report/report.h"
+#include "support/pdf_texto.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -105,18 +106,6 @@ protected:
         return *dadosPtr;
     }
 };
-
-QString textoPdf(const QByteArray &pdf) {
-    QTemporaryDir pasta;
-    QFile f(pasta.filePath(S("h.pdf")));
-    f.open(QIODevice::WriteOnly);
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(S("pdftotext"), {S("-layout"), S("-enc"), S("UTF-8"), f.fileName(), S("-")});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -226,7 +215,7 @@ TEST_F(ConsultasEditor, HistoricoComLiquidacoesDeFaturaEDevolucao) {
         EXPECT_TRUE(cab.contains(S("Situação")));
         EXPECT_FALSE(cab.contains(S("ORIGEM")));
         // and the printed history
-        const QString t = textoPdf(e.relatorioHistorico()->layout().pdf());
+        const QString t = test::textoDoPdf(e.relatorioHistorico()->layout().pdf());
         for (const char *esperado : {"(DEV-NF: 4711)", "(DEV-NF: 4712)", "(TIT) ADT-1", "550,00"})
             EXPECT_TRUE(t.contains(S(esperado))) << esperado << "\n" << t.toStdString();
     });

@@ -20,6 +20,7 @@
 #include "purchase_orders/editor_janela/conta_favorecido.h"
 #include "purchase_orders/editor_janela/ordem_compra_adiantamento.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "support/pdf_texto.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -40,20 +41,6 @@ namespace m = valto::ordens::msg_adiantamento;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// The text of a PDF as pdftotext reads it.
-QString textoDoPdf(const QByteArray &pdf) {
-    QTemporaryDir pasta;
-    QFile f(pasta.filePath(QStringLiteral("adiantamento.pdf")));
-    f.open(QIODevice::WriteOnly);
-    f.write(pdf);
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                          f.fileName(), QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 const char *kLista =
     "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
@@ -527,7 +514,7 @@ TEST_F(AdiantamentosTest, ImpressaoDoAdiantamento) {
                 auto *v = qobject_cast<ui::TF_Preview *>(d);
                 ASSERT_NE(v, nullptr);
                 ASSERT_EQ(v->document().pageCount(), 1);
-                texto = textoDoPdf(v->document().pdf());
+                texto = test::textoDoPdf(v->document().pdf());
             });
             EXPECT_NO_THROW(j.B_ImprimirClick());
             EXPECT_EQ(j.MainTable->state(), db::DataSetState::Edit);
