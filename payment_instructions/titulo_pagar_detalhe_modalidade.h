@@ -187,6 +187,7 @@ private:
     static QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica);
     // The search dialog over `sql`; the chosen column's value, null when cancelled.
     QVariant pesquisa(const QString &sql, int coluna, bool palavra, const db::Params &parametros = {});
+    void escreveEscolha(const QString &coluna, const QVariant &valor);
     void aplica(const modalidades::Leiaute &l);
     QComboBox *comboModos(QWidget *pai, int banco, const QString &leiaute);
     void sincronizaModos();

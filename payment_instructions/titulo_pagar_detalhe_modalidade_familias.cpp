@@ -164,6 +164,13 @@ QVariant TF_Titulo_Pagar_Detalhe_Modalidade::pesquisa(const QString &sql, int co
     return r.isValid() && !r.isNull() ? r : QVariant();
 }
 
+// A search's pick goes into the row, which is put in edit for it.
+void TF_Titulo_Pagar_Detalhe_Modalidade::escreveEscolha(const QString &coluna, const QVariant &valor) {
+    db::Query &q = *MainTable;
+    if (!q.editing()) q.edit();
+    q.fieldByName(coluna).setValue(valor);
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     db::Query *m = instrucoes_.Q_Titulo_Modalidade;
     const auto dbedit = [m](QWidget *pai, const QString &nome, const char *coluna) {
@@ -475,9 +482,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::pesquisaBancoBoleto(const modalidades::
     campo->setFocus();
     const QVariant r = pesquisa(modalidades::sqlPesquisaBanco(false), 2, true);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).setValue(r.toLongLong());
+    escreveEscolha(S("CODIGO_BANCO_FORNECEDOR"), r.toLongLong());
     saidaBancoBoleto(mb);
 }
 
@@ -515,8 +520,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::pesquisaTipoCodBar(const modalidades::M
     const QVariant r = pesquisa(modalidades::sqlPesquisaTipoCodBar(), 2, true,
                                 db::Params{{S("codigo_banco"), q.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).asString()}});
     if (r.isNull()) return;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("ID_TIPO_CODBAR")).setValue(r.toLongLong());
+    escreveEscolha(S("ID_TIPO_CODBAR"), r.toLongLong());
     saidaTipoCodBar(mb);
 }
 
@@ -526,9 +530,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::pesquisaBancoCredito(DBEdit *campo) {
     campo->setFocus();
     const QVariant r = pesquisa(modalidades::sqlPesquisaBanco(false), 2, true);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).setValue(r.toLongLong());
+    escreveEscolha(S("CODIGO_BANCO_FORNECEDOR"), r.toLongLong());
     if (campo->OnExit) campo->OnExit(campo);
 }
 
@@ -536,9 +538,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton9Click() {
     DBEdit11->setFocus();
     const QVariant r = pesquisa(modalidades::sqlPesquisaCodigoPagamento(), 1, true);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_PARAMETRO_PAG_INSS")).setValue(r.toString().trimmed().toLongLong());
+    escreveEscolha(S("CODIGO_PARAMETRO_PAG_INSS"), r.toString().trimmed().toLongLong());
     DBEdit11Exit();
 }
 
@@ -560,27 +560,21 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::psqCodPagGPSUnbClick() {
     if (QWidget *c = controle(S("dbeCodReceitaUnb"))) c->setFocus();
     const QVariant r = pesquisa(SQL_TipoDocUnb, 1, false);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_RECEITA_TRIBUTO")).setValue(r.toString());
+    escreveEscolha(S("CODIGO_RECEITA_TRIBUTO"), r.toString());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqTipoDocUnbClick() {
     if (QWidget *c = controle(S("dbeTipoDocUnb"))) c->setFocus();
     const QVariant r = pesquisa(SQL_TipoDocUnb, 3, false);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("TIPO_DOCUMENTO")).setValue(r.toString());
+    escreveEscolha(S("TIPO_DOCUMENTO"), r.toString());
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::psqFilialCitiBankClick() {
     if (QWidget *c = controle(S("dbeFilialCitiBank"))) c->setFocus();
     const QVariant r = pesquisa(SQL_FilialCitiBank, 1, false);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_FILIAL")).setValue(r.toString());
+    escreveEscolha(S("CODIGO_FILIAL"), r.toString());
     dbeFilialCitiBankExit();
 }
 
@@ -603,9 +597,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::pesquisaCodigoPagamento(DBEdit *campo) 
     campo->setFocus();
     const QVariant r = pesquisa(modalidades::sqlPesquisaCodigoPagamento(), 1, true);
     if (r.isNull()) return;
-    db::Query &q = *MainTable;
-    if (!q.editing()) q.edit();
-    q.fieldByName(S("CODIGO_PARAMETRO_PAG_INSS")).setValue(r.toString().trimmed().toLongLong());
+    escreveEscolha(S("CODIGO_PARAMETRO_PAG_INSS"), r.toString().trimmed().toLongLong());
     codigoPagamentoExit();
 }
 
