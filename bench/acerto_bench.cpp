@@ -125,31 +125,20 @@ BENCHMARK(BM_RomaneioHPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        {
-            acerto::TF_OrdemCompraDetalheRelAdiantamento janela(database);
-            acerto::OrigemAcerto o;
-            o.idOrdemCompra = kOrdem;
-            o.aliquotaFunrural = Decimal::fromDouble(1.5);
-            janela.preparaOrigem(o);
-            g_janela = &janela;
-            benchmark::Initialize(&argc, argv);
-            Razao reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.imprime("settlement statement B of 2,000 animals to PDF, against its queries",
-                             "BM_AcertoBPdf/iterations:3", "BM_AcertoBConsulta/iterations:3", 2);
-            reporter.imprime("layout-H weighing list of 2,000 animals to PDF, against its queries",
-                             "BM_RomaneioHPdf/iterations:3", "BM_RomaneioHConsulta/iterations:3", 2);
-            g_janela = nullptr;
-        }
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
+        acerto::TF_OrdemCompraDetalheRelAdiantamento janela(database);
+        acerto::OrigemAcerto o;
+        o.idOrdemCompra = kOrdem;
+        o.aliquotaFunrural = Decimal::fromDouble(1.5);
+        janela.preparaOrigem(o);
+        g_janela = &janela;
+        Razao reporter;
+        mede(argc, argv, &reporter);
+        reporter.imprime("settlement statement B of 2,000 animals to PDF, against its queries",
+                         "BM_AcertoBPdf/iterations:3", "BM_AcertoBConsulta/iterations:3", 2);
+        reporter.imprime("layout-H weighing list of 2,000 animals to PDF, against its queries",
+                         "BM_RomaneioHPdf/iterations:3", "BM_RomaneioHConsulta/iterations:3", 2);
+        g_janela = nullptr;
+        return 0;
+    });
 }

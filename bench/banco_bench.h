@@ -1,8 +1,11 @@
 // What every database benchmark needs: one libpq connection, two statement
-// helpers, the demo database created when missing, and a reporter that keeps
-// each run's time for the ratio checks.
+// helpers, the demo database created when missing, a reporter that keeps
+// each run's time for the ratio checks, and the start-up every main repeats.
 #pragma once
 
+#include "platform/db/database.h"
+
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace valto::bench {
@@ -62,5 +66,46 @@ public:
                         tempos[medido] / tempos[base], alvo);
     }
 };
+
+// benchmark's own arguments, then every selected run (through the console
+// reporter when none is given).
+inline void mede(int &argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr) {
+    benchmark::Initialize(&argc, argv);
+    if (reporter)
+        benchmark::RunSpecifiedBenchmarks(reporter);
+    else
+        benchmark::RunSpecifiedBenchmarks();
+}
+
+// The Qt application `Aplicacao` around `corpo`; a GUI one runs on the offscreen
+// platform unless the environment names another.
+template <class Aplicacao, class Corpo> int comAplicacao(int &argc, char **argv, Corpo &&corpo) {
+    if constexpr (!std::is_same_v<Aplicacao, QCoreApplication>)
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    Aplicacao app(argc, argv);
+    return corpo();
+}
+
+// The application, the connection, `prepara` (the demo and the bench's own
+// rows), and the data layer on that connection, with company 1 as the
+// session's when `empresa1`, around `corpo(database)`; 1 when the server
+// cannot be reached or prepared.
+template <class Aplicacao, class Corpo>
+int comBanco(int &argc, char **argv, bool (*prepara)(), Corpo &&corpo, bool empresa1 = false) {
+    return comAplicacao<Aplicacao>(argc, argv, [&] {
+        if (!conecta()) return 1;
+        if (!prepara()) return 1;
+        int rc = 0;
+        {
+            db::Database database(QStringLiteral("Data_Base"));
+            database.setHandle(g_conn);
+            if (empresa1) database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+            rc = corpo(database);
+            database.detach();
+        }
+        PQfinish(g_conn);
+        return rc;
+    });
+}
 
 } // namespace valto::bench

@@ -8,22 +8,23 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include "banco_bench.h"
 
 using namespace valto;
+using namespace valto::bench;
 
 namespace {
 
 const char *kSql = "select id, codigo, nome, descricao, valor, peso, quando, situacao, quantidade, obs from bench_rows order by id";
 constexpr int kPage = 256;
 
-PGconn *g_conn = nullptr;
 db::Database *g_db = nullptr;
 
-void ensureTable() {
+bool ensureTable() {
     PGresult *r = PQexec(g_conn, "select 1 from pg_tables where tablename = 'bench_rows'");
     bool exists = PQntuples(r) > 0;
     PQclear(r);
-    if (exists) return;
+    if (exists) return true;
     r = PQexec(g_conn,
                "create table bench_rows as select g id, g * 7 codigo, 'Nome ' || g nome,"
                " repeat('descrição ', 3) || g descricao, (g * 1.25)::numeric(14,2) valor,"
@@ -33,6 +34,7 @@ void ensureTable() {
                "analyze bench_rows;");
     if (PQresultStatus(r) != PGRES_COMMAND_OK) std::fprintf(stderr, "%s", PQresultErrorMessage(r));
     PQclear(r);
+    return true; // a failed create shows in the runs
 }
 
 // Both sides turn every cell into the same typed value.
@@ -106,26 +108,17 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
-    g_conn = PQconnectdb("");
-    if (PQstatus(g_conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
-        return 1;
-    }
-    ensureTable();
-    db::Database database;
-    database.setHandle(g_conn);
-    g_db = &database;
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto &t = reporter.times;
-    if (t.count("BM_BareFirstPage") && t.count("BM_LayerFirstRows"))
-        std::printf("first 256 rows: data layer / bare page = %.2f (target <= 2.0)\n",
-                    t["BM_LayerFirstRows"] / t["BM_BareFirstPage"]);
-    if (t.count("BM_BareFullScan") && t.count("BM_LayerFullScan"))
-        std::printf("full scan:      data layer / bare libpq = %.2f (target <= 1.3)\n",
-                    t["BM_LayerFullScan"] / t["BM_BareFullScan"]);
-    database.detach();
-    PQfinish(g_conn);
-    return 0;
+    return comBanco<QCoreApplication>(argc, argv, ensureTable, [&](db::Database &database) {
+        g_db = &database;
+        RatioReporter reporter;
+        mede(argc, argv, &reporter);
+        auto &t = reporter.times;
+        if (t.count("BM_BareFirstPage") && t.count("BM_LayerFirstRows"))
+            std::printf("first 256 rows: data layer / bare page = %.2f (target <= 2.0)\n",
+                        t["BM_LayerFirstRows"] / t["BM_BareFirstPage"]);
+        if (t.count("BM_BareFullScan") && t.count("BM_LayerFullScan"))
+            std::printf("full scan:      data layer / bare libpq = %.2f (target <= 1.3)\n",
+                        t["BM_LayerFullScan"] / t["BM_BareFullScan"]);
+        return 0;
+    });
 }

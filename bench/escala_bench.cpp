@@ -119,13 +119,7 @@ BENCHMARK(BM_EscalaConsultaPura)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    int rc = 0;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
+    return comBanco<QCoreApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
         // the day is found by its index, not by reading the season
         std::string plano;
@@ -134,11 +128,7 @@ int main(int argc, char **argv) {
         PQclear(r);
         const bool indice = plano.find("lote_abate_data_idx") != std::string::npos;
         std::printf("schedule day by index: %s (%s)\n", indice ? "yes" : "NO", plano.c_str());
-        if (!indice) rc = 1;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return rc;
+        mede(argc, argv);
+        return indice ? 0 : 1;
+    });
 }

@@ -110,29 +110,19 @@ BENCHMARK(BM_ListaOrdensLeituraCompleta)->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    int rc = 0;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
         {
             ordens::TF_OrdemCompra lista; // its statement, as the window holds it
             g_sql = lista.MainTable->sqlText();
         }
-        benchmark::Initialize(&argc, argv);
         Razao reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        mede(argc, argv, &reporter);
         auto &t = reporter.tempos;
         const std::string p = "BM_ListaOrdensPrimeiraPagina", c = "BM_ListaOrdensLeituraCompleta/iterations:3";
         if (t.count(p) && t.count(c))
             std::printf("order list, %d orders: first page %.1f ms, full read %.1f ms (first page / full = %.3f)\n",
                         kOrdens, t[p], t[c], t[p] / t[c]);
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return rc;
+        return 0;
+    });
 }

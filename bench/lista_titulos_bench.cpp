@@ -150,24 +150,14 @@ BENCHMARK(BM_Recibos500Consultas)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
-        benchmark::Initialize(&argc, argv);
         Razao reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        mede(argc, argv, &reporter);
         reporter.imprime("title list's first page over 100,000 titles, against one bare page", "BM_ListaPrimeiraPagina",
                          "BM_ListaPaginaPura", 2);
         reporter.imprime("receipts of 500 titles to PDF, against their statements", "BM_Recibos500",
                          "BM_Recibos500Consultas", 2);
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+        return 0;
+    }, true);
 }

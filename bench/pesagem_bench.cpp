@@ -129,29 +129,18 @@ void contaIdas(db::Database &d) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        {
-            ui::TF_OrdemCompraDetalheRomaneioAbate romaneio(database);
-            g_romaneio = &romaneio;
-            benchmark::Initialize(&argc, argv);
-            Razao reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            auto &t = reporter.tempos;
-            const std::string c = "BM_RomaneioConsultas/iterations:3", p = "BM_RomaneioPaginas/iterations:3";
-            if (t.count(c) && t.count(p))
-                std::printf("weighing list N, %d heads: queries %.1f ms, list %.1f ms (list / queries = %.2f, limit 2)\n",
-                            kCabecas, t[c], t[p], t[p] / t[c]);
-            g_romaneio = nullptr;
-            contaIdas(database);
-        }
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
+        ui::TF_OrdemCompraDetalheRomaneioAbate romaneio(database);
+        g_romaneio = &romaneio;
+        Razao reporter;
+        mede(argc, argv, &reporter);
+        auto &t = reporter.tempos;
+        const std::string c = "BM_RomaneioConsultas/iterations:3", p = "BM_RomaneioPaginas/iterations:3";
+        if (t.count(c) && t.count(p))
+            std::printf("weighing list N, %d heads: queries %.1f ms, list %.1f ms (list / queries = %.2f, limit 2)\n",
+                        kCabecas, t[c], t[p], t[p] / t[c]);
+        g_romaneio = nullptr;
+        contaIdas(database);
+        return 0;
+    });
 }

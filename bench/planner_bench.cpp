@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include "banco_bench.h"
 
 using namespace valto;
 
@@ -50,10 +51,9 @@ BENCHMARK(BM_PlannerPinta)->Arg(830)->Arg(5000);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::comAplicacao<QApplication>(argc, argv, [&] {
+        bench::mede(argc, argv);
+        benchmark::Shutdown();
+        return 0;
+    });
 }

@@ -95,30 +95,19 @@ BENCHMARK(BM_RelatorioPaginas)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        {
-            ui::TF_RPropriedadeRural janela;
-            janela.rbTodas->setChecked(true);
-            g_janela = &janela;
-            benchmark::Initialize(&argc, argv);
-            Razao reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            auto &t = reporter.tempos;
-            const std::string c = "BM_RelatorioConsulta/iterations:3", p = "BM_RelatorioPaginas/iterations:3";
-            if (t.count(c) && t.count(p))
-                std::printf("farm report, %d farms, every field: query %.1f ms, layout %.1f ms (layout / query = %.2f,"
-                            " limit 2)\n",
-                            kPropriedades, t[c], t[p], t[p] / t[c]);
-            g_janela = nullptr;
-        }
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &) {
+        ui::TF_RPropriedadeRural janela;
+        janela.rbTodas->setChecked(true);
+        g_janela = &janela;
+        Razao reporter;
+        mede(argc, argv, &reporter);
+        auto &t = reporter.tempos;
+        const std::string c = "BM_RelatorioConsulta/iterations:3", p = "BM_RelatorioPaginas/iterations:3";
+        if (t.count(c) && t.count(p))
+            std::printf("farm report, %d farms, every field: query %.1f ms, layout %.1f ms (layout / query = %.2f,"
+                        " limit 2)\n",
+                        kPropriedades, t[c], t[p], t[p] / t[c]);
+        g_janela = nullptr;
+        return 0;
+    });
 }

@@ -107,25 +107,14 @@ BENCHMARK(BM_RomaneioMPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        {
-            romaneio::RomaneioLayoutM romaneio(database);
-            g_romaneio = &romaneio;
-            benchmark::Initialize(&argc, argv);
-            Razao reporter;
-            benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.imprime("weighing list M of 2,000 heads to PDF, against its queries", "BM_RomaneioMPdf/iterations:5",
-                             "BM_RomaneioMConsultas/iterations:5", 2);
-            g_romaneio = nullptr;
-        }
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
+        romaneio::RomaneioLayoutM romaneio(database);
+        g_romaneio = &romaneio;
+        Razao reporter;
+        mede(argc, argv, &reporter);
+        reporter.imprime("weighing list M of 2,000 heads to PDF, against its queries", "BM_RomaneioMPdf/iterations:5",
+                         "BM_RomaneioMConsultas/iterations:5", 2);
+        g_romaneio = nullptr;
+        return 0;
+    });
 }

@@ -117,24 +117,15 @@ BENCHMARK(BM_GTexto)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
-        benchmark::Initialize(&argc, argv);
         Razao reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        mede(argc, argv, &reporter);
         reporter.imprime("default weighing list of 2,000 heads as text, against its queries",
                          "BM_PadraoTexto/iterations:5", "BM_PadraoConsultas/iterations:5", 2);
         reporter.imprime("weighing list G of 2,000 heads as text, against its queries", "BM_GTexto/iterations:5",
                          "BM_GConsultas/iterations:5", 2);
         g_db = nullptr;
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+        return 0;
+    });
 }

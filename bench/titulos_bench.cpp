@@ -142,18 +142,10 @@ BENCHMARK(BM_ExibicaoPura)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!conecta()) return 1;
-    if (!preparaBanco()) return 1;
-    {
-        db::Database database(QStringLiteral("Data_Base"));
-        database.setHandle(g_conn);
-        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
-        benchmark::Initialize(&argc, argv);
         Razao reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        mede(argc, argv, &reporter);
         auto &t = reporter.tempos;
         const auto razao = [&](const char *nome, const std::string &a, const std::string &b) {
             if (t.count(a) && t.count(b))
@@ -161,8 +153,6 @@ int main(int argc, char **argv) {
         };
         razao("keyed open of the title service", "BM_AberturaChaveadaServico", "BM_AberturaChaveadaPura");
         razao("title editor's show", "BM_ExibicaoEditor", "BM_ExibicaoPura");
-        database.detach();
-    }
-    PQfinish(g_conn);
-    return 0;
+        return 0;
+    }, true);
 }
