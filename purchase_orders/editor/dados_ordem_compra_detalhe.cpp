@@ -509,7 +509,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "            THEN 1 ELSE 0 END AS existe_acerto,\n"
            "       l.data_encerramento, l.usuario_encerramento,\n"
            "       coalesce(l.data_liberacao_fat, l.data_liberacao_fat_wf) AS data_liberacao_fat,\n"
-           "       l.observacoes_acerto, l.habilitado_ue, l.situacao,\n"
+           "       l.observacoes_acerto, l.habilitado_ue, l.situacao, l.xmin::text AS versao_registro,\n"
            "       coalesce(pc.habilitado_ue, po.habilitado_ue) AS propriedade_habilitado_ue,\n"
            "       valto_pec.pkg_lote_abate__quantidade_graxaria(l.id_lote_abate) AS quantidade_graxaria,\n"
            "       coalesce(l.situacao, 'A') AS situacao_lote_abate,\n"
@@ -542,6 +542,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         " WHERE id_lote_abate = :OLD_ID_LOTE_ABATE")};
     Upd_LoteAbate_obsAcerto.insertSql = QStringList{QStringLiteral("/* */")};
     Upd_LoteAbate_obsAcerto.deleteSql = QStringList{QStringLiteral("/* */")};
+    Upd_LoteAbate_obsAcerto.version = {QStringLiteral("VALTO_PEC.LOTE_ABATE"),
+                                       {{QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("ID_LOTE_ABATE")}}};
     Q_LoteAbate.setUpdateObject(&Upd_LoteAbate_obsAcerto);
     Q_LoteAbate.setMasterSource(&MainTable);
     linhas(Q_VerificaAcerto, "SELECT a.* FROM VALTO_PEC.ACERTO a /*PRG# 3362*/\n"
@@ -921,7 +923,15 @@ void TDadosOrdemCompraDetalhe::Fecha() {
     if (Q_Forma_Pagamento.state() == db::DataSetState::Edit || Q_Forma_Pagamento.state() == db::DataSetState::Insert) {
         if (!Q_Forma_Pagamento.fieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO")).isNull()) Q_Forma_Pagamento.post();
     }
-    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit) Q_LoteAbatePreco.post();
+    // A line refused at its store is given up here, so a second close goes through.
+    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit) {
+        try {
+            Q_LoteAbatePreco.post();
+        } catch (...) {
+            if (Q_LoteAbatePreco.updateStatus() == db::UpdateStatus::Modified) Q_LoteAbatePreco.cancelUpdates();
+            throw;
+        }
+    }
     if (Q_LoteAbate.state() == db::DataSetState::Edit || Q_LoteAbate.state() == db::DataSetState::Insert) Q_LoteAbate.post();
 
     const qlonglong ordem = idOrdem();

@@ -230,6 +230,8 @@ void TImpressaoLoteOrdemCompra::SpeedButton2Click() {
     if (!SpeedButton2->isEnabled()) return;
     gravaPendentes();
     saidas.geraPesagem(loteFocado());
+    // the generator writes the lot's slaughter start
+    if (editor_.Lotes) editor_.Lotes->releLote(loteFocado());
     if (editor_.Precos) editor_.Precos->abreLinhas();
     if (editor_.LiberacaoFaturamento) editor_.LiberacaoFaturamento->focoLote();
     SpeedButton2->setEnabled(true);
@@ -247,6 +249,8 @@ void TImpressaoLoteOrdemCompra::SpeedButton4Click() {
     gravaPendentes();
     // an order released for settlement is refused by the reclassification's own entry
     saidas.reclassifica(loteFocado());
+    // the reclassification may close the lot's weighing
+    if (editor_.Lotes) editor_.Lotes->releLote(loteFocado());
     if (editor_.Precos) editor_.Precos->abreLinhas();
 }
 

@@ -127,13 +127,18 @@ void TLotesOrdemCompra::vincula() {
         q.fieldByName(QStringLiteral("DATA")).setValue(campo(editor_.MainTable ? *editor_.MainTable : q, "Data Abate",
                                                              "DATA_ABATE"));
     };
-    // A lot row posted from the editor is written at once.
+    // A lot row posted from the editor is written at once, under its row
+    // version: refused, nothing is written and the lot shows what is stored.
     l.afterPost = [this](db::Query &q) {
         db::Database &banco = *q.database();
-        {
+        try {
             db::Transaction t(banco);
             q.applyUpdates();
             t.commit();
+        } catch (...) {
+            q.cancelUpdates();
+            releLoteAtual();
+            throw;
         }
         q.commitUpdates();
         if (editor_.Precos) editor_.Precos->abreTotais();
@@ -165,6 +170,8 @@ void TLotesOrdemCompra::focoLote() {
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &l = d.Q_LoteAbate;
     const bool temLote = l.active() && !l.isEmpty();
+    if (temLote && !l.editing() && relerLotes_.remove(l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger()))
+        releLoteAtual();
     d.Q_AdiantamentoAcerto.close();
     d.Q_AdiantamentoAcerto.paramByName(QStringLiteral("id_lote_abate"))
         .setValue(temLote ? l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value() : QVariant());
@@ -217,6 +224,28 @@ void TLotesOrdemCompra::reabreLotes() {
     focoLote();
 }
 
+void TLotesOrdemCompra::releLote(qlonglong lote) {
+    if (!editor_.dados() || lote <= 0) return;
+    db::Query &l = dados().Q_LoteAbate;
+    if (!l.active() || l.isEmpty()) return;
+    if (!l.editing() && l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger() == lote) {
+        relerLotes_.remove(lote);
+        releLoteAtual();
+    } else {
+        // taken again once focused
+        relerLotes_.insert(lote);
+    }
+}
+
+void TLotesOrdemCompra::releLoteAtual() {
+    db::Query &l = dados().Q_LoteAbate;
+    // a failed read leaves the row as it was read before
+    try {
+        l.reloadCurrentRow(QStringLiteral("ID_LOTE_ABATE"));
+    } catch (const std::exception &) {
+    }
+}
+
 void TLotesOrdemCompra::mudaSituacao(const QString &pergunta, const QString &situacao) {
     TDadosOrdemCompraDetalhe &d = dados();
     db::Query &l = d.Q_LoteAbate;
@@ -230,14 +259,22 @@ void TLotesOrdemCompra::mudaSituacao(const QString &pergunta, const QString &sit
         QWidget *w;
         ~Reabilita() { w->setEnabled(true); }
     } reabilita{cxGrid2DBTableView1};
-    // The lot's situation and the authority it frees or takes go together.
+    // The lot's situation and the authority it frees or takes go together,
+    // over the lot as read; refused, the lots show what is stored.
     db::Database &banco = *l.database();
-    {
+    try {
         db::Transaction t(banco);
+        l.lockRowVersion();
         banco.exec(QStringLiteral("UPDATE VALTO_PEC.LOTE_ABATE SET situacao = :situacao WHERE id_lote_abate = :id_lote_abate"),
                    {{QStringLiteral("situacao"), situacao}, {QStringLiteral("id_lote_abate"), lote}});
         reprocessaAlcada();
         t.commit();
+    } catch (...) {
+        try {
+            reabreLotes();
+        } catch (const std::exception &) {
+        }
+        throw;
     }
     reabreLotes();
 }

@@ -5,6 +5,7 @@
 // the checks other parts of the editor ask of the lots.
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 
 class QToolButton;
@@ -60,6 +61,11 @@ public:
     // a lot of the order is closed already.
     bool validarLoteEncerradoComNegociacaoOC();
 
+    // Another part of the editor wrote the lot: its row takes the stored
+    // values and row version (the focused lot at once, another once focused),
+    // so the lots' next write of it is not refused as another session's.
+    void releLote(qlonglong lote);
+
     void focoLote();
     void habilitaCancelaRetornaLote();
     void btnCancelaLoteClick();
@@ -74,9 +80,11 @@ private:
     void mudaSituacao(const QString &pergunta, const QString &situacao);
     void reprocessaAlcada();
     void reabreLotes();
+    void releLoteAtual();
 
     TF_OrdemCompraDetalhe &editor_;
     bool focando_ = false;
+    QSet<qlonglong> relerLotes_;
 };
 
 } // namespace valto::ordens

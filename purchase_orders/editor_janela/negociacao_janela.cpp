@@ -4,6 +4,7 @@
 #include "ordem_compra_detalhe.h"
 #include "precos_lote.h"
 #include "formas_pagamento.h"
+#include "lotes_ordem.h"
 #include "adiantamentos_ordem.h"
 
 #include "framework/controls.h"
@@ -263,10 +264,11 @@ void TNegociacaoOrdemCompra::vincula() {
     }
 
     lotes_ = std::make_unique<TNegociacaoLote>(banco());
-    // the lot's price lines as generated, not as read before
+    // the lot as written and its price lines as generated, not as read before
     lotes_->precosGerados = [this](qlonglong lote) {
         TDadosOrdemCompraDetalhe *d = editor_.dados();
         if (!d) return;
+        if (editor_.Lotes) editor_.Lotes->releLote(lote);
         db::Query &p = d->Q_LoteAbatePreco;
         if (p.active() && !p.editing() && p.paramByName(QStringLiteral("ID_LOTE_ABATE")).value().toLongLong() == lote)
             p.refresh();

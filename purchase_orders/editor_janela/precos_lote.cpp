@@ -325,6 +325,10 @@ void TPrecosLoteOrdemCompra::vincula() {
         if (login_alteracao_LoteAbatePreco) ajustaColunas(false);
     };
     q.beforeEdit = [this](db::Query &qq) { guardaAnteriores(qq); };
+    // a refused line given up goes back to the values as read
+    q.afterCancel = [](db::Query &qq) {
+        if (qq.updateStatus() == db::UpdateStatus::Modified) qq.cancelUpdates();
+    };
     cxGrid1DBBandedTableView1->setDataset(&q);
     QAbstractItemDelegate *anterior = cxGrid1DBBandedTableView1->itemDelegate();
     cxGrid1DBBandedTableView1->setItemDelegate(new DelegadoEspecies(cxGrid1DBBandedTableView1, *q.database()));
@@ -710,8 +714,9 @@ void TPrecosLoteOrdemCompra::afterPost(db::Query &q) {
                             {QStringLiteral("id_ordem_compra_gado"), d.idOrdem()}});
             t.commit();
         } catch (...) {
+            // back to editing the values as typed, to be looked at and stored again
             marcaItensA_ = false;
-            q.cancelUpdates();
+            q.edit();
             throw;
         }
     }

@@ -18,6 +18,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace valto;
 using namespace valto::ordens;
@@ -785,8 +788,99 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
     });
 }
 
+// Two sessions on one lot: the EU flag and the settlement remark the lots grid
+// writes are refused over what the other session stored after the editor read
+// the lot, nothing written, and the lot then shows what is stored, so the next
+// change goes through; the editor's own writes one after another are its own.
+TEST_F(EditorJanelaTest, LoteMudadoPorOutraSessaoNaoEhSobrescrito) {
+    const std::string lote = "SELECT habilitado_ue || '|' || coalesce(observacoes_acerto, '') FROM valto_pec.lote_abate"
+                             " WHERE id_lote_abate = 1";
+    editaOrdem(lista, 1006, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &l = w.dados()->Q_LoteAbate;
+        QCheckBox *ue = w.Lotes->cbxHabilitadoUE;
+        ASSERT_TRUE(ue->isEnabled());
+        ASSERT_TRUE(ue->isChecked());
+        auto observacao = [&](const char *texto) {
+            l.edit();
+            l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).setValue(QString::fromUtf8(texto));
+            l.post();
+        };
+        {
+            ScriptedDialogs nenhum;
+            ue->click();
+            EXPECT_NO_THROW(observacao("primeira"));
+            ue->click();
+        }
+        EXPECT_EQ(sql(lote), "1|primeira");
+
+        tdb.admin("UPDATE valto_pec.lote_abate SET observacoes_acerto = 'da outra sessão' WHERE id_lote_abate = 1");
+        {
+            ScriptedDialogs d;
+            d.expect(db::kRegistroAlterado);
+            ue->click();
+            EXPECT_EQ(d.shown().size(), 1u);
+        }
+        EXPECT_EQ(sql(lote), "1|da outra sessão");
+        EXPECT_TRUE(ue->isChecked());
+        EXPECT_EQ(l.state(), db::DataSetState::Browse);
+        EXPECT_FALSE(l.updatesPending());
+        EXPECT_EQ(l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).asString(), QString::fromUtf8("da outra sessão"));
+
+        tdb.admin("UPDATE valto_pec.lote_abate SET habilitado_ue = 0 WHERE id_lote_abate = 1");
+        try {
+            observacao("deste editor");
+            ADD_FAILURE() << "the remark was written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), db::kRegistroAlterado);
+        }
+        EXPECT_EQ(sql(lote), "0|da outra sessão");
+        EXPECT_FALSE(ue->isChecked());
+        EXPECT_FALSE(l.updatesPending());
+
+        {
+            ScriptedDialogs nenhum;
+            EXPECT_NO_THROW(observacao("deste editor"));
+            ue->click();
+        }
+        EXPECT_EQ(sql(lote), "1|deste editor");
+    });
+}
+
+// Under the daily purchase authority, a lot another session changed after the
+// editor read it is not cancelled for billing; read again, it is.
+TEST_F(EditorJanelaTest, CancelarLoteMudadoPorOutraSessaoEhRecusado) {
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 1 WHERE codigo_empresa = 1;"
+              "DELETE FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2");
+    const std::string lote = "SELECT situacao || '|' || coalesce(observacoes_acerto, '') FROM valto_pec.lote_abate"
+                             " WHERE id_lote_abate = 2";
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TLotesOrdemCompra &l = *w.Lotes;
+        ASSERT_TRUE(l.btnCancelaLote->isEnabled());
+        tdb.admin("UPDATE valto_pec.lote_abate SET observacoes_acerto = 'da outra sessão' WHERE id_lote_abate = 2");
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Confirma o cancelamento do Lote 1?"), ui::Yes);
+            d.expect(db::kRegistroAlterado);
+            l.btnCancelaLote->click();
+            EXPECT_EQ(d.shown().size(), 2u);
+        }
+        EXPECT_EQ(sql(lote), "A|da outra sessão");
+        EXPECT_TRUE(l.cxGrid2DBTableView1->isEnabled());
+        EXPECT_EQ(w.dados()->Q_LoteAbate.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).asString(),
+                  QString::fromUtf8("da outra sessão"));
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("Confirma o cancelamento do Lote 1?"), ui::Yes);
+            l.btnCancelaLote->click();
+        }
+        EXPECT_EQ(sql(lote), "C|da outra sessão");
+    });
+}
+
 // Two sessions on one lot-price line: what the other stored after the editor
-// read the line is never written over; read again, the editor's change goes through.
+// read the line is never written over, the line staying in edit with the values
+// typed until given up; read again, the editor's change goes through. A line
+// refused at the close is given up there, and the window closes the next time.
 TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
     tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
               " validar_cota_oc = 0 WHERE codigo_empresa = 1");
@@ -796,9 +890,11 @@ TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
         ASSERT_GT(q.recordCount(), 0);
         const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
         const std::string linha = "SELECT peso::text FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id;
-        ScriptedDialogs nenhum;
+        std::optional<ScriptedDialogs> nenhum;
+        nenhum.emplace();
         p.SpeedButton1->click();
         ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const Decimal lido = q.fieldByName(QStringLiteral("PESO")).asDecimal();
         tdb.admin("UPDATE valto_pec.lote_abate_preco SET peso = 777 WHERE id_lote_abate_preco = " + id);
         q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
         try {
@@ -808,7 +904,24 @@ TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
             EXPECT_EQ(e.message(), db::kRegistroAlterado);
         }
         EXPECT_EQ(sql(linha), "777.000");
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asDecimal(), Decimal(15));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO_LIQUIDO")).asDecimal(), Decimal(15));
+        // stored again as it stands: refused again, still in edit
+        try {
+            q.post();
+            ADD_FAILURE() << "the line was written";
+        } catch (const Error &e) {
+            EXPECT_EQ(e.message(), db::kRegistroAlterado);
+        }
+        EXPECT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asDecimal(), Decimal(15));
+        EXPECT_EQ(sql(linha), "777.000");
+
+        // given up, the line is the one read and nothing is pending
+        q.cancel();
         EXPECT_FALSE(q.updatesPending());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asDecimal(), lido);
 
         // read again, the line is the stored one and the change is written
         p.abreLinhas();
@@ -818,6 +931,24 @@ TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
         q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
         q.post();
         EXPECT_EQ(sql(linha), "15.000");
+
+        // refused at the close: the window stays, the line given up; then it closes
+        nenhum.reset();
+        q.edit();
+        q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("16"));
+        tdb.admin("UPDATE valto_pec.lote_abate_preco SET peso = peso WHERE id_lote_abate_preco = " + id);
+        {
+            ScriptedDialogs d;
+            d.expect(db::kRegistroAlterado);
+            w.B_Sair->click();
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(q.state(), db::DataSetState::Browse);
+        EXPECT_FALSE(q.updatesPending());
+        EXPECT_EQ(sql(linha), "15.000");
+        nenhum.emplace();
+        w.B_Sair->click();
+        EXPECT_FALSE(w.isVisible());
     });
 }
 

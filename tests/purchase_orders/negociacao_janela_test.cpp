@@ -218,6 +218,47 @@ TEST_F(NegociacaoJanelaTest, PesoVivoDaOrdemEDosLotes) {
     });
 }
 
+// The lot the negotiation wrote is the editor's own: the lots grid's next write
+// of it goes through; another session's change after that is still refused.
+TEST_F(NegociacaoJanelaTest, LoteGravadoPelaNegociacaoSegueDoEditor) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET visualiza_negociacao_peso_vivo = 1,"
+              " negociacao_peso_vivo_lote = 1 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_lote_abate = 4;"
+              "DELETE FROM valto_pec.lote_abate_preco_liberado WHERE id_lote_abate_preco IN"
+              " (SELECT id_lote_abate_preco FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 4);"
+              "DELETE FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 4");
+    const std::string lote = "SELECT peso_fazenda::numeric(15,3) || '|' || coalesce(observacoes_acerto, '')"
+                             " FROM valto_pec.lote_abate WHERE id_lote_abate = 4";
+    edita("Abate Bovino - Exportação", 1009, [&](TF_OrdemCompraDetalhe &ed) {
+        TNegociacaoOrdemCompra &n = *ed.Negociacao;
+        db::Query &l = ed.dados()->Q_LoteAbate;
+        ASSERT_TRUE(l.locate(QStringLiteral("ID_LOTE_ABATE"), 4));
+        auto observacao = [&](const char *texto) {
+            l.edit();
+            l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).setValue(QString::fromUtf8(texto));
+            l.post();
+        };
+        ed.PageControl1->setCurrentWidget(ed.TabPesoVivoLote);
+        db::Query &q = n.lotes()->Q_LoteAbateNegociacao;
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_LOTE_ABATE"), 4));
+        n.bNegociacaoPesoVivoLote->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        q.fieldByName(QStringLiteral("PESO_FAZENDA")).setValue(40000);
+        {
+            ScriptedDialogs nenhum;
+            q.post();
+            EXPECT_NO_THROW(observacao("depois da negociação"));
+        }
+        EXPECT_EQ(sql(lote), "40000.000|depois da negociação");
+
+        tdb.admin("UPDATE valto_pec.lote_abate SET observacoes_acerto = 'da outra sessão' WHERE id_lote_abate = 4");
+        EXPECT_THROW(observacao("deste editor"), Error);
+        EXPECT_EQ(sql(lote), "40000.000|da outra sessão");
+        ed.MainTable->cancel();
+    });
+}
+
 // The futures controls by the answer, and the negotiation lock on the
 // controls this editor has.
 TEST_F(NegociacaoJanelaTest, MercadoFuturoETravaDaNegociacao) {
