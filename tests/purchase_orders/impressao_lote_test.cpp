@@ -368,3 +368,43 @@ TEST_F(ImpressaoLoteTest, GeradorReclassificacaoEVisualizarTudo) {
         EXPECT_EQ(reclassificados, (std::vector<qlonglong>{9102}));
     });
 }
+
+// What the generator and the reclassification write of the focused lot is the
+// editor's own: the lots grid's next write of it goes through. A lot written
+// while another was focused is read again once focused.
+TEST_F(ImpressaoLoteTest, LoteGravadoPelasFerramentasSegueDoEditor) {
+    naOrdem([&](ordens::TF_OrdemCompraDetalhe &w, ordens::TImpressaoLoteOrdemCompra &p) {
+        db::Query &l = w.dados()->Q_LoteAbate;
+        auto observacao = [&](const char *texto) {
+            l.edit();
+            l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).setValue(QString::fromUtf8(texto));
+            l.post();
+        };
+        auto escreve = [&](const char *coluna, qlonglong lote) {
+            tdb.admin(std::string("UPDATE valto_pec.lote_abate SET ") + coluna + " WHERE id_lote_abate = " +
+                      std::to_string(lote));
+        };
+        const std::string lote = "SELECT coalesce(observacoes_acerto, '') FROM valto_pec.lote_abate"
+                                 " WHERE id_lote_abate = ";
+        p.saidas.loginFaturamento = [] { return true; };
+        p.saidas.geraPesagem = [&](qlonglong id) { escreve("data_inicio = data_abate", id); };
+        p.saidas.reclassifica = [&](qlonglong id) { escreve("qtde_mortos_viagem = 1", id); };
+        focaLote(w, 9102);
+        p.Visualizar1->trigger();
+        ASSERT_TRUE(p.SpeedButton2->isEnabled());
+        ASSERT_TRUE(p.SpeedButton4->isEnabled());
+        ScriptedDialogs nenhum;
+        p.SpeedButton2->click();
+        EXPECT_NO_THROW(observacao("depois do gerador"));
+        EXPECT_EQ(sql(lote + "9102"), "depois do gerador");
+        p.SpeedButton4->click();
+        EXPECT_NO_THROW(observacao("depois da reclassificação"));
+        EXPECT_EQ(sql(lote + "9102"), "depois da reclassificação");
+
+        escreve("qtde_mortos_viagem = 2", 9101);
+        w.Lotes->releLote(9101);
+        focaLote(w, 9101);
+        EXPECT_NO_THROW(observacao("lote focado depois"));
+        EXPECT_EQ(sql(lote + "9101"), "lote focado depois");
+    });
+}
