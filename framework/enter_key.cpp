@@ -2,10 +2,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QTextEdit>
+#include <QTreeView>
 
 namespace valto::ui {
 
@@ -16,6 +19,22 @@ T *selfOrAncestor(QWidget *w, QWidget *stop) {
     for (; w && w != stop; w = w->parentWidget())
         if (auto *t = qobject_cast<T *>(w)) return t;
     return nullptr;
+}
+
+// The column after `column` as the user sees the grid: in the order the
+// columns stand, past the hidden ones, from the last back to the first; -1
+// when no column shows.
+int nextShownColumn(QAbstractItemView *grid, int column, int count) {
+    QHeaderView *h = nullptr;
+    if (auto *t = qobject_cast<QTableView *>(grid)) h = t->horizontalHeader();
+    else if (auto *t = qobject_cast<QTreeView *>(grid)) h = t->header();
+    if (!h || h->count() != count) return column < 0 ? 0 : (column + 1) % count;
+    const int from = column < 0 ? -1 : h->visualIndex(column);
+    for (int i = 1; i <= count; ++i) {
+        const int logical = h->logicalIndex((from + i) % count);
+        if (logical >= 0 && !h->isSectionHidden(logical)) return logical;
+    }
+    return -1;
 }
 
 } // namespace
@@ -46,7 +65,8 @@ bool EnterKeyNavigator::handle(QWidget *focused) {
         if (!m || m->columnCount() == 0) return true;
         QModelIndex cur = grid->currentIndex();
         const int row = cur.isValid() ? cur.row() : 0;
-        const int col = cur.isValid() ? (cur.column() + 1) % m->columnCount() : 0;
+        const int col = nextShownColumn(grid, cur.isValid() ? cur.column() : -1, m->columnCount());
+        if (col < 0) return true;
         // a grid where several rows can be chosen keeps them chosen
         const auto modo = grid->selectionMode();
         if (grid->selectionModel() &&

@@ -1,8 +1,9 @@
 #pragma once
 // Enter moves the focus to the next control of a window, as its users expect
 // from the older system. The window sees the key first; in a data grid it
-// moves to the next column (from the last back to the first); memos keep the
-// key (a new line) when `memoKeepsEnter`.
+// moves to the next column it shows (in their order on screen, past hidden
+// ones, from the last back to the first); memos keep the key (a new line)
+// when `memoKeepsEnter`.
 
 #include <QObject>
 

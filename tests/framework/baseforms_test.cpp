@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -141,6 +142,32 @@ TEST(SingleForms, EnterEscAndMemosPerBase) {
         QTest::keyClick(d.first, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     }
+}
+
+TEST(SingleForms, EnterInAGridGoesToTheNextColumnShown) {
+    Dialogo<TF_Single_Form5> d;
+    d.model.setColumnCount(5);
+    d.show();
+    // columns on screen: 0, 3, 1, 2 (hidden), 4 (hidden)
+    d.grid->horizontalHeader()->moveSection(3, 1);
+    d.grid->setColumnHidden(2, true);
+    d.grid->setColumnHidden(4, true);
+    d.grid->setCurrentIndex(d.model.index(1, 0));
+    const int esperadas[] = {3, 1, 0, 3};
+    for (int col : esperadas) {
+        pressEnter(d, d.grid);
+        EXPECT_EQ(d.grid->currentIndex(), d.model.index(1, col));
+    }
+    // with no current cell: the first column shown
+    d.grid->setColumnHidden(0, true);
+    d.grid->setCurrentIndex(QModelIndex());
+    pressEnter(d, d.grid);
+    EXPECT_EQ(d.grid->currentIndex(), d.model.index(0, 3));
+    // nothing shown: Enter stays in the grid and moves nowhere
+    for (int c : {1, 3}) d.grid->setColumnHidden(c, true);
+    pressEnter(d, d.grid);
+    EXPECT_EQ(d.focusWidget(), d.grid);
+    EXPECT_EQ(d.grid->currentIndex(), d.model.index(0, 3));
 }
 
 TEST(SingleForms, EscClosesAModalDialog) {
