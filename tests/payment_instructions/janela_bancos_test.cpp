@@ -1,4 +1,5 @@
 #include "../framework/modal.h"
+#include "janela_instrucao.h"
 #include "framework/guard.h"
 #include "payables/core/titulo_pagar.h"
 #include "payment_instructions/core/instrucoes_titulo.h"
@@ -22,40 +23,7 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 // Title 1: 12.500,00 of supplier 101; the demo's paying banks send electronic files.
-class JanelaBancos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        database.open(tdb.settings());
-        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
-        dadosTitulo = std::make_unique<titulos::TituloPagarDados>(database);
-        dadosTitulo->abre(1);
-        instrucoesTitulo = std::make_unique<InstrucoesTitulo>(*dadosTitulo);
-        instrucoesTitulo->abre();
-    }
-    std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
-    db::Query &linha() { return *instrucoesTitulo->Q_Titulo_Modalidade; }
-    void set(const char *campo, const QVariant &v) { linha().fieldByName(S(campo)).setValue(v); }
-    QString valor(const char *campo) { return linha().fieldByName(S(campo)).asString(); }
-    void banco(TF_Titulo_Pagar_Detalhe_Modalidade &w, int codigo) {
-        set("CODIGO_BANCO_MODALIDADE", codigo);
-        w.DBEdit2Exit();
-    }
-    // The mode picked from the bank's own list, as the user picks it.
-    void escolhe(TF_Titulo_Pagar_Detalhe_Modalidade &w, int banco, const char *leiaute, const char *modo) {
-        QComboBox *c = w.comboDeModos(banco, S(leiaute));
-        ASSERT_NE(c, nullptr) << banco;
-        const int i = c->findData(S(modo));
-        ASSERT_GE(i, 0) << banco << " " << modo;
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<titulos::TituloPagarDados> dadosTitulo;
-    std::unique_ptr<InstrucoesTitulo> instrucoesTitulo;
-};
+class JanelaBancos : public test::JanelaInstrucao {};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "../framework/modal.h"
+#include "janela_instrucao.h"
 #include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -35,34 +36,14 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 const char *const kBoleto = "34198166600000123451091234567800012345678001";
 
 // Title 1 of supplier 101; the window edits a new instruction row.
-class JanelaFamilias : public ::testing::Test {
+class JanelaFamilias : public test::JanelaInstrucao {
 protected:
     void SetUp() override {
         tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (91, 'Boleto Itaú', 341, 1), (92, 'Boleto Itaú avulso', 341, 0),"
                   " (93, 'Boleto Bradesco', 237, 0);"
                   "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ'),"
                   " (8, '1007', 'Contribuinte individual - mensal')");
-        database.open(tdb.settings());
-        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
-        dadosTitulo = std::make_unique<titulos::TituloPagarDados>(database);
-        dadosTitulo->abre(1);
-        instrucoesTitulo = std::make_unique<InstrucoesTitulo>(*dadosTitulo);
-        instrucoesTitulo->abre();
-    }
-    db::Query &linha() { return *instrucoesTitulo->Q_Titulo_Modalidade; }
-    void set(const char *campo, const QVariant &v) { linha().fieldByName(S(campo)).setValue(v); }
-    QString valor(const char *campo) { return linha().fieldByName(S(campo)).asString(); }
-    void banco(TF_Titulo_Pagar_Detalhe_Modalidade &w, int codigo) {
-        set("CODIGO_BANCO_MODALIDADE", codigo);
-        w.DBEdit2Exit();
-    }
-    void escolhe(TF_Titulo_Pagar_Detalhe_Modalidade &w, int banco, const char *leiaute, const char *modo) {
-        QComboBox *c = w.comboDeModos(banco, S(leiaute));
-        ASSERT_NE(c, nullptr) << banco;
-        const int i = c->findData(S(modo));
-        ASSERT_GE(i, 0) << banco << " " << modo;
-        c->setCurrentIndex(i);
-        emit c->activated(i);
+        JanelaInstrucao::SetUp();
     }
     static void f3(QWidget *campo) {
         QShortcut *atalho = nullptr;
@@ -99,11 +80,6 @@ protected:
         });
     }
 
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<titulos::TituloPagarDados> dadosTitulo;
-    std::unique_ptr<InstrucoesTitulo> instrucoesTitulo;
     int rodou = 0; // the steps inside the window ran to their end
 };
 

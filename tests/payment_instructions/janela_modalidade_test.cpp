@@ -1,4 +1,5 @@
 #include "../framework/modal.h"
+#include "janela_instrucao.h"
 #include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "payables/core/titulo_pagar.h"
@@ -32,7 +33,7 @@ namespace {
 QString S(const char *s) { return QString::fromUtf8(s); }
 
 // Title 1: 12.500,00 of supplier 101 (a valid CNPJ), nothing paid yet.
-class JanelaModalidade : public ::testing::Test {
+class JanelaModalidade : public test::JanelaInstrucao {
 protected:
     void SetUp() override {
         // every paying bank sends electronic files; 275 does not
@@ -43,29 +44,8 @@ protected:
                   " (756, 'SICOOB', 'PAGFOR', 'R')"
                   " ON CONFLICT (codigo_banco) DO UPDATE SET nome = excluded.nome, leiaute_pagfor = excluded.leiaute_pagfor,"
                   " remessa_pagamento_eletronico = excluded.remessa_pagamento_eletronico;");
-        database.open(tdb.settings());
-        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
-        dadosTitulo = std::make_unique<titulos::TituloPagarDados>(database);
-        dadosTitulo->abre(1);
-        instrucoesTitulo = std::make_unique<InstrucoesTitulo>(*dadosTitulo);
-        instrucoesTitulo->abre();
+        JanelaInstrucao::SetUp();
     }
-    std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
-    db::Query &linha() { return *instrucoes().Q_Titulo_Modalidade; }
-    titulos::TituloPagarDados &titulo() { return *dadosTitulo; }
-    InstrucoesTitulo &instrucoes() { return *instrucoesTitulo; }
-    void set(const char *campo, const QVariant &v) { linha().fieldByName(S(campo)).setValue(v); }
-    // The paying bank typed and left, as the user does.
-    void banco(TF_Titulo_Pagar_Detalhe_Modalidade &w, int codigo) {
-        set("CODIGO_BANCO_MODALIDADE", codigo);
-        w.DBEdit2Exit();
-    }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<titulos::TituloPagarDados> dadosTitulo;
-    std::unique_ptr<InstrucoesTitulo> instrucoesTitulo;
 };
 
 } // namespace
