@@ -150,3 +150,35 @@ CREATE VIEW valto_fin.v_titulo_pagar AS
 
 -- 0: the employee sees in the payable-title list only the titles he created.
 ALTER TABLE valto_rh.funcionario ADD COLUMN IF NOT EXISTS visualizar_titulo_pagar numeric(1) DEFAULT 1;
+
+-- VALTO.FORMATA_RG_INSCRICAO: a company's state registration in its state's
+-- usual mask. A person's document, a text that is not a number ("ISENTO"), a
+-- state without a mask here or a number of another length comes back as stored.
+CREATE FUNCTION valto.formata_rg_inscricao(p_inscricao text, p_tipo_pessoa text, p_uf text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  d text := valto.so_numero(p_inscricao);
+  m text;
+  r text := '';
+  i int := 0;
+BEGIN
+  IF coalesce(p_tipo_pessoa, 'J') <> 'J' OR d IS NULL OR trim(p_inscricao) !~ '^[0-9./ -]+$' THEN
+    RETURN p_inscricao;
+  END IF;
+  m := CASE upper(trim(p_uf))
+         WHEN 'SP' THEN '999.999.999.999' WHEN 'MG' THEN '999.999.999/9999' WHEN 'PR' THEN '99999999-99'
+         WHEN 'GO' THEN '99.999.999-9'    WHEN 'MS' THEN '99.999.999-9'     WHEN 'MT' THEN '9999999999-9'
+         WHEN 'RS' THEN '999/9999999'     WHEN 'SC' THEN '999.999.999' END;
+  IF m IS NULL OR length(d) <> length(regexp_replace(m, '[^9]', '', 'g')) THEN
+    RETURN p_inscricao;
+  END IF;
+  FOR k IN 1..length(m) LOOP
+    IF substr(m, k, 1) = '9' THEN
+      i := i + 1;
+      r := r || substr(d, i, 1);
+    ELSE
+      r := r || substr(m, k, 1);
+    END IF;
+  END LOOP;
+  RETURN r;
+END $$;

@@ -163,7 +163,9 @@ QString sqlEmpresa() {
              "  coalesce(E.CIDADE, '') || '-' || coalesce(E.CEP, '') AS ENDERECO, E.CIDADE,\n"
              "  coalesce(E.CIDADE, '') || ' - ' || coalesce(E.UF, '') AS CIDADE_UF, E.FONE AS FAX, E.CGC, E.INSCRICAO_ESTADUAL,\n"
              "  CASE WHEN coalesce(E.TIPO_PESSOA, 'J') = 'J' THEN VALTO.FORMATA_CNPJ(E.CGC) ELSE VALTO.FORMATA_CPF(E.CGC) END\n"
-             "    AS CGC_FORMATADO\n"
+             "    AS CGC_FORMATADO,\n"
+             "  VALTO.FORMATA_RG_INSCRICAO(E.INSCRICAO_ESTADUAL, coalesce(E.TIPO_PESSOA, 'J'), E.UF)\n"
+             "    AS INSCRICAO_ESTADUAL_FORMATADO\n"
              "FROM VALTO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :EMPRESA::numeric");
 }
 
@@ -355,8 +357,8 @@ std::optional<QString> RecibosPagar::abre() {
             if (!chaves.count(l.chave)) continue;
             if (l.origem == QLatin1Char('P') && l.estornado) continue;
             pago += l.valor;
-            const QString tipo = l.origem == QLatin1Char('O') ? l.tipoDescricao : l.tipoDescricao;
-            formas << exato(S("Tipo: ") + tipo, 30) + exato(S("Documento: ") + l.documento, 35) +
+            // a complement's line carries its occurrence's description
+            formas << exato(S("Tipo: ") + l.tipoDescricao, 30) + exato(S("Documento: ") + l.documento, 35) +
                           S("Data: ") + l.data.toString(S("dd/MM/yyyy")) + S("  Valor : ") + br(l.valor);
         }
         // payments of the date (layouts C and D)
@@ -526,7 +528,7 @@ void RecibosPagar::monta() {
     const bool porData = layout_ == LayoutRecibo::C || layout_ == LayoutRecibo::D;
     const bool layoutF = layout_ == LayoutRecibo::F;
     const QString campoValor = porData ? S("VALOR_RECIBO") : S("VALOR_PAGO");
-    const QString ie = layoutF ? d.empresaTexto("INSCRICAO_ESTADUAL") : d.empresaTexto("INSCRICAO_ESTADUAL");
+    const QString ie = layoutF ? d.empresaTexto("INSCRICAO_ESTADUAL_FORMATADO") : d.empresaTexto("INSCRICAO_ESTADUAL");
     const QString cnpj = layoutF ? d.empresaTexto("CGC_FORMATADO") : d.empresaTexto("CGC");
     const QString cidadeData = layoutF ? d.empresaTexto("CIDADE_UF") : cidadeFirma;
     const LayoutRecibo layout = layout_;
@@ -571,7 +573,7 @@ void RecibosPagar::monta() {
                 b.add(report::memo(QRectF(25, y, 172, 5), S("OBSERVACAO"))).size(8.5);
                 y += 6;
             }
-            if (porData && layout == LayoutRecibo::C) {
+            if (layout == LayoutRecibo::C) {
                 b.add(report::text(QRectF(0, y, 197, 5), S("Através das formas de pagamento:"))).size(8.5).setBold();
                 y += 5;
                 b.add(report::memo(QRectF(0, y, 197, 4), S("DESCRICOES"))).size(8);
@@ -582,9 +584,6 @@ void RecibosPagar::monta() {
                 y += 6;
             }
             if (cabecalhoSo) return y;
-        }
-        if (layout == LayoutRecibo::D && rodapeSo) {
-            // the group footer of layout D
         }
         b.add(report::memo(QRectF(0, y, 197, 5), S("FECHAMENTO"))).size(8);
         y += 6;

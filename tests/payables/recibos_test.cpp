@@ -130,6 +130,37 @@ TEST_F(Recibos, LayoutFListaAsFormasEOFechamentoCurtoDoAberto) {
     EXPECT_TRUE(t.contains(S("CNPJ 12.345.678/0001-95")));
 }
 
+TEST_F(Recibos, LayoutFMostraAInscricaoEstadualFormatada) {
+    tdb.admin("UPDATE valto_fis.empresa SET inscricao_estadual = '281234567', uf = 'MS' WHERE codigo_empresa = 1");
+    seleciona({902, 903});
+    EXPECT_TRUE(imprime(LayoutRecibo::F).contains(S("Inscrição Estadual 28.123.456-7")));
+    EXPECT_TRUE(imprime(LayoutRecibo::B).contains(S("Inscr. Est. 281234567")));
+}
+
+TEST_F(Recibos, InscricaoEstadualPelaMascaraDoEstado) {
+    struct Caso {
+        const char *inscricao, *tipoPessoa, *uf, *esperado;
+    };
+    const Caso casos[] = {
+        {"110042490114", "J", "SP", "110.042.490.114"},
+        {"0623079040081", "J", "mg", "062.307.904/0081"},
+        {"12.345678-90", "J", "PR", "12345678-90"},
+        {"13.105.286-0", "J", "MT", "13.105.286-0"}, // nine digits: MT's mask takes eleven
+        {"ISENTO", "J", "SP", "ISENTO"},
+        {"110042490114", "F", "SP", "110042490114"},
+        {"110042490114", "J", "AC", "110042490114"},
+        {"110042490114", nullptr, "SP", "110.042.490.114"},
+    };
+    for (const Caso &c : casos) {
+        const QVariant v = database.exec(S("SELECT valto.formata_rg_inscricao(:i, :t, :u)"),
+                                         {{S("i"), S(c.inscricao)},
+                                          {S("t"), c.tipoPessoa ? QVariant(S(c.tipoPessoa)) : QVariant()},
+                                          {S("u"), S(c.uf)}})
+                               .value(0, 0);
+        EXPECT_EQ(db::variantToString(v), S(c.esperado)) << c.inscricao << " " << c.uf;
+    }
+}
+
 TEST_F(Recibos, LayoutCTresFrases) {
     const struct {
         int chave;
