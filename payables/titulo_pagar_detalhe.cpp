@@ -1,6 +1,7 @@
 #include "titulo_pagar_detalhe.h"
 #include "titulo_pagar_detalhe_custo.h"
 
+#include "framework/controls.h"
 #include "framework/core/routines.h"
 #include "framework/core/sqlroutines.h"
 #include "framework/dbcontrols.h"
@@ -271,8 +272,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     b_modifica->setText(S("M&odifica"));
     b_exclui = busca(tabDistribuicao, "b_exclui");
     b_exclui->setText(S("E&xclui"));
-    b_parcela = busca(ToolBar1, "b_parcela");
-    b_parcela->setText(S("G&erar Parcelas"));
+    b_parcela = addToolButton(ToolBar1, S("b_parcela"), S("G&erar Parcelas"), QString());
     for (QToolButton *b : {b_adiciona, b_modifica, b_exclui}) botoes->addWidget(b);
     botoes->addStretch(1);
     dist->addLayout(botoes);

@@ -23,15 +23,36 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
 
 namespace valto::ui {
 
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
+
+// What the instruction grid shows of each instruction.
+const std::vector<std::pair<const char *, const char *>> &colunasInstrucao() {
+    static const std::vector<std::pair<const char *, const char *>> c = {
+        {"VALOR", "Valor"},
+        {"MODALIDADE_PAGAMENTO", "Modalidade"},
+        {"RAZAO_SOCIAL_FAVORECIDO", "Favorecido"},
+        {"CNPJ_CPF_FAVORECIDO", "CPF/CNPJ"},
+        {"CODIGO_BANCO_MODALIDADE", "Banco Pagador"},
+        {"DESCRICAO_MODALIDADE", "Descrição Modalidade"},
+        {"CODIGO_BARRA_BOLETO", "Código de Barras"},
+        {"CODIGO_BANCO_FORNECEDOR", "Banco"},
+        {"CODIGO_AGENCIA_FORNECEDOR", "Agência"},
+        {"CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"},
+        {"CHAVE_PIX", "Chave PIX"}};
+    return c;
+}
 
 // A grid's popup item that runs `acao`; with `botao` only while that button is enabled.
 QAction *itemPopup(QWidget *grade, const char *texto, const QKeySequence &tecla, QToolButton *botao,
@@ -81,6 +102,8 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
         DBGrid3->setReadOnly(true);
         DBGrid3->setDataset(Q_Titulo_Modalidade);
         lay->addWidget(DBGrid3, 1);
+        for (const auto &[campo, rotulo] : colunasInstrucao())
+            Q_Titulo_Modalidade->fieldSetup(S(campo)).displayLabel = S(rotulo);
     }
     Q_Total_Modalidade = new db::Query(&dados_.database(), this);
     Q_Total_Modalidade->setObjectName(S("Q_Total_Modalidade"));
@@ -93,6 +116,11 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
           "          WHERE P.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE)), 0) AS VALOR_MODALIDADE_BAIXADA\n"
           "  FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave"));
     Instrucoes->aposAbrir = [this](modalidades::InstrucoesTitulo &i) {
+        // the row holds every column of the instruction; the grid shows a summary
+        QSet<QString> mostradas;
+        for (const auto &c : colunasInstrucao()) mostradas.insert(S(c.first));
+        for (const QString &campo : i.Q_Titulo_Modalidade->fieldNames())
+            DBGrid3->setFieldHidden(campo, !mostradas.contains(campo.toUpper()));
         SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado);
         const bool linhas = i.Q_Titulo_Modalidade->active() && !i.Q_Titulo_Modalidade->isEmpty();
         SpeedButton2->setEnabled(AtivaOuDesativa && linhas);
