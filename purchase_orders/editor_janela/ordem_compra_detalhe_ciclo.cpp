@@ -75,7 +75,9 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     h->addWidget(DBTextValidade);
     LbCar = new QLabel(S("CAR"), quadro);
     LbCar->setObjectName(QStringLiteral("LbCar"));
-    DBCar = edit(quadro, "DBCar", 160, true);
+    DBCar = edit(quadro, "DBCar", 0, true);
+    // a whole rural-register number (state, town and 32 characters) shows
+    DBCar->setFixedWidth(DBCar->fontMetrics().horizontalAdvance(QString(43, QLatin1Char('0'))) + 12);
     h->addWidget(LbCar);
     h->addWidget(DBCar);
 
