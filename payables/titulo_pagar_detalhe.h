@@ -224,7 +224,16 @@ public:
     db::Query *Q_ConversaoOrigem, *Q_ConversaoDestino, *Q_NotaEntrada;
     DbGrid *DBGridOrigem, *DBGridDestino, *DBGridNotaEntrada;
     QToolButton *B_AnexosNotaEntrada, *SpeedButton6;
+    // An advance title's compensation on the same tab: its totals and the
+    // titles settled with it.
+    QGroupBox *gbNotaEntrada, *gbTipoBaixa;
+    QWidget *p_Total;
+    QLabel *DBTextValorAdiantamento, *DBTextCompensado, *DBTextResarcido, *DBTextSaldo;
+    db::Query *Q_Total, *Q_TipoBaixa;
+    DbGrid *DBGridTipoBaixa;
     void abreConversao();
+    // Q_Total for the title, and the tab laid out for its origin.
+    void abreTotal();
     void abreNotaEntrada();
     void B_AnexosNotaEntradaClick();
     void SpeedButton6Click();

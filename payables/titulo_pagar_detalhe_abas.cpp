@@ -226,6 +226,7 @@ void TF_Titulo_Pagar_Detalhe::abasAoMostrar() {
     Anexos->abre();
     abreHistorico();
     abreConversao();
+    abreTotal();
     abreNotaEntrada();
     abreConsultas();
 }

@@ -1,4 +1,5 @@
-// The title editor's conversion and entry-invoice tabs.
+// The title editor's conversion and entry-invoice tabs; on an advance title
+// the latter shows what compensated the advance.
 
 #include "titulo_pagar_detalhe.h"
 #include "titulo_pagar_detalhe_anexos.h"
@@ -7,12 +8,15 @@
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "payables/core/consultas_titulo.h"
 #include "platform/db/values.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBrush>
 #include <QFont>
+#include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabWidget>
@@ -92,12 +96,16 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     tabNotaEntrada = new QWidget(PageControl1);
     tabNotaEntrada->setObjectName(S("tabNotaEntrada"));
     PageControl1->addTab(tabNotaEntrada, S("Nota Entrada"));
-    auto *nota = new QVBoxLayout(tabNotaEntrada);
+    auto *aba = new QVBoxLayout(tabNotaEntrada);
+    gbNotaEntrada = new QGroupBox(S("Notas de Entrada"), tabNotaEntrada);
+    gbNotaEntrada->setObjectName(S("gbNotaEntrada"));
+    aba->addWidget(gbNotaEntrada, 1);
+    auto *nota = new QVBoxLayout(gbNotaEntrada);
     auto *botoes = new QHBoxLayout;
-    B_AnexosNotaEntrada = new QToolButton(tabNotaEntrada);
+    B_AnexosNotaEntrada = new QToolButton(gbNotaEntrada);
     B_AnexosNotaEntrada->setObjectName(S("B_AnexosNotaEntrada"));
     B_AnexosNotaEntrada->setText(S(" &Anexos"));
-    SpeedButton6 = new QToolButton(tabNotaEntrada);
+    SpeedButton6 = new QToolButton(gbNotaEntrada);
     SpeedButton6->setObjectName(S("SpeedButton6"));
     SpeedButton6->setText(S("&Vencimentos"));
     botoes->addWidget(B_AnexosNotaEntrada);
@@ -131,7 +139,7 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     for (const char *c : {"VALOR_TOTAL", "VALOR_PAGO", "ADIANTAMENTO"}) Q_NotaEntrada->fieldSetup(S(c)).displayFormat = S(",0.00");
     Q_NotaEntrada->fieldSetup(S("DATA_EMISSAO")).displayFormat = S("dd/mm/yyyy");
     Q_NotaEntrada->afterOpen = [this](db::Query &q) { B_AnexosNotaEntrada->setEnabled(!q.isEmpty()); };
-    DBGridNotaEntrada = new DbGrid(tabNotaEntrada);
+    DBGridNotaEntrada = new DbGrid(gbNotaEntrada);
     DBGridNotaEntrada->setObjectName(S("DBGridNotaEntrada"));
     DBGridNotaEntrada->setReadOnly(true);
     DBGridNotaEntrada->setDataset(Q_NotaEntrada);
@@ -148,6 +156,78 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     connect(DBGridNotaEntrada, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (B_ModificaAnexos->isEnabled()) B_ModificaAnexosClick();
             }));
+
+    gbTipoBaixa = new QGroupBox(S("Títulos Baixados com o Adiantamento"), tabNotaEntrada);
+    gbTipoBaixa->setObjectName(S("gbTipoBaixa"));
+    aba->addWidget(gbTipoBaixa, 1);
+    Q_TipoBaixa = new db::Query(&dados_.database(), this);
+    Q_TipoBaixa->setObjectName(S("Q_TipoBaixa"));
+    Q_TipoBaixa->setSql(titulos::sqlTipoBaixa());
+    const struct {
+        const char *campo, *rotulo;
+    } baixas[] = {{"FORNECEDOR", "Fornecedor"}, {"NUMERO_TITULO", "Número Título"}, {"DATA_BAIXA", "Data Baixa"},
+                  {"VALOR_PAGO", "Valor Pago"}};
+    for (const auto &c : baixas) Q_TipoBaixa->fieldSetup(S(c.campo)).displayLabel = S(c.rotulo);
+    Q_TipoBaixa->fieldSetup(S("VALOR_PAGO")).displayFormat = S(",0.00");
+    Q_TipoBaixa->fieldSetup(S("DATA_BAIXA")).displayFormat = S("dd/mm/yyyy");
+    DBGridTipoBaixa = new DbGrid(gbTipoBaixa);
+    DBGridTipoBaixa->setObjectName(S("DBGridTipoBaixa"));
+    DBGridTipoBaixa->setReadOnly(true);
+    DBGridTipoBaixa->setDataset(Q_TipoBaixa);
+    (new QVBoxLayout(gbTipoBaixa))->addWidget(DBGridTipoBaixa);
+
+    Q_Total = new db::Query(&dados_.database(), this);
+    Q_Total->setObjectName(S("Q_Total"));
+    Q_Total->setSql(titulos::sqlTotalAdiantamento());
+    auto *total = new QFrame(tabNotaEntrada);
+    total->setObjectName(S("p_Total"));
+    total->setFrameShape(QFrame::StyledPanel);
+    p_Total = total;
+    auto *totais = new QHBoxLayout(p_Total);
+    const auto valor = [&](const char *nome, const char *rotulo, const char *campo) {
+        Q_Total->fieldSetup(S(campo)).displayFormat = S("##,###,##0.00");
+        auto *l = new QLabel(p_Total);
+        l->setObjectName(S(nome));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(110);
+        totais->addWidget(new QLabel(S(rotulo), p_Total));
+        totais->addWidget(l);
+        totais->addSpacing(16);
+        return l;
+    };
+    DBTextValorAdiantamento = valor("DBTextValorAdiantamento", "Valor Adiantamento", "VALOR_ADIANTAMENTO");
+    DBTextCompensado = valor("DBTextCompensado", "Total Compensado", "T_COMPENSADO");
+    DBTextResarcido = valor("DBTextResarcido", "Total Ressarcido", "T_RESARCIDO");
+    DBTextSaldo = valor("DBTextSaldo", "Saldo", "SALDO");
+    totais->addStretch(1);
+    aba->addWidget(p_Total);
+    Q_Total->afterOpen = [this](db::Query &q) {
+        const std::pair<QLabel *, const char *> campos[] = {{DBTextValorAdiantamento, "VALOR_ADIANTAMENTO"},
+                                                            {DBTextCompensado, "T_COMPENSADO"},
+                                                            {DBTextResarcido, "T_RESARCIDO"},
+                                                            {DBTextSaldo, "SALDO"}};
+        for (const auto &[l, c] : campos) l->setText(q.isEmpty() ? QString() : q.fieldByName(S(c)).displayText());
+    };
+}
+
+void TF_Titulo_Pagar_Detalhe::abreTotal() {
+    Q_Total->close();
+    Q_Total->paramByName(S("CHAVE")).setValue(dados_.chave());
+    Q_Total->open();
+    // every showing sets both ways: the same editor shows titles of any origin
+    const titulos::AbaNotaEntrada a = titulos::abaNotaEntrada(MainTable->fieldByName(S("ORIGEM")).asString());
+    p_Total->setVisible(a.compensacao);
+    gbTipoBaixa->setVisible(a.compensacao);
+    auto *aba = static_cast<QBoxLayout *>(tabNotaEntrada->layout());
+    if (a.alturaNotaEntrada > 0) {
+        gbNotaEntrada->setFixedHeight(a.alturaNotaEntrada);
+        aba->setStretchFactor(gbNotaEntrada, 0);
+    } else {
+        gbNotaEntrada->setMinimumHeight(0);
+        gbNotaEntrada->setMaximumHeight(QWIDGETSIZE_MAX);
+        aba->setStretchFactor(gbNotaEntrada, 1);
+    }
+    PageControl1->setTabText(PageControl1->indexOf(tabNotaEntrada), a.legenda);
 }
 
 void TF_Titulo_Pagar_Detalhe::abreConversao() {
@@ -166,6 +246,9 @@ void TF_Titulo_Pagar_Detalhe::abreNotaEntrada() {
     Q_NotaEntrada->close();
     Q_NotaEntrada->paramByName(S("SEQUENCIAL_TITULO_PAGAR")).setValue(dados_.chave());
     Q_NotaEntrada->open();
+    Q_TipoBaixa->close();
+    Q_TipoBaixa->paramByName(S("chave")).setValue(dados_.chave());
+    Q_TipoBaixa->open();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_AnexosNotaEntradaClick() {

@@ -56,3 +56,16 @@ CREATE TABLE valto_ger.pagamento_fatura_wf (
   data_criacao             timestamp(0) DEFAULT sysdate()
 );
 CREATE INDEX ON valto_ger.pagamento_fatura_wf (sequencial_titulo_pagar);
+
+-- A receivable title issued to refund (part of) an advance title.
+CREATE SEQUENCE valto_fin.sq_titulo_receber START 1000;
+CREATE TABLE valto_fin.titulo_receber (
+  sequencial_titulo_receber       numeric(12) PRIMARY KEY,
+  codigo_cliente                  numeric(10) REFERENCES valto_fin.cliente,
+  numero_titulo                   varchar(30),
+  data_emissao                    timestamp(0) NOT NULL,
+  data_vencimento                 timestamp(0),
+  valor                           numeric NOT NULL DEFAULT 0,
+  sequencial_titulo_adiantamento  numeric(12) REFERENCES valto_fin.titulo_pagar
+);
+CREATE INDEX ON valto_fin.titulo_receber (sequencial_titulo_adiantamento);

@@ -19,6 +19,45 @@ QString sqlTitulosAdiantamento() {
         "ORDER BY P.DATA_PAGAMENTO, P.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO");
 }
 
+QString sqlTipoBaixa() {
+    return QStringLiteral(
+        "/*PRG #4044*/ SELECT F.RAZAO_SOCIAL AS FORNECEDOR, T.NUMERO_TITULO, T.DATA_BAIXA, P.VALOR_PAGO\n"
+        "FROM VALTO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO P\n"
+        "JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = P.SEQUENCIAL_TITULO_PAGAR\n"
+        "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
+        "WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = :chave\n"
+        "ORDER BY T.DATA_BAIXA NULLS LAST, P.DATA_PAGAMENTO, P.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO");
+}
+
+QString sqlAbatimentoOcorrencias() {
+    return QStringLiteral(
+        "SELECT coalesce(sum(H.COMPLEMENTO::numeric), 0) FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
+        "  JOIN VALTO_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
+        " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave AND O.TIPO_COMPLEMENTO = 'N' AND O.CAMPO_MODIFICACAO = 'A'\n"
+        "   AND O.TIPO_MODIFICACAO = 'A' AND O.ATUALIZA_TITULO = 1");
+}
+
+QString sqlTotalAdiantamento() {
+    // the occurrences' rebate under the name its fragment binds
+    QString ocorrencias = sqlAbatimentoOcorrencias();
+    ocorrencias.replace(QStringLiteral(":chave"), QStringLiteral("A.SEQUENCIAL_TITULO_PAGAR"));
+    return QStringLiteral(
+               "/*PRG #4044*/ SELECT VALOR_ADIANTAMENTO, T_COMPENSADO, T_RESARCIDO,\n"
+               "  VALOR_ADIANTAMENTO - T_COMPENSADO - T_RESARCIDO AS SALDO\n"
+               "FROM (SELECT coalesce(A.VALOR, 0) AS VALOR_ADIANTAMENTO,\n"
+               "  (SELECT coalesce(sum(PF.VALOR_LIQUIDO), 0) FROM VALTO_FIN.PAGAMENTO_FATURA PF\n"
+               "    WHERE PF.SEQUENCIAL_TITULO_PAGAR = A.SEQUENCIAL_TITULO_PAGAR AND PF.SITUACAO = 'A')\n"
+               "  + (") +
+           ocorrencias +
+           QStringLiteral(
+               ")\n"
+               "  + (SELECT coalesce(sum(P.VALOR_PAGO), 0) FROM VALTO_FIN.PAGAMENTO_TIT_COM_ADIANTAMENTO P\n"
+               "      WHERE P.SEQUENCIAL_TITULO_ADIANTAMENTO = A.SEQUENCIAL_TITULO_PAGAR) AS T_COMPENSADO,\n"
+               "  (SELECT coalesce(sum(R.VALOR), 0) FROM VALTO_FIN.TITULO_RECEBER R\n"
+               "    WHERE R.SEQUENCIAL_TITULO_ADIANTAMENTO = A.SEQUENCIAL_TITULO_PAGAR) AS T_RESARCIDO\n"
+               "  FROM VALTO_FIN.TITULO_PAGAR A WHERE A.SEQUENCIAL_TITULO_PAGAR = :CHAVE) X");
+}
+
 QString sqlHistoricoCancelamento() {
     return QStringLiteral(
         "/*PRG #4044*/ SELECT H.DATA_CANCELAMENTO, H.USUARIO, H.DATA_BAIXA, H.VALOR, H.MOTIVO\n"

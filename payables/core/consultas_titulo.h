@@ -12,6 +12,16 @@ namespace valto::titulos {
 
 // Q_TitulosAdiantamento: parameter `chave` (the advance title).
 QString sqlTitulosAdiantamento();
+// Q_TipoBaixa: parameter `chave` (the advance title); the titles settled with it,
+// oldest settlement first.
+QString sqlTipoBaixa();
+// Q_Total: parameter `CHAVE`; one row for the title: VALOR_ADIANTAMENTO,
+// T_COMPENSADO (invoice settlements, rebate occurrences and titles settled
+// with the advance), T_RESARCIDO (receivable titles refunding it) and SALDO.
+QString sqlTotalAdiantamento();
+// The rebate the title's occurrences carry, for parameter `chave`: what the
+// title's ABATIMENTO follows and what compensates an advance.
+QString sqlAbatimentoOcorrencias();
 // Q_HistoricoCancelamento: parameter `chave`; newest first.
 QString sqlHistoricoCancelamento();
 // Q_HistoricoAprovacao: parameter `chave`; the creation first.

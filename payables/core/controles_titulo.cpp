@@ -104,6 +104,14 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
     return h;
 }
 
+AbaNotaEntrada abaNotaEntrada(const QString &origem) {
+    AbaNotaEntrada a;
+    a.compensacao = origem == QLatin1String("A");
+    a.legenda = a.compensacao ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada");
+    a.alturaNotaEntrada = a.compensacao ? 132 : 0;
+    return a;
+}
+
 HabilitacaoCusto habilitacaoLinhaCusto(const SituacaoLinhaCusto &s) {
     using K = ControleCusto;
     HabilitacaoCusto h;

@@ -40,6 +40,17 @@ using Habilitacao = std::map<Controle, bool>;
 
 Habilitacao habilitacaoEditor(const SituacaoEditor &s);
 
+// The tab "Nota Entrada": an advance title shows its compensation totals and
+// the titles settled with it under its entry invoices; any other title only
+// its entry invoices, over the whole tab.
+struct AbaNotaEntrada {
+    bool compensacao = false;   // p_Total and gbTipoBaixa shown
+    QString legenda;            // the tab's caption
+    int alturaNotaEntrada = 0;  // gbNotaEntrada's height; 0: it fills the tab
+};
+
+AbaNotaEntrada abaNotaEntrada(const QString &origem);
+
 // The cost-row dialog's controls under the same policy: the commitment and
 // cost object (edit and search each), the ordinary chart's account label and
 // the accounting-history panel.

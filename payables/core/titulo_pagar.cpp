@@ -2,6 +2,7 @@
 
 #include "framework/core/permissoes.h"
 #include "framework/core/routines.h"
+#include "consultas_titulo.h"
 #include "origem_titulo.h"
 #include "platform/core/clock.h"
 #include "platform/db/transaction.h"
@@ -416,12 +417,7 @@ void TituloPagarDados::validaAntesDeGravar() {
     }
     // 9: the rebate follows the title's occurrences
     {
-        const Decimal abatimento = decimal(database_.scalar(
-            S("SELECT coalesce(sum(H.COMPLEMENTO::numeric), 0) FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
-              "  JOIN VALTO_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
-              " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave AND O.TIPO_COMPLEMENTO = 'N' AND O.CAMPO_MODIFICACAO = 'A'\n"
-              "   AND O.TIPO_MODIFICACAO = 'A' AND O.ATUALIZA_TITULO = 1"),
-            chaveParam(chaveTitulo)));
+        const Decimal abatimento = decimal(database_.scalar(sqlAbatimentoOcorrencias(), chaveParam(chaveTitulo)));
         if (f("ABATIMENTO").isNull() || f("ABATIMENTO").asDecimal() != abatimento)
             f("ABATIMENTO").setAsDecimal(abatimento);
     }

@@ -147,7 +147,9 @@ TEST_F(ConsultasEditor, AbasSomenteLeituraComSuasLinhas) {
             EXPECT_FALSE(g->model()->flags(g->model()->index(0, 1)) & Qt::ItemIsEditable);
         }
     });
-    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.pagamento_tit_com_adiantamento"), "3");
+    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.pagamento_tit_com_adiantamento"
+                              " WHERE sequencial_titulo_adiantamento IN (7000, 7002)"),
+              "3");
 }
 
 TEST_F(ConsultasEditor, AbasOcultasSemLinhasOuComUmNivelDeAprovacao) {

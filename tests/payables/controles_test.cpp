@@ -85,6 +85,28 @@ TEST(ControlesTitulo, DireitosEConfiguracao) {
     for (C c : {C::Origem, C::Fornecedor, C::Novo, C::Valor}) EXPECT_FALSE(h.at(c)) << int(c);
 }
 
+// The tab "Nota Entrada" by the title's origin: an advance's compensation
+// under its invoices, every other origin the invoices alone.
+TEST(ControlesTitulo, AbaNotaEntradaPorOrigem) {
+    struct Caso {
+        const char *origem;
+        bool compensacao;
+        const char *legenda;
+        int altura;
+    };
+    const Caso casos[] = {
+        {"A", true, "Compensação", 132},   {"M", false, "Nota Entrada", 0}, {"T", false, "Nota Entrada", 0},
+        {"D", false, "Nota Entrada", 0},   {"P", false, "Nota Entrada", 0}, {"", false, "Nota Entrada", 0},
+        {"a", false, "Nota Entrada", 0},
+    };
+    for (const Caso &c : casos) {
+        const AbaNotaEntrada a = abaNotaEntrada(QString::fromUtf8(c.origem));
+        EXPECT_EQ(a.compensacao, c.compensacao) << c.origem;
+        EXPECT_EQ(a.legenda, QString::fromUtf8(c.legenda)) << c.origem;
+        EXPECT_EQ(a.alturaNotaEntrada, c.altura) << c.origem;
+    }
+}
+
 // The cost-row dialog: row from the advance, the unified chart's account and
 // the accounting parameter of the history panel.
 TEST(ControlesTitulo, LinhaDeCusto) {
