@@ -12,6 +12,8 @@
 #include "platform/db/values.h"
 #include "platform/report/report.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QBrush>
 #include <QFrame>
@@ -298,7 +300,19 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         soma.add(text({0, y, 40, 5}, S("Liquidado ") + tot.legendaEstrangeira)).size(7).setBold();
         soma.add(text({40, y, 30, 5}, lbLiquidadoEstrangeira->text())).size(7).right();
         y += 5;
+    } else if (lbLiquidado1->isVisibleTo(this)) {
+        // a national title paid in a foreign currency: that currency's row as the tab shows it
+        soma.add(text({0, y, 40, 5}, lbLiquidado1->text())).size(7).setBold();
+        soma.add(text({40, y, 30, 5}, lbLiquidado1Valor->text())).size(7).right();
+        y += 5;
     }
+    // the second foreign currency the payments used, below the first
+    if (lbLiquidado2->isVisibleTo(this)) {
+        soma.add(text({0, y, 40, 5}, lbLiquidado2->text())).size(7).setBold();
+        soma.add(text({40, y, 30, 5}, lbLiquidado2Valor->text())).size(7).right();
+        y += 5;
+    }
+    soma.height = std::max(soma.height, y + 2);
     soma.add(text({80, 2, 30, 5}, S("Em Aberto"))).size(7).setBold();
     soma.add(text({110, 2, 30, 5}, DBText11->text())).size(7).right();
     r->pageFooter.height = 6;

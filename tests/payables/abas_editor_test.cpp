@@ -435,6 +435,14 @@ TEST_F(AbasEditor, ResumoDoHistoricoComDuasMoedasEstrangeiras) {
     ASSERT_TRUE(editor.lbLiquidado2->isVisibleTo(&editor));
     EXPECT_EQ(editor.lbLiquidado2->text(), S("Liquidado €"));
     EXPECT_EQ(editor.lbLiquidado2Valor->text(), S("100,00"));
+    // the printed history carries both foreign currencies, each under its symbol
+    {
+        const QString t = test::textoDoPdf(editor.relatorioHistorico()->layout().pdf());
+        const qsizetype dolar = t.indexOf(S("Liquidado US$")), euro = t.indexOf(S("Liquidado €"));
+        EXPECT_GE(dolar, 0) << t.toStdString();
+        EXPECT_GT(euro, dolar) << t.toStdString();
+        EXPECT_TRUE(t.mid(euro).contains(S("100,00"))) << t.toStdString();
+    }
     editor.hide();
 
     // without the setting's count and with no foreign payment, only the first foreign currency's row; the panel shrinks
