@@ -12,6 +12,7 @@
 #include "purchase_orders/editor_janela/lotes_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "settlement/core/romaneio_layout_m.h"
+#include "settlement/relatorio_acerto.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
@@ -117,9 +118,10 @@ protected:
         lista.open();
     }
 
-    // The editor on order 1009's lots page, `passo` run inside its modal loop.
-    void naOrdem(const std::function<void(ordens::TF_OrdemCompraDetalhe &, ordens::TImpressaoLoteOrdemCompra &)> &passo) {
-        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1009));
+    // The editor on an order's lots page (1009 unless told), `passo` run inside its modal loop.
+    void naOrdem(const std::function<void(ordens::TF_OrdemCompraDetalhe &, ordens::TImpressaoLoteOrdemCompra &)> &passo,
+                 qlonglong ordem = 1009) {
+        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem));
         auto janela = std::make_unique<ordens::TF_OrdemCompraDetalhe>();
         bool passou = false;
         test::whenModal([&](QDialog *) {
@@ -322,6 +324,32 @@ TEST_F(ImpressaoLoteTest, LotesDoAcertoPorSelecao) {
             EXPECT_EQ(chamadas[i].reciboUnico, i >= 2);
         }
     });
+}
+
+// The demo's contract order 1020: the statement button opens the settlement
+// window, which prints its lot in the contract layout whatever the company's
+// layout setting says.
+TEST_F(ImpressaoLoteTest, OrdemDeContratoDoDemoImprimeOAcertoDeContrato) {
+    bool abriu = false;
+    naOrdem([&](ordens::TF_OrdemCompraDetalhe &w, ordens::TImpressaoLoteOrdemCompra &p) {
+        focaLote(w, 820);
+        ASSERT_TRUE(p.SpeedButton5->isEnabled());
+        test::whenModal([&](QDialog *d) {
+            auto *f = qobject_cast<acerto::TF_OrdemCompraDetalheRelAdiantamento *>(d);
+            ASSERT_NE(f, nullptr);
+            const report::Document doc = f->documento();
+            EXPECT_EQ(doc.orientation, QPageLayout::Landscape);
+            const QString t = pdfParaTexto(doc);
+            for (const char *e : {"Ordem Compra:", "1020", "Faixa de Pesagem", "Valor Base", "Bônus/Desconto", "Negociado",
+                                  "Valor Acerto", "Linha 1", "Boi até 18@", "Boi acima de 18@", "321,0777", "1,50 %",
+                                  "Média Base:", "Valor Líquido:"})
+                EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e << "\n" << t.toStdString();
+            abriu = true;
+        });
+        p.SpeedButton5->click();
+    }, 1020);
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(sql("SELECT layout_acerto FROM valto_pec.parametros WHERE codigo_empresa = 1"), "A");
 }
 
 // The generator shows only after the billing re-login of "Visualizar Tudo";
