@@ -66,23 +66,19 @@ UPDATE valto_pec.lote_abate_preco SET valor_bonus_desconto = 1.5, tipo_valor = '
  WHERE id_lote_abate = 820 AND id_classificacao_pesagem = 12 AND id_qualidade_carcaca = 2;
 
 -- 100 @ on the November hedge, the rest on the index average of the thirty
--- days before slaughter; the base is their weighted average.
+-- days before slaughter (the order keeps no copy of the quotes, so tests may
+-- remove them); the base is their weighted average.
 INSERT INTO valto_pec.contrato_hedge_negociado_oc (id_contrato_hedge_negociado_oc, id_contrato_hedge_negociado,
   id_ordem_compra_gado, peso_utilizado) VALUES (820, 1, 1020, 100);
-INSERT INTO valto_pec.ordem_compra_gado_indicador (id_ordem_compra_gado_indicador, id_indice_preco_mp_movimento,
-  data_indicador, id_regiao_compra_materia_prima, uf, valor_macho, valor_femea, id_ordem_compra_gado)
-SELECT 820 + row_number() OVER (ORDER BY m.data), m.id_indice_preco_mp_movimento, m.data,
-       m.id_regiao_compra_materia_prima, m.uf, m.valor_macho, m.valor_femea, 1020
-  FROM valto_pec.contrato_mp_indice_preco_mp ci
-  JOIN valto_pec.indice_preco_mp_movimento m ON m.id_indice_preco_mp = ci.id_indice_preco_mp
- WHERE ci.id_contrato_mp = 1 AND m.data >= date '2026-11-11' AND m.data < date '2026-12-11';
 UPDATE valto_pec.ordem_compra_gado o
    SET peso_aplicado_contrato = 100,
        valor_base_macho = round(((x.arrobas - 100) * x.media + 100 * h.valor_arroba_liberado) / x.arrobas, 2),
        percentual_acrescimo_funrural = c.acrescimo_percentual_funrural,
        ajuste_macho_prazo = c.ajuste_preco_macho_aprazo, tipo_ajuste_macho_prazo = c.tp_ajuste_preco_macho_aprazo
   FROM (SELECT (SELECT round(sum(peso1 + peso2) / 15, 1) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 820) AS arrobas,
-               (SELECT avg(valor_macho) FROM valto_pec.ordem_compra_gado_indicador WHERE id_ordem_compra_gado = 1020) AS media) x,
+               (SELECT avg(m.valor_macho) FROM valto_pec.contrato_mp_indice_preco_mp ci
+                  JOIN valto_pec.indice_preco_mp_movimento m ON m.id_indice_preco_mp = ci.id_indice_preco_mp
+                 WHERE ci.id_contrato_mp = 1 AND m.data >= date '2026-11-11' AND m.data < date '2026-12-11') AS media) x,
        valto_pec.contrato_hedge_negociado h, valto_pec.contrato_mp c
  WHERE o.id_ordem_compra_gado = 1020 AND h.id_contrato_hedge_negociado = 1 AND c.id_contrato_mp = 1;
 

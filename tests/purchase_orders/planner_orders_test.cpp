@@ -298,8 +298,10 @@ TEST_F(PlannerOrdensTest, MostraAsOrdensDaLinhaNosDiasComACorDaSituacao) {
         QColor cor;
     };
     auto confere = [&](const std::vector<Esperada> &esperadas, const char *oque) {
+        // only the demo orders this test is written about (1001-1010, 2001-2006); other demo files add their own
         std::vector<qlonglong> ids;
-        for (const auto &it : planner.items()) ids.push_back(it.id);
+        for (const auto &it : planner.items())
+            if ((it.id >= 1001 && it.id <= 1010) || (it.id >= 2001 && it.id <= 2006)) ids.push_back(it.id);
         std::vector<qlonglong> esperados;
         for (const auto &e : esperadas) esperados.push_back(e.id);
         std::sort(ids.begin(), ids.end());
