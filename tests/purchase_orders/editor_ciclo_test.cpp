@@ -278,6 +278,10 @@ TEST_F(EditorCicloTest, TravaDaNegociacaoSegueOLoteFocado) {
 // order from inside the editor saves the one being edited and starts a new
 // row with every party field open.
 TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
+    const char *ordensDaMatriz =
+        "SELECT string_agg(id_ordem_compra_gado::text, ',' ORDER BY id_ordem_compra_gado)"
+        " FROM valto_pec.ordem_compra_gado WHERE codigo_empresa = 1";
+    const std::string antes = sql(ordensDaMatriz);
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
     edita(*w, 1001, [&](TF_OrdemCompraDetalhe &ed) {
         w->MainTable->fieldByName(QString::fromUtf8("Observação")).setValue(QStringLiteral("Revista na entrada dos lotes"));
@@ -306,9 +310,7 @@ TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
         dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
         ed.B_Sair->click();
     });
-    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado > 1010"
-                  " AND codigo_empresa = 1"),
-              "0");
+    EXPECT_EQ(sql(ordensDaMatriz), antes); // the new row was left unsaved
     EXPECT_EQ(w->MainTable->state(), db::DataSetState::Browse);
     EXPECT_FALSE(w->MainTable->updatesPending());
 }

@@ -127,7 +127,7 @@ TEST_F(ListaOrdemTest, AbreComAsOrdensDaEmpresaDaSessao) {
     auto exportacao = abre(QStringLiteral("Abate Bovino - Exportação"));
     EXPECT_EQ(ordens(*exportacao), (std::vector<qlonglong>{1003, 1006, 1009}));
     auto matriz = abre(QStringLiteral("Abate Bovino - Matriz"));
-    EXPECT_EQ(ordens(*matriz), (std::vector<qlonglong>{1001, 1002, 1004, 1005, 1007, 1008, 1010}));
+    EXPECT_EQ(ordens(*matriz), (std::vector<qlonglong>{1001, 1002, 1004, 1005, 1007, 1008, 1010, 1020}));
     EXPECT_EQ(matriz->DBPlanner2->periodStart(), QDate(2026, 12, 2));
 
     // only the lines of the companies the user may work with
@@ -207,7 +207,7 @@ TEST_F(ListaOrdemTest, CliqueNoTituloOrdena) {
     const int coluna = w->DBGrid1->columnOfField(QStringLiteral("Data Abate"));
     ASSERT_GE(coluna, 0);
     w->DBGrid1->horizontalHeader()->sectionClicked(coluna);
-    EXPECT_EQ(ordens(*w), (std::vector<qlonglong>{1008, 1010, 1004, 1001, 1005, 1002, 1007}));
+    EXPECT_EQ(ordens(*w), (std::vector<qlonglong>{1008, 1020, 1010, 1004, 1001, 1005, 1002, 1007}));
     EXPECT_TRUE(w->MainTable->sqlText().contains(QStringLiteral("ORDER BY \"Data Abate\""))) << w->MainTable->sqlText().toStdString();
 }
 

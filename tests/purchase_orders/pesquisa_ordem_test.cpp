@@ -45,7 +45,7 @@ TEST_F(PesquisaOrdemTest, FiltrosETotais) {
         const char *totais;  // QUANTIDADE/BOI/VACA
     };
     const Caso casos[] = {
-        {"padrão", [] {}, {1001, 1002, 1004, 1005, 1007, 1008}, "6/324/100"},
+        {"padrão", [] {}, {1001, 1002, 1004, 1005, 1007, 1008, 1020}, "7/336/100"},
         {"nenhuma situação",
          [&] { for (QCheckBox *c : {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5}) c->setChecked(false); },
          {}, "0/0/0"},
@@ -64,11 +64,11 @@ TEST_F(PesquisaOrdemTest, FiltrosETotais) {
              p.CheckBox7->setChecked(false);
              p.CheckBox7Click();
          },
-         {1001, 1002, 1004, 1005, 1007, 1008}, "6/324/100"},
+         {1001, 1002, 1004, 1005, 1007, 1008, 1020}, "7/336/100"},
         {"número", [&] { p.NumEdit6->setValue(Decimal::fromDouble(1004)); }, {1004}, "1/96/0"},
-        {"pecuarista da ordem", [&] { codigo(p.NumEdit5, p, 101); }, {1001, 1004, 1007}, "3/286/40"},
+        {"pecuarista da ordem", [&] { codigo(p.NumEdit5, p, 101); }, {1001, 1004, 1007, 1020}, "4/298/40"},
         {"pecuarista da nota", [&] { codigo(p.NumEdit1, p, 102); }, {1008}, "1/38/0"},
-        {"assessor", [&] { codigo(p.NumEdit4, p, 201); }, {1001, 1004, 1007}, "3/286/40"},
+        {"assessor", [&] { codigo(p.NumEdit4, p, 201); }, {1001, 1004, 1007, 1020}, "4/298/40"},
         {"espécie", [&] { p.DBLookupComboBox1->setCurrentIndex(p.DBLookupComboBox1->findText(QStringLiteral("Vaca"))); },
          {1001, 1005}, "2/0/100"},
     };
