@@ -1,5 +1,5 @@
 -- Payment instructions: the paying banks with their file layouts, the slip
--- bar-code type with its field layout, a supplier with a bank account and a
+-- bar-code types with their field layouts, a supplier with a bank account and a
 -- PIX key, and a title with a settled and a rejected instruction.
 
 INSERT INTO valto_fin.banco (codigo_banco, nome, leiaute_pagfor) VALUES
@@ -28,6 +28,16 @@ INSERT INTO valto_fin.config_boleto (sequencial_config_boleto, ordem, codigo_ban
   (112, 6, NULL, 'DIGITO_CODIGO_BARRA', 33, 1, 'Dígito Verificador', 1, 1),
   (113, 7, NULL, 'FATOR_VENCIMENTO', 34, 4, 'Fator de Vencimento', 1, 1),
   (114, 8, NULL, 'VALOR_DOCUMENTO', 38, 10, 'Valor do Documento', 1, 1);
+-- Each bank's own slip type (1000 + the bank's code), its default, laid out as
+-- the standard slip (layout keys from 201, below the register's sequence).
+INSERT INTO valto_fin.tipo_codbar (id_tipo_codbar, descricao, codigo_banco, codigo_barra_padrao)
+SELECT 1000 + codigo_banco, left('Boleto ' || nome, 60), codigo_banco, 1 FROM valto_fin.banco;
+INSERT INTO valto_fin.config_boleto (sequencial_config_boleto, ordem, codigo_banco, nome_campo, posicao, tamanho,
+  descricao, tipo, id_tipo_codbar)
+SELECT 200 + row_number() OVER (ORDER BY t.id_tipo_codbar, c.tipo, c.ordem), c.ordem, NULL, c.nome_campo, c.posicao,
+       c.tamanho, c.descricao, c.tipo, t.id_tipo_codbar
+  FROM valto_fin.tipo_codbar t, valto_fin.config_boleto c
+ WHERE t.codigo_banco IS NOT NULL AND c.id_tipo_codbar = 1;
 
 UPDATE valto_mat.fornecedor SET codigo_banco = 341, codigo_agencia = '0443', digito_agencia = '1',
        conta_corrente_fornecedor = '45210', digito_conta_corrente = '7', tipo_conta = '1', tipo_chave = '03',

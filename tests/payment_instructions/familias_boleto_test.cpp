@@ -1,4 +1,5 @@
 #include "payment_instructions/core/familias_boleto.h"
+#include "payment_instructions/core/fatia_codigo.h"
 
 #include "platform/db/database.h"
 #include "support/testdb.h"
@@ -157,7 +158,9 @@ TEST(FamiliasBoleto, CliqueDaCamaraDoBanrisul) {
 
 TEST(FamiliasBoleto, TipoPadraoEParametroInssDoHsbc) {
     test::TestDatabase tdb{"valto_demo_tpl"};
-    tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (81, 'Boleto 341', 341, 0), (82, 'Boleto 341 padrão', 341, 1),"
+    // bank 237 with no default type of its own
+    tdb.admin("UPDATE valto_fin.tipo_codbar SET codigo_barra_padrao = 0 WHERE codigo_banco = 237;"
+              "INSERT INTO valto_fin.tipo_codbar VALUES (81, 'Boleto 341', 341, 0), (82, 'Boleto 341 padrão', 341, 1),"
               " (83, 'Boleto 237', 237, 0);"
               "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ')");
     db::Database database{QStringLiteral("Data_Base")};
@@ -176,4 +179,28 @@ TEST(FamiliasBoleto, TipoPadraoEParametroInssDoHsbc) {
     aplicaCodigoInssHsbc(database, l);
     EXPECT_EQ(l.value(S("id_parametro_pagamento_inss")).toInt(), 7);
     EXPECT_EQ(l.value(S("descricao_parametro_pag_inss")).toString(), S(""));
+}
+
+// The demo's banks each have a slip type of their own: the bank's default, the
+// one its type search lists, laid out as the standard slip.
+TEST(FamiliasBoleto, BancosDoDemoTemTipoProprio) {
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+    database.open(tdb.settings());
+    for (int banco : {1, 33, 41, 237, 341, 422, 637, 756}) EXPECT_EQ(TipoCodBarPadrao(database, banco), 1000 + banco) << banco;
+    const db::Result r =
+        database.exec(sqlPesquisaTipoCodBar(), db::Params{{S("codigo_banco"), S("756")}, {S("WordSearch"), S("%")}});
+    ASSERT_EQ(r.rowCount(), 1);
+    EXPECT_EQ(r.value(0, 0).toString(), S("Boleto Banco Cooperativo Sicoob S.A."));
+    EXPECT_EQ(r.value(0, 1).toLongLong(), 1756);
+    for (int tipo : {0, 1}) {
+        const auto padrao = leCamposLeiaute(database, 1, tipo), proprio = leCamposLeiaute(database, 1756, tipo);
+        ASSERT_EQ(proprio.size(), padrao.size()) << tipo;
+        EXPECT_FALSE(proprio.empty());
+        for (size_t i = 0; i < padrao.size(); ++i) {
+            EXPECT_EQ(proprio[i].nomeCampo, padrao[i].nomeCampo) << tipo << " " << i;
+            EXPECT_EQ(proprio[i].posicao, padrao[i].posicao) << tipo << " " << i;
+            EXPECT_EQ(proprio[i].tamanho, padrao[i].tamanho) << tipo << " " << i;
+        }
+    }
 }

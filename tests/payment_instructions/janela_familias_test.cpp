@@ -39,7 +39,9 @@ const char *const kBoleto = "34198166600000123451091234567800012345678001";
 class JanelaFamilias : public test::JanelaInstrucao {
 protected:
     void SetUp() override {
-        tdb.admin("INSERT INTO valto_fin.tipo_codbar VALUES (91, 'Boleto Itaú', 341, 1), (92, 'Boleto Itaú avulso', 341, 0),"
+        // bank 237 with no default type of its own
+        tdb.admin("UPDATE valto_fin.tipo_codbar SET codigo_barra_padrao = 0 WHERE codigo_banco = 237;"
+                  "INSERT INTO valto_fin.tipo_codbar VALUES (91, 'Boleto Itaú', 341, 1), (92, 'Boleto Itaú avulso', 341, 0),"
                   " (93, 'Boleto Bradesco', 237, 0);"
                   "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ'),"
                   " (8, '1007', 'Contribuinte individual - mensal')");
