@@ -170,7 +170,9 @@ void DatasetModel::setValueAt(int row, int field, const QVariant &value) {
         query_->field(field).setValue(value);
         query_->post();
     } catch (...) {
-        query_->cancel();
+        // a window that took a refused store back to edit keeps the values typed
+        const bool refusadoEmEdicao = query_->editing() && query_->updateStatus() == db::UpdateStatus::Modified;
+        if (!refusadoEmEdicao) query_->cancel();
         throw;
     }
 }

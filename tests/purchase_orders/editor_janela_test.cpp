@@ -952,6 +952,41 @@ TEST_F(EditorJanelaTest, PrecoDoLoteMudadoPorOutraSessaoNaoEhSobrescrito) {
     });
 }
 
+// A lot-price line typed in the grid, stored at once and refused because
+// another session changed it, stays in edit with what was typed.
+TEST_F(EditorJanelaTest, PrecoDoLoteDigitadoNaGradeERecusadoFicaEmEdicao) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
+              " validar_cota_oc = 0 WHERE codigo_empresa = 1");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ASSERT_GT(q.recordCount(), 0);
+        const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        const std::string linha = "SELECT peso::text FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id;
+        {
+            ScriptedDialogs nenhum;
+            p.SpeedButton1->click();
+            q.post();
+        }
+        ASSERT_EQ(q.state(), db::DataSetState::Browse);
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        const int coluna = grade->columnOfField(QStringLiteral("PESO"));
+        ASSERT_GE(coluna, 0);
+        tdb.admin("UPDATE valto_pec.lote_abate_preco SET peso = 777 WHERE id_lote_abate_preco = " + id);
+        {
+            ScriptedDialogs d;
+            d.expect(db::kRegistroAlterado);
+            grade->datasetModel()->setData(grade->datasetModel()->index(q.recNo(), coluna), QStringLiteral("15"),
+                                           Qt::EditRole);
+        }
+        EXPECT_EQ(sql(linha), "777.000");
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PESO")).asDecimal(), Decimal(15));
+        q.cancel();
+        EXPECT_FALSE(q.updatesPending());
+    });
+}
+
 // Closing with a lot-price line still in edit while the lot's net weights
 // diverge: the line is stored first, then the weights are corrected, so
 // neither the typed weight nor the correction is lost.
