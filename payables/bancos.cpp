@@ -18,7 +18,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -406,7 +407,9 @@ TF_BancoCopiaConfigBoleto::TF_BancoCopiaConfigBoleto(QWidget *parent) : TF_Globa
     g->addWidget(tipo, 1, 0, 1, 4);
     E_BancoDestino = new QLineEdit(ClientArea);
     E_BancoDestino->setObjectName(S("E_BancoDestino"));
-    E_BancoDestino->setValidator(new QIntValidator(0, 99999, E_BancoDestino));
+    // digits only: no sign, decimals or thousands separator, whatever the locale
+    E_BancoDestino->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), E_BancoDestino));
     B_PesquisaDestino = botao(ClientArea, S("B_PesquisaDestino"), S("..."));
     L_NomeBancoDestino = new QLabel(ClientArea);
     g->addWidget(new QLabel(S("Banco Destino"), ClientArea), 2, 0);
@@ -471,8 +474,9 @@ TF_BancoNomeProcedureBoleto::TF_BancoNomeProcedureBoleto(QWidget *parent) : TF_G
     l->addWidget(new QLabel(S("Nome do procedimento que imprimirá os Boletos"), ClientArea));
     DBEdit1 = edita(ClientArea, &bancoEmEdicao(), S("DBEdit1"), S("PROCEDURE_IMPRIME_BOLETO"));
     l->addWidget(DBEdit1);
+    nomeOriginal_ = bancoEmEdicao().fieldByName(S("PROCEDURE_IMPRIME_BOLETO")).value();
     connect(B_Ok, &QToolButton::clicked, this, guarded([this](bool) { B_OkClick(); }));
-    connect(B_Cancela, &QToolButton::clicked, this, &QDialog::reject);
+    connect(B_Cancela, &QToolButton::clicked, this, guarded([this](bool) { B_CancelaClick(); }));
     resize(460, 160);
 }
 
@@ -482,6 +486,13 @@ void TF_BancoNomeProcedureBoleto::B_OkClick() {
     if (m.editing()) m.post();
     m.edit();
     accept();
+}
+
+void TF_BancoNomeProcedureBoleto::B_CancelaClick() {
+    db::Query &m = bancoEmEdicao();
+    if (m.editing() && !db::valuesEqual(m.fieldByName(S("PROCEDURE_IMPRIME_BOLETO")).value(), nomeOriginal_))
+        m.fieldByName(S("PROCEDURE_IMPRIME_BOLETO")).setValue(nomeOriginal_);
+    reject();
 }
 
 // ---------------------------------------------------------------- cheque layout

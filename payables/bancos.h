@@ -115,6 +115,8 @@ public:
     void E_BancoDestinoExit();
 };
 
+// The bank's slip procedure name. The edit writes into the bank row as it is
+// typed, so "&Cancela" puts back the name the row held when the dialog opened.
 class TF_BancoNomeProcedureBoleto : public TF_Global_Form5 {
     Q_OBJECT
 public:
@@ -122,6 +124,10 @@ public:
     DBEdit *DBEdit1;
     QToolButton *B_Ok, *B_Cancela;
     void B_OkClick();
+    void B_CancelaClick();
+
+private:
+    QVariant nomeOriginal_;
 };
 
 class TF_BancoDetalheCheque : public TF_Single_Form5 {

@@ -4,6 +4,7 @@
 #include "framework/guard.h"
 #include "framework/modal.h"
 #include "framework/dbcontrols.h"
+#include "framework/pesquisaglobal.h"
 #include "payables/bancos.h"
 #include "payables/cadastro_bancos.h"
 #include "payables/core/bancos.h"
@@ -11,7 +12,15 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTest>
@@ -291,4 +300,207 @@ TEST_F(Bancos, LinhaComCampoInvalidoNaoEGravada) {
     EXPECT_EQ(linhas(237), antes);
     ASSERT_FALSE(erros.empty());
     EXPECT_EQ(erros.back(), bancos::kCampoInvalido);
+}
+
+// The copy as a window: the origin from the bank being edited, both kinds
+// ticked, digits only in the destination, the refusal and questions answered
+// in the window, the destination found by name; it stays open after a copy.
+TEST_F(Bancos, JanelaDeCopiaRecusaPerguntaECopia) {
+    test::ScriptedDialogs dialogos;
+    const std::string tudo237 =
+        "0:CODIGO_BANCO:1,0:FATOR_VENCIMENTO:6,0:VALOR_DOCUMENTO:10,0:CAMPO_LIVRE:20,1:CODIGO_BANCO:1,1:VALOR_DOCUMENTO:38";
+    bool abriu = false;
+    ui::TF_Banco lista;
+    lista.show();
+    ASSERT_TRUE(lista.MainTable->locate(S("CODIGO_BANCO"), 237));
+    test::whenModal([&](QDialog *detalhe) {
+        auto *d = static_cast<ui::TF_BancoDetalhe *>(detalhe);
+        test::whenModal([&](QDialog *janela) {
+            auto *c = qobject_cast<ui::TF_BancoCopiaConfigBoleto *>(janela);
+            ASSERT_NE(c, nullptr);
+            abriu = true;
+            EXPECT_EQ(c->windowTitle(), S("Copiar Configuração do Boleto de um Banco para Outro"));
+            EXPECT_LE(c->width(), 1280);
+            EXPECT_EQ(c->L_BancoOrigem->text(), S("237"));
+            EXPECT_EQ(c->L_NomeBancoOrigem->text(), S("Banco Bradesco S.A."));
+            EXPECT_TRUE(c->CB_CodigoBarras->isChecked());
+            EXPECT_TRUE(c->CB_LinhaDigitavel->isChecked());
+            EXPECT_EQ(c->focusWidget(), c->CB_CodigoBarras);
+
+            // a whole number only
+            QTest::keyClicks(c->E_BancoDestino, S("2a3.7,"));
+            EXPECT_EQ(c->E_BancoDestino->text(), S("237"));
+            // the same bank is refused before any question, the focus back on the destination
+            dialogos.expect(bancos::kMesmoBanco);
+            c->CB_CodigoBarras->setFocus();
+            c->B_Ok->click();
+            EXPECT_EQ(c->focusWidget(), c->E_BancoDestino);
+            EXPECT_EQ(linhas(237), tudo237);
+
+            // a code not in the register shows no name
+            c->E_BancoDestino->setText(S("999"));
+            c->E_BancoDestinoExit();
+            EXPECT_TRUE(c->L_NomeBancoDestino->text().isEmpty());
+            c->E_BancoDestino->setText(S("0"));
+            c->E_BancoDestinoExit();
+            EXPECT_TRUE(c->L_NomeBancoDestino->text().isEmpty());
+
+            // the destination's search by the words of the name
+            test::whenModal([](QDialog *s) {
+                auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(s);
+                ASSERT_NE(p, nullptr);
+                p->ComboBox2->setCurrentText(S("Contendo"));
+                p->Word_Search->setText(S("Itaú"));
+                p->B_Localiza()->click();
+            });
+            c->B_PesquisaDestino->click();
+            EXPECT_EQ(c->E_BancoDestino->text(), S("341"));
+            EXPECT_EQ(c->L_NomeBancoDestino->text(), S("Itaú Unibanco S.A."));
+            // a cancelled search changes nothing
+            test::whenModal([](QDialog *s) { s->reject(); });
+            c->B_PesquisaDestino->click();
+            EXPECT_EQ(c->E_BancoDestino->text(), S("341"));
+
+            // only the typed line onto an empty bank: no question
+            c->CB_CodigoBarras->setChecked(false);
+            dialogos.expect(bancos::kCopiaEfetuada);
+            c->B_Ok->click();
+            EXPECT_EQ(linhas(341), "1:CODIGO_BANCO:1,1:VALOR_DOCUMENTO:38");
+            EXPECT_TRUE(c->isVisible());
+
+            // both kinds onto it: one question; No leaves it as it is, Yes replaces it
+            c->CB_CodigoBarras->setChecked(true);
+            dialogos.expect(S("O Banco Destino já possui configurações! Deseja regravá-las?"), ui::No);
+            c->B_Ok->click();
+            EXPECT_EQ(linhas(341), "1:CODIGO_BANCO:1,1:VALOR_DOCUMENTO:38");
+            dialogos.expect(S("O Banco Destino já possui configurações! Deseja regravá-las?"), ui::Yes)
+                .expect(bancos::kCopiaEfetuada);
+            c->B_Ok->click();
+            EXPECT_EQ(linhas(341), tudo237);
+            EXPECT_TRUE(c->isVisible());
+            c->B_Cancela->click();
+            EXPECT_FALSE(c->isVisible());
+        });
+        d->B_Copia->click();
+        d->B_Sair->click();
+    });
+    lista.B_Altera->click();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(linhas(237), tudo237);
+    EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
+}
+
+// The slip procedure's name: "&Cancela" leaves the bank's name as it was,
+// "&Ok" puts it into the bank's pending changes, stored with the bank's save.
+TEST_F(Bancos, ProcedimentoDoBoletoGravadoComOBanco) {
+    test::ScriptedDialogs dialogos;
+    const std::string procedimento =
+        "SELECT coalesce(procedure_imprime_boleto, '-') FROM valto_fin.banco WHERE codigo_banco = 1";
+    ui::TF_Banco lista;
+    lista.show();
+    ASSERT_TRUE(lista.MainTable->locate(S("CODIGO_BANCO"), 1));
+    db::Query &banco = *lista.MainTable;
+    auto digita = [](ui::TF_BancoNomeProcedureBoleto *p, const char *texto) {
+        p->DBEdit1->setFocus();
+        p->DBEdit1->selectAll();
+        QTest::keyClicks(p->DBEdit1, S(texto));
+    };
+    test::whenModal([&](QDialog *detalhe) {
+        auto *d = static_cast<ui::TF_BancoDetalhe *>(detalhe);
+        d->PageControl1->setCurrentWidget(d->TabSheet2);
+        test::whenModal([&](QDialog *janela) {
+            auto *p = qobject_cast<ui::TF_BancoNomeProcedureBoleto *>(janela);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->windowTitle(), S("Impressão de Boletos"));
+            bool rotulo = false;
+            for (QLabel *l : p->findChildren<QLabel *>())
+                rotulo = rotulo || l->text() == S("Nome do procedimento que imprimirá os Boletos");
+            EXPECT_TRUE(rotulo);
+            EXPECT_EQ(p->DBEdit1->text(), S("VALTO_FIN.IMPRIME_BOLETO_BB"));
+            digita(p, "VALTO_FIN.DESCARTADO");
+            p->B_Cancela->click();
+        });
+        d->B_Boleto->click();
+        EXPECT_EQ(banco.fieldByName(S("PROCEDURE_IMPRIME_BOLETO")).asString(), S("VALTO_FIN.IMPRIME_BOLETO_BB"));
+
+        test::whenModal([&](QDialog *janela) {
+            auto *p = qobject_cast<ui::TF_BancoNomeProcedureBoleto *>(janela);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->DBEdit1->text(), S("VALTO_FIN.IMPRIME_BOLETO_BB"));
+            digita(p, "VALTO_FIN.IMPRIME_BOLETO_BB_V2");
+            p->B_Ok->click();
+            EXPECT_FALSE(p->isVisible());
+        });
+        d->B_Boleto->click();
+        EXPECT_TRUE(banco.editing());
+        EXPECT_EQ(banco.fieldByName(S("PROCEDURE_IMPRIME_BOLETO")).asString(), S("VALTO_FIN.IMPRIME_BOLETO_BB_V2"));
+        // only the bank's save stores it
+        EXPECT_EQ(admin(procedimento), "VALTO_FIN.IMPRIME_BOLETO_BB");
+        dialogos.expect(S("Deseja gravar o registro?"), ui::Yes);
+        d->B_Sair->click();
+    });
+    lista.B_Altera->click();
+    EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
+    EXPECT_EQ(admin(procedimento), "VALTO_FIN.IMPRIME_BOLETO_BB_V2");
+}
+
+// The slip row's column search (button and F3): the columns the title and the
+// instruction row both have; the pick goes into "Campo", a cancel changes nothing.
+TEST_F(Bancos, PesquisaDoCampoDaLinhaDoBoleto) {
+    test::ScriptedDialogs dialogos;
+    ui::TF_Banco lista;
+    lista.show();
+    ASSERT_TRUE(lista.MainTable->locate(S("CODIGO_BANCO"), 237));
+    test::whenModal([&](QDialog *detalhe) {
+        auto *d = static_cast<ui::TF_BancoDetalhe *>(detalhe);
+        test::whenModal([&](QDialog *janela) {
+            auto *l = static_cast<ui::TF_BancoConfigBoleto *>(janela);
+            db::Query &q = *l->MainTable;
+            EXPECT_EQ(l->SpeedButton1->toolTip(), S("Pesquisa Proprietário"));
+            QStringList nomes;
+            test::whenModal([&](QDialog *s) {
+                auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(s);
+                ASSERT_NE(p, nullptr);
+                ASSERT_EQ(p->Query->fieldCount(), 1);
+                EXPECT_EQ(p->Query->fieldDef(0).name, S("Nome do Campo"));
+                for (p->Query->first(); !p->Query->eof(); p->Query->next())
+                    nomes << p->Query->fieldByName(S("Nome do Campo")).asString();
+                ASSERT_TRUE(p->Query->locate(S("Nome do Campo"), S("CAMPO_LIVRE")));
+                p->B_OK->click();
+            });
+            l->SpeedButton1->click();
+            EXPECT_TRUE(nomes.contains(S("VALOR_DOCUMENTO")));
+            EXPECT_TRUE(nomes.contains(S("FATOR_VENCIMENTO")));
+            EXPECT_FALSE(nomes.contains(S("NUMERO_TITULO")));   // the instruction row has none
+            for (const QString &n : nomes) EXPECT_TRUE(bancos::campoValido(database, n)) << n.toStdString();
+            EXPECT_EQ(q.fieldByName(S("NOME_CAMPO")).asString(), S("CAMPO_LIVRE"));
+            EXPECT_EQ(l->focusWidget(), l->DBEdit2);
+
+            // F3 in "Campo"; a cancelled search keeps the column
+            bool pesquisou = false;
+            test::whenModal([&](QDialog *s) {
+                pesquisou = qobject_cast<ui::TF_PesquisaGlobal5 *>(s) != nullptr;
+                s->reject();
+            });
+            auto *atalho = l->DBEdit2->findChild<QShortcut *>();
+            ASSERT_NE(atalho, nullptr);
+            emit atalho->activated();
+            EXPECT_TRUE(pesquisou);
+            EXPECT_EQ(q.fieldByName(S("NOME_CAMPO")).asString(), S("CAMPO_LIVRE"));
+
+            QTest::keyClicks(l->DBEdit3, S("livre 2"));
+            QTest::keyClicks(l->DBEdit4, S("20"));
+            QTest::keyClicks(l->DBEdit5, S("25"));
+            l->RadioLinhaDigitavel->click();
+            l->B_Grava->click();
+            l->B_Sair->click();
+        });
+        d->B_Adiciona->click();
+        d->B_Sair->click();
+    });
+    lista.B_Altera->click();
+    EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
+    EXPECT_EQ(admin("SELECT nome_campo || ':' || descricao || ':' || posicao || ':' || tamanho || ':' || tipo || ':' || ordem"
+                    " FROM valto_fin.config_boleto WHERE codigo_banco = 237 AND ordem = 27"),
+              "CAMPO_LIVRE:LIVRE 2:20:25:1:27");
 }
