@@ -28,6 +28,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -301,6 +305,80 @@ TEST_F(AbasEditor, OcorrenciaPeloDialogoRecarregaOTitulo) {
               "NF100-1A,25012027,.,NF100-1B");
 }
 
+
+// Whether `acao` opened a modal window (closed again at once).
+static bool abreJanela(const std::function<void()> &acao) {
+    bool abriu = false;
+    const QList<QDialog *> antes = test::visibleModalDialogs();
+    QTimer vigia;
+    vigia.setInterval(5);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QDialog *d : test::visibleModalDialogs())
+            if (!antes.contains(d)) {
+                abriu = true;
+                d->reject();
+            }
+    });
+    vigia.start();
+    acao();
+    vigia.stop();
+    return abriu;
+}
+
+// The observation viewer, opened by a click on a row's "Descrição" cell of the
+// occurrences grid: the row's observation as shown (its first 250 characters),
+// read-only, released when it closes; no other cell and no row without an
+// observation opens it.
+TEST_F(AbasEditor, ObservacaoDaOcorrenciaPeloCliqueNaDescricao) {
+    const QString longa = S("Protesto lavrado no 2º cartório; ").repeated(10);
+    tdb.admin("INSERT INTO valto_fin.historico_ocorrencia (id_historico_ocorrencia, sequencial_titulo_pagar,"
+              " codigo_ocorrencia, complemento, observacao, data_criacao) VALUES"
+              " (7401, 7000, 75, '.', '" + longa.toStdString() + "', sysdate() - interval '1 hour'),"
+              " (7402, 7000, 74, '25012027', NULL, sysdate())");
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabOcorrencias);
+        DbGrid *g = e.DBGrid4;
+        QStringList titulos;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c)) titulos << g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_EQ(titulos.join(S("|")), S("Id|Data|Usuário|Ocorrência|Descrição|Complemento|Observação"));
+        ASSERT_EQ(e.Q_HistoricoOcorrencia->recordCount(), 2);
+        const int descricao = g->columnOfField(S("DESCRICAO_OCORRENCIA"));
+        const int complemento = g->columnOfField(S("COMPLEMENTO"));
+        const int observacao = g->columnOfField(S("OBSERVACAO_MOSTRAR"));
+        const auto clica = [g](int linha, int coluna) {
+            const QRect r = g->visualRect(g->model()->index(linha, coluna));
+            ASSERT_TRUE(r.isValid());
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        };
+
+        QPointer<QDialog> visor;
+        QString lida;
+        bool soLeitura = false;
+        test::whenModal([&](QDialog *d) {
+            visor = d;
+            EXPECT_NE(qobject_cast<ui::TF_Titulo_Pagar_Ocorrencia *>(d), nullptr);
+            EXPECT_EQ(d->windowTitle(), S("Observação"));
+            EXPECT_LE(d->width(), 1280);
+            auto *m = d->findChild<QPlainTextEdit *>(S("mObservacao"));
+            ASSERT_NE(m, nullptr);
+            lida = m->toPlainText();
+            soLeitura = m->isReadOnly();
+            d->reject();
+        });
+        clica(0, descricao);
+        EXPECT_EQ(lida, longa.left(250));
+        EXPECT_TRUE(soLeitura);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(visor.isNull());   // released
+
+        EXPECT_FALSE(abreJanela([&] { clica(0, complemento); }));
+        EXPECT_FALSE(abreJanela([&] { clica(0, observacao); }));
+        EXPECT_FALSE(abreJanela([&] { clica(1, descricao); }));   // no observation
+        EXPECT_EQ(e.Q_HistoricoOcorrencia->fieldByName(S("ID_HISTORICO_OCORRENCIA")).asInteger(), 7402);
+    });
+}
 
 TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
     test::ScriptedDialogs dialogos;
