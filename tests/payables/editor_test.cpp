@@ -477,3 +477,78 @@ TEST_F(EditorTitulo, PrazoMinimoPoupaODestinoDeUmaConversao) {
                   convertido ? "após a conversão" : "-");
     }
 }
+
+// One editor shown in edit, then view-only, then in edit again: at each
+// showing every control of the enabling policy is set for that showing's mode,
+// nothing carried over from the showing before.
+TEST_F(EditorTitulo, CadaExibicaoAplicaAPoliticaDoSeuModo) {
+    tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+              " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+              " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao,"
+              " modalidade_pagamento) VALUES (7000, 102, '2026-12-15', '2027-01-10', '2027-01-10', 1000,"
+              " 'NF100-1', 5, 'D', 1, 1, 'BCO-1', 1, 'COMPRADOR', '00')");
+    TituloPagarDados dados(database);
+    dados.abre(7000);
+    db::Query &t = *dados.Q_TituloPagar;
+    TF_Titulo_Pagar_Detalhe e(dados);
+    using Estados = std::map<Controle, std::vector<bool>>;
+    const auto estados = [&] {
+        Estados m;
+        for (const auto &[c, widgets] : e.controles())
+            for (QWidget *w : widgets) m[c].push_back(w->isEnabled());
+        return m;
+    };
+    const auto politica = [&](bool ativa) {
+        SituacaoEditor s;
+        s.estado = ativa ? EstadoLinha::Edicao : EstadoLinha::Navegacao;
+        s.origem = t.fieldByName(S("ORIGEM")).asString();
+        s.situacaoAprovacao = t.fieldByName(S("SITUACAO_APROVACAO")).asString();
+        s.aprovacaoPagamento = dados.configuracao().aprovacaoPagamento;
+        s.replicacaoDados = dados.configuracao().utilizaReplicacaoDados;
+        s.ativaOuDesativa = ativa;
+        s.habilitarDataEmissao = dados.habilitarDataEmissao();
+        const Habilitacao h = habilitacaoEditor(s);
+        Estados m;
+        for (const auto &[c, widgets] : e.controles()) m[c] = std::vector<bool>(widgets.size(), h.at(c));
+        return m;
+    };
+    const auto mostra = [&](bool ativa) {
+        test::ScriptedDialogs nenhum;
+        if (ativa && !t.editing()) t.edit();
+        if (!ativa && t.editing()) t.cancel();
+        e.AtivaOuDesativa = ativa;
+        e.show();
+        const Estados m = estados();
+        e.hide();
+        return m;
+    };
+    const auto confere = [](const Estados &obtido, const Estados &esperado, const char *exibicao) {
+        ASSERT_EQ(obtido.size(), esperado.size());
+        for (const auto &[c, e] : esperado) {
+            // the origin group may further be closed by the origins the row offers
+            if (c == Controle::Origem && !e.front()) EXPECT_EQ(obtido.at(c), e) << exibicao;
+            if (c != Controle::Origem) EXPECT_EQ(obtido.at(c), e) << exibicao << ": controle " << int(c);
+        }
+    };
+
+    const Estados edicao = mostra(true);
+    confere(edicao, politica(true), "edição");
+    // the policy leaves something to open in edit and something to close
+    int abertos = 0;
+    for (const auto &[c, v] : edicao) abertos += int(v.front());
+    EXPECT_GT(abertos, 10);
+    EXPECT_LT(abertos, int(edicao.size()));
+
+    const Estados consulta = mostra(false);
+    confere(consulta, politica(false), "consulta");
+    // what edit opened, view-only closes
+    for (Controle c : {Controle::Numero, Controle::Valor, Controle::Moeda, Controle::Observacao, Controle::Contrato}) {
+        EXPECT_TRUE(edicao.at(c).front()) << int(c);
+        EXPECT_FALSE(consulta.at(c).front()) << int(c);
+    }
+
+    const Estados denovo = mostra(true);
+    confere(denovo, politica(true), "edição de novo");
+    EXPECT_EQ(denovo, edicao);
+    if (t.editing()) t.cancel();
+}

@@ -345,3 +345,46 @@ TEST_F(PesquisasTitulo, PesquisasDaLinhaDeCusto) {
                   "0");
     });
 }
+
+// Both company fields take only a company the user may work in: another
+// company, or none by that code, is refused with the focus back on the field
+// and the name beside it as it was.
+TEST_F(PesquisasTitulo, EmpresaNaoPermitidaNosDoisCamposDeEmpresa) {
+    tdb.admin("INSERT INTO valto_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, uf) VALUES"
+              " (3, 'Curtume Vale Verde Ltda', 'Vale Verde', '98.765.432/0001-98', 'GO')");
+    comEditor([&](TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &q = *e.MainTable;
+        struct Campo {
+            const char *coluna;
+            QWidget *campo;
+            QLabel *rotulo;
+            void (TF_Titulo_Pagar_Detalhe::*saida)();
+        };
+        const Campo campos[] = {{"CODIGO_EMPRESA", e.DBEdit20, e.DBText2, &TF_Titulo_Pagar_Detalhe::DBEdit20Exit},
+                                {"CODIGO_EMPRESA_LOCAL", e.DBEdit13, e.DBText16, &TF_Titulo_Pagar_Detalhe::DBEdit13Exit}};
+        const struct {
+            int empresa;
+            const char *nome;   // nullptr: refused
+        } casos[] = {{2, "Frigorífico Serra do Boi S.A. - Filial Araguaia"},
+                     {3, nullptr},
+                     {99, nullptr},
+                     {1, "Frigorífico Serra do Boi S.A."}};
+        for (const Campo &c : campos) {
+            for (const auto &caso : casos) {
+                SCOPED_TRACE(std::string(c.coluna) + " " + std::to_string(caso.empresa));
+                const QString antes = c.rotulo->text();
+                test::ScriptedDialogs dialogos;
+                if (!caso.nome) dialogos.expect(S("Empresa não permitida!"));
+                e.DBEdit1->setFocus();
+                q.fieldByName(S(c.coluna)).setValue(caso.empresa);
+                EXPECT_EQ(ui::guard([&] { (e.*c.saida)(); }), caso.nome != nullptr);
+                if (caso.nome) {
+                    EXPECT_EQ(c.rotulo->text(), S(caso.nome));
+                } else {
+                    EXPECT_EQ(e.focusWidget(), c.campo);
+                    EXPECT_EQ(c.rotulo->text(), antes);
+                }
+            }
+        }
+    });
+}
