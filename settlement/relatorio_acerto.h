@@ -100,6 +100,8 @@ private:
     QMap<QString, QString> cabecalhoA_;
     // which account block layout A shows, worked out before it prints
     bool contasCabecalho_ = false, contasSR2_ = false, contasSR5_ = false;
+    // Rancher's accounts the header of relA_ was built for (-1: no block).
+    int contasCabecalhoA_ = -1;
 };
 
 // Opens the statement window for the order, modally.

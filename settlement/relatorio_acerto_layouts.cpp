@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
+
 namespace valto::acerto {
 
 namespace {
@@ -138,6 +140,7 @@ void TF_OrdemCompraDetalheRelAdiantamento::preparaRelatorioA() {
     };
     if (ckbImprimirContasBancarias->isChecked()) {
         abre(Q_ContasBancariasEntidade, QStringLiteral("id_entidade"), pecuarista);
+        Q_ContasBancariasEntidade->fetchAll();
         contasCabecalho_ = true;
     } else if (!Q_Parametro_Compra->isEmpty() &&
                Q_Parametro_Compra->fieldByName(QStringLiteral("CONTA_BANCARIA_FAVORECIDO")).asInteger() == 1) {
@@ -157,7 +160,11 @@ void TF_OrdemCompraDetalheRelAdiantamento::preparaRelatorioA() {
 
 report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
     // the age column follows the company's setting, so the layout is built for it each time
-    if (relA_ && relA_->title == (vAGRUPAR_POR_IDADE ? QStringLiteral("Acerto ") : QStringLiteral("Acerto"))) return *relA_;
+    const int contasPecuarista = contasCabecalho_ ? Q_ContasBancariasEntidade->recordCount() : -1;
+    if (relA_ && relA_->title == (vAGRUPAR_POR_IDADE ? QStringLiteral("Acerto ") : QStringLiteral("Acerto")) &&
+        contasCabecalhoA_ == contasPecuarista)
+        return *relA_;
+    contasCabecalhoA_ = contasPecuarista;
     auto r = std::make_unique<report::Report>();
     r->title = vAGRUPAR_POR_IDADE ? QStringLiteral("Acerto ") : QStringLiteral("Acerto");
     r->data = Q_RelatorioA;
@@ -174,7 +181,9 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
     };
 
     report::Band &h = r->pageHeader;
-    h.height = 40;
+    // each of the rancher's accounts takes a line above the column heads
+    const double contasAltura = 4.5 * std::max(contasPecuarista, 0);
+    h.height = 40 + contasAltura;
     if (auto logo = LogotipoEmpresa()) h.add(report::image(QRectF(0, 0, 30, 14), *logo));
     h.add(report::text(QRectF(34, 0, 60, 7), QStringLiteral("Acerto"))).size(13).setBold();
     struct Rot { const char *rotulo; const char *chave; double x, y; };
@@ -200,10 +209,29 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
                                                {S("Unitário"), QStringLiteral("VALOR_UNITARIO"), 14, kBloco},
                                                {QStringLiteral("Total"), QStringLiteral("TOTAL"), 18, QStringLiteral(",#0.00##")}})
         cols.push_back(c);
-    colunas(*r, h, 35, cols, 6.5);
-    // the rancher's accounts in the header, when asked for
-    auto cabContas = contas(Q_ContasBancariasEntidade, S("CONTAS BANCÁRIAS"));
-    r->titleBand.subReports.push_back({cabContas, {}, [this](report::Context &) { return contasCabecalho_; }});
+    if (contasPecuarista >= 0) {
+        h.add(report::text(QRectF(0, 29, 60, 4.5), S("CONTAS BANCÁRIAS"))).size(8).setBold();
+        struct Conta {
+            const char *rotulo, *campo;
+            double x, largura, valor;
+        };
+        db::Query *q = Q_ContasBancariasEntidade;
+        for (int i = 0; i < contasPecuarista; ++i) {
+            const double y = 34 + 4.5 * i;
+            for (const Conta &c : {Conta{"Banco:", "BANCO_DESCRICAO", 0, 11, 72},
+                                   Conta{"Agência:", "CODIGO_DIGITO_AGENCIA", 85, 14, 24},
+                                   Conta{"Conta Corrente:", "CODIGO_DIGITO_CONTA", 125, 26, 39}}) {
+                h.add(report::text(QRectF(c.x, y, c.largura, 4), S(c.rotulo))).size(7.5).setBold();
+                const QString campo = QString::fromLatin1(c.campo);
+                h.add(report::computed(QRectF(c.x + c.largura, y, c.valor, 4), [q, i, campo](report::Context &) {
+                    const int coluna = q->fieldIndex(campo);
+                    return q->active() && i < q->recordCount() && coluna >= 0 ? db::variantToString(q->valueAt(i, coluna))
+                                                                             : QString();
+                })).size(7.5);
+            }
+        }
+    }
+    colunas(*r, h, 35 + contasAltura, cols, 6.5);
 
     r->pageFooter.height = 6;
     r->pageFooter.add(report::hline(0, largura, 0.3));

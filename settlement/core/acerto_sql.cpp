@@ -506,9 +506,10 @@ QString sqlContasEntidade() {
         "SELECT /*PRG# 3362*/ c.codigo_banco, b.nome AS descricao, c.agencia, c.digito_agencia, c.conta, c.digito_conta,\n"
         "       CASE WHEN c.tipo_conta = 1 THEN 'Corrente' ELSE 'Poupança' END AS tipo_conta,\n"
         "       c.nome AS favorecido, c.cnpj_cpf_favorecido,\n"
-        "       c.codigo_banco || ' - ' || b.nome AS banco_descricao,\n"
-        "       c.agencia || '-' || c.digito_agencia AS codigo_digito_agencia,\n"
-        "       c.conta || '-' || c.digito_conta AS codigo_digito_conta\n"
+        // a missing piece leaves the rest of the text, never the whole text empty
+        "       concat(c.codigo_banco, ' - ', b.nome) AS banco_descricao,\n"
+        "       concat(c.agencia, '-', c.digito_agencia) AS codigo_digito_agencia,\n"
+        "       concat(c.conta, '-', c.digito_conta) AS codigo_digito_conta\n"
         "  FROM valto_fin.conta_corrente_entidade c\n"
         "  LEFT JOIN valto_fin.banco b ON b.codigo_banco = c.codigo_banco\n"
         " WHERE c.id_entidade = :id_entidade\n"
