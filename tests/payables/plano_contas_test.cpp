@@ -213,7 +213,7 @@ TEST_F(PlanoContas, DialogoNoPlanoUnificado) {
             int linhas = 0;
             escolhe(&linhas, "Conta Contábil", S("3.1.01.001"));
             d.b_empenho->click();
-            EXPECT_EQ(linhas, 4);   // the leaf accounts of active expense commitments
+            EXPECT_EQ(linhas, 7);   // the leaf accounts of active expense commitments, the demo's three among them
             EXPECT_EQ(c.fieldByName(S("CODIGO_EMPENHO")).asString(), S("3.1.01.001"));
             EXPECT_TRUE(d.DBEdit2->isEnabled());
             escolhe(&linhas, "Código", 20);
