@@ -306,7 +306,9 @@ int DBMemo::maxLength() const {
 }
 
 void DBMemo::typed() {
-    const int limit = maxLength();
+    // A stored text already longer than the limit is never cut: it may be
+    // edited up to its stored length.
+    const int limit = maxLength() > 0 ? std::max(maxLength(), storedLength_) : 0;
     QString text = toPlainText();
     if (limit > 0 && text.size() > limit) {
         // typed or pasted beyond the limit: what was just put before the caret goes
@@ -326,6 +328,7 @@ void DBMemo::typed() {
 void DBMemo::read() {
     const db::Field f = link_->field();
     setPlainText(f.isValid() ? f.asString() : QString());
+    storedLength_ = int(toPlainText().size());
 }
 
 void DBMemo::focusOutEvent(QFocusEvent *e) {

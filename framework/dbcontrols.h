@@ -162,6 +162,7 @@ private:
     void read();
     void typed();
     int maxLength_ = 0;
+    int storedLength_ = 0;   // of the text last read from the field
 };
 
 } // namespace valto::ui

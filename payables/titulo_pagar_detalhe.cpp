@@ -206,7 +206,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     campo(S("Até"), DBDateEdit4, 4);
     ++r;
     DBEdit16 = edit(TabSheet1, "DBEdit16", "DESCONTO_DIARIO");
-    campo(S("Desconto Diário"), DBEdit16);
+    {
+        auto *ate = new QWidget(TabSheet1);
+        auto *h = new QHBoxLayout(ate);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(DBEdit16, 1);
+        h->addWidget(new QLabel(S("Até Vencimento"), ate));
+        campo(S("Desconto Diário"), ate);
+    }
     DBEdit14 = edit(TabSheet1, "DBEdit14", "DESPESAS");
     campo(S("Despesas"), DBEdit14, 2);
     ++r;
@@ -232,7 +239,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     edmObservacaoPagEletronico->setObjectName(S("edmObservacaoPagEletronico"));
     edmObservacaoPagEletronico->setMaxLength(40);
     edmObservacaoPagEletronico->bind(q, S("OBSERVACAO_PAGFOR"));
-    campo(S("Observação Pag. Eletrônico"), edmObservacaoPagEletronico, 2);
+    campo(S("Observação Pagamento Eletrônico"), edmObservacaoPagEletronico, 2);
 
     // the cost distribution
     tabDistribuicao = new QWidget(PageControl1);
@@ -240,9 +247,13 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     PageControl1->addTab(tabDistribuicao, S("Distribuição Financeira"));
     auto *dist = new QVBoxLayout(tabDistribuicao);
     auto *totais = new QHBoxLayout;
+    lblValorTitulo = texto(tabDistribuicao);
+    lblValorTitulo->setObjectName(S("lblValorTitulo"));
     lblTotalDistribuido = texto(tabDistribuicao);
     lblADistribuir = texto(tabDistribuicao);
     lblADistribuir->setObjectName(S("lblADistribuir"));
+    totais->addWidget(new QLabel(S("Valor Título"), tabDistribuicao));
+    totais->addWidget(lblValorTitulo);
     totais->addWidget(new QLabel(S("Distribuído"), tabDistribuicao));
     totais->addWidget(lblTotalDistribuido);
     totais->addWidget(new QLabel(S("A Distribuir"), tabDistribuicao));
@@ -289,7 +300,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         S("/*PRG #4044*/ SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO,\n"
           "  C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.ORIGEM, C.OBSERVACAO,\n"
           "  '(' || trim(C.CODIGO_EMPENHO) || ') ' || trim(E.DESCRICAO) AS DESCRICAO_EMPENHO,\n"
-          "  O.DESCRICAO AS DESCRICAO_OBJETO_CUSTO, C.ID_HISTORICO, H.CODIGO_HISTORICO,\n"
+          "  CASE WHEN C.CODIGO_OBJETO_CUSTO IS NOT NULL\n"
+          "       THEN '(' || C.CODIGO_OBJETO_CUSTO || ') ' || trim(O.DESCRICAO) END AS DESCRICAO_OBJETO_CUSTO,\n"
+          "  C.ID_HISTORICO, H.CODIGO_HISTORICO,\n"
           "  H.DESCRICAO AS DESCRICAO_HISTORICO, ") +
         db::rowVersionColumn(S("C")) +
         S("\nFROM VALTO_FIN.CUSTO_TITULO_PAGAR C\n"
@@ -530,6 +543,7 @@ void TF_Titulo_Pagar_Detalhe::reabreCustos() {
     Q_Custo_Titulo_Pagar->paramByName(S("chave")).setValue(dados_.chave());
     Q_Custo_Titulo_Pagar->open();
     Satelites->abreTotalCusto();
+    lblValorTitulo->setText(MainTable->fieldByName(S("VALOR")).asDecimal().toBr(2));
     lblTotalDistribuido->setText(Satelites->distribuido().toBr(2));
     aDistribuir_ = Satelites->aDistribuir(MainTable->fieldByName(S("VALOR")).asDecimal());
     lblADistribuir->setText(aDistribuir_.toBr(2));
@@ -668,8 +682,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit15Exit() {
               "                WHERE U.ID_ESPECIE_TITULO = E.SEQUENCIAL_ESPECIE_TITULO AND U.USUARIO = upper(trim(:usuario)))"),
             db::Params{{S("codigo"), t.fieldByName(S("CODIGO_ESPECIE")).asString()}, {S("usuario"), UsuarioBanco()}});
     if (!descricao.isValid() || descricao.isNull()) {
-        messageBox(S("Espécie de título não permitida para o usuário! Por favor, verifique!"), QString(),
-                   Icon::Information, Ok);
+        messageBox(titulos::msg::kEspecieNaoPermitida, QString(), Icon::Information, Ok);
         t.fieldByName(S("CODIGO_ESPECIE")).clear();
         t.fieldByName(S("DESCRICAO_ESPECIE_TITULO")).clear();
         DBText3->clear();
@@ -723,7 +736,7 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick() {
         throw valto::Abort();
     }
     if (t.fieldByName(S("CODIGO_ESPECIE")).asString().isEmpty()) {
-        messageBox(titulos::msg::kEspecieNaoPermitida, QString(), Icon::Critical, Ok);
+        messageBox(titulos::msg::kEspecieDeTituloNaoPermitida, QString(), Icon::Critical, Ok);
         throw valto::Abort();
     }
     if (!t.editing()) t.edit();

@@ -73,7 +73,7 @@ public:
     QButtonGroup *origens_;
     QToolButton *b_Empresa, *B_Local, *B_Especie, *b_Fornecedor, *b_indice, *b_Banco;
     QToolButton *b_parcela, *b_adiciona, *b_modifica, *b_exclui;
-    QLabel *lblTotalDistribuido, *lblADistribuir, *lblTabela;
+    QLabel *lblValorTitulo, *lblTotalDistribuido, *lblADistribuir, *lblTabela;
     // The apportionment table's row, offered with the unified chart.
     QWidget *Panel12;
     // Group "Usuários": who created, stamped, approved and redirected the title, and when.

@@ -92,7 +92,7 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
         SpeedButton3 = botao(TabSheet4, "SpeedButton3", "Excl&ui");
         for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton3}) botoes->addWidget(b);
         botoes->addStretch(1);
-        botoes->addWidget(new QLabel(S("Valor em Carteira"), TabSheet4));
+        botoes->addWidget(new QLabel(S("Valor Carteira"), TabSheet4));
         DBText17 = new QLabel(TabSheet4);
         DBText17->setObjectName(S("DBText17"));
         botoes->addWidget(DBText17);

@@ -88,7 +88,7 @@ void TF_Titulo_Pagar_DataPagamento::B_OKClick() {
 
 TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
     setObjectName(S("F_Titulo_Pagar"));
-    setWindowTitle(S("Títulos a Pagar"));
+    setWindowTitle(S("Título a Pagar"));
     B_Recibo = addToolButton(ToolBar1, S("B_Recibo"), S("&Recibo"), S("Recibo de pagamento dos títulos selecionados"));
     b_solicitacao = addToolButton(ToolBar1, S("b_solicitacao"), S("Solicitação de C&heque"), QString());
     b_solicitacao->hide();

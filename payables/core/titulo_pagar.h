@@ -57,6 +57,9 @@ inline const QString kDescontoSemData = QStringLiteral(
     "Foi informado Desconto para este Título mas não foi informado a Data Limite do Desconto. Por favor, verifique!");
 inline const QString kEspecieNaoPermitida =
     QStringLiteral("Espécie de título não permitida para o usuário! Por favor, verifique!");
+// the save button and the order's "Gera Título" spell it with a capital
+inline const QString kEspecieDeTituloNaoPermitida =
+    QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!");
 inline const QString kFavorecidoAprovado = QStringLiteral(
     "Atenção! O Favorecido não pode ser alterado com o Título Aprovado, caso necessário desfaça o processo de "
     "aprovação!");

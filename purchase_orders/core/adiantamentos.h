@@ -7,6 +7,7 @@
 // window shows them and keeps the row in edit.
 
 #include "payables/core/servico_titulo.h"
+#include "payables/core/titulo_pagar.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 
@@ -41,8 +42,7 @@ inline const QString kConta = QStringLiteral("ATENÇÃO: Conta Corrente do Favor
 inline const QString kIncluirConta = QStringLiteral("Deseja incluir no cadastro de contas correntes?");
 inline const QString kTituloBaixado = QStringLiteral(
     "Este adiantamento não pode ser excluído, pois está vinculado a um Título a Pagar Baixado(Liquidado).");
-inline const QString kEspecieNaoPermitida =
-    QStringLiteral("Espécie de Título não permitida para o usuário! Por favor, verifique!");
+inline const QString &kEspecieNaoPermitida = titulos::msg::kEspecieDeTituloNaoPermitida;
 inline const QString kContaInativa = QStringLiteral(
     "Atenção! Conta Corrente do Favorecido esta Inativa no Cadastro de Fornecedor! Não pode ser utilizada, por "
     "favor verifique.");

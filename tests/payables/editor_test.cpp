@@ -551,4 +551,32 @@ TEST_F(EditorTitulo, CadaExibicaoAplicaAPoliticaDoSeuModo) {
     confere(denovo, politica(true), "edição de novo");
     EXPECT_EQ(denovo, edicao);
     if (t.editing()) t.cancel();
+
+// A stored observation longer than the memo's limit is kept whole: typing
+// may shrink it, never cut it down to the limit.
+TEST_F(EditorTitulo, ObservacaoLongaNaoEhCortadaAoDigitar) {
+    tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+              "  data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+              "  codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, situacao_aprovacao,"
+              "  observacao)"
+              "  VALUES (8901, 102, '2026-12-10', '2027-03-01', '2027-03-01', 100, 'OB-1', 5, 'D', 1, 1, '.', 2, 'N',"
+              "  repeat('a', 1500))");
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);
+    ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        auto tamanho = [&] { return e.MainTable->fieldByName(S("OBSERVACAO")).asString().size(); };
+        e.edmObservacao->setFocus();
+        e.edmObservacao->moveCursor(QTextCursor::End);
+        QTest::keyClick(e.edmObservacao, Qt::Key_B);
+        EXPECT_EQ(tamanho(), 1500);   // no growth past what was stored
+        QTest::keyClick(e.edmObservacao, Qt::Key_Backspace);
+        EXPECT_EQ(tamanho(), 1499);
+        QTest::keyClick(e.edmObservacao, Qt::Key_C);
+        EXPECT_EQ(tamanho(), 1500);
+        e.close();
+    }));
+    EXPECT_EQ(servico.modificaTitulo(8901), ServicoTituloPagar::Resultado::Edicao);
+    EXPECT_EQ(admin("SELECT length(observacao) || right(observacao, 2) FROM valto_fin.titulo_pagar"
+                    " WHERE sequencial_titulo_pagar = 8901"),
+              "1500ac");
 }
