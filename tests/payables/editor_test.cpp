@@ -551,9 +551,10 @@ TEST_F(EditorTitulo, CadaExibicaoAplicaAPoliticaDoSeuModo) {
     confere(denovo, politica(true), "edição de novo");
     EXPECT_EQ(denovo, edicao);
     if (t.editing()) t.cancel();
+}
 
 // A stored observation longer than the memo's limit is kept whole: typing
-// may shrink it, never cut it down to the limit.
+// may edit it up to its stored length, never cut it down to the limit.
 TEST_F(EditorTitulo, ObservacaoLongaNaoEhCortadaAoDigitar) {
     tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
               "  data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
