@@ -469,6 +469,9 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemChange() {
     for (QWidget *w : {static_cast<QWidget *>(lblDocumento), static_cast<QWidget *>(dbdtDocumento),
                        static_cast<QWidget *>(b_Matricula)})
         w->setVisible(v.matricula);
+    titulos::SituacaoEditor s = situacaoEditor();
+    s.origem = origem;
+    PageControl1->setTabVisible(PageControl1->indexOf(tabNotaEntrada), titulos::notaEntradaVisivel(s));
 }
 
 void TF_Titulo_Pagar_Detalhe::RG_OrigemExit() {

@@ -1,4 +1,5 @@
 #include "controles_titulo.h"
+#include "origem_titulo.h"
 
 #include <initializer_list>
 
@@ -110,6 +111,12 @@ AbaNotaEntrada abaNotaEntrada(const QString &origem) {
     a.legenda = a.compensacao ? QStringLiteral("Compensação") : QStringLiteral("Nota Entrada");
     a.alturaNotaEntrada = a.compensacao ? 132 : 0;
     return a;
+}
+
+bool notaEntradaVisivel(const SituacaoEditor &s) {
+    const bool aprovado = s.situacaoAprovacao == QLatin1String("A") || s.situacaoAprovacao == QLatin1String("V");
+    if (s.estado != EstadoLinha::Insercao && s.aprovacaoPagamento && aprovado) return s.origem != QLatin1String("P");
+    return visibilidadeOrigem(s.origem, 0).notaEntrada;
 }
 
 HabilitacaoCusto habilitacaoLinhaCusto(const SituacaoLinhaCusto &s) {

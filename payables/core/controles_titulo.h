@@ -51,6 +51,10 @@ struct AbaNotaEntrada {
 
 AbaNotaEntrada abaNotaEntrada(const QString &origem);
 
+// Whether the tab is shown at all: for invoice, contract and advance titles,
+// but an approved title keeps it unless it is a forecast.
+bool notaEntradaVisivel(const SituacaoEditor &s);
+
 // The cost-row dialog's controls under the same policy: the commitment and
 // cost object (edit and search each), the ordinary chart's account label and
 // the accounting-history panel.

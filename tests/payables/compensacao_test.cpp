@@ -188,3 +188,12 @@ TEST_F(Compensacao, AbaPelaOrigemEmCadaExibicao) {
         if (chave == 1) EXPECT_EQ(e.Q_NotaEntrada->recordCount(), 1);
     });
 }
+
+// The tab itself shows for invoice, contract and advance titles; a title of
+// another origin still awaiting approval has none.
+TEST_F(Compensacao, AbaSoParaAsOrigensQueTemNotas) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET situacao_aprovacao = 'N' WHERE sequencial_titulo_pagar = 901");
+    comEditor({901, 7101, 901}, [&](TF_Titulo_Pagar_Detalhe &e, qlonglong chave) {
+        EXPECT_EQ(e.PageControl1->isTabVisible(e.PageControl1->indexOf(e.tabNotaEntrada)), chave == 7101) << chave;
+    });
+}

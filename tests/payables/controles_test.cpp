@@ -107,6 +107,31 @@ TEST(ControlesTitulo, AbaNotaEntradaPorOrigem) {
     }
 }
 
+TEST(ControlesTitulo, AbaNotaEntradaVisivel) {
+    struct Caso {
+        EstadoLinha estado;
+        bool aprovacaoPagamento;
+        const char *situacao;
+        const char *origem;
+        bool visivel;
+    };
+    const EstadoLinha I = EstadoLinha::Insercao, E = EstadoLinha::Edicao, N = EstadoLinha::Navegacao;
+    const Caso casos[] = {
+        {I, false, "N", "M", true},  {I, false, "N", "T", true},  {I, false, "N", "A", true},
+        {I, false, "N", "D", false}, {I, true, "A", "D", false},  {E, false, "A", "D", false},
+        {E, true, "N", "D", false},  {E, true, "N", "A", true},   {E, true, "A", "D", true},
+        {N, true, "V", "O", true},   {E, true, "A", "P", false},  {E, true, "V", "M", true},
+    };
+    for (const Caso &c : casos) {
+        SituacaoEditor s;
+        s.estado = c.estado;
+        s.aprovacaoPagamento = c.aprovacaoPagamento;
+        s.situacaoAprovacao = QString::fromUtf8(c.situacao);
+        s.origem = QString::fromUtf8(c.origem);
+        EXPECT_EQ(notaEntradaVisivel(s), c.visivel) << int(c.estado) << c.aprovacaoPagamento << c.situacao << c.origem;
+    }
+}
+
 // The cost-row dialog: row from the advance, the unified chart's account and
 // the accounting parameter of the history panel.
 TEST(ControlesTitulo, LinhaDeCusto) {
