@@ -2,11 +2,11 @@
 
 #include <QBuffer>
 
+#include "pdfwriter.h"
 #include "platform/core/errors.h"
 
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -37,7 +37,9 @@ void Document::renderPage(int page, QPainter &p, double s) const {
     for (const Item &it : pages[size_t(page)].items) {
         switch (it.kind) {
         case Item::Text: {
+            // unkerned, as the layout measured it and the PDF shows it
             QFont f = it.font;
+            f.setKerning(false);
             f.setPointSizeF(it.font.pointSizeF() * fontScale);
             p.setFont(f);
             p.setPen(it.color);
@@ -84,32 +86,14 @@ void Document::print(QPagedPaintDevice &device, int first, int last) const {
     p.end();
 }
 
-namespace {
-
-void paintPdf(const Document &d, QIODevice &out) {
-    QPdfWriter writer(&out);
-    writer.setTitle(d.title);
-    writer.setCreator(QStringLiteral("Valto"));
-    writer.setResolution(1200);
-    writer.setPageLayout(d.pageLayout());
-    QPainter p;
-    if (!p.begin(&writer)) throw Error(QStringLiteral("Não foi possível gerar o PDF."));
-    const double s = writer.resolution() / 25.4;
-    for (int i = 0; i < d.pageCount(); ++i) {
-        if (i > 0) writer.newPage();
-        d.renderPage(i, p, s);
-    }
-    p.end();
-}
-
-} // namespace
-
 void Document::writePdf(const QString &path) const {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the disk cuts short shows in its count, where a
+    // buffered one would be committed cut.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path, file.errorString()));
     try {
-        paintPdf(*this, file);
+        report::writePdf(*this, file);
     } catch (const Error &) {
         throw Error(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path));
     }
@@ -121,7 +105,7 @@ QByteArray Document::pdf() const {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    paintPdf(*this, buffer);
+    report::writePdf(*this, buffer);
     buffer.close();
     return bytes;
 }
