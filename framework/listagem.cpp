@@ -3,7 +3,8 @@
 #include "datasetmodel.h"
 #include "dbgrid.h"
 
-#include <QFontMetricsF>
+#include "platform/report/pdfwriter.h"
+
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -25,18 +26,11 @@ constexpr int kEspaco = 10;
 // Text cut to what fits its width, as a label of fixed width shows it:
 // the start of left-aligned text, the end of right-aligned text.
 QString cabe(const QString &text, const QFont &font, double widthMm, Qt::Alignment align) {
-    static const QImage device = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(1200.0 / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(1200.0 / 0.0254 + 0.5));
-        return i;
-    }();
-    QFontMetricsF fm(font, &device);
-    const double maxPx = widthMm * 1200.0 / 25.4;
-    if (fm.horizontalAdvance(text) <= maxPx) return text;
+    const double limite = widthMm + 1e-9;
+    if (report::textWidthMm(font, text) <= limite) return text;
     const bool fromEnd = align.testFlag(Qt::AlignRight);
     QString t = text;
-    while (!t.isEmpty() && fm.horizontalAdvance(t) > maxPx) {
+    while (!t.isEmpty() && report::textWidthMm(font, t) > limite) {
         if (fromEnd) t.remove(0, 1);
         else t.chop(1);
     }
@@ -71,16 +65,10 @@ int larguraColuna(QTableView *grid, int section) {
 
 // Width in screen pixels of a column title as the listing prints it.
 int larguraTitulo(const QString &titulo) {
-    static const QImage device = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(1200.0 / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(1200.0 / 0.0254 + 0.5));
-        return i;
-    }();
     QFont font(report::Element{}.family);
     font.setPointSizeF(12 * 72.0 / 96.0);
     font.setBold(true);
-    return int(std::ceil(QFontMetricsF(font, &device).horizontalAdvance(titulo) * 96.0 / 1200.0)) + 2;
+    return int(std::ceil(report::textWidthMm(font, titulo) * 96.0 / 25.4)) + 2;
 }
 
 // A grid never shown has not sized its columns to their captions yet: the

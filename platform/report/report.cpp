@@ -4,11 +4,11 @@
 #include "platform/core/clock.h"
 
 #include "barcode.h"
+#include "pdfwriter.h"
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"
 #include "platform/db/query.h"
 
-#include <QFontMetricsF>
 #include <QPageSize>
 #include <algorithm>
 #include <array>
@@ -25,56 +25,29 @@ Element make(Element::Kind k, const QRectF &r) {
     return e;
 }
 
-// Text is measured on a fixed 1200 dpi device so the layout does not depend on
-// the screen it happens to run on.
-constexpr double kMeasureDpi = 1200.0;
-constexpr double kPxPerMm = kMeasureDpi / 25.4;
-
-const QImage &measureDevice() {
-    static QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        i.setDotsPerMeterX(int(kMeasureDpi / 0.0254 + 0.5));
-        i.setDotsPerMeterY(int(kMeasureDpi / 0.0254 + 0.5));
-        return i;
-    }();
-    return img;
-}
-
 QFont fontOf(const Element &e) {
     QFont f(e.family);
     f.setPointSizeF(e.pointSize);
     f.setBold(e.bold);
     f.setItalic(e.italic);
+    f.setKerning(false);
     return f;
 }
 
-// A font with its metrics on the measuring device. Making either resolves the
-// font anew, so a layout keeps one per distinct font.
+// A font with the widths the PDF prints it with; text is measured by adding
+// up its characters' widths (nothing is kerned), so a measure is exact and
+// costs no shaping. Making a QFont resolves it anew, so a layout keeps one
+// per distinct font.
 struct Measured {
     QString family;
     double pointSize;
     bool bold, italic;
     QFont font;
-    QFontMetricsF metrics;
-    double spacePx;
+    const StdFont *metrics;
+    double spaceMm;
     double lineMm;
-    // Advances of Latin-1 characters, measured on first use (negative: not yet).
-    mutable std::array<double, 256> advance;
 
-    // The sum of the characters' own advances, or -1 when a character lies
-    // outside Latin-1. Shaping only narrows a Latin text (kerning, ligatures),
-    // so well under the limit the sum decides as a full measure would.
-    double estimate(const QString &s) const {
-        double w = 0;
-        for (QChar ch : s) {
-            const char16_t u = ch.unicode();
-            if (u > 0xFF) return -1;
-            double &a = advance[u];
-            if (a < 0) a = metrics.horizontalAdvance(ch);
-            w += a;
-        }
-        return w;
-    }
+    double width(QStringView s) const { return textWidthPt(*metrics, pointSize, s) * (25.4 / 72.0); }
 };
 
 class Fonts {
@@ -84,11 +57,11 @@ public:
             if (m->pointSize == e.pointSize && m->bold == e.bold && m->italic == e.italic && m->family == e.family)
                 return *m;
         QFont f = fontOf(e);
-        QFontMetricsF fm(f, &measureDevice());
-        fonts_.push_back(std::make_unique<Measured>(Measured{e.family, e.pointSize, e.bold, e.italic, f, fm,
-                                                             fm.horizontalAdvance(QLatin1Char(' ')),
-                                                             fm.lineSpacing() / kPxPerMm, {}}));
-        fonts_.back()->advance.fill(-1);
+        const StdFont &sf = stdFont(f);
+        const double mmPerUnit = e.pointSize / 1000.0 * (25.4 / 72.0);
+        fonts_.push_back(std::make_unique<Measured>(Measured{e.family, e.pointSize, e.bold, e.italic, f, &sf,
+                                                             sf.widths[' '] * mmPerUnit,
+                                                             (sf.ascent + sf.descent + sf.leading) * mmPerUnit}));
         return *fonts_.back();
     }
 
@@ -97,44 +70,42 @@ private:
 };
 
 // Breaks text into lines no wider than `width` mm; a word wider than the
-// line is cut between characters. A line is measured whole only when the sum
-// of its words' widths comes near the limit (words do not kern across the
-// blank between them, so far from it the sum decides the same).
+// line is cut between characters.
 QStringList wrap(const QString &text, const Measured &m, double width) {
-    const QFontMetricsF &fm = m.metrics;
-    const double maxPx = width * kPxPerMm;
-    const double nearPx = maxPx - fm.height(); // within a line height of the limit: measure exactly
+    const double limit = width + 1e-9;
     QStringList lines;
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &para : normalized.split(QLatin1Char('\n'))) {
-        QString line;
-        double lineEstimate = 0;
         const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty()) { lines << QString(); continue; }
-        // most texts fit their line: one measure then
-        const QString whole = words.join(QLatin1Char(' '));
-        const double guess = m.estimate(whole);
-        if ((guess >= 0 && guess <= nearPx) || fm.horizontalAdvance(whole) <= maxPx) { lines << whole; continue; }
+        QString line;
+        double lineWidth = 0;
         for (QString word : words) {
-            const double quick = m.estimate(word);
-            const double wordPx = quick >= 0 ? quick : fm.horizontalAdvance(word);
-            const double estimate = line.isEmpty() ? wordPx : lineEstimate + m.spacePx + wordPx;
-            QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (estimate <= nearPx || fm.horizontalAdvance(candidate) <= maxPx) {
-                line = candidate;
-                lineEstimate = estimate;
+            double wordWidth = m.width(word);
+            const double candidate = line.isEmpty() ? wordWidth : lineWidth + m.spaceMm + wordWidth;
+            if (candidate <= limit) {
+                if (!line.isEmpty()) line += QLatin1Char(' ');
+                line += word;
+                lineWidth = candidate;
                 continue;
             }
             if (!line.isEmpty()) { lines << line; line.clear(); }
-            while (fm.horizontalAdvance(word) > maxPx && word.size() > 1) {
-                int n = word.size() - 1;
-                while (n > 1 && fm.horizontalAdvance(word.left(n)) > maxPx) --n;
+            while (wordWidth > limit && word.size() > 1) {
+                qsizetype n = 0;
+                double w = 0;
+                while (n < word.size()) {
+                    const double c = m.width(QStringView(word).mid(n, 1));
+                    if (n > 0 && w + c > limit) break;
+                    w += c;
+                    ++n;
+                }
                 lines << word.left(n);
                 word = word.mid(n);
+                wordWidth = m.width(word);
             }
             line = word;
-            lineEstimate = fm.horizontalAdvance(word);
+            lineWidth = wordWidth;
         }
         lines << line;
     }

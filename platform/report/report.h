@@ -39,7 +39,7 @@ struct Element {
     Format format = Format::Auto;
     int decimals = 2;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-    QString family = QStringLiteral("DejaVu Sans");
+    QString family = QStringLiteral("Liberation Sans");
     double pointSize = 9.0;
     bool bold = false;
     bool italic = false;
