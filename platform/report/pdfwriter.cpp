@@ -412,8 +412,11 @@ const StdFont &stdFont(int index) {
 
 double textWidthPt(const StdFont &f, double pointSize, QStringView text) {
     double units = 0;
-    for (QChar ch : text)
-        if (!ch.isLowSurrogate()) units += f.widths[winAnsi(ch.unicode())];
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x20 && u < 0x7F) units += f.widths[u];
+        else if (!ch.isLowSurrogate()) units += f.widths[winAnsi(u)];
+    }
     return units * pointSize / 1000.0;
 }
 

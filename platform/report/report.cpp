@@ -73,6 +73,19 @@ private:
 // line is cut between characters.
 QStringList wrap(const QString &text, const Measured &m, double width) {
     const double limit = width + 1e-9;
+    // Most texts are one plain line that fits: measured once, nothing split.
+    if (!text.isEmpty() && text.front() != QLatin1Char(' ') && text.back() != QLatin1Char(' ')) {
+        bool plain = true;
+        QChar before;
+        for (QChar ch : text) {
+            if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || (ch == QLatin1Char(' ') && before == ch)) {
+                plain = false;
+                break;
+            }
+            before = ch;
+        }
+        if (plain && m.width(text) <= limit) return {text};
+    }
     QStringList lines;
     QString normalized = text;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
