@@ -306,24 +306,33 @@ std::optional<QString> RecibosPagar::abre() {
     // payment lines and titles of the selection, read once
     {
         db::Result r = d_.exec(sqlLinhas());
+        // columns looked up once, not per row
+        auto col = [&r](const char *n) { return r.columnIndex(S(n)); };
+        const int cOrigem = col("ORIGEM"), cChave = col("CHAVE"), cData = col("DATA"), cValor = col("VALOR"),
+                  cTipoBaixa = col("CODIGO_TIPO_BAIXA"), cTipoDescricao = col("TIPO_DESCRICAO"), cTipo = col("TIPO"),
+                  cPagar = col("PAGAR"), cDocumento = col("DOCUMENTO"), cDocumentoNumero = col("DOCUMENTO_NUMERO"),
+                  cBanco = col("CODIGO_BANCO"), cNomeBanco = col("NOME_BANCO"), cObservacao = col("OBSERVACAO"),
+                  cCifra = col("CIFRA"), cEstornado = col("ESTORNADO");
         dados_->linhas.reserve(size_t(r.rowCount()));
         for (int i = 0; i < r.rowCount(); ++i) {
             Linha l;
-            l.origem = db::variantToString(r.value(i, S("ORIGEM"))).at(0);
-            l.chave = db::variantToInt(r.value(i, S("CHAVE")));
-            l.data = db::isNullValue(r.value(i, S("DATA"))) ? QDate() : db::variantToDateTime(r.value(i, S("DATA"))).date();
-            l.valor = dec(r.value(i, S("VALOR")));
-            l.tipoBaixa = db::variantToString(r.value(i, S("CODIGO_TIPO_BAIXA")));
-            l.tipoDescricao = db::variantToString(r.value(i, S("TIPO_DESCRICAO")));
-            l.tipo = db::variantToString(r.value(i, S("TIPO")));
-            l.pagar = !db::isNullValue(r.value(i, S("PAGAR"))) && db::variantToInt(r.value(i, S("PAGAR"))) == 1;
-            l.documento = db::variantToString(r.value(i, S("DOCUMENTO")));
-            l.documentoNumero = db::variantToString(r.value(i, S("DOCUMENTO_NUMERO")));
-            l.banco = db::variantToInt(r.value(i, S("CODIGO_BANCO")));
-            l.nomeBanco = db::variantToString(r.value(i, S("NOME_BANCO")));
-            l.observacao = db::variantToString(r.value(i, S("OBSERVACAO")));
-            l.cifra = db::variantToString(r.value(i, S("CIFRA")));
-            l.estornado = db::variantToInt(r.value(i, S("ESTORNADO"))) == 1;
+            l.origem = db::variantToString(r.value(i, cOrigem)).at(0);
+            l.chave = db::variantToInt(r.value(i, cChave));
+            const QVariant data = r.value(i, cData);
+            l.data = db::isNullValue(data) ? QDate() : db::variantToDateTime(data).date();
+            l.valor = dec(r.value(i, cValor));
+            l.tipoBaixa = db::variantToString(r.value(i, cTipoBaixa));
+            l.tipoDescricao = db::variantToString(r.value(i, cTipoDescricao));
+            l.tipo = db::variantToString(r.value(i, cTipo));
+            const QVariant pagar = r.value(i, cPagar);
+            l.pagar = !db::isNullValue(pagar) && db::variantToInt(pagar) == 1;
+            l.documento = db::variantToString(r.value(i, cDocumento));
+            l.documentoNumero = db::variantToString(r.value(i, cDocumentoNumero));
+            l.banco = db::variantToInt(r.value(i, cBanco));
+            l.nomeBanco = db::variantToString(r.value(i, cNomeBanco));
+            l.observacao = db::variantToString(r.value(i, cObservacao));
+            l.cifra = db::variantToString(r.value(i, cCifra));
+            l.estornado = db::variantToInt(r.value(i, cEstornado)) == 1;
             dados_->linhas.push_back(std::move(l));
         }
         db::Result t = d_.exec(sqlTitulos());
