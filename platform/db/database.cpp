@@ -8,6 +8,9 @@
 #include <QHash>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
 
 namespace valto::db {
 namespace {
@@ -60,7 +63,23 @@ long Result::affectedRows() const {
     return (t && *t) ? std::atol(t) : 0;
 }
 
+namespace {
+// Without TZ the C library reads the zone file again for every local time it
+// converts, and every timestamp read is one; naming the system's own zone file
+// lets it read it once.
+void fixaFusoDoSistema() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!std::getenv("TZ")) {
+            ::setenv("TZ", ":/etc/localtime", 0);
+            ::tzset();
+        }
+    });
+}
+} // namespace
+
 Database::Database(QString name) : name_(std::move(name)) {
+    fixaFusoDoSistema();
     if (!registry().contains(name_.toUpper())) registry().insert(name_.toUpper(), this);
 }
 
