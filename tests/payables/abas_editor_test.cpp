@@ -7,6 +7,7 @@
 #include "payables/gerar_parcelas_contas_pagar.h"
 #include "payables/titulo_pagar_detalhe_anexos.h"
 #include "platform/report/report.h"
+#include "editor_titulo_fixture.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_ocorrencia.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
@@ -46,7 +47,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-class AbasEditor : public ::testing::Test {
+class AbasEditor : public test::EditorTituloComBanco {
 protected:
     void SetUp() override {
         tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
@@ -68,22 +69,6 @@ protected:
     }
     std::string admin(const std::string &sql) { return tdb.adminScalar(sql); }
     int titulos() { return std::stoi(admin("SELECT count(*) FROM valto_fin.titulo_pagar")); }
-    // The editor on a stored title in edit, driven by `acao` while it shows.
-    void comEditor(qlonglong chave, const std::function<void(TF_Titulo_Pagar_Detalhe &)> &acao) {
-        dados().abre(chave);
-        dados().Q_TituloPagar->edit();
-        TF_Titulo_Pagar_Detalhe editor(dados());
-        editor.show();
-        acao(editor);
-        if (dados().Q_TituloPagar->editing()) dados().Q_TituloPagar->cancel();
-        editor.hide();
-    }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<TituloPagarDados> dadosPtr;
-    TituloPagarDados &dados() { if (!dadosPtr) dadosPtr = std::make_unique<TituloPagarDados>(database); return *dadosPtr; }
 };
 
 } // namespace

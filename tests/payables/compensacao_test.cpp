@@ -3,6 +3,7 @@
 // title shows its entry invoices alone. Offscreen against the database.
 
 #include "framework/dbgrid.h"
+#include "editor_titulo_fixture.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/core/decimal.h"
 #include "platform/db/database.h"
@@ -27,7 +28,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-class Compensacao : public ::testing::Test {
+class Compensacao : public test::EditorTituloComBanco {
 protected:
     void SetUp() override {
         // advances of supplier 102: 7100 untouched, 7101 partly compensated,
@@ -64,28 +65,8 @@ protected:
         database.open(tdb.settings());
         database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
     }
-    // The editor on stored titles in edit, one after the other in the same window.
-    void comEditor(std::initializer_list<qlonglong> chaves,
-                   const std::function<void(TF_Titulo_Pagar_Detalhe &, qlonglong)> &acao) {
-        std::unique_ptr<TF_Titulo_Pagar_Detalhe> editor;
-        for (qlonglong chave : chaves) {
-            dados().abre(chave);
-            dados().Q_TituloPagar->edit();
-            if (!editor) editor = std::make_unique<TF_Titulo_Pagar_Detalhe>(dados());
-            editor->show();
-            acao(*editor, chave);
-            if (dados().Q_TituloPagar->editing()) dados().Q_TituloPagar->cancel();
-            editor->hide();
-        }
-    }
     static QString textoAba(TF_Titulo_Pagar_Detalhe &e) {
         return e.PageControl1->tabText(e.PageControl1->indexOf(e.tabNotaEntrada));
-    }
-    static QStringList cabecalhos(DbGrid *g) {
-        QStringList l;
-        for (int c = 0; c < g->model()->columnCount(); ++c)
-            l << g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        return l;
     }
     static QStringList linhas(DbGrid *g) {
         QStringList l;
@@ -98,15 +79,6 @@ protected:
         return l;
     }
     static Decimal dec(const char *s) { return *Decimal::parse(std::string_view(s)); }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<TituloPagarDados> dadosPtr;
-    TituloPagarDados &dados() {
-        if (!dadosPtr) dadosPtr = std::make_unique<TituloPagarDados>(database);
-        return *dadosPtr;
-    }
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "framework/datasetmodel.h"
 #include "framework/dbgrid.h"
 #include "payables/core/consultas_titulo.h"
+#include "editor_titulo_fixture.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/database.h"
 #include "platform/report/report.h"
@@ -34,7 +35,7 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
-class ConsultasEditor : public ::testing::Test {
+class ConsultasEditor : public test::EditorTituloComBanco {
 protected:
     void SetUp() override {
         // 7000 an advance of supplier 102 that paid titles 901 and 902; 7002 a title with nothing behind it
@@ -62,27 +63,11 @@ protected:
         database.open(tdb.settings());
         database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
     }
-    // The editor on a stored title in edit, driven by `acao` while it shows.
-    void comEditor(qlonglong chave, const std::function<void(TF_Titulo_Pagar_Detalhe &)> &acao) {
-        dados().abre(chave);
-        dados().Q_TituloPagar->edit();
-        TF_Titulo_Pagar_Detalhe editor(dados());
-        editor.show();
-        acao(editor);
-        if (dados().Q_TituloPagar->editing()) dados().Q_TituloPagar->cancel();
-        editor.hide();
-    }
     static bool abaVisivel(TF_Titulo_Pagar_Detalhe &e, QWidget *aba) {
         return e.PageControl1->isTabVisible(e.PageControl1->indexOf(aba));
     }
     static QString textoAba(TF_Titulo_Pagar_Detalhe &e, QWidget *aba) {
         return e.PageControl1->tabText(e.PageControl1->indexOf(aba));
-    }
-    static QStringList cabecalhos(DbGrid *g) {
-        QStringList l;
-        for (int c = 0; c < g->model()->columnCount(); ++c)
-            l << g->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        return l;
     }
     // Each row of the grid as its cells show them, joined by "|", one a line.
     static std::string linhas(DbGrid *g) {
@@ -96,15 +81,6 @@ protected:
         return l.join(u'\n').toStdString();
     }
     static std::string linhas(const QStringList &l) { return l.join(u'\n').toStdString(); }
-
-    test::TestDatabase tdb{"valto_demo_tpl"};
-    db::Database database{QStringLiteral("Data_Base")};
-    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    std::unique_ptr<TituloPagarDados> dadosPtr;
-    TituloPagarDados &dados() {
-        if (!dadosPtr) dadosPtr = std::make_unique<TituloPagarDados>(database);
-        return *dadosPtr;
-    }
 };
 
 } // namespace
