@@ -62,8 +62,6 @@ std::array<StdFont, 12> measureFonts() {
 
 // ------------------------------------------------------------- output
 
-void put(std::string &o, const char *s) { o += s; }
-
 // Numbers to the hundredth (coordinates in points) or the thousandth
 // (colour parts), without trailing zeros.
 void num(std::string &o, double v, int places = 2) {
