@@ -17,15 +17,10 @@ using namespace valto::report;
 
 namespace {
 
+using valto::test::saidaDaFerramenta;
+
 constexpr double kPtPerMm = 72.0 / 25.4;
 
-QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QFont font(const char *family, double pt, bool bold = false, bool italic = false) {
     QFont f(QString::fromLatin1(family));
@@ -47,7 +42,7 @@ Item textItem(const QRectF &mm, const QString &t, Qt::Alignment align, const QFo
 
 // Words of a page as pdftotext places them: text -> box in mm from the top-left corner.
 std::map<QString, QRectF> wordBoxes(const QString &pdf) {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
+    const QString html = saidaDaFerramenta(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-enc"),
                                                            QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
@@ -105,7 +100,7 @@ TEST(PdfWriter, EveryItemKindMakesAReadablePdfWithItsTextAndTitle) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("tudo.pdf"));
     everyKind().writePdf(pdf);
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = saidaDaFerramenta(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Title:           Relatório de Ações — 2026"))) << info.toStdString();
@@ -119,13 +114,13 @@ TEST(PdfWriter, EveryItemKindMakesAReadablePdfWithItsTextAndTitle) {
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
 
     // The fonts are the standard ones, none embedded.
-    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    const QString fonts = saidaDaFerramenta(QStringLiteral("pdffonts"), {pdf});
     for (const char *name : {"Helvetica ", "Times-Bold ", "Courier-Oblique "})
         EXPECT_TRUE(fonts.contains(QString::fromLatin1(name))) << name << "\n" << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(QStringLiteral(" yes "))) << fonts.toStdString();
 
     // The page shows its frame's fill, the logo and the bars where the items are.
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+    saidaDaFerramenta(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
                                      QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
                                      dir.filePath(QStringLiteral("p"))});
     QImage page(dir.filePath(QStringLiteral("p-1.png")));
@@ -194,7 +189,7 @@ TEST(PdfWriter, AnImageOnEveryPageIsStoredOnce) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    const QString list = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), f.fileName()});
+    const QString list = saidaDaFerramenta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), f.fileName()});
     static const QRegularExpression shown(QStringLiteral(R"(^\s*\d+\s+\d+\s+image\s)"), QRegularExpression::MultilineOption);
     EXPECT_EQ(list.count(shown), 31) << list.toStdString();
 }

@@ -5,6 +5,8 @@
 #include "platform/report/report.h"
 #include "support/testdb.h"
 
+#include "support/pdf_texto.h"
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -16,15 +18,10 @@ using namespace valto::report;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using valto::test::saidaDaFerramenta;
 
-QString pdfText(const QString &path) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
+
+QString pdfText(const QString &path) { return saidaDaFerramenta(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}); }
 
 // Lines of the text items of a page, top to bottom.
 std::vector<std::pair<double, QString>> lines(const Document &d, int page) {
@@ -113,14 +110,14 @@ TEST_F(ReportTest, PdfCarriesTitleBrazilianNumbersDatesAccentsAndPages) {
     for (const char *want : {"Relatório de Compras", "1.234,56", "2.000.000,10", "0,44", "05/03/2026", "31/12/2026",
                              "Vaca de descarte à vista", "Emissão: 01/04/2026 08:30:00", "Página 1 de 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(want))) << want << "\n" << t.toStdString();
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
+    EXPECT_TRUE(saidaDaFerramenta(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("595 x 842 pts (A4)")));
 
     // The same document turned sideways.
     r.orientation = QPageLayout::Landscape;
     Document wide = r.layout();
     EXPECT_DOUBLE_EQ(wide.paperMm.width(), 297.0);
     wide.writePdf(pdf);
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
+    EXPECT_TRUE(saidaDaFerramenta(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595 pts (A4)")));
 }
 
 TEST_F(ReportTest, GroupFootersAndSummarySumTheirOwnRows) {
