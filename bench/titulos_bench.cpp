@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 #include "banco_bench.h"
 
 using namespace valto;
@@ -108,30 +110,57 @@ void BM_ExibicaoEditor(benchmark::State &state) {
     state.counters["idas_ao_servidor"] = benchmark::Counter(double(idas), benchmark::Counter::kAvgIterations);
 }
 
-void BM_ExibicaoPura(benchmark::State &state) {
-    // what the show reads: cost rows with their history, their totals, updated
-    // value and whether it has payments, and whether it was set against a receivable
-    const char *sqls[] = {
-        "SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO, C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR,"
-        " C.ORIGEM, C.OBSERVACAO, C.ID_HISTORICO, H.CODIGO_HISTORICO, H.DESCRICAO"
-        " FROM VALTO_FIN.CUSTO_TITULO_PAGAR C LEFT JOIN VALTO_FIS.HISTORICO H ON H.ID_HISTORICO = C.ID_HISTORICO"
-        " WHERE C.SEQUENCIAL_TITULO_PAGAR = $1 ORDER BY C.CODIGO_OBJETO_CUSTO, C.ID_CUSTO_TITULO_PAGAR",
-        "SELECT sum(C.VALOR), T.VALOR - sum(C.VALOR) FROM VALTO_FIN.CUSTO_TITULO_PAGAR C"
-        " JOIN VALTO_FIN.TITULO_PAGAR T ON T.SEQUENCIAL_TITULO_PAGAR = C.SEQUENCIAL_TITULO_PAGAR"
-        " WHERE C.SEQUENCIAL_TITULO_PAGAR = $1 GROUP BY T.VALOR",
-        "SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO($1, date_trunc('day', sysdate())),"
-        " EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = $1)",
-        "SELECT 1 FROM VALTO_FIN.TRANSACAO_TITULO_PAGAR TTP JOIN VALTO_FIN.TRANSACAO_RECEBER_PAGAR TRP"
-        " ON TRP.ID_TRANSACAO_TITULO_PAGAR = TTP.ID_TRANSACAO_TITULO_PAGAR JOIN VALTO_FIN.RECEBIMENTO_FATURA RF"
-        " ON RF.ID_RECEBIMENTO_FATURA = TRP.ID_RECEBIMENTO_FATURA JOIN VALTO_FIN.TRANSACAO_TIPO_BAIXA TTB"
-        " ON TTB.ID_TRANSACAO_TIPO_BAIXA = TRP.ID_TRANSACAO_TIPO_BAIXA JOIN VALTO_FIN.TIPO_BAIXA TB"
-        " ON TB.CODIGO_TIPO_BAIXA = TTB.CODIGO_TIPO_BAIXA WHERE TTP.SEQUENCIAL_TITULO_PAGAR = $1 AND TB.TIPO = 'CD'"
-        " LIMIT 1"};
-    for (auto _ : state) {
-        const std::string chave = std::to_string(chaveAleatoria());
-        for (const char *s : sqls) bare(s, chave);
+// A statement as the data layer sent it, to be sent again bare.
+struct Comando {
+    std::string sql;
+    std::vector<std::optional<std::string>> valores;
+};
+
+// What the show needs of the server, without the data layer's own plumbing:
+// a cursor's statement becomes the statement itself, and its transaction and
+// fetches go.
+std::optional<std::string> comandoPuro(const QByteArray &sql) {
+    for (const char *c : {"BEGIN", "COMMIT", "ROLLBACK", "FETCH ", "CLOSE "})
+        if (sql.startsWith(c)) return std::nullopt;
+    if (sql.startsWith("DECLARE ")) {
+        const qsizetype at = sql.indexOf(" CURSOR FOR ");
+        if (at >= 0) return sql.mid(at + 12).toStdString();
     }
-    state.counters["idas_ao_servidor"] = 4;
+    return sql.toStdString();
+}
+
+void BM_ExibicaoPura(benchmark::State &state) {
+    // the statements of real shows, taken from the data layer on titles drawn
+    // as the editor's run draws them, then sent bare in the same order
+    std::vector<std::vector<Comando>> exibicoes;
+    {
+        titulos::TituloPagarDados dados(*g_db);
+        ui::TF_Titulo_Pagar_Detalhe editor(dados);
+        for (int i = 0; i < 64; ++i) {
+            dados.abre(chaveAleatoria());
+            std::vector<Comando> &cmds = exibicoes.emplace_back();
+            db::setStatementTap([&](const QByteArray &sql, const std::vector<std::optional<QByteArray>> &valores) {
+                std::optional<std::string> puro = comandoPuro(sql);
+                if (!puro) return;
+                Comando &c = cmds.emplace_back();
+                c.sql = *puro;
+                for (const auto &v : valores) c.valores.push_back(v ? std::optional<std::string>(v->toStdString()) : std::nullopt);
+            });
+            editor.show();
+            db::setStatementTap({});
+            editor.hide();
+        }
+    }
+    std::size_t n = 0, comandos = 0;
+    for (auto _ : state) {
+        for (const Comando &c : exibicoes[n++ % exibicoes.size()]) {
+            std::vector<const char *> v;
+            for (const auto &x : c.valores) v.push_back(x ? x->c_str() : nullptr);
+            consome(PQexecParams(g_conn, c.sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
+            ++comandos;
+        }
+    }
+    state.counters["idas_ao_servidor"] = benchmark::Counter(double(comandos), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_AberturaChaveadaServico)->Unit(benchmark::kMicrosecond);

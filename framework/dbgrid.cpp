@@ -4,6 +4,7 @@
 #include "platform/core/errors.h"
 #include "waitcursor.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -39,7 +40,7 @@ public:
     }
     int bandCount() const { return int(bands_.size()); }
 
-    int bandHeight() const { return bands_.empty() ? 0 : QHeaderView::sizeHint().height(); }
+    int bandHeight() const { return bands_.empty() ? 0 : contentsHint().height(); }
 
     QRect bandRect(int band) const {
         if (band < 0 || band >= bandCount()) return {};
@@ -63,7 +64,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        QSize s = QHeaderView::sizeHint();
+        QSize s = contentsHint();
         s.rheight() += bandHeight();
         return s;
     }
@@ -112,8 +113,22 @@ private:
         return false;
     }
 
+    // Measuring every caption shapes its text; a reopened dataset resets the
+    // header (closed, then with the same captions again), so measures are kept
+    // by what they measured.
+    QSize contentsHint() const {
+        size_t key = qHashMulti(0, font(), quintptr(style()), isSortIndicatorShown() ? sortIndicatorSection() : -1);
+        for (int s = 0, n = model() ? count() : 0; s < n; ++s)
+            key = qHashMulti(key, isSectionHidden(s), model()->headerData(s, orientation()).toString());
+        auto it = hints_.constFind(key);
+        if (it != hints_.constEnd()) return *it;
+        if (hints_.size() >= 8) hints_.clear();
+        return hints_[key] = QHeaderView::sizeHint();
+    }
+
     std::vector<Band> bands_;
     QSet<int> inBand_;
+    mutable QHash<size_t, QSize> hints_;
     bool captionPressed_ = false;
 };
 

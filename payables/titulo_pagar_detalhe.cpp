@@ -296,6 +296,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     Q_Conversao = Satelites->Q_Conversao;
     Q_Custo_Titulo_Pagar = new db::Query(&dados_.database(), this);
     Q_Custo_Titulo_Pagar->setObjectName(S("Q_Custo_Titulo_Pagar"));
+    Q_Custo_Titulo_Pagar->setPacketRecords(db::Query::kAllRows);
     Q_Custo_Titulo_Pagar->setSql(
         S("/*PRG #4044*/ SELECT C.VALOR, C.CODIGO_OBJETO_CUSTO, C.CODIGO_EMPENHO,\n"
           "  C.ID_CUSTO_TITULO_PAGAR, C.SEQUENCIAL_TITULO_PAGAR, C.ORIGEM, C.OBSERVACAO,\n"

@@ -107,6 +107,7 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
     }
     Q_Total_Modalidade = new db::Query(&dados_.database(), this);
     Q_Total_Modalidade->setObjectName(S("Q_Total_Modalidade"));
+    Q_Total_Modalidade->setPacketRecords(db::Query::kAllRows);
     Q_Total_Modalidade->setSql(
         S("/*PRG #4044*/ SELECT coalesce(sum(M.VALOR) FILTER (WHERE NOT EXISTS (\n"
           "         SELECT 1 FROM VALTO_FIN.ITEM_PAGAMENTO_ELETRONICO I\n"

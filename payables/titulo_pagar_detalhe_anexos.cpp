@@ -135,6 +135,7 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
     setWindowTitle(S("Titulo Pagar Detalhe Anexos Nota Entrada"));
     Q_NotaEntradaAnexos = new db::Query(&database_, this);
     Q_NotaEntradaAnexos->setObjectName(S("Q_NotaEntradaAnexos"));
+    Q_NotaEntradaAnexos->setPacketRecords(db::Query::kAllRows);
     Q_NotaEntradaAnexos->setSql(
         S("/*PRG #4044*/ SELECT X.ORIGEM, X.DESCRICAO, X.NOME_ARQUIVO, X.TIPO, X.ID_ANEXO FROM (\n"
           "SELECT 'N' AS TIPO, 'Nota Entrada' AS ORIGEM, A.DESCRICAO, A.NOME_ARQUIVO, A.ID_NOTA_ENTRADA_ANEXOS AS ID_ANEXO\n"

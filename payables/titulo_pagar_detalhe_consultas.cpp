@@ -43,6 +43,7 @@ void TF_Titulo_Pagar_Detalhe::montaConsultas() {
         auto *q = new db::Query(&dados_.database(), this);
         q->setObjectName(S(nome));
         q->setSql(sql);
+        q->setPacketRecords(db::Query::kAllRows);
         return q;
     };
     Q_TitulosAdiantamento = consulta("Q_TitulosAdiantamento", titulos::sqlTitulosAdiantamento());

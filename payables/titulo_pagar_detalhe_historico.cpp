@@ -65,6 +65,7 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
 
     Q_Baixa = new db::Query(&dados_.database(), this);
     Q_Baixa->setObjectName(S("Q_Baixa"));
+    Q_Baixa->setPacketRecords(db::Query::kAllRows);
     Q_Baixa->setSql(titulos::sqlHistoricoPagamento());
     const struct {
         const char *campo, *rotulo;
@@ -97,6 +98,7 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
 
     Q_Resumo = new db::Query(&dados_.database(), this);
     Q_Resumo->setObjectName(S("Q_Resumo"));
+    Q_Resumo->setPacketRecords(db::Query::kAllRows);
     Q_Resumo->setSql(titulos::sqlResumoPagamento());
     for (const char *c : {"VALOR_LIQUIDADO_N", "VALOR_LIQUIDADO1_E", "VALOR_LIQUIDADO2_E"})
         Q_Resumo->fieldSetup(S(c)).displayFormat = S(",0.00");
@@ -129,6 +131,7 @@ void TF_Titulo_Pagar_Detalhe::montaHistorico() {
     for (QLabel *l : {lbLiquidado1, lbLiquidado1Valor, lbLiquidado2, lbLiquidado2Valor}) l->hide();
     Q_ConfigValto = new db::Query(&dados_.database(), this);
     Q_ConfigValto->setObjectName(S("Q_ConfigValto"));
+    Q_ConfigValto->setPacketRecords(db::Query::kAllRows);
     Q_ConfigValto->setSql(titulos::sqlConfigValto());
     lbCotacaoHoje = rotulo(tabHistorico, "lbCotacaoHoje");
     pnlCotacao = painel(tabHistorico, "pnlCotacao", S("Cotação"), lbCotacaoHoje);

@@ -63,9 +63,11 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     auto *conv = new QVBoxLayout(tabConversao);
     Q_ConversaoOrigem = new db::Query(&dados_.database(), this);
     Q_ConversaoOrigem->setObjectName(S("Q_ConversaoOrigem"));
+    Q_ConversaoOrigem->setPacketRecords(db::Query::kAllRows);
     Q_ConversaoOrigem->setSql(sqlConversao("O"));
     Q_ConversaoDestino = new db::Query(&dados_.database(), this);
     Q_ConversaoDestino->setObjectName(S("Q_ConversaoDestino"));
+    Q_ConversaoDestino->setPacketRecords(db::Query::kAllRows);
     Q_ConversaoDestino->setSql(sqlConversao("D"));
     DBGridOrigem = new DbGrid(tabConversao);
     DBGridOrigem->setObjectName(S("DBGridOrigem"));
@@ -114,6 +116,7 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     nota->addLayout(botoes);
     Q_NotaEntrada = new db::Query(&dados_.database(), this);
     Q_NotaEntrada->setObjectName(S("Q_NotaEntrada"));
+    Q_NotaEntrada->setPacketRecords(db::Query::kAllRows);
     Q_NotaEntrada->setSql(
         S("/*PRG #4044*/ SELECT N.ID_NOTA_ENTRADA AS SEQUENCIAL_NOTA_ENTRADA, N.NUMERO_NOTA, N.SERIE, N.DATA_EMISSAO,\n"
           "  N.VALOR_TOTAL,\n"
@@ -162,6 +165,7 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
     aba->addWidget(gbTipoBaixa, 1);
     Q_TipoBaixa = new db::Query(&dados_.database(), this);
     Q_TipoBaixa->setObjectName(S("Q_TipoBaixa"));
+    Q_TipoBaixa->setPacketRecords(db::Query::kAllRows);
     Q_TipoBaixa->setSql(titulos::sqlTipoBaixa());
     const struct {
         const char *campo, *rotulo;
@@ -178,6 +182,7 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
 
     Q_Total = new db::Query(&dados_.database(), this);
     Q_Total->setObjectName(S("Q_Total"));
+    Q_Total->setPacketRecords(db::Query::kAllRows);
     Q_Total->setSql(titulos::sqlTotalAdiantamento());
     auto *total = new QFrame(tabNotaEntrada);
     total->setObjectName(S("p_Total"));

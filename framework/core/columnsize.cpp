@@ -48,6 +48,11 @@ Lengths describe(PGconn *c, const QString &sql, bool inTransaction) {
 } // namespace
 
 int columnMaxLength(db::Query &q, const QString &fieldName) {
+    // an open dataset's result already tells its columns' lengths
+    if (q.active()) {
+        const db::Field f = q.findField(fieldName);
+        if (f.isValid() && !f.def().calculated) return f.def().size;
+    }
     static QHash<QString, Lengths> cache;
     db::Database *d = q.database();
     if (!d || !d->connected() || q.sql().isEmpty()) return 0;

@@ -47,6 +47,7 @@ QByteArray leArquivoAnexo(const QString &caminho) {
 AnexosTitulo::AnexosTitulo(TituloPagarDados &dados, QObject *parent) : QObject(parent), dados_(dados) {
     Q_TituloPagarAnexos = new db::Query(&dados_.database(), this);
     Q_TituloPagarAnexos->setObjectName(S("Q_TituloPagarAnexos"));
+    Q_TituloPagarAnexos->setPacketRecords(db::Query::kAllRows);
     Q_TituloPagarAnexos->setSql(
         S("/*PRG #4044*/ SELECT A.DESCRICAO, A.NOME_ARQUIVO, A.ID_TITULO_PAGAR_ANEXOS, A.SEQUENCIAL_TITULO_PAGAR, ") +
         db::rowVersionColumn(S("A")) +

@@ -81,6 +81,7 @@ HistoricoOcorrencias::HistoricoOcorrencias(TituloPagarDados &dados, QObject *par
     : QObject(parent), dados_(dados) {
     Q_HistoricoOcorrencia = new db::Query(&dados_.database(), this);
     Q_HistoricoOcorrencia->setObjectName(S("Q_HistoricoOcorrencia"));
+    Q_HistoricoOcorrencia->setPacketRecords(db::Query::kAllRows);
     Q_HistoricoOcorrencia->setSql(
         S("/*PRG #4044*/ SELECT H.ID_HISTORICO_OCORRENCIA, H.DATA, H.USUARIO, H.CODIGO_OCORRENCIA AS ID_OCORRENCIA_PAGAR,\n"
           "  O.DESCRICAO AS DESCRICAO_OCORRENCIA, H.COMPLEMENTO, substr(H.OBSERVACAO, 1, 250) AS OBSERVACAO_MOSTRAR,\n"

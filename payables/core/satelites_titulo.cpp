@@ -13,6 +13,7 @@ SatelitesTitulo::SatelitesTitulo(TituloPagarDados &dados, QObject *parent) : QOb
         auto *q = new db::Query(&dados_.database(), this);
         q->setObjectName(S(nome));
         q->setSql(S(sql));
+        q->setPacketRecords(db::Query::kAllRows);
         return q;
     };
     Q_Total_Custo = consulta(

@@ -239,6 +239,7 @@ TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
     : QObject(parent), database_(database) {
     Q_TituloPagar = new db::Query(&database_, this);
     Q_TituloPagar->setObjectName(S("Q_TituloPagar"));
+    Q_TituloPagar->setPacketRecords(db::Query::kAllRows);
     Q_TituloPagar->setSql(sqlTituloPagar());
     Q_TituloPagar->setCachedUpdates(true);
 

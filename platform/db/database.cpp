@@ -169,13 +169,16 @@ void Database::ensureConnected() const {
 
 namespace {
 std::atomic<std::uint64_t> g_roundTrips{0};
+StatementTap g_tap;
 } // namespace
 
 std::uint64_t roundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
+void setStatementTap(StatementTap tap) { g_tap = std::move(tap); }
 
 Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values) {
     ensureConnected();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    if (g_tap) g_tap(sql, values);
     std::vector<const char *> vp;
     std::vector<int> lens;
     vp.reserve(values.size());
@@ -193,6 +196,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
 Result Database::runSimple(const char *sql) {
     ensureConnected();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    if (g_tap) g_tap(QByteArray(sql), {});
     PGresult *res = PQexec(conn_, sql);
     ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throwResultError(conn_, res);

@@ -220,7 +220,7 @@ void Query::open() {
     rows_.clear();
     deleted_.clear();
     nextPage_ = packetRecords_;
-    if (returnsRows(firstKeyword(text))) {
+    if (packetRecords_ != kAllRows && returnsRows(firstKeyword(text))) {
         d.beginImplicitIfIdle();
         cursorName_ = d.newCursorName();
         try {
@@ -281,6 +281,10 @@ void Query::adoptColumns(const Result &r) {
         d.oid = PQftype(res, c);
         d.type = fieldTypeOfOid(d.oid);
         d.calculated = false;
+        // varchar(n) and char(n) carry n + 4 as their modifier
+        constexpr Oid kBpchar = 1042, kVarchar = 1043;
+        const int mod = PQfmod(res, c);
+        d.size = (d.oid == kVarchar || d.oid == kBpchar) && mod > 4 ? mod - 4 : 0;
         if (d.name.compare(kRowVersionField, Qt::CaseInsensitive) == 0) {
             d.visible = false;
             d.readOnly = true;

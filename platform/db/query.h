@@ -70,6 +70,7 @@ struct FieldDef {
     bool readOnly = false;
     bool required = false;
     bool calculated = false;
+    int size = 0;            // declared length of a character column, 0 when unknown
 };
 
 class Query;
@@ -164,7 +165,10 @@ public:
     bool editing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
 
     // Rows fetched from the server per page (the first page; later ones grow).
-    void setPacketRecords(int n) { packetRecords_ = n < 1 ? 1 : n; }
+    // kAllRows reads the whole result in one statement, without a cursor: for
+    // small keyed reads, where a cursor's extra round trips cost more than the rows.
+    static constexpr int kAllRows = -1;
+    void setPacketRecords(int n) { packetRecords_ = n < 0 ? kAllRows : (n < 1 ? 1 : n); }
     bool fetchMore();          // one more page; false when nothing was left
     void fetchAll();
     bool allFetched() const { return !cursorOpen_; }
