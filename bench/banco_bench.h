@@ -54,7 +54,12 @@ inline bool garanteDemo() {
 class Razao : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs) tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+        // with repetitions, a run's median stands for it
+        for (const Run &r : runs)
+            if (r.run_type != Run::RT_Aggregate)
+                tempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "median")
+                tempos[r.run_name.str()] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> tempos;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -105,6 +106,8 @@ void BM_ExibicaoEditor(benchmark::State &state) {
         idas += db::roundTrips() - antes;
         state.PauseTiming();
         editor.hide();
+        // what the show posted (layouts, repaints) is the event loop's, not the next show's
+        QCoreApplication::sendPostedEvents();
         state.ResumeTiming();
     }
     state.counters["idas_ao_servidor"] = benchmark::Counter(double(idas), benchmark::Counter::kAvgIterations);
@@ -129,14 +132,14 @@ std::optional<std::string> comandoPuro(const QByteArray &sql) {
     return sql.toStdString();
 }
 
-void BM_ExibicaoPura(benchmark::State &state) {
-    // the statements of real shows, taken from the data layer on titles drawn
-    // as the editor's run draws them, then sent bare in the same order
-    std::vector<std::vector<Comando>> exibicoes;
-    {
+// The statements of real shows, taken from the data layer on titles drawn as
+// the editor's run draws them; once per run.
+const std::vector<std::vector<Comando>> &exibicoesGravadas() {
+    static const std::vector<std::vector<Comando>> gravadas = [] {
+        std::vector<std::vector<Comando>> exibicoes;
         titulos::TituloPagarDados dados(*g_db);
         ui::TF_Titulo_Pagar_Detalhe editor(dados);
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 32; ++i) {
             dados.abre(chaveAleatoria());
             std::vector<Comando> &cmds = exibicoes.emplace_back();
             db::setStatementTap([&](const QByteArray &sql, const std::vector<std::optional<QByteArray>> &valores) {
@@ -149,8 +152,16 @@ void BM_ExibicaoPura(benchmark::State &state) {
             editor.show();
             db::setStatementTap({});
             editor.hide();
+            QCoreApplication::sendPostedEvents();
         }
-    }
+        return exibicoes;
+    }();
+    return gravadas;
+}
+
+void BM_ExibicaoPura(benchmark::State &state) {
+    // the shows' statements sent bare, in the same order
+    const std::vector<std::vector<Comando>> &exibicoes = exibicoesGravadas();
     std::size_t n = 0, comandos = 0;
     for (auto _ : state) {
         for (const Comando &c : exibicoes[n++ % exibicoes.size()]) {
@@ -171,6 +182,15 @@ BENCHMARK(BM_ExibicaoPura)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
+    // A show takes milliseconds and the machine's pace drifts over seconds:
+    // unless told otherwise, runs alternate and each ratio is of medians.
+    std::vector<char *> args(argv, argv + argc);
+    char repeticoes[] = "--benchmark_repetitions=7", alterna[] = "--benchmark_enable_random_interleaving=true",
+         agregados[] = "--benchmark_report_aggregates_only=true";
+    if (std::none_of(argv + 1, argv + argc, [](const char *a) { return std::strstr(a, "--benchmark_repetitions"); }))
+        args.insert(args.end(), {repeticoes, alterna, agregados});
+    argc = int(args.size());
+    argv = args.data();
     return comBanco<QApplication>(argc, argv, preparaBanco, [&](db::Database &database) {
         g_db = &database;
         Razao reporter;

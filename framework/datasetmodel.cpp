@@ -5,9 +5,7 @@
 namespace valto::ui {
 
 DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableModel(parent), query_(query) {
-    connect(query, &db::Query::reset, this, [this] {
-        resetAll();
-    });
+    connect(query, &db::Query::reset, this, [this] { followReset(); });
     connect(query, &db::Query::rowsFetched, this, &DatasetModel::onRowsFetched);
     connect(query, &db::Query::rowInserted, this, &DatasetModel::onRowInserted);
     connect(query, &db::Query::rowRemoved, this, &DatasetModel::onRowRemoved);
@@ -27,11 +25,53 @@ DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableMo
 
 void DatasetModel::rebuild() {
     columns_.clear();
+    names_.clear();
     rows_ = 0;
     if (!query_ || !query_->active()) return;
     for (int i = 0; i < query_->fieldCount(); ++i)
-        if (query_->fieldDef(i).visible) columns_.push_back(i);
+        if (query_->fieldDef(i).visible) {
+            columns_.push_back(i);
+            names_.push_back(query_->fieldDef(i).name);
+        }
     rows_ = query_->loadedRowCount();
+}
+
+bool DatasetModel::sameColumns() const {
+    size_t n = 0;
+    for (int i = 0; i < query_->fieldCount(); ++i) {
+        const db::FieldDef &d = query_->fieldDef(i);
+        if (!d.visible) continue;
+        if (n >= columns_.size() || columns_[n] != i || names_[n] != d.name) return false;
+        ++n;
+    }
+    return n == columns_.size();
+}
+
+void DatasetModel::followReset() {
+    // A dataset closed, or opened again with the columns it had, keeps the
+    // header: resetting it would measure every caption again, and forget
+    // the widths and order the user gave the columns.
+    if (!query_ || columns_.empty() || (query_->active() && !sameColumns())) {
+        resetAll();
+        return;
+    }
+    ++notifying_;
+    if (rows_ > 0) {
+        beginRemoveRows(QModelIndex(), 0, rows_ - 1);
+        rows_ = 0;
+        endRemoveRows();
+    }
+    const int n = query_->active() ? query_->loadedRowCount() : 0;
+    if (n > 0) {
+        beginInsertRows(QModelIndex(), 0, n - 1);
+        rows_ = n;
+        endInsertRows();
+    }
+    --notifying_;
+    if (query_->active()) {
+        emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+        emit currentRowChanged(query_->recNo());
+    }
 }
 
 void DatasetModel::refresh() { resetAll(); }
@@ -101,7 +141,9 @@ void DatasetModel::onRowChanged(int row) {
 }
 
 int DatasetModel::fieldOfColumn(int column) const {
-    return column >= 0 && column < int(columns_.size()) ? columns_[size_t(column)] : -1;
+    // a closed dataset keeps the columns on screen; an open that failed may have left it fewer fields
+    if (column < 0 || column >= int(columns_.size()) || !query_ || columns_[size_t(column)] >= query_->fieldCount()) return -1;
+    return columns_[size_t(column)];
 }
 
 int DatasetModel::columnOfField(int field) const {

@@ -56,6 +56,8 @@ signals:
 private:
     void rebuild();
     void resetAll();
+    void followReset();
+    bool sameColumns() const;
     void onRowsFetched(int first, int last);
     void onRowInserted(int row);
     void onRowRemoved(int row);
@@ -67,6 +69,7 @@ private:
 
     QPointer<db::Query> query_;
     std::vector<int> columns_; // field index of each column
+    std::vector<QString> names_; // and its field's name
     int rows_ = 0;
     int pendingAt_ = -1;  // row of the insertion or removal being announced
     int pendingShift_ = 0; // +1 inserted, -1 removed

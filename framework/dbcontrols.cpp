@@ -87,15 +87,19 @@ void DBEdit::read() {
         const int n = link_->columnLength();
         setMaxLength(n > 0 ? n : 32767);
     }
-    if (!f.isValid() || f.isNull()) { setText(QString()); return; }
-    switch (f.dataType()) {
-    case db::FieldType::Date: setText(br::formatDate(f.asDate())); break;
-    case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float:
-        // the display format ("2.450,500") unless the user is typing
-        setText(hasFocus() ? f.asString() : f.displayText());
-        break;
-    default: setText(f.asString());
+    QString t;
+    if (f.isValid() && !f.isNull()) {
+        switch (f.dataType()) {
+        case db::FieldType::Date: t = br::formatDate(f.asDate()); break;
+        case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float:
+            // the display format ("2.450,500") unless the user is typing
+            t = hasFocus() ? f.asString() : f.displayText();
+            break;
+        default: t = f.asString();
+        }
     }
+    // a dataset tells its controls of every change of state: laying out the same text again is wasted
+    if (t != text() || isModified()) setText(t);
 }
 
 static bool isNumber(const db::Field &f) {
@@ -181,7 +185,8 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent) {
 
 void DBDateEdit::read() {
     const db::Field f = link_->field();
-    setDate(!f.isValid() || f.isNull() ? minimumDate() : f.asDate());
+    const QDate d = !f.isValid() || f.isNull() ? minimumDate() : f.asDate();
+    if (d != date()) setDate(d);
 }
 
 void DBDateEdit::focusOutEvent(QFocusEvent *e) {
@@ -327,8 +332,13 @@ void DBMemo::typed() {
 
 void DBMemo::read() {
     const db::Field f = link_->field();
-    setPlainText(f.isValid() ? f.asString() : QString());
-    storedLength_ = int(toPlainText().size());
+    const QString t = f.isValid() ? f.asString() : QString();
+    QString shown = toPlainText();
+    if (t != shown) {
+        setPlainText(t);
+        shown = toPlainText();
+    }
+    storedLength_ = int(shown.size());
 }
 
 void DBMemo::focusOutEvent(QFocusEvent *e) {

@@ -540,9 +540,8 @@ void TF_Titulo_Pagar_Detalhe::origemParaLinha() {
 }
 
 void TF_Titulo_Pagar_Detalhe::reabreCustos() {
-    Q_Custo_Titulo_Pagar->close();
     Q_Custo_Titulo_Pagar->paramByName(S("chave")).setValue(dados_.chave());
-    Q_Custo_Titulo_Pagar->open();
+    Q_Custo_Titulo_Pagar->reopen();
     Satelites->abreTotalCusto();
     lblValorTitulo->setText(MainTable->fieldByName(S("VALOR")).asDecimal().toBr(2));
     lblTotalDistribuido->setText(Satelites->distribuido().toBr(2));

@@ -238,9 +238,8 @@ void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
     Instrucoes->abre();
     // a title only shown is never changed by reading its instructions
     if (!AtivaOuDesativa && !editava && t.editing()) t.cancel();
-    Q_Total_Modalidade->close();
     Q_Total_Modalidade->paramByName(S("chave")).setValue(dados_.chave());
-    Q_Total_Modalidade->open();
+    Q_Total_Modalidade->reopen();
     DBText17->setText(MainTable->fieldByName(S("VALOR_CARTEIRA")).asDecimal().toBr(2));
 }
 

@@ -181,9 +181,8 @@ TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::TF_Titulo_Pagar_Detalhe_Anexos_Nota
 }
 
 bool TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::abre(const QVariant &notaEntrada) {
-    Q_NotaEntradaAnexos->close();
     Q_NotaEntradaAnexos->paramByName(S("SEQUENCIAL_NOTA_ENTRADA")).setValue(notaEntrada);
-    Q_NotaEntradaAnexos->open();
+    Q_NotaEntradaAnexos->reopen();
     return !Q_NotaEntradaAnexos->isEmpty();
 }
 

@@ -80,9 +80,8 @@ void TF_Titulo_Pagar_Detalhe::montaConsultas() {
 void TF_Titulo_Pagar_Detalhe::abreConsultas() {
     const QVariant chave = dados_.chave();
     for (db::Query *q : {Q_TitulosAdiantamento, Q_HistoricoCancelamento, Q_HistoricoAprovacao}) {
-        q->close();
         q->paramByName(S("chave")).setValue(chave);
-        q->open();
+        q->reopen();
     }
     // the approval history only where titles go through more than one level
     qtde_aprovacao_financeira =

@@ -167,10 +167,9 @@ void TF_Titulo_Pagar_Detalhe::montaPaineis(bool estrangeira) {
 
 void TF_Titulo_Pagar_Detalhe::abreHistorico() {
     db::Query &t = *MainTable;
-    Q_Baixa->close();
     Q_Baixa->paramByName(S("sequencial")).setValue(dados_.chave());
     Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
-    Q_Baixa->open();
+    Q_Baixa->reopen();
     mostraResumo();
     // "Em Aberto": the current payment row's, or the title's updated value without payments
     DBText11->setText(Q_Baixa->isEmpty() ? t.fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2)
@@ -182,9 +181,8 @@ void TF_Titulo_Pagar_Detalhe::abreHistorico() {
 
 void TF_Titulo_Pagar_Detalhe::mostraResumo() {
     db::Query &t = *MainTable;
-    Q_ConfigValto->close();
     Q_ConfigValto->paramByName(S("sequencial")).setValue(dados_.chave());
-    Q_ConfigValto->open();
+    Q_ConfigValto->reopen();
     const auto codigo = [&](const char *c) {
         return Q_ConfigValto->isEmpty() ? 0 : Q_ConfigValto->fieldByName(S(c)).asInteger();
     };
@@ -207,11 +205,10 @@ void TF_Titulo_Pagar_Detalhe::mostraResumo() {
     const titulos::ResumoHistorico r = titulos::resumoHistorico(m);
 
     const auto moeda = [](qlonglong c) { return c == 0 ? QVariant() : QVariant(c); };
-    Q_Resumo->close();
     Q_Resumo->paramByName(S("sequencial")).setValue(dados_.chave());
     Q_Resumo->paramByName(S("moeda_internacional1")).setValue(moeda(r.moedaResumo1()));
     Q_Resumo->paramByName(S("moeda_internacional2")).setValue(moeda(r.moedaResumo2()));
-    Q_Resumo->open();
+    Q_Resumo->reopen();
 
     lbMoedaNacional->setText(r.rotuloNacional);
     montaPaineis(r.estrangeira);

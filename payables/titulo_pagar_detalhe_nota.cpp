@@ -216,9 +216,8 @@ void TF_Titulo_Pagar_Detalhe::montaNotaConversao() {
 }
 
 void TF_Titulo_Pagar_Detalhe::abreTotal() {
-    Q_Total->close();
     Q_Total->paramByName(S("CHAVE")).setValue(dados_.chave());
-    Q_Total->open();
+    Q_Total->reopen();
     // every showing sets both ways: the same editor shows titles of any origin
     const titulos::AbaNotaEntrada a = titulos::abaNotaEntrada(MainTable->fieldByName(S("ORIGEM")).asString());
     p_Total->setVisible(a.compensacao);
@@ -241,19 +240,16 @@ void TF_Titulo_Pagar_Detalhe::abreConversao() {
           " WHERE SEQUENCIAL_TITULO_PAGAR = :chave ORDER BY SEQUENCIAL_CONVERSAO DESC LIMIT 1"),
         db::Params{{S("chave"), dados_.chave()}});
     for (db::Query *q : {Q_ConversaoOrigem, Q_ConversaoDestino}) {
-        q->close();
         q->paramByName(S("SEQUENCIAL_CONVERSAO")).setValue(conversao.isValid() ? conversao : QVariant());
-        q->open();
+        q->reopen();
     }
 }
 
 void TF_Titulo_Pagar_Detalhe::abreNotaEntrada() {
-    Q_NotaEntrada->close();
     Q_NotaEntrada->paramByName(S("SEQUENCIAL_TITULO_PAGAR")).setValue(dados_.chave());
-    Q_NotaEntrada->open();
-    Q_TipoBaixa->close();
+    Q_NotaEntrada->reopen();
     Q_TipoBaixa->paramByName(S("chave")).setValue(dados_.chave());
-    Q_TipoBaixa->open();
+    Q_TipoBaixa->reopen();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_AnexosNotaEntradaClick() {

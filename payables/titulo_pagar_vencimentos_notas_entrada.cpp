@@ -54,9 +54,8 @@ TF_Titulo_Pagar_Vencimentos_Notas_Entrada::TF_Titulo_Pagar_Vencimentos_Notas_Ent
 
 void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::FormShow() {
     TF_Single_Form5::FormShow();
-    Q_VencimentosNotaEntrada->close();
     Q_VencimentosNotaEntrada->paramByName(S("SEQUENCIAL_NOTA_ENTRADA")).setValue(pb_Sequencial_Nota_Entrada);
-    Q_VencimentosNotaEntrada->open();
+    Q_VencimentosNotaEntrada->reopen();
 }
 
 } // namespace valto::ui

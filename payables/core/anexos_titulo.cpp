@@ -84,9 +84,8 @@ AnexosTitulo::AnexosTitulo(TituloPagarDados &dados, QObject *parent) : QObject(p
 }
 
 void AnexosTitulo::abre() {
-    Q_TituloPagarAnexos->close();
     Q_TituloPagarAnexos->paramByName(S("chave")).setValue(dados_.chave());
-    Q_TituloPagarAnexos->open();
+    Q_TituloPagarAnexos->reopen();
 }
 
 void AnexosTitulo::escolheArquivo(const QString &caminho) {

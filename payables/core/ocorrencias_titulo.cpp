@@ -146,9 +146,8 @@ HistoricoOcorrencias::HistoricoOcorrencias(TituloPagarDados &dados, QObject *par
 }
 
 void HistoricoOcorrencias::abre() {
-    Q_HistoricoOcorrencia->close();
     Q_HistoricoOcorrencia->paramByName(S("chave")).setValue(dados_.chave());
-    Q_HistoricoOcorrencia->open();
+    Q_HistoricoOcorrencia->reopen();
 }
 
 bool HistoricoOcorrencias::permiteExcluir() {

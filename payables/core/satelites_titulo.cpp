@@ -47,9 +47,8 @@ SatelitesTitulo::SatelitesTitulo(TituloPagarDados &dados, QObject *parent) : QOb
 }
 
 void SatelitesTitulo::reabre(db::Query *q) {
-    q->close();
     q->paramByName(S("chave")).setValue(dados_.chave());
-    q->open();
+    q->reopen();
 }
 
 void SatelitesTitulo::abreTotalCusto() { reabre(Q_Total_Custo); }

@@ -273,9 +273,8 @@ TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
 }
 
 void TituloPagarDados::abre(std::optional<qlonglong> chave) {
-    Q_TituloPagar->close();
     Q_TituloPagar->paramByName(S("CHAVE")).setValue(chave ? QVariant(*chave) : QVariant());
-    Q_TituloPagar->open();
+    Q_TituloPagar->reopen();
 }
 
 qlonglong TituloPagarDados::chave() { return Q_TituloPagar->fieldByName(K).asInteger(); }

@@ -254,7 +254,37 @@ void Query::open() {
     if (afterScroll) afterScroll(*this);
 }
 
+namespace {
+constexpr Oid kBpchar = 1042, kVarchar = 1043;
+
+// varchar(n) and char(n) carry n + 4 as their modifier
+int declaredSize(PGresult *res, int column) {
+    const Oid oid = PQftype(res, column);
+    const int mod = PQfmod(res, column);
+    return (oid == kVarchar || oid == kBpchar) && mod > 4 ? mod - 4 : 0;
+}
+} // namespace
+
+// A dataset opened again mostly finds the columns it had.
+bool Query::hasColumnsOf(const Result &r) const {
+    PGresult *res = r.get();
+    const int n = r.columnCount();
+    if (defs_.size() != size_t(n) + calcFields_.size()) return false;
+    for (int c = 0; c < n; ++c) {
+        const FieldDef &d = defs_[size_t(c)];
+        if (d.calculated || d.oid != PQftype(res, c) || d.size != declaredSize(res, c) ||
+            !QAnyStringView::equal(d.name, QUtf8StringView(PQfname(res, c))))
+            return false;
+    }
+    for (size_t i = 0; i < calcFields_.size(); ++i) {
+        const FieldDef &d = defs_[size_t(n) + i];
+        if (!d.calculated || d.name != calcFields_[i].first || d.type != calcFields_[i].second) return false;
+    }
+    return true;
+}
+
 void Query::adoptColumns(const Result &r) {
+    if (hasColumnsOf(r)) return;
     // what was set through fieldSetup on the live fields lasts past reopening
     for (const FieldDef &live : defs_) {
         auto it = setups_.find(live.name.toUpper());
@@ -281,10 +311,7 @@ void Query::adoptColumns(const Result &r) {
         d.oid = PQftype(res, c);
         d.type = fieldTypeOfOid(d.oid);
         d.calculated = false;
-        // varchar(n) and char(n) carry n + 4 as their modifier
-        constexpr Oid kBpchar = 1042, kVarchar = 1043;
-        const int mod = PQfmod(res, c);
-        d.size = (d.oid == kVarchar || d.oid == kBpchar) && mod > 4 ? mod - 4 : 0;
+        d.size = declaredSize(res, c);
         if (d.name.compare(kRowVersionField, Qt::CaseInsensitive) == 0) {
             d.visible = false;
             d.readOnly = true;
@@ -379,6 +406,18 @@ void Query::close() {
     state_ = DataSetState::Inactive;
     if (!controlsDisabled()) { emit reset(); emit stateChanged(); }
     if (afterClose) afterClose(*this);
+}
+
+void Query::reopen() {
+    disableControls();
+    try {
+        close();
+        open();
+    } catch (...) {
+        enableControls();
+        throw;
+    }
+    enableControls();
 }
 
 void Query::refresh() {

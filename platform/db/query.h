@@ -151,7 +151,9 @@ public:
     // Opening and closing
     void open();
     void close();
-    void reopen() { close(); open(); }
+    // Closes and opens again (on new parameter values, say); controls see the
+    // dataset closed only when the open fails.
+    void reopen();
     // Closes and opens again, keeping the current position when possible.
     void refresh();
     bool active() const { return state_ != DataSetState::Inactive; }
@@ -295,6 +297,7 @@ private:
     void closeCursor();
     bool fetchPage(int n); // n <= 0: all
     void adoptColumns(const Result &r);
+    bool hasColumnsOf(const Result &r) const;
     QVariant rowValue(const Row &r, int col) const;
     QVariant rowOldValue(const Row &r, int col) const;
     void setState(DataSetState s);

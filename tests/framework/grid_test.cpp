@@ -141,6 +141,9 @@ TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleti
         {"delete the last", [&] { q.last(); q.deleteRecord(); }},
         {"delete the first", [&] { q.first(); q.deleteRecord(); }},
         {"reopen", [&] { q.close(); q.open(); }},
+        {"close", [&] { q.close(); }},
+        {"open again", [&] { q.open(); }},
+        {"other columns", [&] { q.close(); q.setSql(QStringLiteral("select id, valor from pessoa order by id desc")); q.open(); }},
     };
     for (const auto &[nome, passo] : passos) {
         SCOPED_TRACE(nome);
@@ -149,6 +152,34 @@ TEST_F(GridTest, DatasetModelPassesQtsModelTesterWhileFetchingInsertingAndDeleti
         EXPECT_EQ(vigia.tira(), QStringList());
         EXPECT_EQ(grid.datasetModel()->rowCount(), q.loadedRowCount());
     }
+}
+
+TEST_F(GridTest, ReopeningWithTheSameColumnsKeepsTheHeaderAsTheUserLeftIt) {
+    db::Query q(&database);
+    q.setSql(QStringLiteral("select id, nome, valor from pessoa where id <= :ate order by id"));
+    q.paramByName(QStringLiteral("ate")).setValue(10);
+    q.open();
+    DbGrid grid;
+    grid.setDataset(&q);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+    QHeaderView *h = grid.horizontalHeader();
+    h->moveSection(h->visualIndex(grid.columnOfField(QStringLiteral("valor"))), 0);
+
+    q.close();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.model()->columnCount(), 3); // a closed dataset keeps its captions on screen
+    q.fieldSetup(QStringLiteral("nome")).displayLabel = QStringLiteral("Nome do Fornecedor");
+    q.paramByName(QStringLiteral("ate")).setValue(3);
+    q.open();
+    q.setRecNo(2);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(h->logicalIndex(0), grid.columnOfField(QStringLiteral("valor")));
+    EXPECT_EQ(grid.model()->headerData(grid.columnOfField(QStringLiteral("nome")), Qt::Horizontal).toString(),
+              QStringLiteral("Nome do Fornecedor"));
+    EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
 namespace {

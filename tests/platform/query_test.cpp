@@ -1,4 +1,5 @@
 #include "platform/db/query.h"
+#include "platform/db/roundtrips.h"
 #include "platform/db/transaction.h"
 #include "support/testdb.h"
 
@@ -82,6 +83,32 @@ TEST_F(QueryTest, FetchesInPagesAndFinishesCursorBeforeOtherStatements) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("id")).asInteger(), 250);
     q.last();
     EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("item 1000"));
+}
+
+TEST_F(QueryTest, AllRowsReadInOneStatementWithoutCursor) {
+    Query q(&database);
+    q.setSql(QStringLiteral("select id, nome from item where id > :desde order by id"));
+    q.setPacketRecords(Query::kAllRows);
+    q.paramByName(QStringLiteral("desde")).setValue(200);
+    const std::uint64_t antes = roundTrips();
+    q.open();
+    EXPECT_EQ(roundTrips() - antes, 1u);
+    EXPECT_TRUE(q.allFetched());
+    EXPECT_EQ(q.recordCount(), 800);
+    EXPECT_EQ(PQtransactionStatus(database.handle()), PQTRANS_IDLE); // no transaction left behind
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).def().size, 40); // varchar(40), told by the result
+    EXPECT_EQ(q.fieldByName(QStringLiteral("id")).def().size, 0);
+
+    // Inside the user's transaction it reads what the transaction wrote.
+    database.startTransaction();
+    database.exec(QStringLiteral("delete from item where id > 900"));
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 700);
+    database.rollback();
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 800);
 }
 
 TEST_F(QueryTest, CachedUpdatesApplyThroughUpdateStatements) {
@@ -293,6 +320,22 @@ TEST_F(QueryTest, FieldSetupOnOpenFieldsLastsPastReopening) {
     EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("1,50"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).displayLabel(), QStringLiteral("Código"));
     EXPECT_FALSE(q.fieldByName(QStringLiteral("ID")).def().visible);
+}
+
+TEST_F(QueryTest, ReopenShowsControlsTheReopenedDatasetOnlyUnlessItFails) {
+    Query q(&database);
+    q.setSql(QStringLiteral("select id, nome from item where id = :id::integer"));
+    q.paramByName(QStringLiteral("id")).setValue(1);
+    q.open();
+    QStringList visto;
+    QObject::connect(&q, &Query::reset, [&] { visto << (q.active() ? q.fieldByName(QStringLiteral("nome")).asString() : QStringLiteral("fechado")); });
+    q.paramByName(QStringLiteral("id")).setValue(2);
+    q.reopen();
+    EXPECT_EQ(visto, QStringList{QStringLiteral("item 2")});
+    visto.clear();
+    q.paramByName(QStringLiteral("id")).setValue(QStringLiteral("x"));
+    EXPECT_THROW(q.reopen(), DbError);
+    EXPECT_EQ(visto, QStringList{QStringLiteral("fechado")});
 }
 
 TEST_F(QueryTest, DisplayFormatsWithANegativeSectionAndLiterals) {
