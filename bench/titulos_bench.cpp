@@ -52,7 +52,8 @@ bool preparaBanco() {
             !executa("insert into valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar,"
                      " codigo_empenho, valor) select 2000000 + g, 2000000 + g, '3.1.01.001', 100 + g % 5000"
                      " from generate_series(1, " + std::to_string(kTitulos) + ") g") ||
-            !executa("analyze valto_fin.titulo_pagar; analyze valto_fin.custo_titulo_pagar"))
+            // settled now rather than by the autovacuum of the first measured run
+            !executa("vacuum analyze valto_fin.titulo_pagar") || !executa("vacuum analyze valto_fin.custo_titulo_pagar"))
             return false;
     }
     return true;
