@@ -26,6 +26,7 @@ DatasetModel::DatasetModel(db::Query *query, QObject *parent) : QAbstractTableMo
 void DatasetModel::rebuild() {
     columns_.clear();
     names_.clear();
+    captions_.clear();
     rows_ = 0;
     if (!query_ || !query_->active()) return;
     for (int i = 0; i < query_->fieldCount(); ++i)
@@ -34,6 +35,14 @@ void DatasetModel::rebuild() {
             names_.push_back(query_->fieldDef(i).name);
         }
     rows_ = query_->loadedRowCount();
+    captions_ = currentCaptions();
+}
+
+QStringList DatasetModel::currentCaptions() const {
+    QStringList c;
+    c.reserve(qsizetype(columns_.size()));
+    for (int f : columns_) c.push_back(query_->field(f).displayLabel());
+    return c;
 }
 
 bool DatasetModel::sameColumns() const {
@@ -55,21 +64,34 @@ void DatasetModel::followReset() {
         resetAll();
         return;
     }
+    // Rows removed and inserted again would cost the views their current
+    // index, which they then lay out and scroll to once more.
+    const int antes = rows_;
+    const int n = query_->active() ? query_->loadedRowCount() : 0;
     ++notifying_;
-    if (rows_ > 0) {
-        beginRemoveRows(QModelIndex(), 0, rows_ - 1);
-        rows_ = 0;
+    if (n < rows_) {
+        beginRemoveRows(QModelIndex(), n, rows_ - 1);
+        rows_ = n;
         endRemoveRows();
     }
-    const int n = query_->active() ? query_->loadedRowCount() : 0;
-    if (n > 0) {
-        beginInsertRows(QModelIndex(), 0, n - 1);
+    --notifying_;
+    if (const int comuns = std::min(antes, n); comuns > 0) {
+        emit rowsRenewed();
+        emit dataChanged(index(0, 0), index(comuns - 1, int(columns_.size()) - 1));
+    }
+    ++notifying_;
+    if (n > rows_) {
+        beginInsertRows(QModelIndex(), rows_, n - 1);
         rows_ = n;
         endInsertRows();
     }
     --notifying_;
     if (query_->active()) {
-        emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+        // a header told of a change measures its sections again
+        if (QStringList c = currentCaptions(); c != captions_) {
+            captions_ = std::move(c);
+            emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+        }
         emit currentRowChanged(query_->recNo());
     }
 }

@@ -52,6 +52,9 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // The dataset's rows were replaced by another result with the same
+    // columns; the rows both have are told changed, not removed and inserted.
+    void rowsRenewed();
 
 private:
     void rebuild();
@@ -70,6 +73,8 @@ private:
     QPointer<db::Query> query_;
     std::vector<int> columns_; // field index of each column
     std::vector<QString> names_; // and its field's name
+    QStringList captions_;       // as the header last showed them
+    QStringList currentCaptions() const;
     int rows_ = 0;
     int pendingAt_ = -1;  // row of the insertion or removal being announced
     int pendingShift_ = 0; // +1 inserted, -1 removed

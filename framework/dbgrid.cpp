@@ -166,6 +166,10 @@ void DbGrid::setDataset(db::Query *query) {
     if (old && old->parent() == this) old->deleteLater();
     if (!model_) return;
     connect(model_, &DatasetModel::currentRowChanged, this, &DbGrid::followDataset);
+    // rows of another result: what was picked among the old ones does not carry over
+    connect(model_, &DatasetModel::rowsRenewed, this, [this] {
+        if (selectionMode() != QAbstractItemView::SingleSelection) selectionModel()->clear();
+    });
     // after the insertion is over: sizing reads rows, which may fetch more
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { sizeColumnsOnce(); }, Qt::QueuedConnection);
     // a reopened dataset resets the header, which forgets the widths

@@ -302,6 +302,7 @@ private:
     titulos::TituloPagarDados &dados_;
     Decimal valorCarregado_;
     Decimal aDistribuir_;
+    int linhasResumo_ = -1;   // rows the payment summary was last measured with
     db::UpdateSql Upd_Custo_Titulo_Pagar;
     // The origin left entry invoices behind: the save unlinks them.
     bool desvinculaNotas_ = false;

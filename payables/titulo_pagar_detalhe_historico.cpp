@@ -225,9 +225,12 @@ void TF_Titulo_Pagar_Detalhe::mostraResumo() {
         rotulos[i]->setText(mostra ? r.linhas[i].rotulo : QString());
         valores[i]->setText(mostra ? Q_Resumo->fieldByName(S(colunas[i])).displayText() : QString());
     }
-    // the panel grows to the rows it shows
-    pnlNacional->layout()->invalidate();
-    pnlNacional->setFixedHeight(pnlNacional->layout()->sizeHint().height());
+    // the panel grows to the rows it shows; measured again only when they change
+    if (int(r.linhas.size()) != linhasResumo_) {
+        linhasResumo_ = int(r.linhas.size());
+        pnlNacional->layout()->invalidate();
+        pnlNacional->setFixedHeight(pnlNacional->layout()->sizeHint().height());
+    }
 }
 
 std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {

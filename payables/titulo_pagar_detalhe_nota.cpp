@@ -231,7 +231,9 @@ void TF_Titulo_Pagar_Detalhe::abreTotal() {
         gbNotaEntrada->setMaximumHeight(QWIDGETSIZE_MAX);
         aba->setStretchFactor(gbNotaEntrada, 1);
     }
-    PageControl1->setTabText(PageControl1->indexOf(tabNotaEntrada), a.legenda);
+    // a tab bar told its text lays every tab out again, even for the same text
+    const int indice = PageControl1->indexOf(tabNotaEntrada);
+    if (PageControl1->tabText(indice) != a.legenda) PageControl1->setTabText(indice, a.legenda);
 }
 
 void TF_Titulo_Pagar_Detalhe::abreConversao() {

@@ -47,8 +47,8 @@ std::vector<CampoLeiaute> leCamposLeiaute(db::Database &database, const QVariant
           " WHERE id_tipo_codbar = :id_tipo_codbar::numeric AND tipo = :tipo ORDER BY ordem, sequencial_config_boleto"),
         db::Params{{S("id_tipo_codbar"), idTipoCodbar}, {S("tipo"), tipo}});
     for (int i = 0; i < q.rowCount(); ++i)
-        r.push_back({db::variantToInt(q.value(i, 0)), q.value(i, 1).toString().trimmed(), q.value(i, 2).toString(),
-                     db::variantToInt(q.value(i, 3)), db::variantToInt(q.value(i, 4))});
+        r.push_back({int(db::variantToInt(q.value(i, 0))), q.value(i, 1).toString().trimmed(), q.value(i, 2).toString(),
+                     int(db::variantToInt(q.value(i, 3))), int(db::variantToInt(q.value(i, 4)))});
     return r;
 }
 

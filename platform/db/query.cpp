@@ -141,11 +141,24 @@ void Query::detachDatabase() {
     db_ = nullptr;
 }
 
+const Query::Compiled &Query::compiled() const {
+    // Any change made to sql_ detaches it from the copy kept here.
+    if (compiled_.generation == 0 || !sql_.isSharedWith(compiled_.lines)) {
+        compiled_.lines = sql_;
+        compiled_.text = sql_.join(QLatin1Char('\n'));
+        compiled_.translated = translateParams(compiled_.text);
+        compiled_.utf8 = compiled_.translated.text.toUtf8();
+        compiled_.returnsRows = returnsRows(firstKeyword(compiled_.text));
+        ++compiled_.generation;
+    }
+    return compiled_;
+}
+
 Params &Query::params() {
-    const QString text = sqlText();
-    if (text != paramsFor_) {
-        params_.reconcile(paramNamesOf(text));
-        paramsFor_ = text;
+    const Compiled &c = compiled();
+    if (c.generation != paramsFor_) {
+        params_.reconcile(paramNamesOf(c.text));
+        paramsFor_ = c.generation;
     }
     return params_;
 }
@@ -202,7 +215,7 @@ void Query::open() {
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
     Database &d = db();
-    const QString text = sqlText();
+    const Compiled &c = compiled();
     Params &ps = params();
     if (master_ && master_->active()) {
         for (Param &p : ps) {
@@ -210,7 +223,7 @@ void Query::open() {
             if (f.isValid()) p.setValue(f.value());
         }
     }
-    TranslatedSql t = translateParams(text);
+    const TranslatedSql &t = c.translated;
     std::vector<std::optional<QByteArray>> values;
     values.reserve(size_t(t.paramNames.size()));
     for (const QString &n : t.paramNames) values.push_back(textForBinding(ps.byName(n).value()));
@@ -220,11 +233,11 @@ void Query::open() {
     rows_.clear();
     deleted_.clear();
     nextPage_ = packetRecords_;
-    if (packetRecords_ != kAllRows && returnsRows(firstKeyword(text))) {
+    if (packetRecords_ != kAllRows && c.returnsRows) {
         d.beginImplicitIfIdle();
         cursorName_ = d.newCursorName();
         try {
-            d.run("DECLARE " + cursorName_ + " NO SCROLL CURSOR FOR " + t.text.toUtf8(), values);
+            d.run("DECLARE " + cursorName_ + " NO SCROLL CURSOR FOR " + c.utf8, values);
         } catch (...) {
             if (d.cursors_.empty()) d.endImplicit();
             throw;
@@ -238,7 +251,7 @@ void Query::open() {
             throw;
         }
     } else {
-        Result r = d.run(t.text.toUtf8(), values);
+        Result r = d.run(c.utf8, values);
         adoptColumns(r);
         pages_.push_back(r);
         for (int i = 0; i < r.rowCount(); ++i) rows_.push_back(Row{0, i, nullptr, nullptr, UpdateStatus::Unmodified, nextRowId_++, 0});

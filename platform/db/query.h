@@ -5,6 +5,7 @@
 
 #include "database.h"
 #include "params.h"
+#include "sqltext.h"
 #include "values.h"
 
 #include <QObject>
@@ -138,7 +139,7 @@ public:
     const QStringList &sql() const { return sql_; }
     void setSql(const QStringList &lines) { sql_ = lines; }
     void setSql(const QString &text) { sql_ = text.split(QLatin1Char('\n')); }
-    QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
+    QString sqlText() const { return compiled().text; }
 
     Params &params();
     Param &paramByName(const QString &name) { return params().byName(name); }
@@ -323,8 +324,20 @@ private:
     QMetaObject::Connection masterLinks_[3];
     QString databaseName_ = QStringLiteral("Data_Base");
     QStringList sql_;
+    // The statement as sent, worked out once per text: a dataset opened again
+    // and again would otherwise join and scan its text every time.
+    struct Compiled {
+        QStringList lines;       // shares sql_'s data while the text is unchanged
+        QString text;
+        TranslatedSql translated;
+        QByteArray utf8;         // translated.text, encoded
+        bool returnsRows = false;
+        quint64 generation = 0;
+    };
+    const Compiled &compiled() const;
+    mutable Compiled compiled_;
     Params params_;
-    QString paramsFor_;          // SQL text the params were reconciled with
+    quint64 paramsFor_ = 0;      // generation of the text the params were reconciled with
     DataSetState state_ = DataSetState::Inactive;
     std::vector<Result> pages_;
     std::vector<FieldDef> defs_;

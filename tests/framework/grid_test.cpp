@@ -182,6 +182,50 @@ TEST_F(GridTest, ReopeningWithTheSameColumnsKeepsTheHeaderAsTheUserLeftIt) {
     EXPECT_EQ(grid.currentIndex().row(), 2);
 }
 
+// Another result with the same columns shows in the rows already on screen:
+// the new values, as many rows as it has, and nothing picked among the old ones.
+TEST_F(GridTest, ReopeningShowsTheNewRowsAndDropsAPickOfSeveral) {
+    db::Query q(&database);
+    q.setSql(QStringLiteral("select id, nome from pessoa where id between :de and :ate order by id"));
+    q.paramByName(QStringLiteral("de")).setValue(1);
+    q.paramByName(QStringLiteral("ate")).setValue(6);
+    q.open();
+    DbGrid grid;
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.setDataset(&q);
+    grid.resize(600, 300);
+    grid.show();
+    QApplication::processEvents();
+    test::VigiaModelo vigia(grid.datasetModel());
+    const int nome = grid.columnOfField(QStringLiteral("nome"));
+    auto nomes = [&] {
+        QStringList n;
+        for (int r = 0; r < grid.model()->rowCount(); ++r) n << grid.model()->index(r, nome).data().toString();
+        return n;
+    };
+    auto nomesDoBanco = [&] {
+        QStringList n;
+        for (q.first(); !q.eof(); q.next()) n << q.fieldByName(QStringLiteral("nome")).asString();
+        q.first();
+        return n;
+    };
+    const std::pair<int, int> faixas[] = {{11, 16}, {21, 23}, {31, 38}, {41, 40}, {1, 2}};
+    for (const auto &[de, ate] : faixas) {
+        SCOPED_TRACE(de);
+        grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0), grid.model()->index(1, 0)),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        q.paramByName(QStringLiteral("de")).setValue(de);
+        q.paramByName(QStringLiteral("ate")).setValue(ate);
+        q.reopen();
+        QApplication::processEvents();
+        EXPECT_EQ(vigia.tira(), QStringList());
+        EXPECT_EQ(nomes(), nomesDoBanco());
+        if (q.isEmpty()) continue;
+        EXPECT_EQ(grid.currentIndex().row(), 0);
+        EXPECT_EQ(grid.selectionModel()->selectedRows().size(), 1);
+    }
+}
+
 namespace {
 
 // The visible titles in the order they show.

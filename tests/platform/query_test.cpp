@@ -61,6 +61,15 @@ TEST_F(QueryTest, OpensWithBoundParamsAndTypedFields) {
     q.sql() << QStringLiteral("select id from item where id = :id /* rewritten */");
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("id")).asInteger(), 7);
+
+    // so does a line changed in place, or one added, after the text was sent
+    q.close();
+    q.sql()[0] = QStringLiteral("select id, nome from item where id in (:id, :outro)");
+    q.paramByName(QStringLiteral("outro")).setValue(9);
+    q.sql().append(QStringLiteral("order by id desc"));
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("nome")).asString(), QStringLiteral("item 9"));
 }
 
 TEST_F(QueryTest, FetchesInPagesAndFinishesCursorBeforeOtherStatements) {
