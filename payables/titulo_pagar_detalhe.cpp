@@ -36,6 +36,11 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 
 const QString kNumeroVazio = S("Numero do Titulo Precisa Ser Preenchido !");
 
+QString sqlValorAtualizado() {
+    return S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
+             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave)");
+}
+
 Icon iconeDe(titulos::Aviso a) {
     switch (a) {
     case titulos::Aviso::Erro: return Icon::Critical;
@@ -549,6 +554,28 @@ void TF_Titulo_Pagar_Detalhe::reabreCustos() {
     lblADistribuir->setText(aDistribuir_.toBr(2));
 }
 
+// The show's reads of this title that depend on nothing read before them,
+// keyed as the show's own reopens key them: sent to the server together, they
+// cost one round trip instead of one each.
+std::vector<db::Statement> TF_Titulo_Pagar_Detalhe::leiturasDaExibicao() {
+    const QVariant chave = dados_.chave();
+    const std::pair<db::Query *, const char *> chaveadas[] = {
+        {Q_Custo_Titulo_Pagar, "chave"},    {Satelites->Q_Total_Custo, "chave"},
+        {Satelites->Q_HistoricoCancelamentoPagFor, "chave"}, {Ocorrencias->Q_HistoricoOcorrencia, "chave"},
+        {Anexos->Q_TituloPagarAnexos, "chave"}, {Q_Baixa, "sequencial"},
+        {Q_ConfigValto, "sequencial"},      {Q_Total, "CHAVE"},
+        {Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR"}, {Q_TipoBaixa, "chave"},
+        {Q_TitulosAdiantamento, "chave"},   {Q_HistoricoCancelamento, "chave"},
+        {Q_HistoricoAprovacao, "chave"}};
+    for (const auto &[q, parametro] : chaveadas) q->paramByName(S(parametro)).setValue(chave);
+    Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
+    std::vector<db::Statement> leituras;
+    for (const auto &[q, parametro] : chaveadas)
+        if (std::optional<db::Statement> st = q->openStatement()) leituras.push_back(std::move(*st));
+    leituras.push_back(db::Database::statement(sqlValorAtualizado(), db::Params{{S("chave"), chave}}));
+    return leituras;
+}
+
 void TF_Titulo_Pagar_Detalhe::FormShow() {
     db::Query &t = *MainTable;
     valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
@@ -575,18 +602,21 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     Label45->setVisible(cotacao);
     DBText28->setVisible(cotacao);
     DBText28->setText(t.fieldByName(S("COTACAO_DIA")).asString());
-    reabreCustos();
-    Calcula_Valor_Liquido();
-    mostraUsuarios();
-    aplicaPlanoContas();
-    abreCancelamentoPagFor();
-    VerificaLocalCobranca();
-    aplicaHabilitacao();
-    RG_OrigemChange();
-    mostraNomes();
-    abasAoMostrar();
-    VerificaFechamentoCambio();
-    mostraPainelOrdemVenda();
+    {
+        db::Prefetch juntas(dados_.database(), leiturasDaExibicao());
+        reabreCustos();
+        Calcula_Valor_Liquido();
+        mostraUsuarios();
+        aplicaPlanoContas();
+        abreCancelamentoPagFor();
+        VerificaLocalCobranca();
+        aplicaHabilitacao();
+        RG_OrigemChange();
+        mostraNomes();
+        abasAoMostrar();
+        VerificaFechamentoCambio();
+        mostraPainelOrdemVenda();
+    }
     TF_DetailGrid2::FormShow();
     if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
         messageBox(S("ATENÇÃO: Já foi efetuado um pedido de cheque para este título !"), QString(), Icon::Information,
@@ -621,10 +651,7 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     const titulos::DadosValor v = titulos::dadosValor(t);
     // the workstation's day
     const Decimal liquido = titulos::valorLiquidoAtual(v, Clock::currentDate());
-    const db::Result r = dados_.database().exec(
-        S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
-          "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave)"),
-        db::Params{{S("chave"), dados_.chave()}});
+    const db::Result r = dados_.database().exec(sqlValorAtualizado(), db::Params{{S("chave"), dados_.chave()}});
     const Decimal valorAtualizado = db::variantToDecimal(r.value(0, 0)).value_or(Decimal());
     possuiBaixas_ = r.value(0, 1).toBool();
     // shown only: written into the row they would make an untouched title

@@ -294,6 +294,7 @@ private:
     void aplicaHabilitacao();
     void origemParaLinha();
     void reabreCustos();
+    std::vector<db::Statement> leiturasDaExibicao();
     titulos::Encargos encargos();
     titulos::TituloDoCusto tituloDoCusto();
     TF_Titulo_Pagar_Detalhe_Custo &dialogoCusto();

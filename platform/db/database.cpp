@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <poll.h>
+#include <cerrno>
 
 namespace valto::db {
 namespace {
@@ -107,6 +109,7 @@ void Database::detach() {
     if (!conn_) return;
     if (!cursors_.empty()) finishCursors();
     if (owned_) PQfinish(conn_);
+    prefetched_.clear();
     conn_ = nullptr;
     owned_ = false;
     implicitTxn_ = false;
@@ -175,19 +178,53 @@ StatementTap g_tap;
 std::uint64_t roundTrips() { return g_roundTrips.load(std::memory_order_relaxed); }
 void setStatementTap(StatementTap tap) { g_tap = std::move(tap); }
 
+namespace {
+
+// What a window may read ahead of asking: a statement of any other kind may
+// change what was read.
+bool isRead(const QByteArray &sql) {
+    const QString kw = firstKeyword(QString::fromUtf8(sql));
+    for (const char *k : {"SELECT", "DECLARE", "FETCH", "CLOSE", "SHOW", "BEGIN", "COMMIT", "ROLLBACK"})
+        if (kw.compare(QLatin1String(k), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+struct Bound {
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    explicit Bound(const std::vector<std::optional<QByteArray>> &vs) {
+        values.reserve(vs.size());
+        lengths.reserve(vs.size());
+        for (const auto &v : vs) {
+            values.push_back(v ? v->constData() : nullptr);
+            lengths.push_back(v ? int(v->size()) : 0);
+        }
+    }
+};
+
+} // namespace
+
+bool Database::takePrefetched(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values, Result &out) {
+    for (auto it = prefetched_.begin(); it != prefetched_.end(); ++it)
+        if (it->statement.sql == sql && it->statement.values == values) {
+            out = std::move(it->result);
+            prefetched_.erase(it);
+            return true;
+        }
+    if (!isRead(sql)) prefetched_.clear();
+    return false;
+}
+
 Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values) {
     ensureConnected();
+    if (!prefetched_.empty()) {
+        Result kept;
+        if (takePrefetched(sql, values, kept)) return kept;
+    }
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(sql, values);
-    std::vector<const char *> vp;
-    std::vector<int> lens;
-    vp.reserve(values.size());
-    lens.reserve(values.size());
-    for (const auto &v : values) {
-        vp.push_back(v ? v->constData() : nullptr);
-        lens.push_back(v ? int(v->size()) : 0);
-    }
-    PGresult *res = PQexecParams(conn_, sql.constData(), int(values.size()), nullptr, vp.data(), lens.data(), nullptr, 0);
+    const Bound b(values);
+    PGresult *res = PQexecParams(conn_, sql.constData(), int(values.size()), nullptr, b.values.data(), b.lengths.data(), nullptr, 0);
     ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) throwResultError(conn_, res);
     return Result(res);
@@ -195,6 +232,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
 
 Result Database::runSimple(const char *sql) {
     ensureConnected();
+    if (!prefetched_.empty() && !isRead(QByteArray(sql))) prefetched_.clear();
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(QByteArray(sql), {});
     PGresult *res = PQexec(conn_, sql);
@@ -203,18 +241,83 @@ Result Database::runSimple(const char *sql) {
     return Result(res);
 }
 
-Result Database::exec(const QString &sql, const Params &params) {
+// Sends what is queued and reads until a result can be taken without waiting;
+// false when the connection failed.
+bool Database::waitPipeline() {
+    for (;;) {
+        const int pending = PQflush(conn_);
+        if (pending < 0) return false;
+        if (pending == 0 && !PQisBusy(conn_)) return true;
+        // reading while still sending: the server may be blocked on its answers
+        pollfd p{PQsocket(conn_), short(POLLIN | (pending ? POLLOUT : 0)), 0};
+        if (poll(&p, 1, -1) < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if ((p.revents & (POLLIN | POLLERR | POLLHUP)) && !PQconsumeInput(conn_)) return false;
+    }
+}
+
+void Database::prefetch(const std::vector<Statement> &statements) {
     ensureConnected();
+    prefetched_.clear();
+    if (statements.size() < 2) return;
     finishCursors();
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE || !PQenterPipelineMode(conn_)) return;
+    g_roundTrips.fetch_add(1, std::memory_order_relaxed);
+    const int blocking = PQisnonblocking(conn_);
+    PQsetnonblocking(conn_, 1);
+    // A sync after each statement keeps them apart, as if sent one by one: a
+    // failing read neither aborts nor shares a snapshot with the others.
+    std::size_t sent = 0;
+    for (const Statement &st : statements) {
+        if (g_tap) g_tap(st.sql, st.values);
+        const Bound b(st.values);
+        if (!PQsendQueryParams(conn_, st.sql.constData(), int(st.values.size()), nullptr, b.values.data(),
+                               b.lengths.data(), nullptr, 0) ||
+            !PQpipelineSync(conn_))
+            break;
+        ++sent;
+    }
+    std::vector<Result> results(sent);
+    // each statement's results end with a null, then its sync
+    for (std::size_t at = 0; at < sent && waitPipeline();) {
+        PGresult *r = PQgetResult(conn_);
+        if (!r) continue;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            ++at;
+            continue;
+        }
+        // a failed read is left to its owner, who meets the error as usual
+        if ((st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK) && !results[at].get()) results[at] = Result(r);
+        else PQclear(r);
+    }
+    PQexitPipelineMode(conn_);
+    PQsetnonblocking(conn_, blocking);
+    for (std::size_t i = 0; i < sent; ++i)
+        if (results[i].get()) prefetched_.push_back({statements[i], std::move(results[i])});
+}
+
+Statement Database::statement(const QString &sql, const Params &params) {
     TranslatedSql t = translateParams(sql);
-    std::vector<std::optional<QByteArray>> values;
-    values.reserve(size_t(t.paramNames.size()));
+    Statement st;
+    st.values.reserve(size_t(t.paramNames.size()));
     for (const QString &n : t.paramNames) {
         const Param *p = params.find(n);
         if (!p) throw Error(QStringLiteral("Parâmetro '%1' sem valor").arg(n));
-        values.push_back(textForBinding(p->value()));
+        st.values.push_back(textForBinding(p->value()));
     }
-    return run(t.text.toUtf8(), values);
+    st.sql = t.text.toUtf8();
+    return st;
+}
+
+Result Database::exec(const QString &sql, const Params &params) {
+    ensureConnected();
+    finishCursors();
+    const Statement st = statement(sql, params);
+    return run(st.sql, st.values);
 }
 
 QVariant Database::scalar(const QString &sql, const Params &params) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace valto::db {
@@ -48,6 +49,12 @@ public:
 
 private:
     std::shared_ptr<PGresult> res_;
+};
+
+// A statement as sent: the text with $n placeholders, and its values as text.
+struct Statement {
+    QByteArray sql;
+    std::vector<std::optional<QByteArray>> values;
 };
 
 // Keyword/value connection settings; values never become part of a built string.
@@ -111,6 +118,17 @@ public:
     // Low level: runs a statement without finishing cursors (for datasets).
     Result run(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values);
     Result runSimple(const char *sql);
+    // The statement exec() would send.
+    static Statement statement(const QString &sql, const Params &params);
+
+    // Sends reads a window is about to make together, in one round trip, and
+    // keeps each result for the first statement that asks for it (same text,
+    // same values). A statement that is not a read drops what is kept, as does
+    // dropPrefetched(); see Prefetch. Inside a transaction nothing is sent
+    // ahead: a failing read would abort the caller's transaction early.
+    void prefetch(const std::vector<Statement> &statements);
+    void dropPrefetched() { prefetched_.clear(); }
+    std::size_t prefetchedLeft() const { return prefetched_.size(); }
 
     // Named databases (datasets name theirs, as the original's did).
     static Database *byName(const QString &name);
@@ -121,6 +139,8 @@ private:
     void applySessionSettings();
     void beginImplicitIfIdle();
     void endImplicit();
+    bool waitPipeline();
+    bool takePrefetched(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values, Result &out);
     friend class Query;
 
     QString name_;
@@ -132,6 +152,25 @@ private:
     std::vector<Query *> datasets_;
     std::vector<Query *> cursors_;
     unsigned cursorSeq_ = 0;
+    struct Prefetched {
+        Statement statement;
+        Result result;
+    };
+    std::vector<Prefetched> prefetched_;
+};
+
+// The reads of one step (a window's show) sent ahead together; what the step
+// did not ask for is dropped when it ends. The statements are reads only, and
+// nothing the step runs in between may change what they read.
+class Prefetch {
+public:
+    Prefetch(Database &db, const std::vector<Statement> &statements) : db_(db) { db.prefetch(statements); }
+    ~Prefetch() { db_.dropPrefetched(); }
+    Prefetch(const Prefetch &) = delete;
+    Prefetch &operator=(const Prefetch &) = delete;
+
+private:
+    Database &db_;
 };
 
 // Raises DbError from a failed result (or connection failure).

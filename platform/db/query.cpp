@@ -163,6 +163,29 @@ Params &Query::params() {
     return params_;
 }
 
+std::optional<Statement> Query::openStatement() {
+    const Compiled &c = compiled();
+    if (packetRecords_ != kAllRows && c.returnsRows) return std::nullopt;
+    Params &ps = params();
+    Statement st;
+    st.sql = c.utf8;
+    st.values.reserve(size_t(c.translated.paramNames.size()));
+    // as open() binds them: a master's field stands for the parameter of its name
+    const bool doMestre = master_ && master_->active();
+    for (const QString &n : c.translated.paramNames) {
+        const Field f = doMestre ? master_->findField(n) : Field();
+        st.values.push_back(textForBinding(f.isValid() ? f.value() : ps.byName(n).value()));
+    }
+    return st;
+}
+
+std::vector<Statement> openStatements(std::initializer_list<Query *> datasets) {
+    std::vector<Statement> sts;
+    for (Query *q : datasets)
+        if (std::optional<Statement> st = q->openStatement()) sts.push_back(std::move(*st));
+    return sts;
+}
+
 void Query::requireActive() const {
     if (state_ == DataSetState::Inactive) throw Error(QStringLiteral("Operação não permitida em um conjunto de dados fechado"));
 }

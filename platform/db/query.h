@@ -143,6 +143,10 @@ public:
 
     Params &params();
     Param &paramByName(const QString &name) { return params().byName(name); }
+    // The statement the next open would send with the parameters as they
+    // stand, to be sent ahead (Database::prefetch); none for a list read
+    // through a cursor.
+    std::optional<Statement> openStatement();
 
     // A detail query: parameters named after fields of the master take the
     // master's current values, and an open detail follows the master's row.
@@ -364,5 +368,8 @@ private:
     int disableCount_ = 0;
     int insertedAt_ = -1;
 };
+
+// The statements of the datasets that can be sent ahead.
+std::vector<Statement> openStatements(std::initializer_list<Query *> datasets);
 
 } // namespace valto::db

@@ -5,6 +5,7 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
+#include "platform/db/roundtrips.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -551,6 +552,38 @@ TEST_F(EditorTitulo, CadaExibicaoAplicaAPoliticaDoSeuModo) {
     confere(denovo, politica(true), "edição de novo");
     EXPECT_EQ(denovo, edicao);
     if (t.editing()) t.cancel();
+}
+
+// The show's reads that depend on nothing read before them go to the server
+// together; a show reads afresh what another session changed since the last.
+TEST_F(EditorTitulo, ExibicaoLeOTituloDeUmaVezESempreDeNovo) {
+    tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+              " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+              " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao)"
+              " VALUES (7001, 102, '2026-12-15', '2027-01-10', '2027-01-10', 1000, 'NF101-1', 5, 'D', 1, 1, '.', 1,"
+              " 'COMPRADOR')");
+    TituloPagarDados dados(database);
+    dados.abre(7001);
+    TF_Titulo_Pagar_Detalhe e(dados);
+    int enviados = 0;
+    db::setStatementTap([&](const QByteArray &, const std::vector<std::optional<QByteArray>> &) { ++enviados; });
+    const std::uint64_t antes = db::roundTrips();
+    e.show();
+    const std::uint64_t idas = db::roundTrips() - antes;
+    db::setStatementTap({});
+    e.hide();
+    EXPECT_EQ(e.Q_Custo_Titulo_Pagar->recordCount(), 0);
+    // of its twenty statements, fourteen go in one round trip: a dataset keyed
+    // other than as it is sent ahead would cost one more
+    EXPECT_EQ(enviados, 20);
+    EXPECT_EQ(idas, 7u);
+
+    tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar,"
+              " codigo_empenho, valor) VALUES (7001, 7001, '3.1.01.001', 400)");
+    e.show();
+    EXPECT_EQ(e.Q_Custo_Titulo_Pagar->recordCount(), 1);
+    EXPECT_EQ(e.lblTotalDistribuido->text(), S("400,00"));
+    e.hide();
 }
 
 // A stored observation longer than the memo's limit is kept whole: typing

@@ -4,6 +4,7 @@
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace valto;
 using namespace valto::db;
@@ -118,6 +119,84 @@ TEST_F(QueryTest, AllRowsReadInOneStatementWithoutCursor) {
     q.close();
     q.open();
     EXPECT_EQ(q.recordCount(), 800);
+}
+
+// Reads sent ahead together cost one round trip; each result serves only its
+// own statement, and nothing read ahead outlives a write or its step.
+TEST_F(QueryTest, ReadsSentAheadCostOneRoundTripAndNeverServeAStaleRead) {
+    auto consulta = [&](const char *sql) {
+        auto q = std::make_unique<Query>(&database);
+        q->setSql(QString::fromUtf8(sql));
+        q->setPacketRecords(Query::kAllRows);
+        return q;
+    };
+    auto primeiros = consulta("select id, nome from item where id <= :ate order by id");
+    auto porNome = consulta("select id from item where nome = :nome");
+    auto grande = consulta("select g, repeat('x', 200) as texto from generate_series(1, 40000) g");
+    auto falha = consulta("select 1 / (id - id) from item where id = :id");
+    primeiros->paramByName(QStringLiteral("ate")).setValue(3);
+    porNome->paramByName(QStringLiteral("nome")).setValue(QStringLiteral("item 7"));
+    falha->paramByName(QStringLiteral("id")).setValue(1);
+    const QString contagem = QStringLiteral("select count(*) from item where id > :desde");
+    const Params desde{{QStringLiteral("desde"), 990}};
+    auto nomes = [&] {
+        QStringList n;
+        for (primeiros->first(); !primeiros->eof(); primeiros->next()) n << primeiros->fieldByName(QStringLiteral("nome")).asString();
+        return n;
+    };
+
+    {
+        std::vector<Statement> juntas = openStatements({primeiros.get(), grande.get(), falha.get(), porNome.get()});
+        juntas.push_back(Database::statement(contagem, desde));
+        const std::uint64_t antes = roundTrips();
+        Prefetch p(database, juntas);
+        primeiros->open();
+        grande->open();
+        porNome->open();
+        EXPECT_EQ(database.scalar(contagem, desde).toInt(), 10);
+        EXPECT_EQ(roundTrips() - antes, 1u);
+        EXPECT_EQ(nomes(), (QStringList{"item 1", "item 2", "item 3"}));
+        EXPECT_EQ(grande->recordCount(), 40000);
+        EXPECT_EQ(porNome->fieldByName(QStringLiteral("id")).asInteger(), 7);
+        // the failing read meets its own error; nothing sent with it was lost
+        EXPECT_THROW(falha->open(), DbError);
+        EXPECT_EQ(PQtransactionStatus(database.handle()), PQTRANS_IDLE);
+        // other values are another statement
+        primeiros->close();
+        primeiros->paramByName(QStringLiteral("ate")).setValue(1);
+        primeiros->open();
+        EXPECT_EQ(nomes(), QStringList{"item 1"});
+    }
+    EXPECT_EQ(database.prefetchedLeft(), 0u);
+
+    // a write drops what was read ahead of it; so does the step's end
+    primeiros->close();
+    for (const bool escreve : {true, false}) {
+        SCOPED_TRACE(escreve);
+        const QString nome = escreve ? QStringLiteral("escrito no passo") : QStringLiteral("escrito depois");
+        const auto escreveEAbre = [&] {
+            database.exec(QStringLiteral("update item set nome = :n where id = 1"), {{QStringLiteral("n"), nome}});
+            primeiros->reopen();
+            EXPECT_EQ(nomes(), QStringList{nome});
+        };
+        {
+            Prefetch p(database, openStatements({primeiros.get(), porNome.get()}));
+            EXPECT_EQ(database.prefetchedLeft(), 2u);
+            if (escreve) escreveEAbre();
+        }
+        if (!escreve) escreveEAbre();
+    }
+
+    // inside the caller's transaction nothing goes ahead; a list's cursor never does
+    database.startTransaction();
+    const std::uint64_t antes = roundTrips();
+    database.prefetch(openStatements({primeiros.get(), porNome.get()}));
+    EXPECT_EQ(roundTrips(), antes);
+    EXPECT_EQ(database.prefetchedLeft(), 0u);
+    database.rollback();
+    Query lista(&database);
+    lista.setSql(QStringLiteral("select id from item order by id"));
+    EXPECT_FALSE(lista.openStatement().has_value());
 }
 
 TEST_F(QueryTest, CachedUpdatesApplyThroughUpdateStatements) {
