@@ -94,26 +94,6 @@ void BM_AberturaChaveadaPura(benchmark::State &state) {
     state.counters["idas_ao_servidor"] = 1;
 }
 
-void BM_ExibicaoEditor(benchmark::State &state) {
-    titulos::TituloPagarDados dados(*g_db);
-    ui::TF_Titulo_Pagar_Detalhe editor(dados);
-    std::uint64_t idas = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        dados.abre(chaveAleatoria());
-        const std::uint64_t antes = db::roundTrips();
-        state.ResumeTiming();
-        editor.show();
-        idas += db::roundTrips() - antes;
-        state.PauseTiming();
-        editor.hide();
-        // what the show posted (layouts, repaints) is the event loop's, not the next show's
-        QCoreApplication::sendPostedEvents();
-        state.ResumeTiming();
-    }
-    state.counters["idas_ao_servidor"] = benchmark::Counter(double(idas), benchmark::Counter::kAvgIterations);
-}
-
 // A statement as the data layer sent it, to be sent again bare.
 struct Comando {
     std::string sql;
@@ -133,16 +113,25 @@ std::optional<std::string> comandoPuro(const QByteArray &sql) {
     return sql.toStdString();
 }
 
-// The statements of real shows, taken from the data layer on titles drawn as
-// the editor's run draws them; once per run.
-const std::vector<std::vector<Comando>> &exibicoesGravadas() {
-    static const std::vector<std::vector<Comando>> gravadas = [] {
-        std::vector<std::vector<Comando>> exibicoes;
+// A show of one title, and the statements it sent.
+struct Exibicao {
+    qlonglong chave = 0;
+    std::vector<Comando> comandos;
+};
+
+// The statements of real shows of titles drawn at random, taken from the data
+// layer once per run. Both sides go over these same titles: a title read again
+// and again is in the server's caches, a title drawn anew is not.
+const std::vector<Exibicao> &exibicoesGravadas() {
+    static const std::vector<Exibicao> gravadas = [] {
+        std::vector<Exibicao> exibicoes;
         titulos::TituloPagarDados dados(*g_db);
         ui::TF_Titulo_Pagar_Detalhe editor(dados);
         for (int i = 0; i < 32; ++i) {
-            dados.abre(chaveAleatoria());
-            std::vector<Comando> &cmds = exibicoes.emplace_back();
+            Exibicao &e = exibicoes.emplace_back();
+            e.chave = chaveAleatoria();
+            dados.abre(e.chave);
+            std::vector<Comando> &cmds = e.comandos;
             db::setStatementTap([&](const QByteArray &sql, const std::vector<std::optional<QByteArray>> &valores) {
                 std::optional<std::string> puro = comandoPuro(sql);
                 if (!puro) return;
@@ -160,12 +149,34 @@ const std::vector<std::vector<Comando>> &exibicoesGravadas() {
     return gravadas;
 }
 
+void BM_ExibicaoEditor(benchmark::State &state) {
+    const std::vector<Exibicao> &exibicoes = exibicoesGravadas();
+    titulos::TituloPagarDados dados(*g_db);
+    ui::TF_Titulo_Pagar_Detalhe editor(dados);
+    std::uint64_t idas = 0;
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dados.abre(exibicoes[n++ % exibicoes.size()].chave);
+        const std::uint64_t antes = db::roundTrips();
+        state.ResumeTiming();
+        editor.show();
+        idas += db::roundTrips() - antes;
+        state.PauseTiming();
+        editor.hide();
+        // what the show posted (layouts, repaints) is the event loop's, not the next show's
+        QCoreApplication::sendPostedEvents();
+        state.ResumeTiming();
+    }
+    state.counters["idas_ao_servidor"] = benchmark::Counter(double(idas), benchmark::Counter::kAvgIterations);
+}
+
 void BM_ExibicaoPura(benchmark::State &state) {
-    // the shows' statements sent bare, in the same order
-    const std::vector<std::vector<Comando>> &exibicoes = exibicoesGravadas();
+    // the shows' statements sent bare, one by one, in the same order
+    const std::vector<Exibicao> &exibicoes = exibicoesGravadas();
     std::size_t n = 0, comandos = 0;
     for (auto _ : state) {
-        for (const Comando &c : exibicoes[n++ % exibicoes.size()]) {
+        for (const Comando &c : exibicoes[n++ % exibicoes.size()].comandos) {
             std::vector<const char *> v;
             for (const auto &x : c.valores) v.push_back(x ? x->c_str() : nullptr);
             consome(PQexecParams(g_conn, c.sql.c_str(), int(v.size()), nullptr, v.data(), nullptr, nullptr, 0));
