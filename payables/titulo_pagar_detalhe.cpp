@@ -567,11 +567,12 @@ std::vector<db::Statement> TF_Titulo_Pagar_Detalhe::leiturasDaExibicao() {
         {Q_NotaEntrada, "SEQUENCIAL_TITULO_PAGAR"}, {Q_TipoBaixa, "chave"},
         {Q_TitulosAdiantamento, "chave"},   {Q_HistoricoCancelamento, "chave"},
         {Q_HistoricoAprovacao, "chave"}};
-    for (const auto &[q, parametro] : chaveadas) q->paramByName(S(parametro)).setValue(chave);
     Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
     std::vector<db::Statement> leituras;
-    for (const auto &[q, parametro] : chaveadas)
+    for (const auto &[q, parametro] : chaveadas) {
+        q->paramByName(S(parametro)).setValue(chave);
         if (std::optional<db::Statement> st = q->openStatement()) leituras.push_back(std::move(*st));
+    }
     leituras.push_back(db::Database::statement(sqlValorAtualizado(), db::Params{{S("chave"), chave}}));
     return leituras;
 }

@@ -163,20 +163,25 @@ Params &Query::params() {
     return params_;
 }
 
-std::optional<Statement> Query::openStatement() {
+// The values the statement is sent with: a master's field stands for the
+// parameter of its name.
+std::vector<std::optional<QByteArray>> Query::boundValues() {
     const Compiled &c = compiled();
-    if (packetRecords_ != kAllRows && c.returnsRows) return std::nullopt;
     Params &ps = params();
-    Statement st;
-    st.sql = c.utf8;
-    st.values.reserve(size_t(c.translated.paramNames.size()));
-    // as open() binds them: a master's field stands for the parameter of its name
+    std::vector<std::optional<QByteArray>> values;
+    values.reserve(size_t(c.translated.paramNames.size()));
     const bool doMestre = master_ && master_->active();
     for (const QString &n : c.translated.paramNames) {
         const Field f = doMestre ? master_->findField(n) : Field();
-        st.values.push_back(textForBinding(f.isValid() ? f.value() : ps.byName(n).value()));
+        values.push_back(textForBinding(f.isValid() ? f.value() : ps.byName(n).value()));
     }
-    return st;
+    return values;
+}
+
+std::optional<Statement> Query::openStatement() {
+    const Compiled &c = compiled();
+    if (packetRecords_ != kAllRows && c.returnsRows) return std::nullopt;
+    return Statement{c.utf8, boundValues()};
 }
 
 std::vector<Statement> openStatements(std::initializer_list<Query *> datasets) {
@@ -239,17 +244,14 @@ void Query::open() {
     if (beforeOpen) beforeOpen(*this);
     Database &d = db();
     const Compiled &c = compiled();
-    Params &ps = params();
+    // the parameters keep the master's values: a detail reopens when they differ
     if (master_ && master_->active()) {
-        for (Param &p : ps) {
+        for (Param &p : params()) {
             Field f = master_->findField(p.name());
             if (f.isValid()) p.setValue(f.value());
         }
     }
-    const TranslatedSql &t = c.translated;
-    std::vector<std::optional<QByteArray>> values;
-    values.reserve(size_t(t.paramNames.size()));
-    for (const QString &n : t.paramNames) values.push_back(textForBinding(ps.byName(n).value()));
+    const std::vector<std::optional<QByteArray>> values = boundValues();
 
     d.finishCursors();
     pages_.clear();

@@ -339,6 +339,7 @@ private:
         quint64 generation = 0;
     };
     const Compiled &compiled() const;
+    std::vector<std::optional<QByteArray>> boundValues();
     mutable Compiled compiled_;
     Params params_;
     quint64 paramsFor_ = 0;      // generation of the text the params were reconciled with
