@@ -200,13 +200,13 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
         MTable.deleteRecord();
         MTable.applyUpdates();
         if (OnCommit) OnCommit(true);
+        markSavedOnCommit(tx, MTable);
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
         Cancela();
         throw;
     }
-    MTable.commitUpdates();
 }
 
 void TF_DetailGrid5::ConsultaRegistro(db::Query &MTable) {
@@ -253,6 +253,7 @@ void TF_DetailGrid5::Grava() {
             MainTable->post();
         MainTable->applyUpdates();
         if (OnCommit) OnCommit(false);
+        markSavedOnCommit(tx, *MainTable);
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
@@ -260,7 +261,14 @@ void TF_DetailGrid5::Grava() {
         try { Altera(); } catch (...) {}
         throw;
     }
-    MainTable->commitUpdates();
+}
+
+void TF_DetailGrid5::markSavedOnCommit(db::Transaction &tx, db::Query &q) {
+    // Inside a caller's transaction the rows are written only by its COMMIT:
+    // until then they stay pending, so a failing COMMIT leaves them to be saved again.
+    tx.onCommitted([p = QPointer<db::Query>(&q)] {
+        if (p) p->commitUpdates();
+    });
 }
 
 void TF_DetailGrid5::ExecutaOnExit() { executaOnExit(false); }

@@ -8,6 +8,7 @@
 #include "baseforms.h"
 #include "dialogs.h"
 #include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <QPointer>
 #include <functional>
@@ -66,6 +67,8 @@ public:
     virtual void Altera();
     virtual void Grava();
     virtual void Cancela();
+    // The rows of q become saved when the outermost transaction commits.
+    static void markSavedOnCommit(db::Transaction &tx, db::Query &q);
     virtual void ExecutaOnExit();
     // Sorts a grid's dataset by the clicked column.
     void CliqueTitulo(QAbstractItemView *grid, int column);

@@ -337,6 +337,8 @@ void Database::startTransaction() {
     finishCursors();
     if (inTransaction()) throw DbError(QStringLiteral("Já existe uma transação ativa"), QStringLiteral("25001"));
     runSimple("BEGIN");
+    savepointLevel_ = 0;
+    afterCommit_.clear();
 }
 
 void Database::commit() {
@@ -344,8 +346,16 @@ void Database::commit() {
     finishCursors();
     // The server answers COMMIT of a transaction in which a statement failed
     // with ROLLBACK and no error: nothing was written, which is a failure.
-    Result r = runSimple("COMMIT");
-    if (qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+    Result r;
+    try {
+        r = runSimple("COMMIT");
+    } catch (...) {
+        transactionEnded(false);
+        throw;
+    }
+    const bool rolledBack = qstrcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0;
+    transactionEnded(!rolledBack);
+    if (rolledBack)
         throw DbError(QStringLiteral("A transação foi desfeita pelo banco de dados porque um comando falhou; nada foi gravado."),
                       QStringLiteral("40000"));
 }
@@ -355,7 +365,47 @@ void Database::rollback() {
     // Cursors die with the transaction; read what they still hold first when possible.
     if (PQtransactionStatus(conn_) != PQTRANS_INERROR) finishCursors();
     else for (Query *q : std::vector<Query *>(cursors_)) q->abandonCursor();
+    transactionEnded(false);
     runSimple("ROLLBACK");
+}
+
+void Database::afterCommit(std::function<void()> fn) {
+    if (!fn) return;
+    if (!inTransaction()) {
+        fn();
+        return;
+    }
+    afterCommit_.emplace_back(savepointLevel_, std::move(fn));
+}
+
+void Database::savepointClosed(bool rolledBack) {
+    if (savepointLevel_ <= 0) return;
+    const int level = savepointLevel_--;
+    if (rolledBack) {
+        afterCommit_.erase(std::remove_if(afterCommit_.begin(), afterCommit_.end(),
+                                          [level](const auto &h) { return h.first >= level; }),
+                           afterCommit_.end());
+    } else {
+        // released: the hooks now belong to the enclosing level and die with it
+        for (auto &h : afterCommit_)
+            if (h.first >= level) h.first = level - 1;
+    }
+}
+
+void Database::transactionEnded(bool committed) {
+    savepointLevel_ = 0;
+    auto hooks = std::move(afterCommit_);
+    afterCommit_.clear();
+    if (!committed) return;
+    std::exception_ptr first;
+    for (auto &h : hooks) {
+        try {
+            h.second();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 void Database::beginImplicitIfIdle() {

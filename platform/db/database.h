@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <libpq-fe.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,6 +104,11 @@ public:
     void startTransaction();
     void commit();
     void rollback();
+    // Runs fn once the outermost transaction has committed, or at once outside
+    // a transaction; dropped when that transaction, or a savepoint it was
+    // registered in, rolls back. What a window marks as saved waits for this,
+    // so a caller's failing COMMIT never leaves a row reported as stored.
+    void afterCommit(std::function<void()> fn);
 
     // Datasets register so they can be closed with the connection and so
     // open server cursors are finished before another statement runs.
@@ -142,6 +148,10 @@ private:
     bool waitPipeline();
     bool takePrefetched(const QByteArray &sql, const std::vector<std::optional<QByteArray>> &values, Result &out);
     friend class Query;
+    friend class Transaction;
+    void savepointOpened() { ++savepointLevel_; }
+    void savepointClosed(bool rolledBack);
+    void transactionEnded(bool committed);
 
     QString name_;
     PGconn *conn_ = nullptr;
@@ -152,6 +162,8 @@ private:
     std::vector<Query *> datasets_;
     std::vector<Query *> cursors_;
     unsigned cursorSeq_ = 0;
+    int savepointLevel_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> afterCommit_; // savepoint level, hook
     struct Prefetched {
         Statement statement;
         Result result;

@@ -892,7 +892,10 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
     const QString text = lines.join(QLatin1Char('\n'));
     if (isOnlyComments(text)) return;
     const int versionCol = versionColumn();
-    if (versionCol >= 0 && kind != UpdateStatus::Inserted) checkRowVersion(r, versionCol);
+    if (kind != UpdateStatus::Inserted) {
+        if (versionCol >= 0) checkRowVersion(r, versionCol);
+        else if (const QString gap = guardGap(*this); !gap.isEmpty()) throw Error(gap);
+    }
     TranslatedSql t = translateParams(text);
     std::vector<std::optional<QByteArray>> values;
     for (const QString &n : t.paramNames) {
@@ -990,7 +993,11 @@ void Query::adoptRowVersion() {
 bool Query::reloadCurrentRow(const QString &keyField) {
     requireActive();
     if (cur_ < 0 || cur_ >= int(rows_.size())) return false;
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        // what the user typed is never dropped by a reload: callers save first
+        if (modified_) throw Error(kAlteracoesPendentes);
+        cancel();
+    }
     const int keyCol = fieldIndex(keyField);
     if (keyCol < 0) throw Error(QStringLiteral("%1: Campo '%2' não encontrado").arg(objectName(), keyField));
     Row &r = rows_[size_t(cur_)];
@@ -1019,15 +1026,43 @@ bool Query::reloadCurrentRow(const QString &keyField) {
     return true;
 }
 
+bool UpdateSql::writesReadRows() const {
+    return !isOnlyComments(modifySql.join(QLatin1Char('\n'))) || !isOnlyComments(deleteSql.join(QLatin1Char('\n')));
+}
+
+QString guardGap(const Query &q) {
+    const UpdateSql *u = q.updateObject();
+    if (!u || !u->writesReadRows() || !u->unguarded.isEmpty()) return {};
+    const QString nome = q.objectName().isEmpty() ? QStringLiteral("(sem nome)") : q.objectName();
+    if (!u->version.enabled())
+        return QStringLiteral("%1: gravação sem controle de versão do registro; nada foi gravado.").arg(nome);
+    if (q.active() && q.fieldIndex(kRowVersionField) < 0)
+        return QStringLiteral("%1: a consulta não lê a versão do registro (%2); nada foi gravado.").arg(nome, kRowVersionField);
+    return {};
+}
+
 void Query::applyNow(const Row &r, UpdateStatus kind) {
-    if (versionColumn() < 0) {
+    if (versionColumn() < 0 && !(updateObject_ && (updateObject_->parents || updateObject_->storedRule))) {
         applyRow(r, kind);
         return;
     }
-    // the version check locks the row; the lock must last until the write
+    // the version check and the parents' lock must last until the write
     Transaction tx(db());
+    const std::vector<Result> parents = lockParentsOfWrite();
     applyRow(r, kind);
+    checkStoredRule(parents);
     tx.commit();
+}
+
+std::vector<Result> Query::lockParentsOfWrite() {
+    if (!updateObject_ || !updateObject_->parents) return {};
+    return lockParents(db(), updateObject_->parents(*this));
+}
+
+void Query::checkStoredRule(const std::vector<Result> &parents) {
+    if (!updateObject_ || !updateObject_->storedRule) return;
+    db().finishCursors();
+    updateObject_->storedRule(*this, parents);
 }
 
 void Query::applyUpdates() {
@@ -1040,7 +1075,9 @@ void Query::applyUpdates() {
     if (changes.empty()) return;
     std::stable_sort(changes.begin(), changes.end(), [](const Row *a, const Row *b) { return a->changeSeq < b->changeSeq; });
     Transaction tx(db());
+    const std::vector<Result> parents = lockParentsOfWrite();
     for (const Row *r : changes) applyRow(*r, r->status);
+    checkStoredRule(parents);
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 
 #include "database.h"
 #include "params.h"
+#include "parentlock.h"
 #include "sqltext.h"
 #include "values.h"
 
@@ -45,6 +46,10 @@ struct RowVersion {
 inline const QString kRegistroAlterado =
     QStringLiteral("Registro alterado ou excluído por outro usuário. Atualize a consulta e tente novamente.");
 
+// Refusal of a reload over values typed and not yet saved.
+inline const QString kAlteracoesPendentes =
+    QStringLiteral("Há alterações não gravadas neste registro. Grave ou cancele antes de atualizá-lo.");
+
 // The field that carries a row's version; hidden and never edited.
 inline const QString kRowVersionField = QStringLiteral("VERSAO_REGISTRO");
 // Select-list item reading the version of the table under alias.
@@ -52,12 +57,33 @@ inline QString rowVersionColumn(const QString &alias) {
     return alias + QStringLiteral(".xmin::text AS versao_registro");
 }
 
+class Query;
+
 struct UpdateSql {
     QStringList modifySql;
     QStringList insertSql;
     QStringList deleteSql;
+    // The lost-update guard is the default: a row read and then modified or
+    // deleted through this object needs a version (and the dataset must select
+    // it), or a stated reason here why none is needed (a session's own scratch
+    // rows, say). With neither, the write is refused rather than left unguarded.
     RowVersion version;
+    QString unguarded;
+    // A rule spanning rows (a sum over the siblings, the parent's state): the
+    // parent rows the dataset's writes depend on, locked inside the write's own
+    // transaction before any row is written, and the rule, run there on what is
+    // stored once the rows are written. A throw refuses the whole write.
+    std::function<std::vector<ParentRow>(Query &)> parents;
+    std::function<void(Query &, const std::vector<Result> &)> storedRule;
+
+    bool guarded() const { return version.enabled(); }
+    bool writesReadRows() const;
 };
+
+// Why a dataset that writes through an update object could overwrite another
+// session's change unnoticed; empty when it cannot. For the check that walks
+// every window's datasets.
+QString guardGap(const Query &q);
 
 // Presentation and behaviour of one field, kept across reopenings.
 struct FieldDef {
@@ -232,8 +258,9 @@ public:
     void checkBrowseMode();
 
     // Reads the current row again through the query's own statement narrowed
-    // to keyField's value and takes it as the row as read; an edit of the row
-    // is given up. False when the row is no longer found.
+    // to keyField's value and takes it as the row as read; an edit with nothing
+    // typed is given up, one with typed values is refused (kAlteracoesPendentes).
+    // False when the row is no longer found.
     bool reloadCurrentRow(const QString &keyField);
     // For a statement of our own that writes the current row's stored table
     // outside its cached update: lockRowVersion, before it, refuses a row
@@ -314,6 +341,8 @@ private:
     void readRowVersion(const Row &r, int versionCol);
     // Runs a write of one row at once, inside a unit of work when its version is checked.
     void applyNow(const Row &r, UpdateStatus kind);
+    std::vector<Result> lockParentsOfWrite();
+    void checkStoredRule(const std::vector<Result> &parents);
     void requireActive() const;
     void requireEditing() const;
     void notify(void (Query::*sig)(int), int row);

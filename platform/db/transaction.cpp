@@ -9,6 +9,7 @@ Transaction::Transaction(Database &db) : db_(db) {
         db_.finishCursors();
         savepoint_ = "valto_sp" + QByteArray::number(++g_savepointSeq);
         db_.runSimple(("SAVEPOINT " + savepoint_).constData());
+        db_.savepointOpened();
     } else {
         db_.startTransaction();
     }
@@ -29,6 +30,7 @@ void Transaction::commit() {
     }
     db_.runSimple(("RELEASE SAVEPOINT " + savepoint_).constData());
     done_ = true;
+    db_.savepointClosed(false);
 }
 
 void Transaction::rollback() {
@@ -38,6 +40,7 @@ void Transaction::rollback() {
     if (savepoint_.isEmpty()) {
         db_.rollback();
     } else {
+        db_.savepointClosed(true);
         db_.runSimple(("ROLLBACK TO SAVEPOINT " + savepoint_).constData());
         db_.runSimple(("RELEASE SAVEPOINT " + savepoint_).constData());
     }

@@ -5,6 +5,7 @@
 // exit unless committed.
 
 #include "database.h"
+#include "parentlock.h"
 
 namespace valto::db {
 
@@ -18,6 +19,12 @@ public:
     void commit();
     void rollback();
     bool ownsTransaction() const { return savepoint_.isEmpty(); }
+    // Takes the parent rows a rule over several rows depends on, under lock
+    // until the outermost transaction ends (see lockParents).
+    std::vector<Result> lock(const std::vector<ParentRow> &parents) { return lockParents(db_, parents); }
+    // Runs fn once the outermost transaction has committed; dropped when
+    // this unit of work or its enclosing transaction rolls back.
+    void onCommitted(std::function<void()> fn) { db_.afterCommit(std::move(fn)); }
 
 private:
     Database &db_;
