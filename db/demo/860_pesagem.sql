@@ -55,7 +55,7 @@ INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, sequen
   id_tipificacao_gado, id_especie_gado, id_qualidade_carcaca, faixa_idade, peso1, peso2, modificado,
   liberado_entrada, graxaria)
 SELECT 531000 + g, 531, g, valto_pec.pkg_lote_abate_preco__classe_pesagem(1, 1, 2 * w.p),
-       CASE WHEN g = 10 THEN 60 ELSE 54 END, 1, 24, 1, w.p, w.p, 0, 1, 0
+       CASE WHEN g = 10 THEN 60 ELSE 1 END, 1, 1, 1, w.p, w.p, 0, 1, 0
   FROM generate_series(1, 10) g
   CROSS JOIN LATERAL (SELECT (128 + (g * 7) % 38)::numeric AS p) w;
 DO $$ BEGIN PERFORM valto_pec.pkg_ordem_compra_gado__gerar_lote_abate_preco_lote(531); END $$;

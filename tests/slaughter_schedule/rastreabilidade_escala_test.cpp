@@ -25,6 +25,7 @@
 #include <map>
 
 using namespace valto;
+using namespace valto::ui;
 
 namespace {
 
@@ -197,6 +198,6 @@ TEST_F(RastreabilidadeEscala, FecharODiaEnviaOsDadosDoProdutorDasNotasEDasGtas) 
         for (const char *c : {"prod_endereco", "prod_cidade", "prod_estado", "prod_cep", "prod_num_ie", "faz_cidade"})
             EXPECT_FALSE(lote.value(QString::fromLatin1(c)).toString().isEmpty()) << ordem << " " << c;
 
-    EXPECT_EQ(tdb.adminScalar("SELECT identificador || ' / ' || situacao FROM valto_mat.integracao_log"),
+    EXPECT_EQ(tdb.adminScalar("SELECT string_agg(identificador || ' / ' || situacao, '; ') FROM valto_mat.integracao_log"),
               "Data da Escala: 20/01/2027 / Executada");
 }

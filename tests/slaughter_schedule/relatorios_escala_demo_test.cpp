@@ -23,6 +23,7 @@
 #include <cmath>
 
 using namespace valto;
+using namespace valto::ui;
 
 namespace {
 
