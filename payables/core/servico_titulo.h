@@ -46,9 +46,9 @@ public:
     // The list's own "Novo": a title with the defaults alone, in the editor
     // in insert; its key when the editor stored it.
     std::optional<qlonglong> novoTitulo();
-    // The list's "Exclui": the title's delete rules, then the delete in one
-    // transaction (a title another session changed since it was read is
-    // refused). False when the title is not among those the user may see.
+    // The list's "Exclui": the title's delete rules on the row as stored now,
+    // then the delete in one transaction. False when the title is not among
+    // those the user may see.
     bool excluiTitulo(qlonglong chave);
 
     // Company selected in the list (0: the session's).
