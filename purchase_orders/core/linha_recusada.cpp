@@ -17,14 +17,16 @@ LinhaDigitada guardaLinha(db::Query &q, const QString &campoChave) {
 }
 
 void retomaLinha(db::Query &q, const LinhaDigitada &linha) {
+    if (!linha.nova) {
+        // the change stays cached and the row back in edit shows it; giving the
+        // edit up (the dataset's afterCancel) gives the change up
+        if (!q.active() || !q.locate(linha.campoChave, linha.chave)) return;
+        if (!q.editing()) q.edit();
+        return;
+    }
     q.cancelUpdates();
     if (linha.valores.empty() || !q.active()) return;
-    if (linha.nova) {
-        q.append();
-    } else {
-        if (!q.locate(linha.campoChave, linha.chave)) return;
-        q.edit();
-    }
+    q.append();
     // the values as typed, not what a hook would work out from them again
     auto mudanca = std::move(q.onFieldChange);
     q.onFieldChange = nullptr;

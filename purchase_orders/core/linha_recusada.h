@@ -22,8 +22,9 @@ struct LinhaDigitada {
 
 // The current row as posted (its pending cached change), before the write.
 LinhaDigitada guardaLinha(db::Query &q, const QString &campoChave);
-// Gives up the refused cached change and puts the row back in edit or insert
-// with the values kept. Field-change hooks do not run while they are put back.
+// Puts the row back in edit with its refused change still cached (the
+// dataset's afterCancel must give that change up), or, when it was new, back
+// in insert with the values kept. Field-change hooks do not run meanwhile.
 void retomaLinha(db::Query &q, const LinhaDigitada &linha);
 
 } // namespace valto::ordens

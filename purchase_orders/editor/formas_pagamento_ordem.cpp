@@ -46,6 +46,10 @@ TFormaPagamentoOrdem::TFormaPagamentoOrdem(TDadosOrdemCompraDetalhe &dados, QObj
     q.onNewRecord = [this](db::Query &d) { novaLinha(d); };
     q.beforePost = [this](db::Query &d) { antesDeGravar(d); };
     q.afterPost = [this](db::Query &d) { depoisDeGravar(d); };
+    // a refused line given up goes back to the values as stored
+    q.afterCancel = [](db::Query &d) {
+        if (d.updateStatus() == db::UpdateStatus::Modified) d.cancelUpdates();
+    };
 }
 
 db::Query &TFormaPagamentoOrdem::Q_Forma_Pagamento() { return dados_.Q_Forma_Pagamento; }

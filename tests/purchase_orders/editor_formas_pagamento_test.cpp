@@ -319,7 +319,10 @@ TEST_F(EditorFormasPagamentoTest, OrdemFechadaPorOutraSessaoCongelaOsTermos) {
         }
         EXPECT_EQ(termos(1001), "1:50 3:50");
         linhaEmEdicao(q, db::DataSetState::Edit, 1, 40);
+        // given up, the line shows what is stored and nothing waits to be written
         q.cancel();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PORCENTAGEM")).asInteger(), 50);
+        EXPECT_FALSE(q.updatesPending());
     });
 }
 
@@ -339,7 +342,10 @@ TEST_F(EditorFormasPagamentoTest, LinhaRecusadaFicaNaGradeComoDigitada) {
         }
         EXPECT_EQ(termos(1001), "1:50 3:50");
         linhaEmEdicao(q, db::DataSetState::Edit, 1, 40);
+        // given up, the line shows what is stored and nothing waits to be written
         q.cancel();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PORCENTAGEM")).asInteger(), 50);
+        EXPECT_FALSE(q.updatesPending());
     });
     tdb.admin("CREATE FUNCTION valto_pec.falha_commit() RETURNS trigger LANGUAGE plpgsql AS"
               " $$BEGIN RAISE EXCEPTION 'falha no commit'; END$$;"
