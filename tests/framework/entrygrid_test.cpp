@@ -55,7 +55,8 @@ public:
         grid->setReadOnly(true);
         (new QVBoxLayout(ClientArea))->addWidget(grid);
         Grid = grid;
-        MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa"));
+        MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo, xmin::text as versao_registro from pessoa"));
+        UPD_MainTable.version = {QStringLiteral("public.pessoa"), {{QStringLiteral("id"), QStringLiteral("ID")}}};
         UPD_MainTable.insertSql = {QStringLiteral("insert into pessoa (id, nome) values (:ID, :NOME)")};
         UPD_MainTable.modifySql = {QStringLiteral("update pessoa set nome = :NOME where id = :OLD_ID")};
         UPD_MainTable.deleteSql = {QStringLiteral("delete from pessoa where id = :OLD_ID")};
@@ -249,7 +250,7 @@ TEST_F(EntryGridTest, FilterIsRememberedWhileTheWindowIsOpen) {
     EXPECT_EQ(lembrado(), QStringLiteral("Maria"));
     // the remembered criteria, applied again as they are
     w.MainTable->close();
-    w.MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa"));
+    w.MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo, xmin::text as versao_registro from pessoa"));
     w.MainTable->open();
     filtra(QString(), true, 1);
     EXPECT_EQ(w.MainTable->recordCount(), 1);
