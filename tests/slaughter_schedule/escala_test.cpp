@@ -927,7 +927,9 @@ TEST_F(Escala, JanelaLidaAntesDeOutraSessaoFecharOuExportarNaoMoveNemIncluiLote)
             EXPECT_EQ(ordem(), antes);
             // the refusal shows the day as stored: a closed day offers no reordering
             // (an export shows only where the other system's user exists)
-            if (c.mensagem == kMsgFechada) EXPECT_FALSE(w.SpeedButton3->isEnabled());
+            if (c.mensagem == kMsgFechada) {
+                EXPECT_FALSE(w.SpeedButton3->isEnabled());
+            }
         }
         tdb.admin("UPDATE valto_pec.lote_abate SET data_fechamento = NULL, usuario_fechamento = NULL;"
                   "DELETE FROM vavo.escala_abate WHERE data = '2027-01-10';"
