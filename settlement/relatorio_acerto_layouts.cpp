@@ -318,7 +318,8 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
         yf += 4.5;
     }
     s.add(report::hline(xd, largura, y + 0.5)).when(bonusVisivel);
-    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold().when(bonusVisivel);
+    // the amount always prints, so its caption does too
+    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold();
     s.add(valor(QRectF(xd + 32, y + 1, 28, 4.5), QStringLiteral("VALOR_TOTAL_GERAL"), kBloco)).size(8).setBold();
     y += 7;
     s.add(report::text(QRectF(0, y, 30, 4), QStringLiteral("Vencimento(s):"))).size(7.5).setBold();
