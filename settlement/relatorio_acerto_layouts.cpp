@@ -405,7 +405,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("@ Total"), QStringLiteral("ARROBA"), 11, kValor},
                  {S("@ Média"), QStringLiteral("ARROBA_MEDIA"), 9, kValor},
                  {QStringLiteral("Valor Base"), QStringLiteral("VALOR_BASE"), 13, QStringLiteral("#,0.0000;-#,0.0000")},
-                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 14, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
+                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 16, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
                  {S("(+) Habilitação"), QStringLiteral("ACRESCIMO_HABILITACAO"), 14, {},
                   comUnidade("ACRESCIMO_HABILITACAO", "UNIDADE_ACRESCIMO_HABILITACAO")},
                  {QStringLiteral("Negociado"), QStringLiteral("VALOR_NEGOCIADO"), 12, kValor},
@@ -414,7 +414,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("(-) Destino"), QStringLiteral("DESCONTO_TIPIFICACAO"), 12, {},
                   comUnidade("DESCONTO_TIPIFICACAO", "UNIDADE_DESCONTO_TIPIFICACAO")},
                  {QStringLiteral("Valor Acerto"), QStringLiteral("VALOR_ACERTO"), 12, kValor},
-                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 15, kValor}})
+                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 13, kValor}})
             cols.push_back(c);
     }
     colunas(*r, gh, 25.5, cols, fonte);

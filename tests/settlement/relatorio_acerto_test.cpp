@@ -185,7 +185,7 @@ TEST_F(RelatorioAcerto, LayoutAVisibilityRulesFollowTheCompanysSettings) {
                "Idade", "Até 24 meses", "Graxaria", "666,6667", "Fundesa"});
     naoContem(t, {"INSS Rural", "Bônus Fidelidade", "Despesas"});
     // without the bonus block the grand total still carries its caption
-    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total Geral [-(]?[0-9.]+,[0-9]{2}")))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total Geral\\s+[-(]?[0-9.]+,[0-9]{2}")))) << t.toStdString();
 }
 
 // "Imprimir Contas Bancárias do Pecuarista no Cabeçalho": the rancher's accounts
