@@ -338,7 +338,8 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
         yf += 4.5;
     }
     s.add(report::hline(xd, largura, y + 0.5)).when(bonusVisivel);
-    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold().when(bonusVisivel);
+    // the amount always prints, so its caption does too
+    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold();
     s.add(valor(QRectF(xd + 32, y + 1, 28, 4.5), QStringLiteral("VALOR_TOTAL_GERAL"), kBloco)).size(8).setBold();
     y += 7;
     s.add(report::text(QRectF(0, y, 30, 4), QStringLiteral("Vencimento(s):"))).size(7.5).setBold();
@@ -424,7 +425,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("@ Total"), QStringLiteral("ARROBA"), 11, kValor},
                  {S("@ Média"), QStringLiteral("ARROBA_MEDIA"), 9, kValor},
                  {QStringLiteral("Valor Base"), QStringLiteral("VALOR_BASE"), 13, QStringLiteral("#,0.0000;-#,0.0000")},
-                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 14, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
+                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 16, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
                  {S("(+) Habilitação"), QStringLiteral("ACRESCIMO_HABILITACAO"), 14, {},
                   comUnidade("ACRESCIMO_HABILITACAO", "UNIDADE_ACRESCIMO_HABILITACAO")},
                  {QStringLiteral("Negociado"), QStringLiteral("VALOR_NEGOCIADO"), 12, kValor},
@@ -433,7 +434,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("(-) Destino"), QStringLiteral("DESCONTO_TIPIFICACAO"), 12, {},
                   comUnidade("DESCONTO_TIPIFICACAO", "UNIDADE_DESCONTO_TIPIFICACAO")},
                  {QStringLiteral("Valor Acerto"), QStringLiteral("VALOR_ACERTO"), 12, kValor},
-                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 15, kValor}})
+                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 13, kValor}})
             cols.push_back(c);
     }
     colunas(*r, gh, 25.5, cols, fonte);
