@@ -319,6 +319,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         c->bind(m, S(fieldName));
         return c;
     };
+    // A choice whose items are the values a column takes.
+    const auto escolhaDaLinha = [m](QWidget *pai, const QString &nome, const char *fieldName,
+                                    const std::vector<modalidades::ItemEscolha> &itens) {
+        auto *c = new DBComboBox(pai);
+        c->setObjectName(nome);
+        for (const modalidades::ItemEscolha &i : itens) c->addValue(i.texto, i.valor);
+        c->bind(m, S(fieldName));
+        return c;
+    };
     const auto camara = [m](QWidget *pai, const QString &nome,
                             std::initializer_list<std::pair<const char *, const char *>> itens) {
         auto *c = new DBComboBox(pai);
@@ -461,7 +470,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     if (auto *banco = f->findChild<DBEdit *>(nomes.value(0)))
                         banco->OnExit = [this, banco](QWidget *) { bancoCreditoExit(banco); };
                 valor(f, g, l, S("dbValor") + suf);
-                campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoConta") + suf, "TIPO_CONTA"));
+                // Banrisul's account type is the PIX destination's, by its key below
+                if (b.banco != 41) campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoConta") + suf, "TIPO_CONTA"));
                 if (b.banco == 756 || b.banco == 637 || b.banco == 41) {
                     if (b.banco != 41)
                         campo(g, l, S("Câmara de Compensação"),
@@ -521,6 +531,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     edt_Banrisul_chave_pix = edit(f, S("edt_Banrisul_chave_pix"), "CHAVE_PIX");
                     edt_Banrisul_chave_pix->OnExit = [this](QWidget *) { chavePixExit(); };
                     campo(g, l, S("Chave PIX"), edt_Banrisul_chave_pix);
+                    campo(g, l, S("Tipo de Conta"), escolhaDaLinha(f, S("ckb_Banrisul_tipo_conta_pix"), "TIPO_CONTA",
+                                                                   modalidades::tiposContaPix()));
                 }
             } else if (nome.contains(S("Dup")) || nome.contains(S("TT")) || nome.contains(S("Titulo"))) {
                 campo(g, l, S("Código de Barras"), entradaCodigo(f, S(b.codBar)));
@@ -606,7 +618,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                     auto *b4 = edit(f, S("edtLinDig") + QString::number(n) + suf + S("CtaTriComCodigoBarra"),
                                     coluna.constData());
                     b4->setMaxLength(12);
-                    b4->OnExit = [this, n](QWidget *) { blocoArrecadacaoExit(n - 1); };
+                    b4->OnExit = [this, n](QWidget *) {
+                        try {
+                            blocoArrecadacaoExit(n - 1);
+                        } catch (const valto::Abort &) {
+                            focoBlocoRecusado(n - 1);
+                            throw;
+                        }
+                    };
                     blocos->addWidget(b4);
                 }
                 g->addWidget(new QLabel(S("Linha Digitável"), f), l, 0);
@@ -638,15 +657,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
                 qr->setObjectName(itau ? S("memoQRCode") : sofisa ? S("edt_sofisa_pix_qrcode") : S("DBM_pix_qrcode"));
                 qr->bind(m, S("PIX_QRCODE"));
                 campo(g, l, S("Pix QR-CODE"), qr);
-                campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoContaPix") + suf, "TIPO_CONTA"));
-                auto *finalidade = new QComboBox(f);
-                finalidade->setObjectName(itau ? S("cxDBRG_itau_pix")
-                                               : sofisa ? S("cxDBRG_sofisa_pix") : S("cxDBRG_tipo_do_pagamento"));
-                if (itau)
-                    finalidade->addItems({S("10 Dividendos"), S("15 Debêntures"), S("20 Fornecedores")});
-                else
-                    finalidade->addItems({S("01 Crédito em Conta")});
-                campo(g, l, S("Tipo de serviço"), finalidade);
+                campo(g, l, S("Tipo de Conta"),
+                      escolhaDaLinha(f, b.banco == 237 ? S("cxDBRG_tipo_conta") : S("dbTipoContaPix") + suf,
+                                     "TIPO_CONTA", modalidades::tiposContaPix()));
+                campo(g, l, S("Tipo de serviço"),
+                      escolhaDaLinha(f, itau     ? S("cxDBRG_itau_pix")
+                                        : sofisa ? S("ckb_sofisa_tipo_do_pagamento")
+                                                 : S("cxDBRG_tipo_do_pagamento"),
+                                     "FINALIDADE_DOC", modalidades::finalidadesPix(b.banco)));
                 valor(f, g, l, S("dbValorPix") + suf);
             }
             if (!nome.contains(S("Dup")) && !nome.contains(S("TT")) && !nome.contains(S("Titulo")))
@@ -1304,6 +1322,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
             if (c->link()->fieldName().compare(S("TIPO_PESSOA_FAVORECIDO"), Qt::CaseInsensitive) == 0)
                 c->setReadOnly(true);
     }
+    mostraNomesBoleto();
     ConectaLeitorCodBar();
     NovoCodBanco = m.fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
 }
@@ -1335,8 +1354,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick() {
     d.setObjectName(S("F_ConfiguraLeitor"));
     d.setWindowTitle(S("Leitor CodBar"));
     auto *f = new QFormLayout(&d);
-    auto *porta = new QLineEdit(c.porta, &d);
+    // the workstation's ports to pick from; any other device is typed
+    auto *porta = new QComboBox(&d);
     porta->setObjectName(S("edtPorta"));
+    porta->setEditable(true);
+    porta->setInsertPolicy(QComboBox::NoInsert);
+    porta->addItems(serial::portasDisponiveis());
+    porta->setCurrentText(c.porta);
     auto *baud = new QComboBox(&d);
     for (int b : {2400, 4800, 9600, 14400, 19200, 38400}) baud->addItem(QString::number(b), b);
     baud->setCurrentIndex(baud->findData(c.baud));
@@ -1363,7 +1387,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick() {
     connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
     f->addRow(botoes);
     if (d.exec() == QDialog::Accepted) {
-        c.porta = porta->text().trimmed();
+        c.porta = porta->currentText().trimmed();
         c.baud = baud->currentData().toInt();
         c.bitsDados = dados->currentData().toInt();
         c.parada = parada->currentIndex() == 0 ? serial::Parada::Um : serial::Parada::Dois;
@@ -1593,6 +1617,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {
         m.fieldByName(S("CODIGO_BARRA_BOLETO")).setValue(*codigo);
         codigoArrecadacaoExit();
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::focoBlocoRecusado(int bloco) {
+    db::Query &m = *MainTable;
+    const qlonglong banco = m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger();
+    std::array<QString, 4> blocos;
+    for (int n = 0; n < 4; ++n)
+        blocos[size_t(n)] = m.fieldByName(S("LINHA_DIGITAVEL_BLOCO") + QString::number(n + 1)).asString();
+    // only the block's own check moves the focus; the rebuilt code's refusal keeps it
+    std::optional<QString> codigo;
+    if (!modalidades::checaBlocoArrecadacao(blocos, bloco, codigo)) return;
+    const QString fim = sufixoContas(banco, leiaute_pagfor) + S("CtaTriComCodigoBarra");
+    QString nome;
+    switch (modalidades::focoRecusaBloco(int(banco), blocos, bloco)) {
+    case modalidades::FocoBloco::Proprio: nome = S("edtLinDig") + QString::number(bloco + 1) + fim; break;
+    case modalidades::FocoBloco::CodigoBarra: nome = S("edtCodBarra") + fim; break;
+    case modalidades::FocoBloco::Bloco1: nome = S("edtLinDig1") + fim; break;
+    }
+    if (QWidget *w = controle(nome)) w->setFocus();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::bancoCreditoExit(DBEdit *campo) {

@@ -119,6 +119,8 @@ public:
     void AlternaEntradaCodBarra(const QString &modo);
     void codigoArrecadacaoExit();
     void blocoArrecadacaoExit(int bloco);
+    // After a refused block: the block, the sheet's code field or block 1, by the paying bank.
+    void focoBlocoRecusado(int bloco);
     std::optional<QDate> emissaoTitulo();
     // The bar-code reader: opened on each showing from the workstation's
     // peripheral parameters, kept open between showings.
@@ -152,6 +154,8 @@ public:
     void pesquisaTipoCodBar(const modalidades::MembroBoleto &m);
     // The paying bank's slip-bank exit, when its slip sheet has a bank.
     void saidaBancoBoletoAtual();
+    // The slip sheets' bank and bar-code type names as the row holds them.
+    void mostraNomesBoleto();
     // A credit sheet's bank search: the chosen bank into the row, then the edit's exit.
     void pesquisaBancoCredito(DBEdit *campo);
     // HSBC's INSS payment code: search and exit.

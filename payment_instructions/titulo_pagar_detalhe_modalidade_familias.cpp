@@ -477,6 +477,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::saidaBancoBoletoAtual() {
     else nomeBancoCredito(false);
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::mostraNomesBoleto() {
+    db::Query *q = MainTable;
+    if (!q || !q->active() || q->isEmpty()) return;
+    const auto n = modalidades::nomesBoleto(instrucoes_.titulo().database(),
+                                            q->fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value(),
+                                            q->fieldByName(S("ID_TIPO_CODBAR")).value());
+    // every slip sheet shows the one row: none keeps another row's names
+    for (const modalidades::MembroBoleto &mb : modalidades::membrosBoleto()) {
+        if (auto *l = findChild<QLabel *>(S(mb.nomeBanco))) l->setText(n.banco);
+        if (auto *l = findChild<QLabel *>(S(mb.rotuloTipo))) l->setText(n.tipo);
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::pesquisaBancoBoleto(const modalidades::MembroBoleto &mb) {
     auto *campo = findChild<DBEdit *>(S(mb.bancoFornecedor));
     campo->setFocus();

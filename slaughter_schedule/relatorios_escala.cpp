@@ -164,11 +164,13 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
     }
     t.add(report::text(QRectF(xTitulo, 0, 150, 7), rel->title)).size(12).setBold();
     if (r == RelatorioEscala::RelEscAbate_LB || r == RelatorioEscala::RelEscAbate_LC || r == RelatorioEscala::RelEscAbate_LE) {
-        t.add(report::field(QRectF(xTitulo, 8, 120, 5), QStringLiteral("EMPRESA_ESCALA"))).size(8);
-        t.add(report::field(QRectF(xTitulo + 122, 8, 30, 5), QStringLiteral("SIF"))).size(8);
+        t.add(report::field(QRectF(xTitulo, 7.5, 120, 4), QStringLiteral("EMPRESA_ESCALA"))).size(8);
+        t.add(report::field(QRectF(xTitulo + 122, 7.5, 30, 4), QStringLiteral("SIF"))).size(8);
+        t.add(report::field(QRectF(xTitulo, 11.5, 120, 4), QStringLiteral("ENDERECO_EMPRESA"))).size(8);
+        t.add(report::field(QRectF(xTitulo + 122, 11.5, 60, 4), QStringLiteral("CIDADE_EMPRESA"))).size(8);
     }
     const QString rotuloData = r == RelatorioEscala::RelatorioLayout_F ? QStringLiteral("Fecha Faena: ") : QStringLiteral("Data Abate: ");
-    t.add(report::text(QRectF(xTitulo, 14, 80, 5), rotuloData + cab.dataTexto)).size(9).setBold();
+    t.add(report::text(QRectF(xTitulo, 16, 80, 5), rotuloData + cab.dataTexto)).size(9).setBold();
     t.add(report::text(QRectF(rel->printableWidthMm() - 80, 0, 80, 5), QStringLiteral("Usuário: ") + cab.usuario)).size(8).right();
     t.beforePrint = [contador](report::Context &ctx) {
         if (ctx.page() == 1) *contador = 1;
@@ -193,11 +195,17 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
         d.add(e);
         x += c.largura * escala;
     }
-    // the lot's observations, only when it has any
-    d.add(report::memo(QRectF(10, 4.5, rel->printableWidthMm() - 10, 4), QStringLiteral("OBSERVACOES")))
-            .size(fonte)
-        .setItalic()
-        .when([](report::Context &ctx) { return !db::isNullValue(ctx.value(QStringLiteral("OBSERVACOES"))); });
+    // the lot's observations, a sub-report under its row only when it has any
+    auto observacoes = std::make_shared<report::Report>();
+    observacoes->orientation = rel->orientation;
+    observacoes->addPipeline(QStringLiteral("ESCALA"), dados);
+    observacoes->titleBand.height = 4.5;
+    observacoes->titleBand.add(report::memo(QRectF(10, 0, rel->printableWidthMm() - 10, 4), QStringLiteral("ESCALA.OBSERVACOES")))
+        .size(fonte)
+        .setItalic();
+    d.subReports.push_back({observacoes, {}, [](report::Context &ctx) {
+                                return !db::isNullValue(ctx.value(QStringLiteral("OBSERVACOES")));
+                            }});
 
     report::Band &s = rel->summary;
     s.height = 7;

@@ -273,10 +273,6 @@ LANGUAGE sql STABLE AS $$
      AND EXISTS (SELECT 1 FROM valto_pec.item_recebimento_gado i WHERE i.id_recebimento_gado = r.id_recebimento_gado)
 $$;
 
--- PKG_GTA.CONCATENA_GTA_ORDEM_COMPRA_UF: the order's animal transit permits (none kept here).
-CREATE FUNCTION valto_pec.pkg_gta__concatena_gta_ordem_compra_uf(p_id_ordem_compra_gado numeric) RETURNS text
-LANGUAGE sql STABLE AS $$ SELECT NULL::text $$;
-
 -- PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA: the lot's destination.
 CREATE FUNCTION valto_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(
   p_a numeric, p_b numeric, p_id_lote_abate numeric) RETURNS numeric

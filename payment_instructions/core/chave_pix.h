@@ -5,6 +5,8 @@
 
 #include "payment_instructions/core/regras_modalidade.h"
 
+#include <vector>
+
 namespace valto::modalidades {
 
 // Key types as stored in TIPO_CHAVE.
@@ -29,5 +31,20 @@ std::optional<Recusa> saidaChavePix(const QString &tipo, QString &chave);
 // Banrisul: the beneficiary's account fields are open when the key-type
 // choice is off, has no item, or is "Dados Bancários" (item 4).
 bool contaFavorecidoLiberadaBanrisul(bool escolhaHabilitada, int item);
+
+// One item of a choice bound to a column: the value stored and its caption.
+struct ItemEscolha {
+    QString valor, texto;
+};
+
+// The purposes (FINALIDADE_DOC) a PIX sheet offers, in the sheet's order:
+// Itaú's eleven, the seventeen of Bradesco CNAB 240 and Sofisa; none for
+// another bank.
+const std::vector<ItemEscolha> &finalidadesPix(int banco);
+// The purpose a PIX mode starts with: Itaú's "Fornecedores", the others'
+// first item; empty for a bank without a PIX sheet.
+QString finalidadePixPadrao(int banco);
+// The PIX destination's account types (TIPO_CONTA).
+const std::vector<ItemEscolha> &tiposContaPix();
 
 } // namespace valto::modalidades

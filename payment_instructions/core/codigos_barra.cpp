@@ -135,6 +135,12 @@ std::optional<Recusa> checaBlocoArrecadacao(const std::array<QString, 4> &blocos
     return std::nullopt;
 }
 
+FocoBloco focoRecusaBloco(int banco, const std::array<QString, 4> &blocos, int indice) {
+    if (banco != 637 && banco != 41) return FocoBloco::Proprio;
+    if (blocos.at(size_t(indice)).size() != 12) return FocoBloco::Proprio;
+    return blocos[0].size() < 12 ? FocoBloco::CodigoBarra : FocoBloco::Bloco1;
+}
+
 std::optional<Recusa> aplicaCodigoArrecadacao(Linha &linha, const QString &codigo,
                                               const std::optional<QDate> &emissao, bool santander) {
     TCodBarFEBRABAN r;

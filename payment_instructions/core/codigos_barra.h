@@ -53,6 +53,13 @@ bool TemVencimentoCodBarra(const QString &codigo, const std::optional<QDate> &em
 std::optional<Recusa> checaBlocoArrecadacao(const std::array<QString, 4> &blocos, int indice,
                                             std::optional<QString> &codigo);
 
+// Where the focus goes once leaving a block was refused: a block of the wrong
+// length keeps it; Sofisa (637) and Banrisul (41) send an incomplete block 1
+// back to the sheet's code field and a wrong digit to block 1, the other
+// banks keep the block left.
+enum class FocoBloco { Proprio, CodigoBarra, Bloco1 };
+FocoBloco focoRecusaBloco(int banco, const std::array<QString, 4> &blocos, int indice);
+
 // The utility code's exit on a row: typed line, blocks, due date (when the
 // code carries one) and amount (only a real amount of value type 6 or 8).
 // The row changes only when the code passes.

@@ -126,6 +126,19 @@ qlonglong TipoCodBarPadrao(db::Database &database, const QVariant &banco) {
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 
+NomesBoleto nomesBoleto(db::Database &database, const QVariant &banco, const QVariant &idTipo) {
+    if (vazio(banco)) return {};
+    const db::Result r = database.exec(
+        S("SELECT /*PRG #6018 */ (SELECT nome FROM valto_fin.banco WHERE codigo_banco = :codigo_banco::numeric),"
+          " (SELECT descricao FROM valto_fin.tipo_codbar WHERE id_tipo_codbar = :id_tipo_codbar::numeric"
+          " AND codigo_banco = :codigo_banco::numeric)"),
+        db::Params{{S("codigo_banco"), banco.toString().trimmed()},
+                   {S("id_tipo_codbar"), vazio(idTipo) ? QVariant() : QVariant(idTipo.toString().trimmed())}});
+    if (r.rowCount() == 0) return {};
+    return {r.value(0, 0).isNull() ? QString() : r.value(0, 0).toString(),
+            r.value(0, 1).isNull() ? QString() : r.value(0, 1).toString()};
+}
+
 QString sqlPesquisaBanco(bool soRemessaEletronica) {
     return S("SELECT /*PRG #6018 */ nome AS \"Nome\", codigo_banco AS \"Código\" FROM valto_fin.banco"
              " WHERE upper(nome) LIKE :WordSearch") +

@@ -58,6 +58,13 @@ bool releTipoPadrao(const QString &textoBanco, const QVariant &banco, const QVar
 // The bank's default bar-code type; 0 when it has none.
 qlonglong TipoCodBarPadrao(db::Database &database, const QVariant &banco);
 
+// What a slip sheet names for the row as it is shown: the slip bank's name and
+// the description of its bar-code type for that bank; empty where there is none.
+struct NomesBoleto {
+    QString banco, tipo;
+};
+NomesBoleto nomesBoleto(db::Database &database, const QVariant &banco, const QVariant &idTipo);
+
 // The box of a code or type entered before the slip's bank.
 Recusa informeBanco();
 

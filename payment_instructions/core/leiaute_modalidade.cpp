@@ -1,5 +1,7 @@
 #include "payment_instructions/core/leiaute_modalidade.h"
 
+#include "payment_instructions/core/chave_pix.h"
+
 #include <initializer_list>
 #include <set>
 
@@ -47,6 +49,14 @@ public:
         return it != vis_.end() && it->second;
     }
     void habilita(const QString &nome, bool sim) { l.habilitado[nome] = sim; }
+    // A PIX sheet's purpose: its default when the row holds none of the
+    // sheet's purposes; one chosen from the list stays through every pass.
+    void finalidadePix(int banco) {
+        const QString atual = valor("finalidade_doc").toString();
+        for (const ItemEscolha &i : finalidadesPix(banco))
+            if (i.valor == atual) return;
+        escreve("finalidade_doc", finalidadePixPadrao(banco));
+    }
     void escreve(const char *campo, const QVariant &v) {
         if (!edita()) return;
         l.escritas[S(campo)] = v;
@@ -220,7 +230,7 @@ void itau(Montagem &m) {
         m.habilita(S("cxTipoChave"), chave);
         m.habilita(S("memoChave"), chave);
         m.habilita(S("memoQRCode"), !chave);
-        m.l.itemEscolhido[S("cxDBRG_itau_pix")] = 2;
+        m.finalidadePix(341);
     }
     for (const char *c : {"dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau", "dbDigCcFornItau", "lblAgFornItau",
                           "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"})
@@ -388,7 +398,7 @@ void bradescoCnab240(Montagem &m) {
         m.habilita(S("cxDBRG_tipo_chave_pix"), chave);
         m.habilita(S("DBM_chave_pix"), chave);
         m.habilita(S("DBM_pix_qrcode"), !chave);
-        m.l.itemEscolhido[S("cxDBRG_tipo_do_pagamento")] = 0;
+        m.finalidadePix(237);
     }
     for (const char *c : {"dbAgFornBradesco", "dbDigAgFornBradesco", "dbCcFornBradesco", "dbDigCcFornBradesco",
                           "lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco",
@@ -641,9 +651,8 @@ void configuraDoBanco(Montagem &m, int banco) {
         m.habilita(S("ckb_Sofisa_tipo_chave_pix"), chave);
         m.habilita(S("edt_Sofisa_chave_pix"), chave);
         m.habilita(S("edt_sofisa_pix_qrcode"), !chave);
-        m.l.itemEscolhido[S("cxDBRG_sofisa_pix")] = 0;
         // only a row being edited or inserted takes the purpose
-        m.escreve("finalidade_doc", S("01"));
+        m.finalidadePix(637);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "query.h"
+#include "livedatasets.h"
 
 #include "platform/core/brformat.h"
 #include "sqltext.h"
 #include "transaction.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace valto::db {
 
@@ -99,10 +101,33 @@ QString Field::displayText(int row) const {
 
 // ---------------------------------------------------------------- Query
 
-Query::Query(QObject *parent) : QObject(parent) {}
-Query::Query(Database *db, QObject *parent) : QObject(parent) { setDatabase(db); }
+namespace {
+// Every dataset alive, so a check can walk the datasets of the windows it opened.
+std::mutex g_liveMutex;
+std::vector<Query *> g_live;
+void liveAdd(Query *q) {
+    std::lock_guard<std::mutex> l(g_liveMutex);
+    g_live.push_back(q);
+}
+void liveRemove(Query *q) {
+    std::lock_guard<std::mutex> l(g_liveMutex);
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), q), g_live.end());
+}
+} // namespace
+
+std::vector<Query *> liveDatasets() {
+    std::lock_guard<std::mutex> l(g_liveMutex);
+    return g_live;
+}
+
+Query::Query(QObject *parent) : QObject(parent) { liveAdd(this); }
+Query::Query(Database *db, QObject *parent) : QObject(parent) {
+    liveAdd(this);
+    setDatabase(db);
+}
 
 Query::~Query() {
+    liveRemove(this);
     // no signals from a dataset going away: its owner may be half destroyed
     ++disableCount_;
     try { close(); } catch (...) {}
@@ -1036,7 +1061,9 @@ QString guardGap(const Query &q) {
     const QString nome = q.objectName().isEmpty() ? QStringLiteral("(sem nome)") : q.objectName();
     if (!u->version.enabled())
         return QStringLiteral("%1: gravação sem controle de versão do registro; nada foi gravado.").arg(nome);
-    if (q.active() && q.fieldIndex(kRowVersionField) < 0)
+    const bool selectsVersion = q.active() ? q.fieldIndex(kRowVersionField) >= 0
+                                           : q.sql().join(QLatin1Char('\n')).contains(kRowVersionField, Qt::CaseInsensitive);
+    if (!selectsVersion)
         return QStringLiteral("%1: a consulta não lê a versão do registro (%2); nada foi gravado.").arg(nome, kRowVersionField);
     return {};
 }

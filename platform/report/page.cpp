@@ -6,6 +6,7 @@
 #include "platform/core/errors.h"
 
 #include <QPageSize>
+#include <algorithm>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -22,6 +23,58 @@ QStringList Document::pageTexts(int page) const {
     for (const Item &it : pages[size_t(page)].items)
         if (it.kind == Item::Text) out << it.text;
     return out;
+}
+
+QString cutToWidth(const QString &text, const QFont &font, double widthMm) {
+    if (text.isEmpty() || textWidthMm(font, text) <= widthMm + 1e-6) return text;
+    int n = int(text.size());
+    while (n > 0 && textWidthMm(font, QStringView(text).left(n)) > widthMm + 1e-6) --n;
+    // a surrogate pair is never split
+    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+QRectF Document::textExtent(const Item &it) {
+    QString t = it.text;
+    while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
+    int lead = 0;
+    while (lead < t.size() && t.at(lead).isSpace()) ++lead;
+    const double full = textWidthMm(it.font, t);
+    const double inked = textWidthMm(it.font, QStringView(t).mid(lead));
+    const StdFont &f = stdFont(it.font);
+    const double pt = it.font.pointSizeF() > 0 ? it.font.pointSizeF() : 9.0;
+    const double line = std::min(it.rect.height(), (f.ascent + f.descent) * pt / 1000.0 * 25.4 / 72.0);
+    double x = it.rect.left();
+    if (it.align & Qt::AlignRight) x = it.rect.right() - full;
+    else if (it.align & Qt::AlignHCenter) x = it.rect.left() + (it.rect.width() - full) / 2;
+    double y = it.rect.top();
+    if (it.align & Qt::AlignBottom) y = it.rect.bottom() - line;
+    else if (it.align & Qt::AlignVCenter) y = it.rect.top() + (it.rect.height() - line) / 2;
+    return QRectF(x + (full - inked), y, inked, line);
+}
+
+QStringList Document::layoutFaults() const {
+    // a hair of touching is no fault: glyph boxes carry some blank around the ink
+    constexpr double tol = 0.3;
+    const QRectF printable = QRectF(QPointF(0, 0), paperMm).marginsRemoved(marginsMm).adjusted(-tol, -tol, tol, tol);
+    QStringList faults;
+    for (int p = 0; p < pageCount(); ++p) {
+        std::vector<std::pair<QRectF, const Item *>> texts;
+        for (const Item &it : pages[size_t(p)].items) {
+            if (it.kind != Item::Text || it.text.trimmed().isEmpty()) continue;
+            const QRectF e = textExtent(it);
+            if (!printable.contains(e))
+                faults << QStringLiteral("página %1: \"%2\" fora da área de impressão").arg(p + 1).arg(it.text);
+            texts.emplace_back(e, &it);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF o = texts[i].first.intersected(texts[j].first);
+                if (o.width() > tol && o.height() > tol)
+                    faults << QStringLiteral("página %1: \"%2\" sobre \"%3\"").arg(p + 1).arg(texts[i].second->text, texts[j].second->text);
+            }
+    }
+    return faults;
 }
 
 void Document::renderPage(int page, QPainter &p, double s) const {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QRectF>
 #include <QString>
@@ -44,11 +45,16 @@ struct Page {
     std::vector<Item> items;
 };
 
+// The longest start of text that fits width mm in the font (unkerned, as
+// it prints); a box too narrow for the whole text cuts it there.
+QString cutToWidth(const QString &text, const QFont &font, double widthMm);
+
 class Document {
 public:
     QString title;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QSizeF paperMm{210.0, 297.0};  // as oriented
+    QMarginsF marginsMm;           // the report's margins: what lies inside is printable
     std::vector<Page> pages;
 
     int pageCount() const { return int(pages.size()); }
@@ -56,6 +62,13 @@ public:
 
     // Every text of a page, in drawing order (what a reader of the page sees).
     QStringList pageTexts(int page) const;
+
+    // Where an item's text is inked: its measured width placed in its box by
+    // its alignment, one line high.
+    static QRectF textExtent(const Item &it);
+    // Text printed over other text, or outside the printable area, one line
+    // per fault ("página 2: ..."); empty for a sound layout.
+    QStringList layoutFaults() const;
 
     // Draws one page with its top-left corner at the painter's origin,
     // pxPerMm device pixels to the millimetre.

@@ -241,6 +241,7 @@ public:
         doc_.orientation = root_.orientation;
         QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
         doc_.paperMm = root_.orientation == QPageLayout::Landscape ? a4.transposed() : a4;
+        doc_.marginsMm = QMarginsF(root_.marginLeft, root_.marginTop, root_.marginRight, root_.marginBottom);
         now_ = root_.printTime.isValid() ? root_.printTime : Clock::currentDateTime();
         nowDate_ = br::formatDate(now_.date());
         nowTime_ = now_.time().toString(QStringLiteral("HH:mm:ss"));
@@ -250,8 +251,9 @@ public:
         finishPage();
         const QString total = QString::number(doc_.pageCount());
         for (auto [page, index] : pageVars_) {
-            QString &t = doc_.pages[size_t(page)].items[size_t(index)].text;
-            t.replace(QLatin1String("{pages}"), total).replace(QLatin1String("{page}"), QString::number(page + 1));
+            Item &it = doc_.pages[size_t(page)].items[size_t(index)];
+            it.text.replace(QLatin1String("{pages}"), total).replace(QLatin1String("{page}"), QString::number(page + 1));
+            it.text = cutToWidth(it.text, it.font, it.rect.width());
         }
         return std::move(doc_);
     }
@@ -420,7 +422,9 @@ private:
                 if (need > r.height()) growths.push_back({e.rect.top(), e.rect.bottom(), need - r.height()});
                 continue;
             }
-            Item it = blank_; it.kind = Item::Text; it.font = f; it.text = t; it.align = e.align; it.color = e.color; it.rect = r;
+            // a text that is no memo is cut at its box, never painted over its neighbours
+            Item it = blank_; it.kind = Item::Text; it.font = f; it.text = v ? t : cutToWidth(t, f, r.width());
+            it.align = e.align; it.color = e.color; it.rect = r;
             add(std::move(it), v);
         }
         // An element at or below a growing memo's bottom moves down by that

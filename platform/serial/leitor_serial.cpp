@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QtDebug>
 
 namespace valto::serial {
@@ -34,6 +35,14 @@ Configuracao configuracaoDoParametro(const QVariant &porta, const QVariant &baud
     else if (f == QStringLiteral("Hardware")) c.fluxo = Fluxo::Hardware;
     else if (f == QStringLiteral("Software")) c.fluxo = Fluxo::Software;
     return c;
+}
+
+QStringList portasDisponiveis() {
+    QStringList r;
+    for (const QSerialPortInfo &p : QSerialPortInfo::availablePorts()) r << p.systemLocation();
+    r.removeDuplicates();
+    r.sort();
+    return r;
 }
 
 QString dispositivo(const QString &porta) {

@@ -37,6 +37,9 @@ Configuracao configuracaoDoParametro(const QVariant &porta, const QVariant &baud
 // The device of a port name: "COMn" is /dev/ttyS{n-1}; a path is used as it is.
 QString dispositivo(const QString &porta);
 
+// The serial ports of the workstation, by their device paths, sorted.
+QStringList portasDisponiveis();
+
 // Packets ending in CR LF out of the bytes as they arrive. A packet longer
 // than kMaximo without its end is dropped whole.
 class SeparadorPacotes {

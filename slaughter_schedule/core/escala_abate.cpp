@@ -406,7 +406,6 @@ void desfazFechamento(db::Database &d, const Selecao &s, const Publicacao &p) {
 }
 
 QString sqlEscalaAbateEcotrace() {
-    // owner data the stand-in does not keep (address, identity) goes empty
     return QStringLiteral(
                "/*PRG#3281*/ SELECT EM.CGC AS CNPJ_FRIGORIFICO,\n"
                "       substr(valto_pec.pkg_lote_abate__currais(L.ID_LOTE_ABATE), 1, 250) AS CURRAIS,\n"
@@ -420,11 +419,11 @@ QString sqlEscalaAbateEcotrace() {
                "       P.NUMERO AS PROPRIEDADE_NUMERO, P.BAIRRO AS PROPRIEDADE_BAIRRO, P.NIRF, P.INCRA, P.NUMERO_CAR,\n"
                "       CI.DESCRICAO AS PROPRIEDADE_CIDADE, CI.UF AS PROPRIEDADE_ESTADO,\n"
                "       coalesce(P.CNPJ_PROPRIEDADE, EN.CPF_CNPJ) AS CNPJ_PROPRIEDADE,\n"
-               "       P.INSCRICAO_PRODUTOR AS INSCRICAO_PRODUTOR,\n"
-               "       EN.NOME AS NOME_PRODUTOR, NULL::text AS CEP, NULL::text AS CIDADE, NULL::text AS E_MAIL,\n"
-               "       NULL::text AS ENDERECO, NULL::text AS NUMERO, NULL::text AS BAIRRO, NULL::text AS UF,\n"
-               "       NULL::text AS RG_INSCRICAO, NULL::date AS DATA_NASCIMENTO_FORNECEDOR, ''::text AS RG_ORGAO_EMISSOR,\n"
-               "       NULL::text AS NUMERO_RG,\n"
+               "       coalesce(nullif(trim(P.INSCRICAO_PRODUTOR), ''), EN.RG_INSCRICAO) AS INSCRICAO_PRODUTOR,\n"
+               "       EN.NOME AS NOME_PRODUTOR, EN.CEP, CIE.DESCRICAO AS CIDADE, EN.E_MAIL,\n"
+               "       EN.ENDERECO, EN.NUMERO, EN.BAIRRO, CIE.UF,\n"
+               "       EN.RG_INSCRICAO, EN.DATA_NASCIMENTO AS DATA_NASCIMENTO_FORNECEDOR, ''::text AS RG_ORGAO_EMISSOR,\n"
+               "       CASE WHEN EN.TIPO_ENTIDADE = 'F' THEN EN.RG_INSCRICAO END AS NUMERO_RG,\n"
                "       D.ID_DESTINO_ABATE, D.SIGLA, D.DESCRICAO AS DESCRICAO_DESTINO_ABATE,\n"
                "       (SELECT sum(C.QUANTIDADE) FROM VALTO_PEC.LOTE_ABATE_CURRAL C WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE)"
                " AS QUANTIDADE,\n"
@@ -445,6 +444,8 @@ QString sqlEscalaAbateEcotrace() {
                "  LEFT JOIN VALTO_FIN.CEP CP ON CP.CEP = P.CEP\n"
                "  LEFT JOIN VALTO_FIN.CIDADE CI ON CI.ID_CIDADE = CP.CODIGO_CIDADE\n"
                "  LEFT JOIN VALTO_VEN.ENTIDADE EN ON EN.ID_ENTIDADE = O.ID_ENTIDADE_PROPRIETARIO\n"
+               "  LEFT JOIN VALTO_FIN.CEP CPE ON CPE.CEP = EN.CEP\n"
+               "  LEFT JOIN VALTO_FIN.CIDADE CIE ON CIE.ID_CIDADE = CPE.CODIGO_CIDADE\n"
                "  LEFT JOIN VALTO_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE =\n"
                "       valto_pec.pkg_historico_anomalia_dia__retorna_proxima_procedencia(0, 0, L.ID_LOTE_ABATE)\n"
                " WHERE ") +
@@ -452,9 +453,9 @@ QString sqlEscalaAbateEcotrace() {
 }
 
 QString sqlDetalheNF() {
-    return QStringLiteral("/*PRG#3281*/ SELECT NULL::text AS CHAVE_ACESSO, N.NUMERO_NOTA AS NUMERO_NOTA_FISCAL_PRODUTOR,\n"
-                          "       NULL::text AS SERIE\n"
-                          "  FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR N WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO");
+    return QStringLiteral("/*PRG#3281*/ SELECT N.CHAVE_ACESSO, N.NUMERO_NOTA AS NUMERO_NOTA_FISCAL_PRODUTOR, N.SERIE\n"
+                          "  FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR N WHERE N.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO\n"
+                          " ORDER BY N.ID_NOTA_FISCAL_PRODUTOR");
 }
 
 void exportaEscala(db::Database &d, const Selecao &s) {

@@ -38,14 +38,14 @@ void atualizaPrecos(db::Database &d, qlonglong idLote, const QVariant &pesoMorto
 } // namespace
 
 QString sqlCurraisDisponiveis() {
-    return QStringLiteral("/*PRG#3282*/ ") + QString::fromLatin1(kColunasCurral) +
+    return QStringLiteral("/*PRG#3282*/ ") + QString::fromUtf8(kColunasCurral) +
            QStringLiteral(" WHERE C.ID_LOTE_ABATE IS NULL AND O.CODIGO_EMPRESA = :CODIGO_EMPRESA::numeric\n"
                           "   AND O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO::numeric\n"
                           " ORDER BY C.NUMERO_CURRAL, C.ID_LOTE_ABATE_CURRAL");
 }
 
 QString sqlCurraisAlocados() {
-    return QStringLiteral("/*PRG#3282*/ ") + QString::fromLatin1(kColunasCurral) +
+    return QStringLiteral("/*PRG#3282*/ ") + QString::fromUtf8(kColunasCurral) +
            QStringLiteral(" WHERE C.ID_LOTE_ABATE = :ID_LOTE_ABATE::numeric\n"
                           " ORDER BY C.NUMERO_CURRAL, C.ID_LOTE_ABATE_CURRAL");
 }

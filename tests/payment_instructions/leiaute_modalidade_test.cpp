@@ -90,11 +90,49 @@ TEST(LeiauteModalidade, PixDoItauSomaAFolhaEMantemACredito) {
     EXPECT_TRUE(esconde(l, "TabDupBancariaItau"));
     EXPECT_TRUE(l.habilitado.at(S("memoChave")));
     EXPECT_FALSE(l.habilitado.at(S("memoQRCode")));
-    EXPECT_EQ(l.itemEscolhido.at(S("cxDBRG_itau_pix")), 2);
+    EXPECT_EQ(l.escritas.value(S("finalidade_doc")).toString(), S("20"));
     const Leiaute qr = leiauteModalidade(entrada(237, "47", EstadoLinha::Edicao, "CNAB 240"));
     EXPECT_FALSE(qr.habilitado.at(S("DBM_chave_pix")));
     EXPECT_TRUE(qr.habilitado.at(S("DBM_pix_qrcode")));
-    EXPECT_EQ(qr.itemEscolhido.at(S("cxDBRG_tipo_do_pagamento")), 0);
+    EXPECT_EQ(qr.escritas.value(S("finalidade_doc")).toString(), S("01"));
+}
+
+TEST(LeiauteModalidade, FinalidadeDoPixSoVoltaAoPadraoForaDaLista) {
+    struct Caso {
+        int banco;
+        const char *leiaute, *modo;
+        EstadoLinha estado;
+        QVariant antes;
+        const char *escreve; // nullptr: the purpose is not written
+    };
+    const EstadoLinha Nova = EstadoLinha::Insercao, Existente = EstadoLinha::Edicao, Vista = EstadoLinha::Consulta;
+    const Caso casos[] = {
+        // a purpose of the sheet's list stays through every pass, also a new row's
+        {341, "", "45", Existente, S("15"), nullptr},
+        {341, "", "47", Nova, S("98"), nullptr},
+        {237, "CNAB 240", "45", Existente, S("19"), nullptr},
+        {637, "", "45", Nova, S("07"), nullptr},
+        // none, or another sheet's: the list's default
+        {341, "", "45", Nova, QVariant(), "20"},
+        {341, "", "45", Existente, S("01"), "20"},
+        {237, "CNAB 240", "47", Existente, S("20"), "01"},
+        {237, "CNAB 240", "45", Nova, S("14"), "01"},
+        {637, "", "45", Existente, S("3"), "01"},
+        {637, "", "47", Nova, S("20"), "01"},
+        // a viewed row is shown as stored
+        {341, "", "45", Vista, S("01"), nullptr},
+        {637, "", "45", Vista, QVariant(), nullptr},
+    };
+    for (const Caso &c : casos) {
+        EntradaLeiaute e = entrada(c.banco, c.modo, c.estado, c.leiaute);
+        e.linha[S("finalidade_doc")] = c.antes;
+        const Leiaute l = leiauteModalidade(e);
+        const std::string id = std::to_string(c.banco) + "/" + c.modo + "/" + c.antes.toString().toStdString();
+        if (c.escreve)
+            EXPECT_EQ(l.escritas.value(S("finalidade_doc")).toString(), S(c.escreve)) << id;
+        else
+            EXPECT_FALSE(l.escritas.contains(S("finalidade_doc"))) << id;
+    }
 }
 
 TEST(LeiauteModalidade, SantanderContaCamaraEObservacao) {

@@ -37,6 +37,8 @@ void useItemUpdates(Query &q, UpdateSql &u) {
     u.modifySql = {QStringLiteral("update item set nome = :NOME, valor = :valor"), QStringLiteral("where id = :OLD_ID")};
     u.insertSql = {QStringLiteral("insert into item (id, nome, valor) values (:ID, :NOME, :VALOR)")};
     u.deleteSql = {QStringLiteral("delete from item where id = :OLD_ID")};
+    // these tests are about the statements; the guard has tests of its own
+    u.unguarded = QStringLiteral("tabela de teste de uma só sessão");
     q.setUpdateObject(&u);
 }
 

@@ -378,3 +378,47 @@ TEST(ReportLayout, GrowingMemosMoveWhatLiesBelowThem) {
         EXPECT_EQ(lines, 1);
     }
 }
+
+TEST(ReportLayout, TextStaysInItsBoxAndFaultsAreFound) {
+    const QString longo = QStringLiteral("Agropecuária Três Lagoas do Norte e Associados");
+    Report r;
+    r.titleBand.height = 20;
+    // not a memo: cut at its box; a memo of the same text wraps instead
+    r.titleBand.add(text(QRectF(0, 0, 30, 5), longo));
+    r.titleBand.add(text(QRectF(32, 0, 30, 5), QStringLiteral("Currais")));
+    r.titleBand.add(memoText(QRectF(0, 6, 30, 5), longo));
+    Document d = r.layout();
+    const QStringList t = d.pageTexts(0);
+    ASSERT_GE(t.size(), 3);
+    EXPECT_TRUE(longo.startsWith(t[0]) && t[0].size() < longo.size()) << t[0].toStdString();
+    EXPECT_EQ(t.join(QString()).count(QStringLiteral("Agropecuária")), 2);
+    for (const Item &it : d.pages[0].items) {
+        const QRectF e = Document::textExtent(it);
+        EXPECT_LE(e.right(), it.rect.right() + 1e-6) << it.text.toStdString();
+    }
+    EXPECT_TRUE(d.layoutFaults().isEmpty()) << d.layoutFaults().join(QLatin1Char('\n')).toStdString();
+
+    // what the check finds: text over text (boxes overlapping with ink in
+    // both) and text outside the margins; boxes that overlap only in blank
+    // space are no fault
+    struct Caso {
+        const char *nome;
+        std::vector<Element> elementos;
+        int faltas;
+    };
+    const std::vector<Caso> casos{
+        {"heads run together", {text(QRectF(0, 0, 20, 5), QStringLiteral("Lote")), text(QRectF(5, 0, 20, 5), QStringLiteral("Currais"))}, 1},
+        {"right-aligned value over a left one",
+         {text(QRectF(0, 0, 30, 5), QStringLiteral("299,00")), text(QRectF(0, 0, 30, 5), QStringLiteral("Não")).right()}, 0},
+        {"same box, both long", {text(QRectF(0, 0, 30, 5), QStringLiteral("Observação longa")), text(QRectF(0, 0, 30, 5), QStringLiteral("Outra observação")).right()}, 1},
+        {"past the right margin", {text(QRectF(185, 0, 20, 5), QStringLiteral("Obs. Recebimento"))}, 1},
+        {"boxes overlap in blank space", {text(QRectF(0, 0, 40, 5), QStringLiteral("Lote")), text(QRectF(20, 0, 20, 5), QStringLiteral("Curral"))}, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Report rc;
+        rc.titleBand.height = 10;
+        for (const Element &e : c.elementos) rc.titleBand.add(e);
+        EXPECT_EQ(rc.layout().layoutFaults().size(), c.faltas) << rc.layout().layoutFaults().join(QLatin1Char('\n')).toStdString();
+    }
+}

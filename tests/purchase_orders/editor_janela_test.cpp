@@ -36,7 +36,7 @@ using test::ScriptedDialogs;
 namespace {
 
 const char *kLista =
-    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
+    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.xmin::text AS versao_registro, o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
     "       o.situacao, o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
     "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
@@ -58,6 +58,8 @@ protected:
         atualiza.modifySql = QStringList{QStringLiteral(
             "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = :ID_ENTIDADE_ACESSOR"
             " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("ID_ORDEM_COMPRA_GADO")}}};
         lista.setCachedUpdates(true);
         lista.setUpdateObject(&atualiza);
         lista.open();

@@ -31,7 +31,7 @@ using json = nlohmann::ordered_json;
 namespace {
 
 const char *kLista =
-    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
+    "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.xmin::text AS versao_registro, o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
     "       o.situacao, o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
     "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
@@ -61,6 +61,8 @@ protected:
             " id_propriedade_rural_receb = :ID_PROPRIEDADE_RURAL_RECEB,"
             " id_entidade_proprietario_receb = :ID_ENTIDADE_PROPRIETARIO_RECEB"
             " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("ID_ORDEM_COMPRA_GADO")}}};
         lista.setCachedUpdates(true);
         lista.setUpdateObject(&atualiza);
     }
