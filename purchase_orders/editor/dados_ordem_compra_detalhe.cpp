@@ -12,7 +12,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/core/adiantamentos.h"
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/core/pesos_lote.h"

@@ -775,7 +775,8 @@ TEST_F(Escala, MudancaDaOrdemEmDiaExportadoOuPesado) {
 }
 
 TEST_F(Escala, JanelaRastreabilidadeForaDoArNaoFecha) {
-    // the demo's traceability service answers nowhere
+    // the demo's traceability registration, switched on, answers nowhere
+    tdb.admin("UPDATE valto_mat.integracao_api SET nome = 'ECOTRACE' WHERE id_integracao_api = 902");
     const std::string logs = admin("SELECT count(*) FROM valto_mat.integracao_log");
     lote(1, 1, 3, 20);
     lote(2, 2, 6, 20);
