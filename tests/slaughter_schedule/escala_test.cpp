@@ -939,7 +939,9 @@ TEST_F(Escala, JanelaLidaAntesDeOutraSessaoFecharOuExportarNaoMoveNemIncluiLote)
 }
 
 TEST_F(Escala, JanelaMostraOErroDoRecursoDaRastreabilidadeAusente) {
-    tdb.admin("DELETE FROM valto_mat.integracao_recurso WHERE nome_recurso = 'EscalaAbate'");
+    // the demo's traceability API switched on, without its schedule resource
+    tdb.admin("UPDATE valto_mat.integracao_api SET nome = 'ECOTRACE' WHERE id_integracao_api = 902;"
+              "DELETE FROM valto_mat.integracao_recurso WHERE nome_recurso = 'EscalaAbate'");
     lote(1, 1, 3, 20);
     lote(2, 2, 6, 20);
     TF_AlteraEscalaAbate w;
