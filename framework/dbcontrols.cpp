@@ -6,11 +6,47 @@
 #include "platform/db/values.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextCursor>
 #include <algorithm>
 
 namespace valto::ui {
+
+namespace {
+
+int g_checando = 0;
+
+struct Checando {
+    Checando() { ++g_checando; }
+    ~Checando() { --g_checando; }
+    Checando(const Checando &) = delete;
+    Checando &operator=(const Checando &) = delete;
+};
+
+} // namespace
+
+bool exitCheckRunning() { return g_checando > 0; }
+
+void focusControl(QWidget *w) {
+    if (!w) return;
+    // from the outermost page inwards, so each page shown reveals the next
+    std::vector<std::pair<QWidget *, QWidget *>> paginas;
+    for (QWidget *filho = w, *p = w->parentWidget(); p; filho = p, p = p->parentWidget())
+        if (qobject_cast<QStackedWidget *>(p)) paginas.emplace_back(p, filho);
+    for (auto it = paginas.rbegin(); it != paginas.rend(); ++it) {
+        auto *pilha = static_cast<QStackedWidget *>(it->first);
+        if (auto *abas = qobject_cast<QTabWidget *>(pilha->parentWidget())) {
+            const int i = abas->indexOf(it->second);
+            if (i >= 0 && abas->isTabVisible(i) && abas->isTabEnabled(i)) abas->setCurrentIndex(i);
+        } else {
+            pilha->setCurrentWidget(it->second);
+        }
+    }
+    if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) w->setFocus(Qt::OtherFocusReason);
+}
 
 // ---------------------------------------------------------------- FieldLink
 
@@ -20,10 +56,15 @@ void FieldLink::bind(db::Query *dataSet, const QString &fieldName) {
     if (q_) disconnect(q_, nullptr, this, nullptr);
     q_ = dataSet;
     name_ = fieldName;
+    exitRefused = false;
     if (q_) {
         auto again = [this] { if (!writing_) refresh(); };
-        connect(q_, &db::Query::reset, this, again);
-        connect(q_, &db::Query::currentChanged, this, again);
+        auto outraLinha = [this] {
+            exitRefused = false;
+            if (!writing_) refresh();
+        };
+        connect(q_, &db::Query::reset, this, outraLinha);
+        connect(q_, &db::Query::currentChanged, this, outraLinha);
         connect(q_, &db::Query::stateChanged, this, again);
         connect(q_, &db::Query::rowChanged, this, [this](int row) {
             if (!writing_ && q_ && row == q_->recNo()) refresh();
@@ -63,13 +104,61 @@ void FieldLink::refresh() {
 }
 
 void DataAware::runOnExit(QWidget *self, const QFocusEvent *e) {
+    // The focus a running check moves, or a refused field takes back, is
+    // nobody leaving this control.
+    if (exitCheckRunning()) return;
     // Another window taking the focus (a message, a dialog, a pop-up list) is
     // not leaving the field: its exit check waits for a move to another control.
     const bool saiDoCampo = !e || (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason);
-    guard([&] {
+    // nor is a refused text told about again for it: the text waits on screen
+    if (!saiDoCampo) return;
+    QWidget *janela = self->window();
+    QPointer<QWidget> destino = janela->focusWidget();
+    bool recusou = false;
+    {
+        Checando c;
+        recusou = !guard([&] {
+            commitEdit();
+            if (OnExit) OnExit(self);
+        });
+    }
+    if (link_) link_->exitRefused = recusou;
+    // A refused exit does not happen: the user stays in the field, unless the
+    // check itself sent the focus somewhere. A field whose page is being turned
+    // away is not fought for: the refusal stays and the save checks it again.
+    if (recusou && janela->focusWidget() == destino && !self->hasFocus() && self->isVisible() &&
+        self->isEnabled() && self->focusPolicy() != Qt::NoFocus) {
+        Checando c;
+        self->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void DataAware::checkExit(QWidget *self) {
+    Checando c;
+    try {
         commitEdit();
-        if (saiDoCampo && OnExit) OnExit(self);
-    });
+        if (OnExit) OnExit(self);
+    } catch (...) {
+        if (link_) link_->exitRefused = true;
+        throw;
+    }
+    if (link_) link_->exitRefused = false;
+}
+
+QString DataAware::caption(const QWidget *self) const {
+    auto limpa = [](QString t) {
+        t.remove(u'&');
+        t = t.trimmed();
+        while (t.endsWith(u':')) t.chop(1);
+        return t.trimmed();
+    };
+    if (const QWidget *janela = self->window())
+        for (const QLabel *l : janela->findChildren<QLabel *>())
+            if (l->buddy() == self && !limpa(l->text()).isEmpty()) return limpa(l->text());
+    const db::Field f = link_ ? link_->field() : db::Field();
+    if (f.isValid()) return f.displayLabel();
+    if (link_ && !link_->fieldName().isEmpty()) return link_->fieldName();
+    return self->objectName();
 }
 
 // ---------------------------------------------------------------- DBEdit
@@ -80,7 +169,7 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent) {
 }
 
 void DBEdit::read() {
-    pendingInvalid_ = false;
+    recusa_.clear();
     const db::Field f = link_->field();
     // the column's length, so the database never refuses what was typed
     if (mascara_.inputMask.isEmpty() && f.isValid()) {
@@ -92,8 +181,14 @@ void DBEdit::read() {
         switch (f.dataType()) {
         case db::FieldType::Date: t = br::formatDate(f.asDate()); break;
         case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float:
-            // the display format ("2.450,500") unless the user is typing
-            t = hasFocus() ? f.asString() : f.displayText();
+            // the display format ("2.450,500") unless the user is typing, who
+            // gets the plain number in the form it is typed in ("2450,5")
+            t = !hasFocus() ? f.displayText() : f.dataType() == db::FieldType::Integer ? f.asString()
+                                                                                      : f.asDecimal().toBr(4, false);
+            if (hasFocus() && t.contains(u',')) {
+                while (t.endsWith(u'0')) t.chop(1);
+                if (t.endsWith(u',')) t.chop(1);
+            }
             break;
         default: t = f.asString();
         }
@@ -109,7 +204,7 @@ static bool isNumber(const db::Field &f) {
 
 void DBEdit::focusInEvent(QFocusEvent *e) {
     QLineEdit::focusInEvent(e);
-    if (!pendingInvalid_ && isNumber(link_->field())) {
+    if (!pendingInvalid() && isNumber(link_->field())) {
         link_->refresh();
         if (e->reason() != Qt::MouseFocusReason) selectAll();
     }
@@ -121,51 +216,61 @@ void DBEdit::setEditMask(const QString &mascara) {
     read();
 }
 
+void DBEdit::setRange(const Decimal &minimo, const Decimal &maximo) { faixa_ = std::make_pair(minimo, maximo); }
+
 void DBEdit::typed(const QString &typedText) {
     const db::Field f = link_->field();
     const QString text = mascara_.inputMask.isEmpty() ? typedText : mascara_.valor(typedText);
     const QString t = text.trimmed();
     QVariant v;
-    bool valid = true;
+    QString recusa;
     const db::FieldType type = f.isValid() ? f.dataType() : db::FieldType::String;
     if (t.isEmpty() && type != db::FieldType::String && type != db::FieldType::Unknown) {
         v = QVariant();
+    } else if (!mascara_.inputMask.isEmpty() && !text.isEmpty() && !hasAcceptableInput()) {
+        // "6864-" is no postal code: what a mask asks for is typed whole or not at all
+        recusa = QStringLiteral("O campo \"%1\" está incompleto (\"%2\"). Preencha-o por inteiro ou deixe-o em branco.")
+                     .arg(caption(this), t);
     } else {
         switch (type) {
-        case db::FieldType::Integer: {
-            bool ok = false;
-            const qlonglong n = t.toLongLong(&ok);
-            valid = ok;
-            v = n;
-            break;
-        }
-        case db::FieldType::Decimal: case db::FieldType::Float: {
-            auto d = Decimal::parseBr(t);
-            valid = d.has_value();
-            if (d) v = QVariant::fromValue(*d);
+        case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float: {
+            const auto d = br::parseNumber(t);
+            if (!d) {
+                recusa = br::numeroInvalido(t, caption(this));
+            } else if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0) {
+                recusa = QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(caption(this), t);
+            } else if (faixa_ && (*d < faixa_->first || *d > faixa_->second)) {
+                recusa = QStringLiteral("O campo \"%1\" aceita valores de %2 a %3 (\"%4\").")
+                             .arg(caption(this), faixa_->first.toString().replace(u'.', u','),
+                                  faixa_->second.toString().replace(u'.', u','), t);
+            } else if (type == db::FieldType::Integer) {
+                v = qlonglong(d->toInt64());
+            } else {
+                v = QVariant::fromValue(*d);
+            }
             break;
         }
         case db::FieldType::Date: case db::FieldType::DateTime: {
             auto d = br::parseDate(t);
-            valid = d.has_value();
             if (d) v = *d;
+            else recusa = QStringLiteral("'%1' não é uma data válida para o campo \"%2\".").arg(t, caption(this));
             break;
         }
         default: v = text.isEmpty() && !mascara_.inputMask.isEmpty() ? QVariant() : QVariant(text);
         }
     }
-    pendingInvalid_ = !valid;
-    if (valid) link_->write(v);
+    recusa_ = recusa;
+    if (recusa.isEmpty()) link_->write(v);
 }
 
 void DBEdit::commitEdit() {
-    if (pendingInvalid_) throw Error(QStringLiteral("'%1' não é um valor válido.").arg(text()));
+    if (pendingInvalid()) throw Error(recusa_);
 }
 
 void DBEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
     runOnExit(this, e);
-    if (!pendingInvalid_ && !hasFocus() && isNumber(link_->field())) link_->refresh();
+    if (!pendingInvalid() && !hasFocus() && isNumber(link_->field())) link_->refresh();
 }
 
 // ---------------------------------------------------------------- DBDateEdit

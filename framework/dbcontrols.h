@@ -5,6 +5,7 @@
 // reported and the editor shows the field again.
 
 #include "core/textroutines.h"
+#include "platform/core/decimal.h"
 #include "platform/db/query.h"
 
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QFocusEvent;
 
@@ -36,6 +39,9 @@ public:
     // Writes a value typed by the user; false when the dataset refused it.
     bool write(const QVariant &v);
     void refresh();
+    // The field's last exit check refused what it holds; cleared when the
+    // check passes or the dataset moves to another row.
+    bool exitRefused = false;
 
 private:
     QPointer<db::Query> q_;
@@ -47,6 +53,9 @@ private:
 
 // What every data-aware editor shares: its link and its leave handler (run
 // when the focus leaves it, and once by the detail form before a save).
+// A refusal (the text on screen is no value for the field, or the handler
+// throws) keeps the user in the field: the focus goes back to it, unless the
+// handler itself sent it to another control.
 class DataAware {
 public:
     virtual ~DataAware() = default;
@@ -56,12 +65,30 @@ public:
     // still being typed); throws when it cannot.
     virtual void commitEdit() {}
     std::function<void(QWidget *)> OnExit;
+    // The last leaving of the field was refused and nothing has passed since.
+    bool exitRefused() const { return link_ && link_->exitRefused; }
+    // Leaves the field as the user would, without moving the focus: its own
+    // checks, then its exit handler; throws on a refusal.
+    void checkExit(QWidget *self);
+    // The field's name for messages: its label's text, else the field's.
+    QString caption(const QWidget *self) const;
 
 protected:
     void runOnExit(QWidget *self, const QFocusEvent *e = nullptr);
     FieldLink *link_ = nullptr;
 };
 
+// True while a field's exit check runs or a refused field takes the focus
+// back: the focus moves that causes are nobody leaving a control.
+bool exitCheckRunning();
+
+// Makes a control that sits on a hidden page (a tab, a stacked page) visible
+// and gives it the focus, when it can take it.
+void focusControl(QWidget *w);
+
+// Single-line editor. Numbers are read in the Brazilian form only ("1.234,56");
+// with an edit mask, a text missing a required position is refused. A refused
+// text never reaches the field: leaving or saving shows why, naming the field.
 class DBEdit : public QLineEdit, public DataAware {
     Q_OBJECT
 public:
@@ -70,6 +97,8 @@ public:
     // An edit mask in the registers' form ("99.999.999/9999-99;1;_"); a text
     // with nothing typed is stored as empty.
     void setEditMask(const QString &mascara);
+    // The values a numeric field accepts, both ends included.
+    void setRange(const Decimal &minimo, const Decimal &maximo);
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -78,8 +107,10 @@ protected:
 private:
     void read();
     void typed(const QString &text);
-    bool pendingInvalid_ = false;
+    bool pendingInvalid() const { return !recusa_.isEmpty(); }
+    QString recusa_;   // why the text on screen did not reach the field
     MascaraEdicao mascara_;
+    std::optional<std::pair<Decimal, Decimal>> faixa_;
 };
 
 // Date editor; the empty field shows as a blank (the minimum date).

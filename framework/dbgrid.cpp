@@ -1,18 +1,138 @@
 #include "dbgrid.h"
 
+#include "datasetmodel.h"
 #include "guard.h"
+#include "platform/core/brformat.h"
 #include "platform/core/errors.h"
+#include "platform/db/values.h"
 #include "waitcursor.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace valto::ui {
 
 namespace {
+
+// Number cells are typed as every number field is: in the Brazilian form. A
+// text that is no number keeps the cell's editor open, the column named.
+class NumberCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static db::FieldType typeOf(const QModelIndex &index) {
+        const auto *m = qobject_cast<const DatasetModel *>(index.model());
+        if (!m || !m->query()) return db::FieldType::Unknown;
+        const int f = m->fieldOfColumn(index.column());
+        return f < 0 ? db::FieldType::Unknown : m->query()->fieldDef(f).type;
+    }
+    static bool numeric(db::FieldType t) {
+        return t == db::FieldType::Integer || t == db::FieldType::Decimal || t == db::FieldType::Float;
+    }
+
+    // Why the text cannot go into the cell; empty when it can.
+    static QString refusal(const QString &text, db::FieldType type, const QString &column) {
+        if (text.trimmed().isEmpty()) return {};
+        const auto d = br::parseNumber(text);
+        if (!d) return br::numeroInvalido(text, column);
+        if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0)
+            return QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(column, text.trimmed());
+        return {};
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        const db::FieldType t = typeOf(index);
+        if (!numeric(t)) return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setProperty("valtoTipoNumero", int(t));
+        e->setProperty("valtoColuna", index.model()->headerData(index.column(), Qt::Horizontal).toString());
+        return e;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setEditorData(editor, index);
+        const auto v = db::variantToDecimal(index.data(Qt::EditRole));
+        QString t = v ? v->toBr(Decimal::kScale, false) : QString();
+        if (t.contains(u',')) {
+            while (t.endsWith(u'0')) t.chop(1);
+            if (t.endsWith(u',')) t.chop(1);
+        }
+        e->setText(t);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setModelData(editor, model, index);
+        const auto t = db::FieldType(editor->property("valtoTipoNumero").toInt());
+        const QString recusa = refusal(e->text(), t, editor->property("valtoColuna").toString());
+        if (!recusa.isEmpty()) {
+            // the cell was left some way the editor did not see (Enter moving
+            // to the next column, a click on another cell): said once, and the
+            // cell's editor opens again with what was typed
+            if (editor->property("valtoRecusado").toString() != e->text())
+                reportError(std::make_exception_ptr(Error(recusa)));
+            auto *view = qobject_cast<QAbstractItemView *>(parent());
+            const QPersistentModelIndex celula(index);
+            const QString texto = e->text();
+            if (view)
+                QTimer::singleShot(0, view, [view, celula, texto] {
+                    if (!celula.isValid()) return;
+                    view->setCurrentIndex(celula);
+                    view->edit(celula);
+                    if (auto *novo = qobject_cast<QLineEdit *>(QApplication::focusWidget()); novo && view->isAncestorOf(novo)) {
+                        novo->setText(texto);
+                        novo->selectAll();
+                    }
+                });
+            return;
+        }
+        const auto d = br::parseNumber(e->text());
+        QVariant v;
+        if (d) v = t == db::FieldType::Integer ? QVariant(qlonglong(d->toInt64())) : QVariant::fromValue(*d);
+        model->setData(index, v, Qt::EditRole);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        auto *e = qobject_cast<QLineEdit *>(object);
+        if (e && e->property("valtoTipoNumero").isValid()) {
+            bool sai = false;
+            if (event->type() == QEvent::KeyPress) {
+                const int k = static_cast<QKeyEvent *>(event)->key();
+                sai = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
+            } else if (event->type() == QEvent::FocusOut) {
+                const auto r = static_cast<QFocusEvent *>(event)->reason();
+                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+            }
+            if (sai) {
+                const QString recusa = refusal(e->text(), db::FieldType(e->property("valtoTipoNumero").toInt()),
+                                               e->property("valtoColuna").toString());
+                if (!recusa.isEmpty()) {
+                    e->setProperty("valtoRecusado", e->text());
+                    reportError(std::make_exception_ptr(Error(recusa)));
+                    if (e->isVisible()) {
+                        e->setFocus(Qt::OtherFocusReason);
+                        e->selectAll();
+                    }
+                    return true;
+                }
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+};
 
 // The grids' header: with bands, a row of band captions over the column
 // titles of each band's columns.
@@ -138,6 +258,7 @@ BandedHeader *bandedHeader(const QTableView *grid) { return static_cast<BandedHe
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
     setHorizontalHeader(new BandedHeader(this));
+    setItemDelegate(new NumberCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

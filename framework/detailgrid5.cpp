@@ -279,7 +279,10 @@ void TF_DetailGrid5::executaOnExit(bool onlyDataAware) {
     QWidget *editWidget = nullptr;
     for (QWidget *w = focused; w && w != this && !edit; w = w->parentWidget())
         if ((edit = dynamic_cast<DataAware *>(w))) editWidget = w;
-    if (!edit && onlyDataAware) return;
+    if (!edit && onlyDataAware) {
+        recheckRefused(nullptr);
+        return;
+    }
     if (edit) edit->commitEdit();
     std::function<void(QWidget *)> handler;
     if (edit) std::swap(handler, edit->OnExit);
@@ -292,10 +295,29 @@ void TF_DetailGrid5::executaOnExit(bool onlyDataAware) {
         if (focused) focused->clearFocus();
         if (handler) handler(editWidget);
     } catch (...) {
+        if (edit && edit->link()) edit->link()->exitRefused = true;
         giveBack();
         throw;
     }
+    if (edit && edit->link()) edit->link()->exitRefused = false;
     giveBack();
+    recheckRefused(editWidget);
+}
+
+void TF_DetailGrid5::recheckRefused(QWidget *checked) {
+    // A field left with a refused value (its page turned away, say) is checked
+    // again: what it refused must not be saved.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        auto *d = dynamic_cast<DataAware *>(w);
+        if (!d || w == checked || !d->exitRefused() || !w->isEnabled()) continue;
+        if (auto *e = qobject_cast<QLineEdit *>(w); e && e->isReadOnly()) continue;
+        try {
+            d->checkExit(w);
+        } catch (...) {
+            focusControl(w);
+            throw;
+        }
+    }
 }
 
 void TF_DetailGrid5::CliqueTitulo(db::Query &dataSet, const QString &fieldName) {

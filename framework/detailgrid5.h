@@ -94,6 +94,9 @@ protected:
     // Leaves the focused control, running the exit handler of a data-aware
     // one once; with onlyDataAware, other focused controls are left alone.
     void executaOnExit(bool onlyDataAware);
+    // Runs again the checks of the window's fields whose leaving was refused
+    // (all but `checked`); a refusal focuses its field and reaches the caller.
+    void recheckRefused(QWidget *checked);
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
     void done(int r) override;

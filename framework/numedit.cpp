@@ -1,6 +1,13 @@
 #include "numedit.h"
 
+#include "dbcontrols.h"
+#include "guard.h"
+#include "platform/core/brformat.h"
+#include "platform/core/errors.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -29,21 +36,35 @@ bool userMove(Qt::FocusReason r) {
 } // namespace
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent) {
+    setAcceptDrops(false); // a dropped text would skip the key rules
     QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setText(plainText(Decimal()));
 }
 
 Decimal TNumEdit::parseText(const QString &text) {
-    QString s = QStringLiteral("0");
-    bool sep = false;
-    for (QChar c : text) {
-        if (isDigit(c)) s += c;
-        else if (c == kDecimalSeparator && !sep) { s += u'.'; sep = true; }
-    }
-    // More digits than the value type holds read as zero rather than as garbage.
-    Decimal v = Decimal::parse(s).value_or(Decimal());
-    if (!v.isZero() && text.startsWith(u'-')) v = -v;
-    return v;
+    // the one reading of typed numbers; a text that is none reads as zero
+    // (the control never keeps one: pasting it or leaving with it is refused)
+    return br::parseNumber(text).value_or(Decimal());
+}
+
+bool TNumEdit::textIsNumber(const QString &text) {
+    return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("-") || br::parseNumber(text).has_value();
+}
+
+QString TNumEdit::caption() const {
+    if (const QWidget *janela = window())
+        for (const QLabel *l : janela->findChildren<QLabel *>())
+            if (l->buddy() == this) {
+                QString t = l->text().remove(u'&').trimmed();
+                while (t.endsWith(u':')) t.chop(1);
+                if (!t.trimmed().isEmpty()) return t.trimmed();
+            }
+    return accessibleName();
+}
+
+void TNumEdit::refuse(const QString &text) {
+    beep();
+    reportError(std::make_exception_ptr(Error(br::numeroInvalido(text, caption()))));
 }
 
 Decimal TNumEdit::value() const { return parseText(text()); }
@@ -154,6 +175,15 @@ void TNumEdit::keyPressEvent(QKeyEvent *e) {
 
     if (ch == u'.') ch = kDecimalSeparator;
     if (!filterChar(ch)) { e->accept(); return; }
+    if (ch == QChar(kPaste)) {
+        // pasted text is read as typed text is: a number in the Brazilian form or nothing
+        const QString colado = QApplication::clipboard()->text().trimmed();
+        const auto v = br::parseNumber(colado);
+        if (!v) { refuse(colado); e->accept(); return; }
+        insert(v->rounded(decimals_, Rounding::HalfEven).toBr(decimals_, false));
+        e->accept();
+        return;
+    }
     if (ch.isPrint()) {
         insert(QString(ch));
         e->accept();
@@ -186,7 +216,13 @@ void TNumEdit::focusOutEvent(QFocusEvent *e) {
     QLineEdit::focusOutEvent(e);
     // A widget that is handed the focus back before it ever had it gets a focus-out
     // without a focus-in; it has nothing to check.
-    if (!wasFocused || !userMove(e->reason())) { update(); return; }
+    if (!wasFocused || !userMove(e->reason()) || ui::exitCheckRunning()) { update(); return; }
+    if (!textIsNumber(text()) && isEnabled() && isVisible()) {
+        refuse(text());
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        return;
+    }
     if (!inRange() && isEnabled() && isVisible()) {
         if (onOutOfRange_) onOutOfRange_();
         else beep();

@@ -49,8 +49,12 @@ public:
     // What is painted while the control does not have the focus.
     QString formattedText() const;
 
-    // Parses an edit text as the control reads it.
+    // Parses an edit text as the control reads it: the Brazilian form only
+    // ("1.234,56"); any other text reads as zero.
     static Decimal parseText(const QString &text);
+    // True for a text the control accepts: empty, a lone sign, or a number in
+    // the Brazilian form. Leaving the control with another one is refused.
+    static bool textIsNumber(const QString &text);
 
 Q_SIGNALS:
     // A key was refused or the range check failed without a handler.
@@ -68,6 +72,9 @@ protected:
 
 private:
     void beep();
+    // Reports a text that is no number, naming the control by its label.
+    void refuse(const QString &text);
+    QString caption() const;
     QString plainText(const Decimal &v) const;
     void rewrite(const Decimal &v);
     // Applies the key rules to one typed character; true when the edit's own

@@ -33,28 +33,32 @@ QString centena(int n) {
     return partes.join(S(" e "));
 }
 
-// A whole number, by groups of three digits.
+// A whole number, by groups of three digits. The last group is joined with "e"
+// when it is below a hundred or a round hundred, whatever its scale: "mil e
+// duzentos", "um milhão e duzentos mil", "um bilhão e um milhão", but "mil
+// duzentos e trinta", "um milhão duzentos e trinta mil".
 QString inteiro(std::int64_t n) {
     struct Escala { std::int64_t valor; const char *singular; const char *plural; };
     static const Escala escalas[] = {{1000000000000LL, "trilhão", "trilhões"},
                                      {1000000000LL, "bilhão", "bilhões"},
                                      {1000000LL, "milhão", "milhões"},
-                                     {1000LL, "mil", "mil"}};
+                                     {1000LL, "mil", "mil"},
+                                     {1LL, "", ""}};
     QStringList grupos;
+    int ultimo = 0;
     std::int64_t resto = n;
     for (const Escala &e : escalas) {
         const int g = int(resto / e.valor);
         resto %= e.valor;
         if (g == 0) continue;
-        if (e.valor == 1000 && g == 1) grupos << S("mil");
+        if (e.valor == 1) grupos << centena(g);
+        else if (e.valor == 1000 && g == 1) grupos << S("mil");
         else grupos << centena(g) + QLatin1Char(' ') + S(g == 1 ? e.singular : e.plural);
+        ultimo = g;
     }
-    if (resto > 0) {
-        // "mil e duzentos", "mil e cinquenta", but "mil duzentos e trinta"
-        const bool comE = !grupos.isEmpty() && (resto < 100 || resto % 100 == 0);
-        const QString ultimo = centena(int(resto));
-        if (comE) return grupos.join(QLatin1Char(' ')) + S(" e ") + ultimo;
-        grupos << ultimo;
+    if (grupos.size() > 1 && (ultimo < 100 || ultimo % 100 == 0)) {
+        const QString fim = grupos.takeLast();
+        return grupos.join(QLatin1Char(' ')) + S(" e ") + fim;
     }
     return grupos.join(QLatin1Char(' '));
 }

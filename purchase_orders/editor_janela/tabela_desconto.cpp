@@ -192,6 +192,7 @@ TF_TabelaDescontoDetalhe::TF_TabelaDescontoDetalhe(QWidget *parent) : ui::TF_Det
     txtPesoFinal = edit(ClientArea, "txtPesoFinal", 120, true);
     f->addRow(S("Peso Final"), txtPesoFinal);
     edtDesconto = edit(ClientArea, "edtDesconto", 120);
+    edtDesconto->setRange(Decimal(0), Decimal(100));
     f->addRow(S("% Desconto"), edtDesconto);
     FirstTabField = edtDesconto;
     resize(560, 300);

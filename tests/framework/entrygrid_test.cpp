@@ -251,7 +251,7 @@ TEST_F(EntryGridTest, FilterIsRememberedWhileTheWindowIsOpen) {
     EXPECT_EQ(lembrado(), QStringLiteral("Maria"));
     // the remembered criteria, applied again as they are
     w.MainTable->close();
-    w.MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa"));
+    w.MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo, xmin::text as versao_registro from pessoa"));
     w.MainTable->open();
     filtra(QString(), true, 1);
     EXPECT_EQ(w.MainTable->recordCount(), 1);

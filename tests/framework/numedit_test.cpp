@@ -108,7 +108,9 @@ TEST_F(NumEditTest, ReadOnlyControlIgnoresTheSignKey) {
 TEST_F(NumEditTest, ValueIsReadFromTheText) {
     const std::pair<QString, const char *> cases[] = {
         {"", "0"},          {"abc", "0"},         {"1.234,56", "1234.56"}, {"-12,5", "-12.5"},
-        {"12-5", "125"},    {"-0,00", "0"},       {"1,2,3", "1.23"},       {"-,5", "-0.5"},
+        // a text in no Brazilian form is no number (leaving the control with it is refused)
+        {"12-5", "0"},      {"-0,00", "0"},       {"1,2,3", "0"},          {"-,5", "-0.5"},
+        {"1.5", "0"},       {"1e5", "0"},
         {"007", "7"},       {"99999999999999999999", "0"},
     };
     for (const auto &[text, expected] : cases) {

@@ -38,3 +38,48 @@ TEST(Extenso, Valores) {
     for (const auto &c : casos)
         EXPECT_EQ(valorPorExtenso(*Decimal::parse(std::string_view(c.valor))).toStdString(), c.extenso) << c.valor;
 }
+
+// "e" joins the last group when it is below a hundred or a round hundred, at
+// every boundary between groups, centavos or not.
+TEST(Extenso, EntreGrupos) {
+    const struct {
+        const char *valor;
+        const char *extenso;
+    } casos[] = {
+        // thousands and units
+        {"1001", "mil e um reais"},
+        {"1100", "mil e cem reais"},
+        {"1101", "mil cento e um reais"},
+        {"2300.05", "dois mil e trezentos reais e cinco centavos"},
+        // millions and thousands
+        {"1001000", "um milhão e mil reais"},
+        {"1010000", "um milhão e dez mil reais"},
+        {"1100000", "um milhão e cem mil reais"},
+        {"1200000", "um milhão e duzentos mil reais"},
+        {"1200000.01", "um milhão e duzentos mil reais e um centavo"},
+        {"1234000", "um milhão duzentos e trinta e quatro mil reais"},
+        {"2500000.5", "dois milhões e quinhentos mil reais e cinquenta centavos"},
+        // millions and units
+        {"1000100", "um milhão e cem reais"},
+        {"1000101", "um milhão cento e um reais"},
+        {"3000099", "três milhões e noventa e nove reais"},
+        // three groups: only the last is joined
+        {"1200300", "um milhão duzentos mil e trezentos reais"},
+        {"1201001", "um milhão duzentos e um mil e um reais"},
+        // billions and each lower group
+        {"1000000000", "um bilhão de reais"},
+        {"1001000000", "um bilhão e um milhão de reais"},
+        {"1200000000", "um bilhão e duzentos milhões de reais"},
+        {"2345000000", "dois bilhões trezentos e quarenta e cinco milhões de reais"},
+        {"1000001000", "um bilhão e mil reais"},
+        {"1000200000", "um bilhão e duzentos mil reais"},
+        {"1000000100", "um bilhão e cem reais"},
+        {"1000000999", "um bilhão novecentos e noventa e nove reais"},
+        {"1000000001.01", "um bilhão e um reais e um centavo"},
+        {"1100000000.99", "um bilhão e cem milhões de reais e noventa e nove centavos"},
+        {"999999999.99", "novecentos e noventa e nove milhões novecentos e noventa e nove mil novecentos e"
+                         " noventa e nove reais e noventa e nove centavos"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(valorPorExtenso(*Decimal::parse(std::string_view(c.valor))).toStdString(), c.extenso) << c.valor;
+}
