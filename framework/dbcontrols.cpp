@@ -234,7 +234,7 @@ void DBEdit::typed(const QString &typedText) {
     } else {
         switch (type) {
         case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float: {
-            const auto d = br::parseNumber(t);
+            const auto d = Decimal::parseBr(t);
             if (!d) {
                 recusa = br::numeroInvalido(t, caption(this));
             } else if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0) {

@@ -42,7 +42,7 @@ public:
     // Why the text cannot go into the cell; empty when it can.
     static QString refusal(const QString &text, db::FieldType type, const QString &column) {
         if (text.trimmed().isEmpty()) return {};
-        const auto d = br::parseNumber(text);
+        const auto d = Decimal::parseBr(text);
         if (!d) return br::numeroInvalido(text, column);
         if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0)
             return QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(column, text.trimmed());
@@ -98,7 +98,7 @@ public:
                 });
             return;
         }
-        const auto d = br::parseNumber(e->text());
+        const auto d = Decimal::parseBr(e->text());
         QVariant v;
         if (d) v = t == db::FieldType::Integer ? QVariant(qlonglong(d->toInt64())) : QVariant::fromValue(*d);
         model->setData(index, v, Qt::EditRole);

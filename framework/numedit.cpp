@@ -44,11 +44,11 @@ TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent) {
 Decimal TNumEdit::parseText(const QString &text) {
     // the one reading of typed numbers; a text that is none reads as zero
     // (the control never keeps one: pasting it or leaving with it is refused)
-    return br::parseNumber(text).value_or(Decimal());
+    return Decimal::parseBr(text).value_or(Decimal());
 }
 
 bool TNumEdit::textIsNumber(const QString &text) {
-    return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("-") || br::parseNumber(text).has_value();
+    return text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("-") || Decimal::parseBr(text).has_value();
 }
 
 QString TNumEdit::caption() const {
@@ -178,7 +178,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *e) {
     if (ch == QChar(kPaste)) {
         // pasted text is read as typed text is: a number in the Brazilian form or nothing
         const QString colado = QApplication::clipboard()->text().trimmed();
-        const auto v = br::parseNumber(colado);
+        const auto v = Decimal::parseBr(colado);
         if (!v) { refuse(colado); e->accept(); return; }
         insert(v->rounded(decimals_, Rounding::HalfEven).toBr(decimals_, false));
         e->accept();

@@ -43,43 +43,6 @@ std::optional<QDate> parseDate(const QString &text) {
     return date;
 }
 
-std::optional<Decimal> parseNumber(const QString &text) {
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = int(t.size());
-    bool negativo = false;
-    if (i < n && (t[i] == u'-' || t[i] == u'+')) { negativo = t[i] == u'-'; ++i; }
-    QString digitos;
-    int grupo = 0;          // digits since the start or the last "."
-    bool agrupado = false;  // a "." was seen
-    for (; i < n && t[i] != u','; ++i) {
-        const QChar c = t[i];
-        if (c >= u'0' && c <= u'9') {
-            digitos += c;
-            ++grupo;
-        } else if (c == u'.') {
-            // the first group has one to three digits, every other exactly three
-            if (grupo == 0 || grupo > 3 || (agrupado && grupo != 3)) return std::nullopt;
-            agrupado = true;
-            grupo = 0;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (agrupado && grupo != 3) return std::nullopt;
-    QString decimais;
-    if (i < n) {
-        for (++i; i < n; ++i) {
-            if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
-            decimais += t[i];
-        }
-    }
-    if (digitos.isEmpty() && decimais.isEmpty()) return std::nullopt;
-    QString plano = negativo ? QStringLiteral("-") : QString();
-    plano += digitos.isEmpty() ? QStringLiteral("0") : digitos;
-    if (!decimais.isEmpty()) plano += u'.' + decimais;
-    return Decimal::parse(plano);
-}
 
 QString numeroInvalido(const QString &text, const QString &campo) {
     const QString inicio = campo.isEmpty()

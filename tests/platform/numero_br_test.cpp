@@ -19,7 +19,7 @@ TEST(NumeroBr, SoNaFormaBrasileira) {
         {"922.337.203.685.478", nullptr},
     };
     for (const auto &c : casos) {
-        const auto v = valto::br::parseNumber(QString::fromUtf8(c.texto));
+        const auto v = valto::Decimal::parseBr(QString::fromUtf8(c.texto));
         if (!c.valor) {
             EXPECT_FALSE(v.has_value()) << c.texto;
         } else {
