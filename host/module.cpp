@@ -78,7 +78,10 @@ namespace {
 
 // Library load: prepare what needs no database. Without a Qt application yet,
 // the first export does it.
-__attribute__((constructor)) void moduleLoad() { ensureLoaded(); }
+__attribute__((constructor)) void moduleLoad() {
+    installParts();
+    ensureLoaded();
+}
 
 __attribute__((destructor)) void moduleUnload() {
     if (!QApplication::instance()) return;

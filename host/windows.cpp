@@ -7,6 +7,7 @@
 #include "framework/pesquisaglobal.h"
 #include "framework/pesquisaglobal5report.h"
 #include "module.h"
+#include "payment_instructions/instrucoes_editor_titulo.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "slaughter_schedule/altera_escala_abate.h"
 
@@ -17,6 +18,8 @@ namespace valto::host {
 QDialog *createOrdemCompra() { return new ordens::TF_OrdemCompra; }
 QDialog *createPropriedadeRural() { return new ui::TF_PropriedadeRural; }
 QDialog *createAlteraEscalaAbate() { return new ui::TF_AlteraEscalaAbate; }
+
+void installParts() { ui::instalaInstrucoesEditorTitulo(); }
 
 void createGlobalWindows() {
     ui::F_PesquisaGlobal = new ui::TF_PesquisaGlobal;

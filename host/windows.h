@@ -10,6 +10,10 @@ QDialog *createOrdemCompra();
 QDialog *createPropriedadeRural();
 QDialog *createAlteraEscalaAbate();
 
+// Ties the parts that reach each other only through a hook (the title
+// editor's payment instructions). Needs no Qt application: runs at load.
+void installParts();
+
 // Global search and error windows, created at load in this order and freed by
 // LibExit (all but the report search, which lives until unload).
 void createGlobalWindows();

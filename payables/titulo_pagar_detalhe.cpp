@@ -11,7 +11,7 @@
 #include "payables/core/campos_titulo.h"
 #include "payables/core/custos_titulo.h"
 #include "payables/core/valores_titulo.h"
-#include "payment_instructions/core/instrucoes_titulo.h"
+#include "payables/instrucoes_editor_titulo.h"
 #include "platform/core/clock.h"
 #include "platform/db/values.h"
 
@@ -60,7 +60,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     db::Query *q = dados_.Q_TituloPagar;
     MainTable = q;
     // the title's payment instructions, which the instruction window edits in place
-    Instrucoes = new modalidades::InstrucoesTitulo(dados_, this);
+    Instrucoes = criaInstrucoesEditor(dados_, this);
     Q_Titulo_Modalidade = Instrucoes->Q_Titulo_Modalidade;
     Instrucoes->calculaValorLiquido = [this] { Calcula_Valor_Liquido(); };
 

@@ -26,8 +26,6 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
-namespace valto::modalidades { class InstrucoesTitulo; }
-
 namespace valto::ui {
 
 class DBEdit;
@@ -36,7 +34,7 @@ class DBComboBox;
 class DBMemo;
 class DbGrid;
 class TF_Titulo_Pagar_Detalhe_Custo;
-class TF_Titulo_Pagar_Detalhe_Modalidade;
+class InstrucoesEditorTitulo;
 class TF_Titulo_Pagar_Detalhe_Ocorrencia;
 class TF_Titulo_Pagar_Detalhe_Anexos;
 class TF_GerarParcelasContasPagar;
@@ -56,7 +54,7 @@ public:
     // The cost totals and the conversions the title is the destination of.
     titulos::SatelitesTitulo *Satelites;
     db::Query *Q_Total_Custo, *Q_Conversao;
-    modalidades::InstrucoesTitulo *Instrucoes;
+    InstrucoesEditorTitulo *Instrucoes;
     db::Query *Q_Titulo_Modalidade;
 
     QTabWidget *PageControl1;
@@ -165,8 +163,7 @@ public:
     DbGrid *DBGrid3;
     QLabel *DBText17;
     db::Query *Q_Total_Modalidade;
-    TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
-    TF_Titulo_Pagar_Detalhe_Modalidade &janelaInstrucoes();
+    TF_DetailGrid2 &janelaInstrucoes();
     void SpeedButton1Click();
     void SpeedButton2Click();
     void SpeedButton3Click();

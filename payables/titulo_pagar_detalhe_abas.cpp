@@ -10,9 +10,8 @@
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "payables/instrucoes_editor_titulo.h"
 #include "payables/recusa_janela.h"
-#include "payment_instructions/core/instrucoes_titulo.h"
-#include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/values.h"
 
 #include <QAbstractItemView>
@@ -116,13 +115,14 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
           "         SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P\n"
           "          WHERE P.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE)), 0) AS VALOR_MODALIDADE_BAIXADA\n"
           "  FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave"));
-    Instrucoes->aposAbrir = [this](modalidades::InstrucoesTitulo &i) {
+    Instrucoes->aposAbrir = [this] {
+        InstrucoesEditorTitulo &i = *Instrucoes;
         // the row holds every column of the instruction; the grid shows a summary
         QSet<QString> mostradas;
         for (const auto &c : colunasInstrucao()) mostradas.insert(S(c.first));
         for (const QString &campo : i.Q_Titulo_Modalidade->fieldNames())
             DBGrid3->setFieldHidden(campo, !mostradas.contains(campo.toUpper()));
-        SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado);
+        SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado());
         const bool linhas = i.Q_Titulo_Modalidade->active() && !i.Q_Titulo_Modalidade->isEmpty();
         SpeedButton2->setEnabled(AtivaOuDesativa && linhas);
         SpeedButton3->setEnabled(AtivaOuDesativa && linhas);
@@ -303,11 +303,7 @@ void TF_Titulo_Pagar_Detalhe::b_parcelaClick() {
     gerou_parcela = true;
 }
 
-TF_Titulo_Pagar_Detalhe_Modalidade &TF_Titulo_Pagar_Detalhe::janelaInstrucoes() {
-    if (!F_Titulo_Pagar_Detalhe_Modalidade)
-        F_Titulo_Pagar_Detalhe_Modalidade = new TF_Titulo_Pagar_Detalhe_Modalidade(*Instrucoes, this);
-    return *F_Titulo_Pagar_Detalhe_Modalidade;
-}
+TF_DetailGrid2 &TF_Titulo_Pagar_Detalhe::janelaInstrucoes() { return Instrucoes->janela(); }
 
 void TF_Titulo_Pagar_Detalhe::SpeedButton1Click() {
     db::Query &t = *MainTable;
