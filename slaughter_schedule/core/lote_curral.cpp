@@ -35,6 +35,15 @@ void atualizaPrecos(db::Database &d, qlonglong idLote, const QVariant &pesoMorto
             {QStringLiteral("ID_LINHA_PRODUCAO"), linha}});
 }
 
+// A corral moved into or out of a lot changes a published day as a lot move
+// does: refused under the day's lock when the lot's day was closed or exported,
+// also after the window read it open.
+void verificaDiaDoLote(db::Database &d, qlonglong idLote) {
+    d.exec(QStringLiteral("/*PRG#3282*/ SELECT valto_pec.pkg_lote_abate__verifica_dia_aberto(L.DATA, L.CODIGO_EMPRESA,"
+                          " L.ID_LINHA_PRODUCAO) FROM VALTO_PEC.LOTE_ABATE L WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE"),
+           {{QStringLiteral("ID_LOTE_ABATE"), idLote}});
+}
+
 } // namespace
 
 QString sqlCurraisDisponiveis() {
@@ -190,6 +199,7 @@ qlonglong numeroLoteProposto(db::Database &d, const QVariant &idOrdem, const Cur
 void alocaCurral(db::Database &d, qlonglong idLote, qlonglong idCurral, const QVariant &pesoMorto,
                  const QVariant &linha) {
     db::Transaction t(d);
+    verificaDiaDoLote(d, idLote);
     // only a corral still free is taken: another planner may have taken it meanwhile
     db::Result r = d.exec(QStringLiteral("/*PRG#3282*/ UPDATE VALTO_PEC.LOTE_ABATE_CURRAL SET ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
                                          " WHERE ID_LOTE_ABATE_CURRAL = :ID_LOTE_ABATE_CURRAL AND ID_LOTE_ABATE IS NULL"),
@@ -202,6 +212,7 @@ void alocaCurral(db::Database &d, qlonglong idLote, qlonglong idCurral, const QV
 void liberaCurral(db::Database &d, qlonglong idLote, qlonglong idCurral, const QVariant &pesoMorto,
                   const QVariant &linha) {
     db::Transaction t(d);
+    verificaDiaDoLote(d, idLote);
     d.exec(QStringLiteral("/*PRG#3282*/ UPDATE VALTO_PEC.LOTE_ABATE_CURRAL SET ID_LOTE_ABATE = NULL\n"
                           " WHERE ID_LOTE_ABATE_CURRAL = :ID_LOTE_ABATE_CURRAL AND ID_LOTE_ABATE = :ID_LOTE_ABATE"),
            {{QStringLiteral("ID_LOTE_ABATE"), idLote}, {QStringLiteral("ID_LOTE_ABATE_CURRAL"), idCurral}});

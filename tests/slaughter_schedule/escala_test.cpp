@@ -819,6 +819,13 @@ TEST_F(Escala, DiaFechadoOuExportadoRecusaCadaEscritaDoDia) {
     lote(2, 2, 2, 10);
     tdb.admin("INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote)"
               " VALUES (9200, 9002, '2027-01-11', 1, 1)"); // a lot of the next day
+    curralLivre(tdb, 9301, 9001);
+    curralLivre(tdb, 9302, 9002);
+    tdb.admin("UPDATE valto_pec.lote_abate_curral SET id_lote_abate = 9002 WHERE id_lote_abate_curral = 9302");
+    const auto curral = [&](int id) {
+        return admin("SELECT coalesce(id_lote_abate::text, 'livre') FROM valto_pec.lote_abate_curral"
+                     " WHERE id_lote_abate_curral = " + std::to_string(id));
+    };
     struct Escrita {
         const char *nome;
         std::function<void()> f;
@@ -837,6 +844,8 @@ TEST_F(Escala, DiaFechadoOuExportadoRecusaCadaEscritaDoDia) {
          [&] { database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data = '2027-01-12' WHERE id_lote_abate = 9002")); }},
         {"trazer de outro dia",
          [&] { database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data = '2027-01-10' WHERE id_lote_abate = 9200")); }},
+        {"curral para um lote", [&] { escala::alocaCurral(database, 9001, 9301, 1, 1); }},
+        {"curral tirado de um lote", [&] { escala::liberaCurral(database, 9002, 9302, 1, 1); }},
     };
     struct Estado {
         const char *nome;
@@ -857,6 +866,8 @@ TEST_F(Escala, DiaFechadoOuExportadoRecusaCadaEscritaDoDia) {
             EXPECT_TRUE(mensagemDe(w.f).startsWith(e.mensagem)) << mensagemDe(w.f).toStdString();
             EXPECT_EQ(ordem(), "1:1:1 2:2:2");
             EXPECT_EQ(admin("SELECT data FROM valto_pec.lote_abate WHERE id_lote_abate = 9200"), "2027-01-11");
+            EXPECT_EQ(curral(9301), "livre");
+            EXPECT_EQ(curral(9302), "9002");
         }
         tdb.admin("UPDATE valto_pec.lote_abate SET data_fechamento = NULL, usuario_fechamento = NULL;"
                   "DELETE FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'");
