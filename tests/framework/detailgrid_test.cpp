@@ -531,6 +531,8 @@ TEST_F(DetailTest, CloseAsksOnlyAboutWhatTheUserChanged) {
              w.edtNome->setFocus();
              QTest::keyClick(w.edtNome, Qt::Key_Return);
              QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+             EXPECT_EQ(q.fieldByName(QStringLiteral("OBS")).asString(), QStringLiteral("sobre Trovão"));
+             EXPECT_NE(w.focusWidget(), w.edtNome);
          }, false},
         {"caixa marcada", [&] { w.chkAtivo->click(); }, true},
         {"nome digitado", [&] { acrescenta(w.edtNome, QStringLiteral(" II")); }, true},
@@ -551,6 +553,9 @@ TEST_F(DetailTest, CloseAsksOnlyAboutWhatTheUserChanged) {
         test::whenModal([&](QDialog *d) {
             mostrou = true;
             EXPECT_EQ(q.fieldByName(QStringLiteral("ATIVO")).asInteger(), 1);
+            // the window has the keyboard, so leaving a field runs its exit
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
             c.passo();
             if (c.pergunta) dialogs.expect(TF_DetailGrid5::IDS_1(), Button::No);
             w.B_Sair->click();

@@ -347,6 +347,7 @@ TEST_F(AcertoTest, VencimentoLivreEEmpenhoDigitado) {
 // species chosen asks.
 TEST_F(AcertoTest, SairDaFormaDePagamentoSoPerguntaODigitado) {
     const std::string guardado = formas(3);
+    const QDate hoje = hojeServidor();
     struct Caso {
         const char *nome;
         std::function<void(TF_AcertoDetalheItem &)> passo;
@@ -355,10 +356,12 @@ TEST_F(AcertoTest, SairDaFormaDePagamentoSoPerguntaODigitado) {
     const Caso casos[] = {
         {"nada digitado", [](TF_AcertoDetalheItem &) {}, false},
         {"Enter pelos campos",
-         [](TF_AcertoDetalheItem &j) {
+         [&](TF_AcertoDetalheItem &j) {
              EXPECT_EQ(j.focusWidget(), j.DBEdit1);
              for (int i = 0; i < 3; ++i) QTest::keyClick(j.focusWidget(), Qt::Key_Return);
-             EXPECT_NE(j.focusWidget(), j.DBEdit1);
+             EXPECT_EQ(j.focusWidget(), j.DBEdit4);
+             // the form's exit ran: the due date counts again from today
+             EXPECT_EQ(j.MainTable->fieldByName(S("DATA")).asDate(), hoje.addDays(30));
          },
          false},
         {"porcentagem digitada",
@@ -383,6 +386,9 @@ TEST_F(AcertoTest, SairDaFormaDePagamentoSoPerguntaODigitado) {
                 ASSERT_TRUE(d.Q_FormaPagamento.locate(S("ID_ACERTO_FORMA_PAGAMENTO"), 2));
                 noItem(d.SpeedButton5, [&](TF_AcertoDetalheItem &j) {
                     EXPECT_EQ(j.MainTable->state(), db::DataSetState::Edit);
+                    // the window has the keyboard, so leaving a field runs its exit
+                    j.activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
                     c.passo(j);
                     if (c.pergunta) dlg.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
                     j.B_Sair->click();
