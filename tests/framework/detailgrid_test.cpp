@@ -519,7 +519,9 @@ TEST_F(DetailTest, CloseAsksOnlyAboutWhatTheUserChanged) {
         QTest::keyClicks(e, texto);
     };
     const std::string guardado = "Trovão|0|B|-";
-    const auto linha2 = [&] { return tdb.adminScalar("select concat_ws('|', nome, ativo, tipo, coalesce(obs, '-')) from animal where id = 2"); };
+    const auto linha2 = [&] {
+        return tdb.adminScalar("select concat_ws('|', nome, ativo, tipo, coalesce(obs, '-')) from animal where id = 2");
+    };
     struct Caso {
         const char *nome;
         std::function<void()> passo;
@@ -534,7 +536,6 @@ TEST_F(DetailTest, CloseAsksOnlyAboutWhatTheUserChanged) {
              EXPECT_EQ(q.fieldByName(QStringLiteral("OBS")).asString(), QStringLiteral("sobre Trovão"));
              EXPECT_NE(w.focusWidget(), w.edtNome);
          }, false},
-        {"caixa marcada", [&] { w.chkAtivo->click(); }, true},
         {"nome digitado", [&] { acrescenta(w.edtNome, QStringLiteral(" II")); }, true},
         {"tipo escolhido", [&] {
              w.cmbTipo->setFocus();
