@@ -51,6 +51,7 @@ void TF_DetailGrid2::B_NovoClick() {
     Grava();
     Novo();
     if (OnShow) OnShow();
+    markClean();
 }
 
 void TF_DetailGrid2::B_GravaClick() {

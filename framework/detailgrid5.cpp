@@ -69,6 +69,17 @@ private:
     std::function<void(db::Query &, db::DataAction)> previous_;
 };
 
+// The row's own columns as text, by name, to compare two moments of one row.
+QStringList rowText(db::Query &q) {
+    QStringList out;
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const db::Field f = q.field(i);
+        if (f.def().calculated) continue;
+        out << f.fieldName() + QLatin1Char('=') + db::variantToString(f.value());
+    }
+    return out;
+}
+
 } // namespace
 
 QString TF_DetailGrid5::IDS_0() { return tr5("Deseja excluir registro?"); }
@@ -153,7 +164,9 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
 
 int TF_DetailGrid5::showModal(db::Query &q, Mode mode) {
     consulting_ = mode == Mode::Consult;
+    baseline_ = {};
     const int r = exec();
+    baseline_ = {};
     consulting_ = false;
     viewOnly_ = false;
     return r;
@@ -339,6 +352,7 @@ void TF_DetailGrid5::B_NovoClick() {
     Grava();
     Novo();
     if (OnShow) OnShow();
+    markClean();
 }
 
 void TF_DetailGrid5::B_GravaClick() {
@@ -363,6 +377,7 @@ void TF_DetailGrid5::showEvent(QShowEvent *e) {
     if (OnShow) guard([this] { OnShow(); });
     // a modal window is activated right after it shows
     guard([this] { FormActivate(); });
+    markClean();
 }
 
 bool TF_DetailGrid5::event(QEvent *e) {
@@ -426,11 +441,58 @@ void TF_DetailGrid5::restoreSaved() {
     SaveObjectsNow = false;
 }
 
+// ---------------------------------------------------------------- what counts as a change
+
+void TF_DetailGrid5::markClean() {
+    baseline_ = {};
+    if (MainTable && MainTable->editing() && MainTable->recNo() >= 0) {
+        baseline_.taken = true;
+        baseline_.state = MainTable->state();
+        baseline_.row = MainTable->bookmark();
+        baseline_.values = rowText(*MainTable);
+    }
+    watchExits();
+}
+
+bool TF_DetailGrid5::asAtBaseline() {
+    return baseline_.taken && MainTable && MainTable->state() == baseline_.state &&
+           MainTable->recNo() >= 0 && MainTable->bookmark() == baseline_.row && rowText(*MainTable) == baseline_.values;
+}
+
+void TF_DetailGrid5::watchExits() {
+    for (QWidget *w : findChildren<QWidget *>()) {
+        auto *d = dynamic_cast<DataAware *>(w);
+        // controls of a dialog this window owns are that dialog's to watch
+        if (!d || !d->OnExit || w->window() != this || d->OnExit.target<CleanExit>()) continue;
+        d->OnExit = CleanExit{this, std::move(d->OnExit)};
+    }
+}
+
+void TF_DetailGrid5::CleanExit::operator()(QWidget *w) const {
+    TF_DetailGrid5 *f = form.data();
+    if (!f || !f->asAtBaseline()) {
+        exit(w);
+        return;
+    }
+    // also when the exit refuses: its input is still the one the set-up left
+    struct Again {
+        TF_DetailGrid5 *f;
+        ~Again() {
+            try { f->markClean(); } catch (...) {}
+        }
+    } again{f};
+    exit(w);
+}
+
+// Asked about are the values the user changed: the window's own set-up, the
+// defaults of a new row and what an exit works out from unchanged input are
+// no change, nor a row the user brought back to what is stored.
 bool TF_DetailGrid5::changesPending() {
     switch (MainTable->state()) {
-    case db::DataSetState::Insert: return RegistroAlterado(MainTable);
+    case db::DataSetState::Insert: return RegistroAlterado(MainTable) && !asAtBaseline();
     case db::DataSetState::Edit:
-        return MainTable->updateStatus() != db::UpdateStatus::Unmodified || RegistroAlterado(MainTable);
+        return (MainTable->updateStatus() != db::UpdateStatus::Unmodified || RegistroAlterado(MainTable)) &&
+               !asAtBaseline();
     default: return MainTable->updatesPending();
     }
 }

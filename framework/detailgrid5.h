@@ -100,6 +100,10 @@ protected:
     void showEvent(QShowEvent *e) override;
     bool event(QEvent *e) override;
     void done(int r) override;
+    // Takes the row as it stands as the one the window's own set-up left: the
+    // close question asks only about what differs from it. Taken after the
+    // show step and after a new record's show.
+    void markClean();
 
 private:
     enum class Mode { Edit, Consult };
@@ -109,6 +113,25 @@ private:
     void checkRight(db::Query &q, db::DataAction action) const;
     void cancelOpenEdit();
     bool changesPending();
+    // The row is still the one markClean took (same row, state and values).
+    bool asAtBaseline();
+    // Puts CleanExit around the leave handlers of this window's data-aware controls.
+    void watchExits();
+
+    // A leave handler run on a row nobody changed since the set-up works from
+    // unchanged input: what it recomputes is no change either.
+    struct CleanExit {
+        QPointer<TF_DetailGrid5> form;
+        std::function<void(QWidget *)> exit;
+        void operator()(QWidget *w) const;
+    };
+    struct Baseline {
+        bool taken = false;
+        db::DataSetState state = db::DataSetState::Inactive;
+        quint64 row = 0;
+        QStringList values;
+    };
+    Baseline baseline_;
 
     bool viewOnly_ = false;
     bool consulting_ = false;

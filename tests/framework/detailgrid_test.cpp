@@ -482,3 +482,114 @@ TEST_F(DetailTest, LookupBoxWritesTheKeyAndMovesItsList) {
     EXPECT_EQ(unbound.keyValue().toString(), QStringLiteral("V"));
     EXPECT_EQ(tipos.fieldByName(QStringLiteral("CODIGO")).asString(), QStringLiteral("V"));
 }
+
+namespace {
+
+// An editor whose show step writes the row (the animal marked active) and
+// whose name's exit works the note out of the name.
+class TF_AnimalPreparado : public TF_AnimalDetalhe {
+public:
+    TF_AnimalPreparado() {
+        edtNome->OnExit = [this](QWidget *) {
+            if (MainTable && MainTable->editing())
+                MainTable->fieldByName(QStringLiteral("OBS"))
+                    .setValue(QStringLiteral("sobre ") + MainTable->fieldByName(QStringLiteral("NOME")).asString());
+        };
+    }
+
+protected:
+    void FormShow() override {
+        TF_AnimalDetalhe::FormShow();
+        if (MainTable->editing()) MainTable->fieldByName(QStringLiteral("ATIVO")).setValue(1);
+    }
+};
+
+} // namespace
+
+// The close question is about what the user changed: the show step's writes,
+// a new row's defaults and an exit run on untouched input are no change; a
+// typed value, a choice, a deleted row are, and so is what was typed into the
+// field whose exit then works out the others.
+TEST_F(DetailTest, CloseAsksOnlyAboutWhatTheUserChanged) {
+    TF_AnimalPreparado w;
+    // appended, whether or not the focus selected the text
+    const auto acrescenta = [](QLineEdit *e, const QString &texto) {
+        e->setFocus();
+        e->end(false);
+        QTest::keyClicks(e, texto);
+    };
+    const std::string guardado = "Trovão|0|B|-";
+    const auto linha2 = [&] {
+        return tdb.adminScalar("select concat_ws('|', nome, ativo, tipo, coalesce(obs, '-')) from animal where id = 2");
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void()> passo;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"nada digitado", [] {}, false},
+        {"Enter pelos campos", [&] {
+             w.edtNome->setFocus();
+             QTest::keyClick(w.edtNome, Qt::Key_Return);
+             QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+             EXPECT_EQ(q.fieldByName(QStringLiteral("OBS")).asString(), QStringLiteral("sobre Trovão"));
+             EXPECT_NE(w.focusWidget(), w.edtNome);
+         }, false},
+        {"nome digitado", [&] { acrescenta(w.edtNome, QStringLiteral(" II")); }, true},
+        {"tipo escolhido", [&] {
+             w.cmbTipo->setFocus();
+             QTest::keyClick(w.cmbTipo, Qt::Key_Down);
+         }, true},
+        {"observação digitada", [&] { type(w.memObs, QStringLiteral("bravo")); }, true},
+        {"linha excluída", [&] {
+             q.cancel();
+             q.deleteRecord();
+         }, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(q.locate(QStringLiteral("ID"), 2));
+        bool mostrou = false;
+        test::whenModal([&](QDialog *d) {
+            mostrou = true;
+            EXPECT_EQ(q.fieldByName(QStringLiteral("ATIVO")).asInteger(), 1);
+            // the window has the keyboard, so leaving a field runs its exit
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            c.passo();
+            if (c.pergunta) dialogs.expect(TF_DetailGrid5::IDS_1(), Button::No);
+            w.B_Sair->click();
+            EXPECT_FALSE(d->isVisible());
+        });
+        w.AlteraRegistro(q);
+        EXPECT_TRUE(mostrou);
+        EXPECT_EQ(linha2(), guardado);
+        EXPECT_FALSE(q.updatesPending());
+    }
+
+    // a new row: its defaults and the show step's write are no change, a typed name is
+    for (const bool digita : {false, true}) {
+        SCOPED_TRACE(digita ? "inclusão digitada" : "inclusão sem nada digitado");
+        test::whenModal([&](QDialog *) {
+            if (digita) {
+                type(w.edtNome, QStringLiteral("Estrela"));
+                dialogs.expect(TF_DetailGrid5::IDS_1(), Button::No);
+            }
+            w.B_Sair->click();
+        });
+        w.NovoRegistro(q);
+        EXPECT_EQ(count(), 2);
+        EXPECT_FALSE(q.updatesPending());
+    }
+
+    // answered Yes, what was typed is stored with what the show step and the exit wrote
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 2));
+    test::whenModal([&](QDialog *) {
+        acrescenta(w.edtNome, QStringLiteral(" II"));
+        dialogs.expect(TF_DetailGrid5::IDS_1(), Button::Yes);
+        w.B_Sair->click();
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(linha2(), "Trovão II|1|B|sobre Trovão II");
+}

@@ -305,11 +305,11 @@ TEST_F(AdiantamentosTest, TituloGeradoEVinculadoOuDesistido) {
         ASSERT_TRUE(q.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
         EXPECT_EQ(a.SpeedButton7->toolTip(), m::kGeraTitulo);
 
-        // the editor closed without saving: no title, no link
+        // the editor closed without saving: no title, no link; the values the
+        // advance gave the new title are no change of the user's, so nothing is asked
         a.abreEditor = editorQue(false);
         {
-            ScriptedDialogs d;
-            d.expect(S("Dados alterados. Deseja gravar o registro?"), ui::No);
+            ScriptedDialogs nenhum;
             EXPECT_TRUE(ui::guard([&] { a.SpeedButton7Click(); }));
         }
         EXPECT_TRUE(q.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).isNull());

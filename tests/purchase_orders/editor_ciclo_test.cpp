@@ -306,8 +306,8 @@ TEST_F(EditorCicloTest, AbaDeLotesGravaENovaOrdemDoEditor) {
         EXPECT_FALSE(ed.DBEdit1->isReadOnly());
         EXPECT_TRUE(ed.DBEditPecuarista->isReadOnly());
         EXPECT_FALSE(ed.SpeedButton25->isEnabled()); // nothing to close before it is stored
-        ScriptedDialogs dialogos;
-        dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        // nothing typed into the new order: leaving asks nothing
+        ScriptedDialogs nenhum;
         ed.B_Sair->click();
     });
     EXPECT_EQ(sql(ordensDaMatriz), antes); // the new row was left unsaved

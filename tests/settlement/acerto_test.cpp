@@ -23,6 +23,7 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -338,6 +339,66 @@ TEST_F(AcertoTest, VencimentoLivreEEmpenhoDigitado) {
         });
     });
     EXPECT_EQ(formas(3), "99:1:10/02/2027:50:40285.50:3.1.01.003:C 1:1:02/12/2026:100:80571.00:3.1.01.001:X");
+}
+
+// A split row opened with "Altera" and left asks nothing while nothing was
+// typed, also after Enter walked its fields (the payment form's exit works the
+// due date and commitment out again from the same form); a typed value or a
+// species chosen asks.
+TEST_F(AcertoTest, SairDaFormaDePagamentoSoPerguntaODigitado) {
+    const std::string guardado = formas(3);
+    const QDate hoje = hojeServidor();
+    struct Caso {
+        const char *nome;
+        std::function<void(TF_AcertoDetalheItem &)> passo;
+        bool pergunta;
+    };
+    const Caso casos[] = {
+        {"nada digitado", [](TF_AcertoDetalheItem &) {}, false},
+        {"Enter pelos campos",
+         [&](TF_AcertoDetalheItem &j) {
+             EXPECT_EQ(j.focusWidget(), j.DBEdit1);
+             for (int i = 0; i < 3; ++i) QTest::keyClick(j.focusWidget(), Qt::Key_Return);
+             EXPECT_EQ(j.focusWidget(), j.DBEdit4);
+             // the form's exit ran: the due date counts again from today
+             EXPECT_EQ(j.MainTable->fieldByName(S("DATA")).asDate(), hoje.addDays(30));
+         },
+         false},
+        {"porcentagem digitada",
+         [](TF_AcertoDetalheItem &j) {
+             j.DBEdit3->setFocus();
+             j.DBEdit3->selectAll();
+             QTest::keyClicks(j.DBEdit3, S("25"));
+         },
+         true},
+        {"espécie escolhida",
+         [](TF_AcertoDetalheItem &j) {
+             j.DBLookupComboBox1->setFocus();
+             QTest::keyClick(j.DBLookupComboBox1, Qt::Key_Down);
+         },
+         true},
+    };
+    ScriptedDialogs dlg;
+    naLista(2004, [&](TF_Acerto &l) {
+        noDetalhe(l, [&](TF_AcertoDetalhe &d) {
+            for (const Caso &c : casos) {
+                SCOPED_TRACE(c.nome);
+                ASSERT_TRUE(d.Q_FormaPagamento.locate(S("ID_ACERTO_FORMA_PAGAMENTO"), 2));
+                noItem(d.SpeedButton5, [&](TF_AcertoDetalheItem &j) {
+                    EXPECT_EQ(j.MainTable->state(), db::DataSetState::Edit);
+                    // the window has the keyboard, so leaving a field runs its exit
+                    j.activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+                    c.passo(j);
+                    if (c.pergunta) dlg.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+                    j.B_Sair->click();
+                    EXPECT_FALSE(j.isVisible());
+                });
+                EXPECT_EQ(formas(3), guardado);
+            }
+        });
+    });
+    EXPECT_EQ(formas(3), guardado);
 }
 
 // A transfer purchase takes the company's transfer commitment whatever the

@@ -281,7 +281,7 @@ TEST_F(Reclassificacao, ClosingAsksTheDeadCountsAndSavesThemWithTheClosing) {
         m->B_Grava->click();
         EXPECT_FALSE(m->vConfirmado);
         EXPECT_TRUE(m->isVisible());
-        dlg.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        // the counts the window filled in itself are no change: leaving asks nothing
         m->reject();
     });
     {

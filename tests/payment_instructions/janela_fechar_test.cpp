@@ -1,0 +1,72 @@
+// Leaving the payment-instruction window opened with "Altera" on the demo's
+// stored instructions: what the show step writes for the row's mode is no
+// change of the user's; a field the user changes is.
+
+#include "../framework/modal.h"
+#include "janela_instrucao.h"
+#include "framework/dbcontrols.h"
+#include "framework/detailgrid5.h"
+#include "support/scripted_dialogs.h"
+
+#include <QTest>
+
+using namespace valto;
+using valto::ui::TF_Titulo_Pagar_Detalhe_Modalidade;
+
+namespace {
+
+// The demo's title 3: instruction 901 (Itaú, credit to an account) and 902
+// (Bradesco, a PIX transfer).
+class JanelaFechar : public test::JanelaInstrucao {
+protected:
+    void SetUp() override {
+        JanelaInstrucao::SetUp();
+        titulo().abre(3);
+        instrucoes().abre();
+    }
+    std::string guardada(int id) {
+        return admin("SELECT row_to_json(m)::text FROM valto_fin.titulo_pagar_modalidade m"
+                     " WHERE id_titulo_pagar_modalidade = " + std::to_string(id));
+    }
+    // The shown, enabled edit of `campo` on the current bank's tab.
+    static ui::DBEdit *edicaoDe(QWidget &w, const QString &campo) {
+        for (ui::DBEdit *e : w.findChildren<ui::DBEdit *>())
+            if (e->link()->fieldName().compare(campo, Qt::CaseInsensitive) == 0 && e->isVisible() && e->isEnabled() &&
+                !e->isReadOnly())
+                return e;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(JanelaFechar, AlteraESairSoPerguntaOQueFoiMudado) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    test::ScriptedDialogs dialogos;
+    for (const int id : {901, 902}) {
+        const std::string antes = guardada(id);
+        for (const bool muda : {false, true}) {
+            SCOPED_TRACE(std::to_string(id) + (muda ? " com um campo mudado" : " sem nada mudado"));
+            ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), id));
+            bool mostrou = false;
+            test::whenModal([&](QDialog *d) {
+                mostrou = true;
+                EXPECT_EQ(linha().state(), db::DataSetState::Edit);
+                if (muda) {
+                    ui::DBEdit *nome = edicaoDe(w, S("RAZAO_SOCIAL_FAVORECIDO"));
+                    ASSERT_NE(nome, nullptr);
+                    nome->setFocus();
+                    nome->end(false);
+                    QTest::keyClicks(nome, S(" LTDA"));
+                    dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+                }
+                w.B_Sair->click();
+                EXPECT_FALSE(d->isVisible());
+            });
+            w.AlteraRegistro(linha());
+            EXPECT_TRUE(mostrou);
+            EXPECT_EQ(guardada(id), antes);
+            EXPECT_FALSE(linha().updatesPending());
+        }
+    }
+}
