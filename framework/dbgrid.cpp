@@ -202,17 +202,71 @@ void DbGrid::setDataset(db::Query *query) {
 }
 
 // Widths follow the captions and the first rows once, when the grid is first
-// seen with rows; the user's own widths are kept on reopening.
+// seen with rows; the user's own widths are kept on reopening. The sizing
+// waits for the event loop: a window sets its columns' delegates (what the
+// cells show) after handing the grid its dataset.
 void DbGrid::sizeColumnsOnce() {
-    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || model_->rowCount() == 0 ||
-        !dataset() || !dataset()->active())
+    if (columnsSized_ || sizingPending_) return;
+    sizingPending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        sizingPending_ = false;
+        sizeColumns();
+    }, Qt::QueuedConnection);
+}
+
+void DbGrid::sizeColumns() {
+    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || !dataset() || !dataset()->active())
         return;
+    QHeaderView *h = horizontalHeader();
+    if (model_->rowCount() == 0) {
+        // no rows yet: every caption shows whole until the rows size the columns
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!isColumnHidden(c) && columnWidth(c) < h->sectionSizeHint(c)) setColumnWidth(c, h->sectionSizeHint(c));
+        widenBands();
+        return;
+    }
     columnsSized_ = true;
     resizeColumnsToContents();
-    const int limite = fontMetrics().averageCharWidth() * 40; // long texts stay readable in a cell
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (columnWidth(c) > limite) setColumnWidth(c, limite);
+    fitColumns();
     widenBands();
+}
+
+// Content wider than the grid gives way in its widest columns, never below a
+// column's caption; long texts stay readable in a cell.
+void DbGrid::fitColumns() {
+    QHeaderView *h = horizontalHeader();
+    struct Coluna { int c, largura, piso; };
+    std::vector<Coluna> colunas;
+    int total = 0;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        const int w = columnWidth(c);
+        colunas.push_back({c, w, std::min(w, h->sectionSizeHint(c))});
+        total += w;
+    }
+    const int livre = viewport()->width();
+    int teto = fontMetrics().averageCharWidth() * 40;
+    if (total > livre) {
+        // the widest level at which all the columns fit
+        auto soma = [&](int nivel) {
+            int s = 0;
+            for (const Coluna &k : colunas) s += std::max(std::min(k.largura, nivel), k.piso);
+            return s;
+        };
+        int de = 0, ate = teto;
+        while (de < ate) {
+            const int meio = (de + ate + 1) / 2;
+            if (soma(meio) <= livre) de = meio;
+            else ate = meio - 1;
+        }
+        teto = de;
+    } else {
+        teto = std::max(teto, livre); // room enough: every cell whole
+    }
+    for (const Coluna &k : colunas) {
+        const int w = std::max(std::min(k.largura, teto), k.piso);
+        if (w != k.largura) setColumnWidth(k.c, w);
+    }
 }
 
 // A band is at least as wide as its caption: its last column takes the rest.

@@ -59,6 +59,8 @@ protected:
 
 private:
     void sizeColumnsOnce();
+    void sizeColumns();
+    void fitColumns();
     void applyColumns();
     void widenBands();
     void followDataset(int row);
@@ -68,6 +70,7 @@ private:
     bool readOnly_ = false;
     bool syncing_ = false;
     bool columnsSized_ = false;
+    bool sizingPending_ = false;
     QList<GridBand> bands_;
     QSet<QString> hiddenFields_; // upper case
     QHash<QString, int> widths_; // by upper-case field, kept over a reset

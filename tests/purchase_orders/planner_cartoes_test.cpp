@@ -1,0 +1,40 @@
+// The planner's cards on the demo data: a long rancher name takes a second
+// line where the card has room, and no line runs past the card's edge.
+#include "framework/planner.h"
+#include "platform/db/database.h"
+#include "purchase_orders/planner/planner_ordem_compra.h"
+#include "support/testdb.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::ordens;
+
+TEST(PlannerCartoes, NomeLongoEmDuasLinhasDentroDoCartao) {
+    const QDate hoje(2026, 12, 16);
+    test::TestDatabase tdb("valto_demo_tpl");
+    tdb.setClockOffset(QDateTime::currentDateTime().secsTo(QDateTime(hoje, QTime(10, 0))));
+    db::Database database{QStringLiteral("PlannerCartoesDb")};
+    database.open(tdb.settings());
+    ui::TPlanner planner; // the list window's planner keeps its own column width
+    planner.resize(1280, 600);
+    PlannerOrdemCompra binding(&planner, database);
+    planner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&planner));
+    binding.atualiza(1, 0, hoje);
+
+    const ui::PlannerItem *it = planner.item(1001);
+    ASSERT_NE(it, nullptr);
+    const QStringList linhas = planner.itemLines(1001);
+    const QSize cabe = planner.itemTextSize(1001);
+    const QFontMetrics fm = planner.fontMetrics();
+    for (const QString &l : linhas) EXPECT_LE(fm.horizontalAdvance(l), cabe.width()) << l.toStdString();
+    EXPECT_LE(int(linhas.size()) * fm.lineSpacing(), cabe.height());
+    // the rancher's whole name reads on the card
+    EXPECT_TRUE(linhas.join(QLatin1Char(' ')).contains(QStringLiteral("Pec: Agropecuária Três Lagoas Ltda")))
+        << linhas.join(QLatin1Char('|')).toStdString();
+    planner.viewport()->grab().save(QStringLiteral("/tmp/win42-planner.png"));
+}
