@@ -50,11 +50,12 @@ void poeNota(QTextDocument &doc, const QString &nota, const QFont &fonte, const 
 }
 
 // The same for a plain caption.
-QStringList captionLines(const QString &caption, const QFontMetrics &fm, const QSize &cabe) {
+QStringList captionLines(const QString &caption, const QFont &fonte, const QSize &cabe) {
+    const QFontMetrics fm(fonte);
     const QStringList linhas = caption.split(QLatin1Char('\n'));
     QStringList quebradas;
     for (const QString &l : linhas) {
-        QTextLayout layout(l, fm.font());
+        QTextLayout layout(l, fonte);
         QTextOption o;
         o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(o);
@@ -330,7 +331,7 @@ void TPlanner::paintEvent(QPaintEvent *) {
                 continue;
             }
             int y = tr.top();
-            for (const QString &line : captionLines(it.caption, fm, tr.size())) {
+            for (const QString &line : captionLines(it.caption, font(), tr.size())) {
                 if (y + fm.height() > tr.bottom() + 1) break;
                 p.drawText(QRect(tr.left(), y, tr.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                            fm.elidedText(line, Qt::ElideRight, tr.width()));
@@ -472,7 +473,7 @@ QStringList TPlanner::itemLines(qlonglong id) const {
     if (i < 0) return {};
     const PlannerItem &it = items_[size_t(i)];
     const QSize cabe = itemTextRect(i).size();
-    if (it.note.isEmpty()) return captionLines(it.caption, fontMetrics(), cabe);
+    if (it.note.isEmpty()) return captionLines(it.caption, font(), cabe);
     NotaDocument doc;
     poeNota(doc, it.note, font(), cabe);
     QStringList linhas;

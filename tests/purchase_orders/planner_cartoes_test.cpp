@@ -36,5 +36,4 @@ TEST(PlannerCartoes, NomeLongoEmDuasLinhasDentroDoCartao) {
     // the rancher's whole name reads on the card
     EXPECT_TRUE(linhas.join(QLatin1Char(' ')).contains(QStringLiteral("Pec: Agropecuária Três Lagoas Ltda")))
         << linhas.join(QLatin1Char('|')).toStdString();
-    planner.viewport()->grab().save(QStringLiteral("/tmp/win42-planner.png"));
 }
