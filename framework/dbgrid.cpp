@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 
 namespace valto::ui {
@@ -244,7 +245,11 @@ void DbGrid::fitColumns() {
         colunas.push_back({c, w, std::min(w, h->sectionSizeHint(c))});
         total += w;
     }
-    const int livre = viewport()->width();
+    int livre = viewport()->width();
+    // rows beyond the grid's height bring a vertical scroll bar that takes its share
+    if (!verticalScrollBar()->isVisible() && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        model_->rowCount() * verticalHeader()->defaultSectionSize() > viewport()->height())
+        livre -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     int teto = fontMetrics().averageCharWidth() * 40;
     if (total > livre) {
         // the widest level at which all the columns fit
