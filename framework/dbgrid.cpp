@@ -203,15 +203,25 @@ void DbGrid::setDataset(db::Query *query) {
 }
 
 // Widths follow the captions and the first rows once, when the grid is first
-// seen with rows; the user's own widths are kept on reopening. The sizing
-// waits for the event loop: a window sets its columns' delegates (what the
-// cells show) after handing the grid its dataset.
+// seen with rows; the user's own widths are kept on reopening.
 void DbGrid::sizeColumnsOnce() {
-    if (columnsSized_ || sizingPending_) return;
+    if (columnsSized_) return;
+    sizeColumns();
+    if (!columnsSized_ || sizingPending_) return;
+    // a window sets its columns' delegates (what the cells show) after handing
+    // the grid its dataset: measured once more when those are in, unless a
+    // width was set meanwhile
     sizingPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
+    QList<int> medidas;
+    for (int c = 0; c < model_->columnCount(); ++c) medidas << columnWidth(c);
+    QMetaObject::invokeMethod(this, [this, medidas] {
         sizingPending_ = false;
-        sizeColumns();
+        if (!model_ || model_->columnCount() != medidas.size() || model_->rowCount() == 0) return;
+        for (int c = 0; c < medidas.size(); ++c)
+            if (columnWidth(c) != medidas[c]) return;
+        resizeColumnsToContents();
+        fitColumns();
+        widenBands();
     }, Qt::QueuedConnection);
 }
 
@@ -232,46 +242,23 @@ void DbGrid::sizeColumns() {
     widenBands();
 }
 
-// Content wider than the grid gives way in its widest columns, never below a
-// column's caption; long texts stay readable in a cell.
+// Content that fits the grid shows whole; wider content keeps long texts
+// readable in a cell (a listing prints what the grid shows), never cutting a
+// caption.
 void DbGrid::fitColumns() {
     QHeaderView *h = horizontalHeader();
-    struct Coluna { int c, largura, piso; };
-    std::vector<Coluna> colunas;
     int total = 0;
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        if (isColumnHidden(c)) continue;
-        const int w = columnWidth(c);
-        colunas.push_back({c, w, std::min(w, h->sectionSizeHint(c))});
-        total += w;
-    }
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) total += columnWidth(c);
     int livre = viewport()->width();
     // rows beyond the grid's height bring a vertical scroll bar that takes its share
     if (!verticalScrollBar()->isVisible() && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
         model_->rowCount() * verticalHeader()->defaultSectionSize() > viewport()->height())
         livre -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    int teto = fontMetrics().averageCharWidth() * 40;
-    if (total > livre) {
-        // the widest level at which all the columns fit
-        auto soma = [&](int nivel) {
-            int s = 0;
-            for (const Coluna &k : colunas) s += std::max(std::min(k.largura, nivel), k.piso);
-            return s;
-        };
-        int de = 0, ate = teto;
-        while (de < ate) {
-            const int meio = (de + ate + 1) / 2;
-            if (soma(meio) <= livre) de = meio;
-            else ate = meio - 1;
-        }
-        teto = de;
-    } else {
-        teto = std::max(teto, livre); // room enough: every cell whole
-    }
-    for (const Coluna &k : colunas) {
-        const int w = std::max(std::min(k.largura, teto), k.piso);
-        if (w != k.largura) setColumnWidth(k.c, w);
-    }
+    if (total <= livre) return;
+    const int teto = fontMetrics().averageCharWidth() * 40;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > teto) setColumnWidth(c, std::max(teto, h->sectionSizeHint(c)));
 }
 
 // A band is at least as wide as its caption: its last column takes the rest.

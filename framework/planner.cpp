@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QUrl>
@@ -31,8 +32,8 @@ public:
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
-// A note wraps its long lines where the card has room for all of them wrapped;
-// else each stays one line, cut at the card's edge.
+// A note wraps its long lines where the card has room for them, the upper
+// lines first; a line with no room left stays one line, cut at the card's edge.
 void poeNota(QTextDocument &doc, const QString &nota, const QFont &fonte, const QSize &cabe) {
     doc.setDefaultFont(fonte);
     doc.setDocumentMargin(0);
@@ -42,11 +43,13 @@ void poeNota(QTextDocument &doc, const QString &nota, const QFont &fonte, const 
     doc.setDefaultTextOption(linhas);
     doc.setHtml(nota);
     doc.setTextWidth(cabe.width());
-    if (doc.size().height() <= cabe.height()) return;
-    linhas.setWrapMode(QTextOption::NoWrap);
-    doc.setDefaultTextOption(linhas);
-    doc.setHtml(nota);
-    doc.setTextWidth(cabe.width());
+    for (QTextBlock b = doc.lastBlock(); b.isValid() && doc.size().height() > cabe.height(); b = b.previous()) {
+        if (!b.layout() || b.layout()->lineCount() < 2) continue;
+        QTextCursor c(b);
+        QTextBlockFormat f = b.blockFormat();
+        f.setNonBreakableLines(true);
+        c.setBlockFormat(f);
+    }
 }
 
 // The same for a plain caption.

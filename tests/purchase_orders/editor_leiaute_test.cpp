@@ -92,13 +92,20 @@ TEST_F(EditorLeiauteTest, UnitarioAjustadoNoFormatoDaGrade) {
     });
 }
 
-// A calculated order locks the buyer with the advisor, the rancher and the farm.
+// An order whose parties are locked locks the buyer with them.
 TEST_F(EditorLeiauteTest, CompradorTravadoComAsOutrasPartes) {
-    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET informar_comprador_oc = 1");
-    editaOrdem(1008, [&](TF_OrdemCompraDetalhe &w) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET informar_comprador_oc = 1;"
+              "UPDATE valto_pec.parametros SET bloq_negociacao_oc_aprovada = 1 WHERE codigo_empresa = 1");
+    editaOrdem(1006, [&](TF_OrdemCompraDetalhe &w) {
         ASSERT_TRUE(w.DBEdit7->isVisible());
         EXPECT_FALSE(w.DBEdit1->isEnabled());
-        EXPECT_EQ(w.DBEdit7->isEnabled(), w.DBEdit1->isEnabled());
-        EXPECT_EQ(w.SpeedButton14->isEnabled(), w.SpeedButton12->isEnabled());
+        EXPECT_FALSE(w.DBEdit7->isEnabled());
+        EXPECT_FALSE(w.SpeedButton14->isEnabled());
+    });
+    // a pending order leaves every party open
+    editaOrdem(1001, [&](TF_OrdemCompraDetalhe &w) {
+        EXPECT_TRUE(w.DBEdit1->isEnabled());
+        EXPECT_TRUE(w.DBEdit7->isEnabled());
+        EXPECT_TRUE(w.SpeedButton14->isEnabled());
     });
 }
