@@ -1,6 +1,6 @@
-// What every database benchmark needs: one libpq connection, two statement
-// helpers, the demo database created when missing, a reporter that keeps
-// each run's time for the ratio checks, and the start-up every main repeats.
+// What every database benchmark needs: one libpq connection to a database of
+// its own, two statement helpers, the demo rows, a reporter that keeps each
+// run's time for the ratio checks, and the start-up every main repeats.
 #pragma once
 
 #include "platform/db/database.h"
@@ -9,8 +9,10 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -19,14 +21,6 @@
 namespace valto::bench {
 
 inline PGconn *g_conn = nullptr;
-
-// The server comes from libpq's environment (PGHOST, PGPORT, PGDATABASE).
-inline bool conecta() {
-    g_conn = PQconnectdb("");
-    if (PQstatus(g_conn) == CONNECTION_OK) return true;
-    std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
-    return false;
-}
 
 // First value of the first row, empty when there is none.
 inline std::string texto(const std::string &sql) {
@@ -44,10 +38,48 @@ inline bool executa(const std::string &sql) {
     return ok;
 }
 
+inline bool conectaEm(const std::string &base) {
+    if (g_conn) PQfinish(g_conn);
+    // the rest of the server's address comes from libpq's environment
+    g_conn = base.empty() ? PQconnectdb("") : PQconnectdb(("dbname=" + base).c_str());
+    if (PQstatus(g_conn) == CONNECTION_OK) return true;
+    std::fprintf(stderr, "connection failed: %s", PQerrorMessage(g_conn));
+    return false;
+}
+
+inline bool existeBase(const std::string &base) {
+    return texto("select 1 from pg_database where datname = '" + base + "'") == "1";
+}
+
+// The server comes from libpq's environment (PGHOST, PGPORT, PGDATABASE). Each
+// benchmark program works in a database of its own, "valto_<program>", copied
+// from the demo database the first of them creates: the rows one benchmark adds
+// never meet another's.
+inline bool conecta(const char *programa) {
+    std::string nome = "valto_";
+    for (const char *c = std::strrchr(programa, '/') ? std::strrchr(programa, '/') + 1 : programa; *c; ++c)
+        nome += std::isalnum(static_cast<unsigned char>(*c)) ? char(std::tolower(static_cast<unsigned char>(*c))) : '_';
+    const std::string demo = "valto_bench_demo";
+    if (!conectaEm({})) return false;
+    if (!existeBase(nome)) {
+        if (!existeBase(demo)) {
+            // made under another name, so a failed run leaves no half-made demo behind
+            const std::string nova = demo + "_nova";
+            if (!executa("drop database if exists " + nova) || !executa("create database " + nova)) return false;
+            const std::string apply = "PGDATABASE=" + nova + " '" + std::string(VALTO_SOURCE_DIR) + "/db/apply' --demo";
+            if (std::system(apply.c_str()) != 0 || !executa("alter database " + nova + " rename to " + demo))
+                return false;
+        }
+        if (!executa("create database " + nome + " template " + demo)) return false;
+    }
+    return conectaEm(nome);
+}
+
 // The benchmarks' server starts empty: the schema and demo rows come first.
 inline bool garanteDemo() {
     if (texto("select 1 from pg_namespace where nspname = 'valto'") == "1") return true;
-    const std::string apply = std::string(VALTO_SOURCE_DIR) + "/db/apply --demo";
+    const std::string apply =
+        "PGDATABASE='" + std::string(PQdb(g_conn)) + "' '" + std::string(VALTO_SOURCE_DIR) + "/db/apply' --demo";
     return std::system(apply.c_str()) == 0;
 }
 
@@ -98,7 +130,7 @@ template <class Aplicacao, class Corpo> int comAplicacao(int &argc, char **argv,
 template <class Aplicacao, class Corpo>
 int comBanco(int &argc, char **argv, bool (*prepara)(), Corpo &&corpo, bool empresa1 = false) {
     return comAplicacao<Aplicacao>(argc, argv, [&] {
-        if (!conecta()) return 1;
+        if (!conecta(argv[0])) return 1;
         if (!prepara()) return 1;
         int rc = 0;
         {

@@ -143,9 +143,13 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick() {
     const QString caminho = escolheArquivo ? escolheArquivo() : QString();
     if (caminho.trimmed().isEmpty() || !QFileInfo::exists(caminho)) return;
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly)) throw Error(arquivo.errorString());
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\".")
+                        .arg(propriedades::nomeArquivoSemPasta(caminho)));
     const QByteArray conteudo = arquivo.readAll();
     arquivo.close();
+    // refused before the row is touched: it stays as typed
+    propriedades::validaArquivoPdf(conteudo, caminho);
 
     db::Query &q = *MainTable;
     db::Database *d = q.database();

@@ -178,7 +178,11 @@ void TF_Listagem::CriaRelatorio(QTableView *Grid) {
     });
 }
 
-void TF_Listagem::montaBandas(report::Report &r) { montaColunas(r, PageHeaderHeight); }
+// A listing's PDF is named by the listing's own title, not the viewer's caption.
+void TF_Listagem::montaBandas(report::Report &r) {
+    r.title = QRLabel1.caption;
+    montaColunas(r, PageHeaderHeight);
+}
 
 void TF_Listagem::Imprime(QTableView *Grid, const QString &titulo, QWidget *parent) {
     imprime<TF_Listagem>(F_Listagem, [Grid](TF_Listagem &l) { l.CriaRelatorio(Grid); }, titulo, parent);
@@ -213,7 +217,10 @@ void TF_Listagem5::CriaRelatorio(QTableView *Grid, VisaoGrade visao) {
     });
 }
 
-void TF_Listagem5::montaBandas(report::Report &r) { montaColunas(r, PageHeaderHeight); }
+void TF_Listagem5::montaBandas(report::Report &r) {
+    r.title = QRLabel1.caption;
+    montaColunas(r, PageHeaderHeight);
+}
 
 void TF_Listagem5::Imprime(QTableView *Grid, VisaoGrade visao, const QString &titulo, QWidget *parent) {
     imprime<TF_Listagem5>(F_Listagem5, [Grid, visao](TF_Listagem5 &l) { l.CriaRelatorio(Grid, visao); }, titulo,

@@ -2,6 +2,8 @@
 
 #include "framework/core/settings.h"
 
+#include <limits>
+
 namespace valto::integrations {
 namespace {
 
@@ -15,12 +17,21 @@ int millis(const QString &key, int fallbackMs) {
     return int(s * 1000.0 + 0.5);
 }
 
+// Kilobytes; the fallback when missing, not a number or not positive.
+qsizetype bytes(const QString &key, qsizetype fallback) {
+    bool ok = false;
+    const qlonglong kb = settings::text(key).trimmed().toLongLong(&ok);
+    if (!ok || kb <= 0 || kb > std::numeric_limits<qsizetype>::max() / 1024) return fallback;
+    return qsizetype(kb) * 1024;
+}
+
 } // namespace
 
 void applyInstallationSettings(http::Request &request) {
     request.connectTimeoutMs = millis(QStringLiteral("http_connect_timeout"), 10000);
     request.totalTimeoutMs = millis(QStringLiteral("http_timeout"), 30000);
     request.caFile = settings::text(QStringLiteral("http_ca_file")).trimmed();
+    request.maxResponseBytes = bytes(QStringLiteral("http_max_response_kb"), http::kMaxResponseBytes);
 }
 
 } // namespace valto::integrations

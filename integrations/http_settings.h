@@ -3,8 +3,9 @@
 //   http_connect_timeout  seconds to establish a connection (default 10)
 //   http_timeout          seconds for the whole call, answer included (default 30)
 //   http_ca_file          PEM file of certificates to trust instead of the system's
+//   http_max_response_kb  kilobytes of an answer read at most (default 8192); a longer one fails the call
 // A silent receiver must never hold a caller's transaction (and its locks) open
-// for good, so both limits always apply.
+// for good, nor a runaway one fill the workstation's memory, so every limit always applies.
 
 #include "platform/http/http_client.h"
 

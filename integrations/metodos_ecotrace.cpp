@@ -200,7 +200,7 @@ QString TFMXEcoTrace::EnviarHTTP(int headerKind, const QString &token, const QSt
     if (!r.success()) {
         const QString erro = QString::fromUtf8(r.body);
         const QString m = membro(objeto(erro), {"error", "message", "code"});
-        throw Error(m.isEmpty() ? erro : m);
+        throw Error(http::excerpt(m.isEmpty() ? erro : m));
     }
     FMSGRetorno = QString::fromUtf8(r.body);
     return FMSGRetorno;
@@ -223,8 +223,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
     const QString resposta = QString::fromUtf8(r.body);
     if (!r.success()) {
         const ordered_json o = objeto(resposta);
-        if (temMembro(o, "error") || temMembro(o, "message")) throw Error(membro(o, {"error", "message"}));
-        throw Error(prefixo + resposta);
+        if (temMembro(o, "error") || temMembro(o, "message"))
+            throw Error(http::excerpt(membro(o, {"error", "message"})));
+        throw Error(prefixo + http::excerpt(resposta));
     }
     if (resposta.trimmed().isEmpty()) return {};
     const ordered_json o = objeto(resposta);
@@ -262,7 +263,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
     if (r.status != 200) {
         const QString m = resposta.trimmed().isEmpty() ? QStringLiteral(" Erro desconhecido")
                                                        : membro(objeto(resposta), {"message"});
-        throw Error(QStringLiteral("Autenticação falhou. Código: %1 Mensagem: %2").arg(r.status).arg(m));
+        throw Error(QStringLiteral("Autenticação falhou. Código: %1 Mensagem: %2")
+                        .arg(r.status)
+                        .arg(http::excerpt(m)));
     }
     return membro(objeto(resposta), {"token"});
 }
@@ -541,7 +544,10 @@ QString TFMXEcoTrace::EnviarREST(int headerKind, const QString &verbo, const QSt
     if (r.status != 200) {
         const QString m = resposta.trimmed().isEmpty() ? QStringLiteral("Erro desconhecido")
                                                        : membro(objeto(resposta), {"message"});
-        throw Error(QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: %3").arg(FServico).arg(r.status).arg(m));
+        throw Error(QStringLiteral("O Serviço (%1) falhou. Código: %2 Mensagem: %3")
+                        .arg(FServico)
+                        .arg(r.status)
+                        .arg(http::excerpt(m)));
     }
     FMSGRetorno = resposta;
     return resposta;

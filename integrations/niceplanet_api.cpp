@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <cmath>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace valto::integrations {
@@ -67,6 +68,23 @@ QDateTime dataVariante(const json &obj, const char *membro) {
 }
 
 json analisa(const QString &texto) { return json::parse(texto.toStdString(), nullptr, false); }
+
+// The login reply as it may be logged: the token's member and any value that
+// carries the token are masked on the parsed document, so no escaping of the
+// service's text ("\/", "\u0041") can let it through.
+QString semToken(json doc, const QString &token) {
+    const std::string segredo = token.toStdString();
+    const std::function<void(json &)> mascara = [&](json &v) {
+        if (v.is_string()) {
+            if (v.get<std::string>().find(segredo) != std::string::npos) v = "***";
+        } else if (v.is_structured()) {
+            for (json &filho : v) mascara(filho);
+        }
+    };
+    mascara(doc);
+    if (doc.is_object() && doc.contains("X-Token")) doc["X-Token"] = "***";
+    return QString::fromStdString(doc.dump(-1, ' ', false, json::error_handler_t::replace));
+}
 
 QVariant numeroId(const QString &id, const char *nome) {
     bool ok = false;
@@ -182,7 +200,7 @@ tNicePlanetAPI::Resposta tNicePlanetAPI::troca(const QString &url, const QByteAr
         if (!resp.success()) {
             // An error status fails the step: its body is not an answer, though it is kept for the log.
             const json j = analisa(r.texto);
-            QString mensagem = texto(j, "message");
+            QString mensagem = http::excerpt(texto(j, "message"));
             if (mensagem.isEmpty())
                 mensagem = QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1.").arg(resp.status);
             falha(mensagem);
@@ -221,8 +239,7 @@ TAutenticacao tNicePlanetAPI::autenticacao(const QString &chave, const QString &
         a.smessage = resp.falhou ? resp.mensagem : texto(reply, "message");
         situacao = kFalhaNaExecucao;
     }
-    a.jsonRetorno = resp.texto;
-    if (!token.isEmpty()) a.jsonRetorno.replace(token, QStringLiteral("***"));
+    a.jsonRetorno = token.isEmpty() ? resp.texto : semToken(reply, token);
     // the log table takes no row without a resource
     if (FServicoIdRecurso != 0)
         GravaLogIntegracao(prefixo + QLatin1Char(' ') + chave, prefixo + QStringLiteral(" - ") + chave,
@@ -448,7 +465,14 @@ QString arquivoPermitido(const QString &caminho, QString &recusa) {
 
 QByteArray cabecalhoParte(const QByteArray &limite, const QString &nome, const QString &arquivo = {},
                           const QByteArray &tipo = {}) {
-    auto aspas = [](QString t) { return t.replace(QLatin1Char('"'), QStringLiteral("%22")).toUtf8(); };
+    // quotes and line breaks percent-encoded as browsers do: a name can neither end
+    // its quoted string nor start a header line of its own
+    auto aspas = [](QString t) {
+        return t.replace(QLatin1Char('"'), QStringLiteral("%22"))
+            .replace(QLatin1Char('\r'), QStringLiteral("%0D"))
+            .replace(QLatin1Char('\n'), QStringLiteral("%0A"))
+            .toUtf8();
+    };
     QByteArray h = "--" + limite + "\r\nContent-Disposition: form-data; name=\"" + aspas(nome) + "\"";
     if (!arquivo.isNull()) h += "; filename=\"" + aspas(arquivo) + "\"\r\nContent-Type: " + tipo;
     return h + "\r\n\r\n";

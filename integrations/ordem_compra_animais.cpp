@@ -1,5 +1,6 @@
 #include "ordem_compra_animais.h"
 
+#include "platform/http/http_client.h"
 #include "webhook_conn.h"
 
 namespace valto::integrations {
@@ -109,7 +110,8 @@ QString TOrdemCompraAnimais::Post_OrdemCompraAnimais(const QString &AId_OrdemCom
     }
     for (db::Query *q : {&TDadosOrdemCompraAnimais, &TFormaPagamentoOrdemCompraAnimais, &TItemOrdemCompraAnimal})
         q->close();
-    return result;
+    // answering in words, a failure is shown as it comes: a whole error page stays in the log only
+    return AJsonRetorno == QLatin1String("N") ? http::excerpt(result) : result;
 }
 
 } // namespace valto::integrations

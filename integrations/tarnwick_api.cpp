@@ -177,6 +177,8 @@ TResultado tTarnwickApi::Executa(const QString &recurso, const QByteArray &metod
         r.result = false;
         r.mensagemRetorno = r.jsonRetorno;
     }
+    // the log keeps the whole reply; the message shows its start
+    r.mensagemRetorno = http::excerpt(r.mensagemRetorno);
     // A refusal without words must not pass for success.
     if (online && !r.result && r.mensagemRetorno.isEmpty())
         r.mensagemRetorno = QStringLiteral("A TarnwickAPI não confirmou a integração do recurso %1 "

@@ -667,6 +667,9 @@ void TF_Titulo_Pagar_Detalhe::mostraRecusa(const titulos::Recusa &r) {
     for (const auto &[controle, widgets] : controles())
         for (QWidget *w : widgets)
             if (auto *a = dynamic_cast<DataAware *>(w); a && a->link()->fieldName() == r.campo && w->isEnabled()) {
+                // the field's tab comes to the front first
+                for (int i = 0; i < PageControl1->count(); ++i)
+                    if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
                 w->setFocus();
                 return;
             }
@@ -775,21 +778,14 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick() {
 
 bool TF_Titulo_Pagar_Detalhe::FormClose() {
     db::Query &t = *MainTable;
-    // the minimum term is checked before the close may store the title
+    // the minimum term is told before the close asks to store the title (the
+    // save itself refuses it too)
     if (AtivaOuDesativa && t.editing() && RegistroAlterado(&t) && !t.isEmpty()) {
-        auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
-                                              t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
-                                              t.fieldByName(S("DATA_EMISSAO")).asDate(),
-                                              t.fieldByName(S("DATA_VENCIMENTO")).asDate());
-        // a conversion's destination keeps the term the conversion gave it
-        if (m) {
-            Satelites->abreConversao();
-            if (Satelites->destinoDeConversao()) m.reset();
-        }
-        if (m) {
-            messageBox(*m, QString(), Icon::Information, Ok);
-            PageControl1->setCurrentWidget(TabSheet1);
-            DBDateEdit2->setFocus();
+        if (auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
+                                                  t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
+                                                  t.fieldByName(S("DATA_EMISSAO")).asDate(),
+                                                  t.fieldByName(S("DATA_VENCIMENTO")).asDate())) {
+            mostraRecusa(titulos::Recusa(*m, titulos::Aviso::Informacao, S("DATA_VENCIMENTO_ORIGINAL")));
             return false;
         }
     }
@@ -897,12 +893,15 @@ void TF_Titulo_Pagar_Detalhe::b_excluiClick() {
                                         t.fieldByName(S("ORIGEM")).asString(), dados_.configuracao());
         if (Q_Custo_Titulo_Pagar->isEmpty()) return;
         const titulos::TituloDoCusto titulo = tituloDoCusto();
-        const qlonglong id = Q_Custo_Titulo_Pagar->fieldByName(S("ID_CUSTO_TITULO_PAGAR")).asInteger();
         if (!confirm(S("Deseja excluir registro?"))) return;
-        titulos::excluiLinhaCusto(dados_.database(), id, titulo, dados_.configuracao());
+        titulos::excluiLinhaCusto(*Q_Custo_Titulo_Pagar, titulo, dados_.configuracao());
     } catch (const titulos::Recusa &r) {
         mostraRecusa(r);
         throw valto::Abort();
+    } catch (...) {
+        // the rows as another session left them
+        reabreCustos();
+        throw;
     }
     reabreCustos();
     if (auto aviso = titulos::avisoFaltaDistribuir(dados_.database(), dados_.chave(), t.fieldByName(S("VALOR")).asDecimal()))

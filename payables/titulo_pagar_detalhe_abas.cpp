@@ -407,7 +407,8 @@ void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(int coluna) {
 void TF_Titulo_Pagar_Detalhe::RecarregaTitulo() {
     if (!titulos::recarregaTitulo(dados_)) return;
     db::Query &t = *MainTable;
-    valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
+    // the value as stored: one typed and kept is still to be saved
+    valorCarregado_ = db::variantToDecimal(t.fieldByName(S("VALOR")).oldValue()).value_or(Decimal());
     reabreCustos();
     mostraNomes();
     for (QWidget *w : std::initializer_list<QWidget *>{RG_Origem, DBEdit20, b_Empresa, DBEdit15, B_Especie, DBEdit1,

@@ -251,7 +251,7 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
                                t.fieldByName(S("DATA_VENCIMENTO")).asDate().toString(S("dd/MM/yyyy")),
                                t.fieldByName(S("NUMERO_TITULO")).asString(),
                                t.fieldByName(S("VALOR")).asDecimal().toBr(2)};
-    const double xs[] = {0, 70, 140, 165, 190};
+    const double xs[] = {0, 62, 124, 148, 170};
     for (int i = 0; i < 5; ++i) {
         const double largura = (i < 4 ? xs[i + 1] : w) - xs[i];
         titulo.add(text({xs[i], 10, largura, 5}, cabecalho[i])).size(7).setBold();
@@ -263,12 +263,12 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         bool numero;
     };
     const Coluna colunas[] = {{"Conc.", "CONCILIADO", 8, false},  {"Data", "DATA", 16, false},
-                              {"Tipo", "TIPO", 24, false},       {"Moeda", "MOEDA", 10, false},
+                              {"Tipo", "TIPO", 21, false},       {"Moeda", "MOEDA", 10, false},
                               {"Bruto", "VALOR_BRUTO", 17, true}, {"Acréscimos", "ACRESCIMOS", 16, true},
                               {"Descontos", "DESCONTOS", 16, true}, {"Líquido", "VALOR_LIQUIDO", 17, true},
                               {"Banco", "BANCO", 10, false},     {"Agência", "AGENCIA", 12, false},
-                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 22, false},
-                              {"Usuário", "USUARIO", 8, false}};
+                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 20, false},
+                              {"Usuário", "USUARIO", 13, false}};
     Band &cab = r->pageHeader;
     cab.height = 6;
     Band &det = r->detail;

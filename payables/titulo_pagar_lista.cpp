@@ -10,6 +10,8 @@
 #include "framework/waitcursor.h"
 #include "payables/core/recibos_pagar.h"
 #include "payables/core/relatorios_titulos.h"
+#include "payables/recusa_janela.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
 
@@ -203,6 +205,7 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
         preview.Execute(r);
         return preview.Executed();
     };
+    abreEditor = abreEditorTitulo(this);
 
     connect(B_Pesquisa, &QToolButton::clicked, this, guarded([this](bool) { B_PesquisaClick(); }));
     auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
@@ -220,6 +223,9 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
     connect(B_Recibo, &QToolButton::clicked, this, guarded([this](bool) { B_ReciboClick(); }));
     connect(b_solicitacao, &QToolButton::clicked, this, guarded([this](bool) { b_solicitacaoClick(); }));
     connect(DBGrid1, &DbGrid::titleClicked, this, guarded([this](int c, const QString &) { CliqueTitulo(DBGrid1, c); }));
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
+                if (B_Altera->isEnabled()) B_AlteraClick();
+            }));
     ComboBox1Change();
     resize(1240, 760);
 }
@@ -381,6 +387,55 @@ void TF_Titulo_Pagar::b_solicitacaoClick() {
     // the request is marked only when it was printed
     if (!imprimeSolicitacao(s.relatorio())) return;
     s.marcaPedido();
+}
+
+// ---------------------------------------------------------------- tool bar
+
+titulos::ServicoTituloPagar TF_Titulo_Pagar::servico() {
+    titulos::ServicoTituloPagar s(*MainTable->database(), abreEditor);
+    s.empresaSelecionada = Combo_Empresa->currentIndex() < 0 ? 0 : Combo_Empresa->currentData().toLongLong();
+    s.v_origem = v_origem;
+    return s;
+}
+
+qlonglong TF_Titulo_Pagar::chaveAtual() {
+    if (!MainTable->active() || MainTable->isEmpty()) return 0;
+    return MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger();
+}
+
+void TF_Titulo_Pagar::atualiza(qlonglong chave) {
+    abreLista(ultima_);
+    if (chave > 0) MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), chave);
+}
+
+void TF_Titulo_Pagar::B_NovoClick() {
+    titulos::ServicoTituloPagar s = servico();
+    const qlonglong atual = chaveAtual();
+    const auto chave = s.novoTitulo();
+    atualiza(chave.value_or(atual));
+}
+
+void TF_Titulo_Pagar::B_AlteraClick() {
+    const qlonglong chave = chaveAtual();
+    if (chave <= 0) return;
+    // without approval and stamp, or where the company allows changing them,
+    // the title opens in edit; otherwise it is only shown
+    servico().modificaTitulo(chave);
+    atualiza(chave);
+}
+
+void TF_Titulo_Pagar::B_ExcluiClick() {
+    const qlonglong chave = chaveAtual();
+    if (chave <= 0) return;
+    if (messageBox(S("Deseja excluir registro?"), QString(), Icon::Question, Yes | No) != Yes) return;
+    try {
+        servico().excluiTitulo(chave);
+    } catch (const titulos::Recusa &r) {
+        mostraRecusaTitulo(r);
+        atualiza(chave);
+        return;
+    }
+    atualiza(0);
 }
 
 } // namespace valto::ui

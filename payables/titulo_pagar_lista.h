@@ -7,6 +7,7 @@
 #include "framework/entrygrid5.h"
 #include "framework/filter.h"
 #include "payables/core/lista_titulos.h"
+#include "payables/core/servico_titulo.h"
 
 #include <QPointer>
 #include <functional>
@@ -55,12 +56,19 @@ public:
     std::function<void(report::Report &)> mostraRelatorio;
     // Prints the cheque request; false when the print was not done.
     std::function<bool(report::Report &)> imprimeSolicitacao;
+    // How the title editor opens (the real editor unless a caller sets another).
+    titulos::AbreEditor abreEditor;
 
     titulos::PesquisaTitulos pesquisaAtual() const;
     void B_PesquisaClick();
     void Combo_EmpresaCloseUp();
     void ComboBox1Change();
     void B_PrintClick() override;
+    // The tool bar: a new title, the change (or view-only) of the current one,
+    // and its delete; the list is searched again afterwards.
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
     void B_ReciboClick();
     void b_solicitacaoClick();
     // The keys of the grid's selected rows, in the list's order.
@@ -71,6 +79,10 @@ protected:
 
 private:
     void abreLista(const titulos::PesquisaTitulos &p);
+    titulos::ServicoTituloPagar servico();
+    qlonglong chaveAtual();
+    // The last search again, on the title `chave` when it is listed.
+    void atualiza(qlonglong chave);
     titulos::PesquisaTitulos ultima_;
 };
 

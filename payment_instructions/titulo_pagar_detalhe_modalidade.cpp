@@ -1874,7 +1874,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick() {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor() {
     db::Query &m = *MainTable;
-    instrucoes_.titulo().database().exec(
+    const db::Result r = instrucoes_.titulo().database().exec(
         S("UPDATE /*PRG #6018 */ valto_mat.fornecedor SET codigo_banco = :banco::numeric,"
           " codigo_agencia = (:agencia::numeric)::text, digito_agencia = :digito_agencia,"
           " conta_corrente_fornecedor = (:conta::numeric)::text, digito_conta_corrente = :digito_conta"
@@ -1885,6 +1885,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AtualizaContaFornecedor() {
                    {S("conta"), m.fieldByName(S("CONTA_CORRENTE_FORNECEDOR")).asString()},
                    {S("digito_conta"), m.fieldByName(S("DIGITO_CONTA_FORNECEDOR")).asString()},
                    {S("fornecedor"), instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value()}});
+    // no supplier row updated is no update: the caller says it failed
+    if (r.affectedRows() == 0) throw Error(S("Nenhum fornecedor atualizado."));
     messageBox(S("Dados atualizados!"), QString(), Icon::Warning, Ok);
 }
 
@@ -1912,13 +1914,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick() {
             falha();
         }
         if (m.editing() && chave != m.fieldByName(S("CHAVE_PIX")).asString()) m.fieldByName(S("CHAVE_PIX")).setValue(chave);
-        instrucoes_.titulo().database().exec(
+        const db::Result r = instrucoes_.titulo().database().exec(
             S("UPDATE /*PRG #6018 */ valto_mat.fornecedor SET tipo_chave = :tipo_chave, chave_pix = :chave_pix"
               " WHERE codigo_fornecedor = :fornecedor::numeric"),
             db::Params{{S("tipo_chave"), m.fieldByName(S("TIPO_CHAVE")).asString()},
                        {S("chave_pix"), m.fieldByName(S("CHAVE_PIX")).asString()},
                        {S("fornecedor"),
                         instrucoes_.titulo().Q_TituloPagar->fieldByName(S("CODIGO_FORNECEDOR")).value()}});
+        if (r.affectedRows() == 0) falha();
     } catch (const valto::Abort &) {
         throw;
     } catch (const std::exception &) {

@@ -9,6 +9,7 @@
 #include "impressao_romaneio.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
+#include "platform/report/pdfwriter.h"
 
 #include <QCheckBox>
 
@@ -59,13 +60,32 @@ struct Coluna {
 
 // Column titles into `titulos` at y and the row's fields into the detail band.
 void colunas(report::Report &r, report::Band &titulos, double y, const std::vector<Coluna> &cols, double fonte) {
-    double total = 0;
-    for (const Coluna &c : cols) total += c.largura;
-    const double escala = r.printableWidthMm() / total;
+    // Widths in proportion to the ones given, filling the line; a column is
+    // never narrower than its caption, which the others give way to.
+    QFont negrito(QStringLiteral("Liberation Sans"));
+    negrito.setPointSizeF(fonte);
+    negrito.setBold(true);
+    const size_t n = cols.size();
+    std::vector<double> minimo(n), largura(n);
+    std::vector<bool> preso(n, false);
+    for (size_t i = 0; i < n; ++i) minimo[i] = report::textWidthMm(negrito, cols[i].titulo) + 0.8;
+    const double util = r.printableWidthMm();
+    // each round holds at least one more column at its caption's width
+    for (size_t volta = 0; volta <= n; ++volta) {
+        double livre = 0, fixo = 0;
+        for (size_t i = 0; i < n; ++i) (preso[i] ? fixo += minimo[i] : livre += cols[i].largura);
+        const double escala = livre > 0 ? (util - fixo) / livre : 0;
+        bool mudou = false;
+        for (size_t i = 0; i < n; ++i)
+            if (!preso[i] && cols[i].largura * escala < minimo[i]) preso[i] = mudou = true;
+        for (size_t i = 0; i < n; ++i) largura[i] = preso[i] ? minimo[i] : cols[i].largura * escala;
+        if (!mudou) break;
+    }
     double x = 0;
     r.detail.height = 4;
-    for (const Coluna &c : cols) {
-        const double w = c.largura * escala;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        const Coluna &c = cols[i];
+        const double w = largura[i];
         auto &t = titulos.add(report::text(QRectF(x, y, w - 0.5, 4), c.titulo)).size(fonte).setBold();
         if (c.texto) {
             r.detail.add(report::computed(QRectF(x, 0, w - 0.5, 4), c.texto)).size(fonte).right();
@@ -318,7 +338,8 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioA() {
         yf += 4.5;
     }
     s.add(report::hline(xd, largura, y + 0.5)).when(bonusVisivel);
-    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold().when(bonusVisivel);
+    // the amount always prints, so its caption does too
+    s.add(report::text(QRectF(xd, y + 1, 32, 4.5), QStringLiteral("Total Geral"))).size(8).setBold();
     s.add(valor(QRectF(xd + 32, y + 1, 28, 4.5), QStringLiteral("VALOR_TOTAL_GERAL"), kBloco)).size(8).setBold();
     y += 7;
     s.add(report::text(QRectF(0, y, 30, 4), QStringLiteral("Vencimento(s):"))).size(7.5).setBold();
@@ -404,7 +425,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("@ Total"), QStringLiteral("ARROBA"), 11, kValor},
                  {S("@ Média"), QStringLiteral("ARROBA_MEDIA"), 9, kValor},
                  {QStringLiteral("Valor Base"), QStringLiteral("VALOR_BASE"), 13, QStringLiteral("#,0.0000;-#,0.0000")},
-                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 14, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
+                 {S("Bônus/Desconto"), QStringLiteral("VALOR_BONUS_DESCONTO"), 16, {}, comUnidade("VALOR_BONUS_DESCONTO", "UNIDADE_BONUS_DESCONTO")},
                  {S("(+) Habilitação"), QStringLiteral("ACRESCIMO_HABILITACAO"), 14, {},
                   comUnidade("ACRESCIMO_HABILITACAO", "UNIDADE_ACRESCIMO_HABILITACAO")},
                  {QStringLiteral("Negociado"), QStringLiteral("VALOR_NEGOCIADO"), 12, kValor},
@@ -413,7 +434,7 @@ report::Report &TF_OrdemCompraDetalheRelAdiantamento::relatorioB(bool contrato) 
                  {QStringLiteral("(-) Destino"), QStringLiteral("DESCONTO_TIPIFICACAO"), 12, {},
                   comUnidade("DESCONTO_TIPIFICACAO", "UNIDADE_DESCONTO_TIPIFICACAO")},
                  {QStringLiteral("Valor Acerto"), QStringLiteral("VALOR_ACERTO"), 12, kValor},
-                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 15, kValor}})
+                 {QStringLiteral("Valor Total"), QStringLiteral("VALOR_TOTAL"), 13, kValor}})
             cols.push_back(c);
     }
     colunas(*r, gh, 25.5, cols, fonte);

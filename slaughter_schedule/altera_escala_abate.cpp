@@ -492,8 +492,12 @@ void TF_AlteraEscalaAbate::Reposiciona_Registro() {
 void TF_AlteraEscalaAbate::moveLote(bool adianta) {
     QToolButton *b = adianta ? SpeedButton3 : SpeedButton1;
     if (!b->isEnabled() || MainTable->isEmpty()) return;
+    // a refused move (the day closed meanwhile by another session) still shows the day as stored
+    struct Depois {
+        TF_AlteraEscalaAbate *w;
+        ~Depois() { guard([this] { w->Reposiciona_Registro(); }); }
+    } depois{this};
     escala::moveLote(sessionDatabase(), db::variantToInt(valor(*MainTable, "ID_LOTE_ABATE")), selecao(), adianta);
-    Reposiciona_Registro();
 }
 
 void TF_AlteraEscalaAbate::btnSolicitarMonitoramentoClick() {
@@ -537,7 +541,7 @@ void TF_AlteraEscalaAbate::B_ExcluiClick() {
     abreEditor(*this, B_Exclui);
 }
 
-void TF_AlteraEscalaAbate::enviaRastreabilidade() {
+bool TF_AlteraEscalaAbate::enviaRastreabilidade() {
     const escala::Selecao s = selecao();
     db::Query lotes(&sessionDatabase()), notas(&sessionDatabase());
     lotes.setSql(escala::sqlEscalaAbateEcotrace());
@@ -557,7 +561,7 @@ void TF_AlteraEscalaAbate::enviaRastreabilidade() {
                                                      : lotes.fieldByName(QStringLiteral("DATA_ABATE"))
                                                            .asDate()
                                                            .toString(QStringLiteral("dd/MM/yyyy")));
-    if (!cliente.EscalaAbateEcotraceMETODO(lotes, notas)) throw Error(escala::kMsgFalhaRastreabilidade);
+    return cliente.EscalaAbateEcotraceMETODO(lotes, notas);
 }
 
 escala::Publicacao TF_AlteraEscalaAbate::publicacao() {
@@ -572,16 +576,12 @@ escala::Publicacao TF_AlteraEscalaAbate::publicacao() {
         return db::variantToInt(sessionDatabase().scalar(QStringLiteral(
                    "SELECT count(*) FROM VALTO_MAT.INTEGRACAO_API WHERE NOME = 'ECOTRACE'"))) > 0;
     };
+    // a refused delivery has its own message; any other failure (a resource
+    // not registered, say) reaches the error window with its own text
     p.enviaRastreabilidade = [this] {
-        try {
-            if (enviaEscalaEcotrace) enviaEscalaEcotrace();
-            else enviaRastreabilidade();
-        } catch (const valto::Abort &) {
-            throw;
-        } catch (...) {
-            messageBox(escala::kMsgFalhaRastreabilidade, QStringLiteral("Ecotrace"), Icon::Critical, Ok);
-            throw valto::Abort();
-        }
+        if (enviaEscalaEcotrace ? enviaEscalaEcotrace() : enviaRastreabilidade()) return;
+        messageBox(escala::kMsgFalhaRastreabilidade, QStringLiteral("Ecotrace"), Icon::Critical, Ok);
+        throw valto::Abort();
     };
     return p;
 }

@@ -51,10 +51,11 @@ public:
 
     std::unique_ptr<integrations::tTarnwickApi> tarnwickAPI;
     integrations::TResultado tarnwickAPIResultado;
-    // Publishes the closed day to the traceability service; throws on failure.
+    // Publishes the closed day to the traceability service: false when the
+    // service refused or could not be reached, a throw on any other failure.
     // Empty: the traceability client of the API row publishes it.
-    std::function<void()> enviaEscalaEcotrace;
-    void enviaRastreabilidade();
+    std::function<bool()> enviaEscalaEcotrace;
+    bool enviaRastreabilidade();
 
     // The chosen day (company and line 0 = all).
     escala::Selecao selecao() const;

@@ -51,6 +51,8 @@ TF_OrdemCompraAlteraEscalaAbate::TF_OrdemCompraAlteraEscalaAbate(db::Query &orde
                                escala::sqlProximaSequenciaDoLote() + QStringLiteral(", :DATA, :ID_ORDEM_COMPRA_GADO)")};
     UPD_MainTable.deleteSql = {
         QStringLiteral("/*PRG# 3359*/ DELETE FROM VALTO_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = :OLD_ID_LOTE_ABATE")};
+    UPD_MainTable.version = {QStringLiteral("VALTO_PEC.LOTE_ABATE"),
+                             {{QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("ID_LOTE_ABATE")}}};
     const QStringList visiveis = {QStringLiteral("SEQUENCIA"), QStringLiteral("NUMERO_LOTE"), QStringLiteral("CURRAL"),
                                   QStringLiteral("ID_ORDEM_COMPRA_GADO"), QStringLiteral("PECUARISTA"),
                                   QStringLiteral("OBSERVACAO_RECEBIMENTO"), QStringLiteral("ESPECIE"),

@@ -26,9 +26,11 @@ struct Coluna {
     double largura;    // mm
     Tipo tipo = Tipo::Texto;
     std::function<QString(report::Context &)> calculo = {};
+    bool quebra = false;   // a long text: wraps in its column and the row grows
 };
 
 Coluna texto(const QString &t, const char *c, double w) { return {t, QString::fromLatin1(c), w, Tipo::Texto}; }
+Coluna longo(const QString &t, const char *c, double w) { return {t, QString::fromLatin1(c), w, Tipo::Texto, {}, true}; }
 Coluna inteiro(const QString &t, const char *c, double w) { return {t, QString::fromLatin1(c), w, Tipo::Inteiro}; }
 Coluna valor(const QString &t, const char *c, double w) { return {t, QString::fromLatin1(c), w, Tipo::Valor}; }
 
@@ -64,11 +66,11 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
     case R::RelEscalaAbate_PrevC:
     case R::RelEscalaAbate_Prev_D: {
         const bool porOrdem = r == R::RelEscalaAbate_Prev || r == R::Report2;
-        c = {texto(QStringLiteral("Seq."), "LOTES", 14), texto(QStringLiteral("Lotes"), "NUMERO_LOTES", 14),
-             texto(QStringLiteral("Pecuarista"), "PECUARISTA", 40), texto(QStringLiteral("Currais"), "CURRAL", 18),
+        c = {texto(QStringLiteral("Seq."), "LOTES", 10), texto(QStringLiteral("Lotes"), "NUMERO_LOTES", 12),
+             longo(QStringLiteral("Pecuarista"), "PECUARISTA", 44), texto(QStringLiteral("Currais"), "CURRAL", 18),
              inteiro(QStringLiteral("Previsto"), "QUANTIDADE_PREVISTA", 14)};
         if (r == R::Report2)
-            c.push_back(texto(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
+            c.push_back(longo(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
         if (porOrdem || r == R::RelEscalaAbate_Prev_D)
             c.insert(c.end(), {inteiro(QStringLiteral("Touro"), "QTD_TOURO", 10), valor(QStringLiteral("@ Touro"), "VALOR_TOURO", 14)});
         if (porOrdem)
@@ -77,18 +79,18 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
             c.insert(c.end(), {inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12), valor(QStringLiteral("@ Búfalos"), "VALOR_BUFALO", 14)});
         c.insert(c.end(), {inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), valor(QStringLiteral("@ Machos"), "VALOR_MACHOS", 14),
                            inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), valor(QStringLiteral("@ Fêmeas"), "VALOR_FEMEAS", 14),
-                           texto(QStringLiteral("Rastreado"), "RASTREADO", 14), texto(QStringLiteral("Propriedade"), "PROPRIEDADE_RURAL", 30)});
+                           texto(QStringLiteral("Rastreado"), "RASTREADO", 14), longo(QStringLiteral("Propriedade"), "PROPRIEDADE_RURAL", 30)});
         if (porOrdem)
-            c.push_back(texto(QStringLiteral("Obs. Recebimento"), "OBSERVACAO_RECEBIMENTO", 30));
+            c.push_back(longo(QStringLiteral("Obs. Recebimento"), "OBSERVACAO_RECEBIMENTO", 34));
         break;
     }
     case R::RelatorioEscalaAbate:
     case R::Report1:
     case R::RelatorioEscalaAbate_D:
         c = {inteiro(QStringLiteral("Seq."), "SEQUENCIA", 10), inteiro(QStringLiteral("Lote"), "NUMERO_LOTE", 10),
-             texto(QStringLiteral("Currais"), "CURRAL", 16), texto(QStringLiteral("Pecuarista"), "PECUARISTA", 36)};
+             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 38)};
         if (r == R::Report1)
-            c.push_back(texto(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
+            c.push_back(longo(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
         c.insert(c.end(), {inteiro(QStringLiteral("Alocados"), "QUANTIDADE", 14), inteiro(QStringLiteral("Previsto"), "QUANTIDADE_PREVISTA", 14),
                            inteiro(QStringLiteral("Abatidos"), "QUANTIDADE_ABATIDA", 14), inteiro(touro, "QTD_TOURO", 11)});
         if (r == R::RelatorioEscalaAbate_D)
@@ -96,8 +98,8 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
         else
             c.insert(c.end(), {inteiro(QStringLiteral("Ovinos"), "QTD_OVINOS", 11), inteiro(QStringLiteral("Vitelos"), "QTD_VITELO", 11)});
         c.insert(c.end(), {inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12),
-                           texto(QStringLiteral("Rastreado"), "RASTREADO", 14), texto(QStringLiteral("Propriedade"), "PROPRIEDADE_RURAL", 30),
-                           texto(QStringLiteral("Obs. Recebimento"), "OBSERVACAO_RECEBIMENTO", 30)});
+                           texto(QStringLiteral("Rastreado"), "RASTREADO", 14), longo(QStringLiteral("Propriedade"), "PROPRIEDADE_RURAL", 30),
+                           longo(QStringLiteral("Obs. Recebimento"), "OBSERVACAO_RECEBIMENTO", 34)});
         break;
     case R::RelatorioLayout_F:
         c = {{QStringLiteral("Nº"), QString(), 10, Tipo::Inteiro,
@@ -108,15 +110,15 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
                   return QString::number(primeiro);
               }},
              inteiro(QStringLiteral("Seq."), "SEQUENCIA", 10), inteiro(QStringLiteral("Lote"), "NUMERO_LOTE", 10),
-             texto(QStringLiteral("Currais"), "CURRAL", 16), texto(QStringLiteral("Pecuarista"), "PECUARISTA", 36),
+             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 38),
              texto(QStringLiteral("GTA"), "GTA", 26), texto(QStringLiteral("Estado"), "ESTADO", 22),
              inteiro(QStringLiteral("Cabezas"), "QUANTIDADE", 14), inteiro(touro, "QTD_TOURO", 11),
              inteiro(QStringLiteral("Vaquillas"), "QTD_VAQUILLAS", 14), inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12),
-             inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), texto(QStringLiteral("Observación"), "OBSERVACAO_RECEBIMENTO", 40)};
+             inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), longo(QStringLiteral("Observación"), "OBSERVACAO_RECEBIMENTO", 40)};
         break;
     case R::RelEscAbate_LB:
         c = {inteiro(QStringLiteral("Seq."), "SEQUENCIA", 10), inteiro(QStringLiteral("Lote"), "NUMERO_LOTE", 10),
-             texto(QStringLiteral("Currais"), "CURRAL", 16), texto(QStringLiteral("Pecuarista"), "PECUARISTA", 36),
+             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 38),
              inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), inteiro(QStringLiteral("Touros"), "QTD_TOURO", 12),
              inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12),
              inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12), inteiro(QStringLiteral("Emerg. Machos"), "EMERG_MACHOS", 16),
@@ -126,7 +128,7 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
     case R::RelEscAbate_LC:
     case R::RelEscAbate_LE:
         c = {inteiro(QStringLiteral("Seq."), "SEQUENCIA", 10), inteiro(QStringLiteral("Lote"), "NUMERO_LOTE", 10),
-             texto(QStringLiteral("Currais"), "CURRAL", 16), texto(QStringLiteral("Pecuarista"), "PECUARISTA", 36),
+             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 38),
              texto(QStringLiteral("GTA"), "GTA", 26), texto(QStringLiteral("Linha"), "LINHA_PRODUCAO", 24),
              inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12),
              inteiro(QStringLiteral("Emerg. Machos"), "EMERG_MACHOS", 16), inteiro(QStringLiteral("Emerg. Fêmeas"), "EMERG_FEMEAS", 16),
@@ -152,6 +154,12 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
     for (const Coluna &c : colunas) total += c.largura;
     const double escala = total > 0 ? rel->printableWidthMm() / total : 1;
     const double fonte = 6.5;
+    // a column's text keeps clear of its neighbours': a number ranged right
+    // never runs into the text ranged left beside it
+    const double folga = 0.8;
+    auto celula = [&](double x, double y, const Coluna &c, double h) {
+        return QRectF(x + folga, y, c.largura * escala - 2 * folga, h);
+    };
 
     // title: logo (receiving layouts), title, company header of the LB/LC/LE layouts, user, date
     // the page header: logo, title, company (LB/LC/LE), date and user, then the column titles
@@ -177,7 +185,7 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
     };
     double x = 0;
     for (const Coluna &c : colunas) {
-        auto &e = t.add(report::text(QRectF(x, 22, c.largura * escala, 5), c.titulo)).size(fonte).setBold();
+        auto &e = t.add(report::text(celula(x, 22, c, 5), c.titulo)).size(fonte).setBold();
         if (c.tipo != Tipo::Texto) e.right();
         x += c.largura * escala;
     }
@@ -187,8 +195,10 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
     d.height = 5;
     x = 0;
     for (const Coluna &c : colunas) {
-        const QRectF rc(x, 0, c.largura * escala, 4.5);
-        report::Element e = c.calculo ? report::computed(rc, c.calculo) : report::field(rc, c.campo);
+        const QRectF rc = celula(x, 0, c, 4.5);
+        report::Element e = c.calculo ? report::computed(rc, c.calculo)
+                            : c.quebra ? report::memo(rc.adjusted(0, 0.9, 0, 0), c.campo)   // first line level with the row
+                                       : report::field(rc, c.campo);
         e.size(fonte);
         if (c.tipo == Tipo::Inteiro) e.integer().right();
         if (c.tipo == Tipo::Valor) e.number(2).right();
@@ -215,7 +225,7 @@ std::unique_ptr<report::Report> montaRelatorioEscala(RelatorioEscala r, db::Quer
     for (const Coluna &c : colunas) {
         if (c.tipo == Tipo::Inteiro && !c.campo.isEmpty() && c.campo != QLatin1String("SEQUENCIA") &&
             c.campo != QLatin1String("NUMERO_LOTE"))
-            s.add(report::sum(QRectF(x, 1, c.largura * escala, 5), c.campo)).size(fonte).setBold().integer().right();
+            s.add(report::sum(celula(x, 1, c, 5), c.campo)).size(fonte).setBold().integer().right();
         x += c.largura * escala;
     }
     rel->pageFooter.height = 5;

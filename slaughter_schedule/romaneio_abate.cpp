@@ -27,8 +27,9 @@ void colunas(report::Report &r, report::Band &titulos, double yTitulos, const st
     r.detail.height = 4.5;
     for (const Coluna &c : cols) {
         const double w = c.largura * escala;
-        auto &t = titulos.add(report::text(QRectF(x, yTitulos, w, 4), c.titulo)).size(fonte).setBold();
-        auto &f = r.detail.add(report::field(QRectF(x, 0, w, 4), c.campo)).size(fonte);
+        // a blank each side: a number ranged right never touches the text beside it
+        auto &t = titulos.add(report::text(QRectF(x + 0.8, yTitulos, w - 1.6, 4), c.titulo)).size(fonte).setBold();
+        auto &f = r.detail.add(report::field(QRectF(x + 0.8, 0, w - 1.6, 4), c.campo)).size(fonte);
         if (c.decimais >= 0) {
             t.right();
             f.right();

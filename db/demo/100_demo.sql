@@ -15,5 +15,7 @@ INSERT INTO valto_ven.entidade (id_entidade, nome, cpf_cnpj, ativa, ignorar_cons
   (103, 'Fazenda Boa Esperança (Maria Helena Duarte)', '987.654.321-00', 1, 1),
   (104, 'Pecuária Rio Verde S.A.', '11.222.333/0001-81', 0, 0);
 
+-- No taxpayer registry is configured for the demo, so neither company asks
+-- one: a new order of a company rancher saves without it.
 INSERT INTO valto_ven.parametros (codigo_empresa, consultar_sefaz_cadastro, consultar_sefaz_pedido,
-  consultar_sefaz_oc_originacao) VALUES (1, 1, 0, 1), (2, 0, 0, 0);
+  consultar_sefaz_oc_originacao) VALUES (1, 0, 0, 0), (2, 0, 0, 0);

@@ -1,9 +1,11 @@
 -- Demo registrations of the back-end and traceability interfaces. Every
 -- production line keeps the back-end integration off, and the addresses point
--- at nothing, so no demo action reaches an outside service.
+-- at nothing, so no demo action reaches an outside service. A schedule closing
+-- publishes to the traceability service whenever an API named ECOTRACE exists:
+-- its registration waits under another name, so the demo's days close.
 INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha) VALUES
   (901, 'TARNWICKAPI', 'http://127.0.0.1:9', 'demo', 'demo'),
-  (902, 'ECOTRACE', 'http://127.0.0.1:9', 'demo@frigorifico.local', 'demo');
+  (902, 'ECOTRACE (desligada)', 'http://127.0.0.1:9', 'demo@frigorifico.local', 'demo');
 INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES
   (9011, 901, 'EscalaAbate', '/api/escala-abate'),
   (9012, 901, 'PesagemAbate', '/api/pesagem-abate'),
@@ -19,7 +21,8 @@ INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_a
   (9029, 902, 'CancelaPesoMorto', '/cancela-peso-morto');
 INSERT INTO valto_pcp.tarnwickapi_contingencia (id_tarnwickapi_contingencia, id_linha_producao, data_inicio, data_fim)
   VALUES (1, 1, '2026-11-02 06:00:00', '2026-11-02 09:30:00');
--- The supplier-monitoring service, likewise pointing at nothing.
+-- The supplier-monitoring service, likewise pointing at nothing; the purchase
+-- settings keep it off (utiliza_integracao_niceplanet 0).
 INSERT INTO valto_mat.integracao_api (id_integracao_api, nome, url, usuario, senha, dominio) VALUES
   (903, 'SMGEO', 'http://127.0.0.1:9', 'demo@frigorifico.local', 'demo', 'frigorifico');
 INSERT INTO valto_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) VALUES

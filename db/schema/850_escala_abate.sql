@@ -151,11 +151,12 @@ LANGUAGE sql AS $$
 $$;
 
 -- The next free place of the day, taken under the day's lock (held until the caller's transaction ends).
+-- A closed or exported day has none: no lot is placed into it.
 CREATE FUNCTION valto_pec.pkg_lote_abate__proxima_sequencia(
   p_data date, p_codigo_empresa numeric, p_id_linha_producao numeric) RETURNS numeric
 LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM valto_pec.pkg_lote_abate__bloqueia_dia(p_data, p_codigo_empresa);
+  PERFORM valto_pec.pkg_lote_abate__verifica_dia_aberto(p_data, p_codigo_empresa, p_id_linha_producao);
   RETURN coalesce((SELECT max(sequencia) FROM valto_pec.pkg_lote_abate__lotes_dia(p_data, p_codigo_empresa,
                                                                                    p_id_linha_producao)), 0) + 1;
 END
@@ -171,7 +172,8 @@ DECLARE
   v_pos integer;
   v_outro numeric;
 BEGIN
-  PERFORM valto_pec.pkg_lote_abate__bloqueia_dia(p_data, p_codigo_empresa);
+  -- a closed or exported day keeps its order
+  PERFORM valto_pec.pkg_lote_abate__verifica_dia_aberto(p_data, p_codigo_empresa, p_id_linha_producao);
   SELECT array_agg(id_lote_abate ORDER BY sequencia, numero_lote, id_lote_abate) INTO v_lista
     FROM valto_pec.pkg_lote_abate__lotes_dia(p_data, p_codigo_empresa, p_id_linha_producao);
   v_pos := array_position(v_lista, p_id_lote_abate);
@@ -208,13 +210,21 @@ BEGIN
 END
 $$;
 
--- FECHAR_ESCALA / DESFAZ_FECHAMENTO_ESCALA: the day's closing stamp on its lots.
+-- FECHAR_ESCALA / DESFAZ_FECHAMENTO_ESCALA: the day's closing stamp on its lots,
+-- set under the day's lock so that no change of the day passes the closing.
 CREATE FUNCTION valto_pec.pkg_lote_abate__fechar_escala(
   p_codigo_empresa numeric, p_data date, p_id_linha_producao numeric) RETURNS void
-LANGUAGE sql AS $$
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM valto_pec.pkg_lote_abate__bloqueia_dia(p_data, p_codigo_empresa);
+  -- a window that read the day before another session closed it closes nothing twice
+  IF valto_pec.pkg_lote_abate__situacao_dia(p_data, p_codigo_empresa, p_id_linha_producao) = 'F' THEN
+    RAISE EXCEPTION 'A Escala de Abate de % já está fechada!', to_char(p_data, 'DD/MM/YYYY');
+  END IF;
   UPDATE valto_pec.lote_abate l SET data_fechamento = sysdate(), usuario_fechamento = valto.usuario()
     FROM valto_pec.pkg_lote_abate__lotes_dia(p_data, p_codigo_empresa, p_id_linha_producao) d
-   WHERE l.id_lote_abate = d.id_lote_abate
+   WHERE l.id_lote_abate = d.id_lote_abate;
+END
 $$;
 CREATE FUNCTION valto_pec.pkg_lote_abate__desfaz_fechamento_escala(
   p_codigo_empresa numeric, p_data date, p_id_linha_producao numeric) RETURNS void
@@ -311,6 +321,78 @@ BEGIN
     FROM valto_pec.pkg_lote_abate__lotes_dia(p_data, p_codigo_empresa, 0) l;
 END
 $$;
+
+-- The state of a day's schedule: 'F' closed (a lot of it carries the closing
+-- stamp), 'E' exported to the other system, NULL open. A company that
+-- schedules by company (forma_escala_abate 'E') closes all its lines at once.
+CREATE FUNCTION valto_pec.pkg_lote_abate__situacao_dia(p_data date, p_codigo_empresa numeric, p_id_linha_producao numeric)
+RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT CASE
+           WHEN EXISTS (SELECT 1
+                          FROM valto_pec.pkg_lote_abate__lotes_dia(
+                                 p_data, p_codigo_empresa,
+                                 CASE WHEN (SELECT pa.forma_escala_abate FROM valto_pec.parametros pa
+                                             WHERE pa.codigo_empresa = p_codigo_empresa) = 'E' THEN 0
+                                      ELSE p_id_linha_producao END) l
+                         WHERE l.data_fechamento IS NOT NULL) THEN 'F'
+           WHEN EXISTS (SELECT 1 FROM vavo.historico_exportacao_escala h
+                         WHERE h.data = p_data
+                           AND (coalesce(p_codigo_empresa, 0) = 0 OR h.codigo_empresa = p_codigo_empresa)) THEN 'E'
+         END
+$$;
+
+-- A closed or exported day is what was published: it takes no lot in or out,
+-- and no lot of it changes place or number. Refused under the day's lock (held
+-- until the writer's transaction ends), the lock the closing takes too, so a
+-- change and the closing never pass each other.
+CREATE FUNCTION valto_pec.pkg_lote_abate__verifica_dia_aberto(
+  p_data date, p_codigo_empresa numeric, p_id_linha_producao numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  v_situacao text;
+BEGIN
+  IF p_data IS NULL THEN
+    RETURN;
+  END IF;
+  PERFORM valto_pec.pkg_lote_abate__bloqueia_dia(p_data, p_codigo_empresa);
+  -- read after the lock: a closing committed while this session waited is seen
+  v_situacao := valto_pec.pkg_lote_abate__situacao_dia(p_data, p_codigo_empresa, p_id_linha_producao);
+  IF v_situacao = 'F' THEN
+    RAISE EXCEPTION 'A Escala de Abate de % está fechada e não pode ser alterada! Desfaça o fechamento antes.',
+      to_char(p_data, 'DD/MM/YYYY');
+  ELSIF v_situacao = 'E' THEN
+    RAISE EXCEPTION 'A Escala de Abate de % já foi exportada e não pode ser alterada!', to_char(p_data, 'DD/MM/YYYY');
+  END IF;
+END
+$$;
+
+-- Every writer of the lots goes through this: a lot deleted from, moved within,
+-- renumbered in or moved into or out of a closed or exported day is refused. A
+-- new lot takes its place in the day from PROXIMA_SEQUENCIA, which refuses such
+-- a day itself.
+CREATE FUNCTION valto_pec.lote_abate_dia_aberto() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM valto_pec.pkg_lote_abate__verifica_dia_aberto(OLD.data, OLD.codigo_empresa, OLD.id_linha_producao);
+  IF TG_OP = 'DELETE' THEN
+    RETURN OLD;
+  END IF;
+  IF (NEW.data, NEW.codigo_empresa, NEW.id_linha_producao)
+       IS DISTINCT FROM (OLD.data, OLD.codigo_empresa, OLD.id_linha_producao) THEN
+    PERFORM valto_pec.pkg_lote_abate__verifica_dia_aberto(NEW.data, NEW.codigo_empresa, NEW.id_linha_producao);
+  END IF;
+  RETURN NEW;
+END
+$$;
+-- named after lote_abate_nomes, which fills the day's names first
+CREATE TRIGGER lote_abate_trava_alteracao BEFORE UPDATE ON valto_pec.lote_abate
+  FOR EACH ROW WHEN (NEW.data IS DISTINCT FROM OLD.data OR NEW.sequencia IS DISTINCT FROM OLD.sequencia
+                     OR NEW.numero_lote IS DISTINCT FROM OLD.numero_lote
+                     OR NEW.id_ordem_compra_gado IS DISTINCT FROM OLD.id_ordem_compra_gado)
+  EXECUTE FUNCTION valto_pec.lote_abate_dia_aberto();
+CREATE TRIGGER lote_abate_trava_exclusao BEFORE DELETE ON valto_pec.lote_abate
+  FOR EACH ROW EXECUTE FUNCTION valto_pec.lote_abate_dia_aberto();
 
 GRANT USAGE ON SCHEMA vavo TO valto_user;
 GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA vavo TO valto_user;

@@ -18,7 +18,6 @@ ALTER TABLE valto_pec.acerto
   ADD COLUMN IF NOT EXISTS especie_icms             varchar(30),
   ADD COLUMN IF NOT EXISTS documento_icms           varchar(4000),
   ADD COLUMN IF NOT EXISTS serie_icms               varchar(10);
-ALTER TABLE valto_mat.nota_entrada ADD COLUMN IF NOT EXISTS situacao varchar(2);
 ALTER TABLE valto.config_valto ADD COLUMN IF NOT EXISTS grupo_empenho numeric(10);
 
 -- The split of a settlement's net value into payment forms; rows with

@@ -5,14 +5,11 @@
 -- may also add are added only when missing.
 
 ALTER TABLE valto_pec.acerto
-  ADD COLUMN IF NOT EXISTS sequencial_nota_entrada  numeric(12) REFERENCES valto_mat.nota_entrada,
-  ADD COLUMN IF NOT EXISTS aliquota_funrural        numeric DEFAULT 0,
   ADD COLUMN IF NOT EXISTS acerto_pessoa_juridica   numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS aliquota_fundepec        numeric DEFAULT 0,
   ADD COLUMN IF NOT EXISTS aliquota_fundeinfra      numeric DEFAULT 0,
   ADD COLUMN IF NOT EXISTS valor_fundesa_cabeca     numeric DEFAULT 0;
 ALTER TABLE valto_mat.nota_entrada
-  ADD COLUMN IF NOT EXISTS situacao       varchar(2),
   ADD COLUMN IF NOT EXISTS desconto_tfsa  numeric DEFAULT 0;
 ALTER TABLE valto_pec.parametros
   ADD COLUMN IF NOT EXISTS layout_acerto                  varchar(1) DEFAULT 'A',
@@ -21,7 +18,6 @@ ALTER TABLE valto_pec.parametros
   ADD COLUMN IF NOT EXISTS descricao_campo_fundeinfra     varchar(60),
   ADD COLUMN IF NOT EXISTS aliquota_fundepec              numeric DEFAULT 0,
   ADD COLUMN IF NOT EXISTS aliquota_fundeinfra            numeric DEFAULT 0;
-ALTER TABLE valto_pec.tipificacao_gado ADD COLUMN IF NOT EXISTS sigla varchar(10);
 ALTER TABLE valto_pec.idade ADD COLUMN IF NOT EXISTS meses_inicio numeric(4);
 ALTER TABLE valto_pec.registro_abate ADD COLUMN IF NOT EXISTS id_idade numeric(4) REFERENCES valto_pec.idade;
 

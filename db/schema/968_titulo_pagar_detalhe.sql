@@ -80,18 +80,11 @@ CREATE TABLE valto_mat.nota_entrada_anexos (
   arquivo                  bytea
 );
 
--- The due dates an entry invoice lists (titles paying it), and the payment
--- forms of a settlement that produced titles (created with the settlements
--- when those come first).
+-- The due dates an entry invoice lists (titles paying it).
 CREATE TABLE IF NOT EXISTS valto_mat.vencimentos_nota (
   sequencial_nota_entrada  numeric(12) NOT NULL REFERENCES valto_mat.nota_entrada,
   sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   PRIMARY KEY (sequencial_nota_entrada, sequencial_titulo_pagar)
-);
-CREATE TABLE IF NOT EXISTS valto_pec.acerto_forma_pagamento (
-  id_acerto_forma_pagamento  numeric(12) PRIMARY KEY,
-  id_acerto                  numeric(12) NOT NULL REFERENCES valto_pec.acerto,
-  sequencial_titulo_pagar    numeric(12) REFERENCES valto_fin.titulo_pagar
 );
 
 -- What the payment history shows of a payment beyond its amounts.

@@ -114,10 +114,6 @@ ALTER TABLE valto_fin.estorno_pagamento
   ADD COLUMN sequencial_movimento_estornado  numeric(12) REFERENCES valto_fin.movimento_bancario,
   ADD COLUMN sequencial_movimento_gerado     numeric(12) REFERENCES valto_fin.movimento_bancario;
 
--- Occurrences whose complement is an amount, and when an occurrence happened.
-ALTER TABLE valto_fin.ocorrencia_pagar ADD COLUMN IF NOT EXISTS complemento numeric(1) DEFAULT 0;
-ALTER TABLE valto_fin.historico_ocorrencia ADD COLUMN IF NOT EXISTS data timestamp(0) DEFAULT sysdate();
-
 -- The payees' addresses the receipts print.
 ALTER TABLE valto_mat.fornecedor
   ADD COLUMN IF NOT EXISTS endereco  varchar(120),

@@ -4,13 +4,13 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 
 namespace valto::propriedades {
 
 bool permiteBloquear(db::Database &database) {
     const QString usuario = db::variantToString(database.scalar(QStringLiteral("SELECT valto.usuario()")));
-    return ordens::leDireitosFuncionario(database, usuario).permite_bloquear_propriedade != 0;
+    return leDireitosFuncionario(database, usuario).permite_bloquear_propriedade != 0;
 }
 
 QString mensagemSemPermissao() {

@@ -1,5 +1,6 @@
 #include "documentos_propriedade.h"
 
+#include "platform/core/errors.h"
 #include "platform/db/values.h"
 
 #include <QDesktopServices>
@@ -37,8 +38,17 @@ bool abreLinkRetorno(const QString &texto) {
 
 void defineAbridorLink(AbridorLink a) { abridor() = std::move(a); }
 
+void validaArquivoPdf(const QByteArray &conteudo, const QString &caminho) {
+    const QString nome = nomeArquivoSemPasta(caminho);
+    if (conteudo.isEmpty())
+        throw Error(QStringLiteral("O arquivo \"%1\" está vazio. Escolha o arquivo PDF do documento.").arg(nome));
+    if (!conteudo.startsWith("%PDF-"))
+        throw Error(QStringLiteral("O arquivo \"%1\" não é um PDF. Escolha o arquivo PDF do documento.").arg(nome));
+}
+
 void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,
                            const QString &caminho) {
+    validaArquivoPdf(conteudo, caminho);
     d.exec(QStringLiteral("UPDATE VALTO_PEC.PROPRIEDADE_RURAL_DOCUMENTOS SET ARQUIVO = :ARQUIVO,"
                           " NOME_ARQUIVO = :NOME_ARQUIVO"
                           " WHERE ID_PROPRIEDADE_RURAL_DOCTOS = :ID_PROPRIEDADE_RURAL_DOCTOS"),

@@ -29,7 +29,12 @@ using AbridorLink = std::function<bool(const QUrl &)>;
 bool abreLinkRetorno(const QString &texto);
 void defineAbridorLink(AbridorLink abridor); // an empty one restores the desktop's
 
-// Writes the PDF's bytes and bare name to the document row.
+// The document's file is what the monitoring service receives as its PDF: an
+// empty file, or one that does not start as a PDF does ("%PDF-"), is refused
+// with a message naming it.
+void validaArquivoPdf(const QByteArray &conteudo, const QString &caminho);
+
+// Writes the PDF's bytes and bare name to the document row (refused as above).
 void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,
                            const QString &caminho);
 

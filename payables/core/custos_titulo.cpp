@@ -5,6 +5,8 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
+#include <QPointer>
+
 namespace valto::titulos {
 
 namespace {
@@ -60,9 +62,13 @@ std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong cha
     if (doEmpenho.isValid() && !doEmpenho.isNull() && db::variantToInt(doEmpenho) >= 0)
         minimo = db::variantToInt(doEmpenho);
     const qlonglong dias = emissao.isValid() && vencimento.isValid() ? emissao.daysTo(vencimento) : 0;
-    if (minimo > 0 && dias < minimo)
-        return S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!");
-    return std::nullopt;
+    if (minimo <= 0 || dias >= minimo) return std::nullopt;
+    if (database
+            .scalar(S("SELECT 1 FROM VALTO_FIN.ITEM_CONVERSAO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :chave AND TIPO = 'D'"),
+                    db::Params{{S("chave"), chave}})
+            .isValid())
+        return std::nullopt;
+    return S("O prazo de vencimento deve ser maior que ") + QString::number(minimo) + S(" dias!");
 }
 
 bool geraCustoTituloPagar(TituloPagarDados &dados, const Decimal &valorCarregado) {
@@ -285,13 +291,24 @@ std::optional<QString> descricaoObjetoCusto(db::Database &database, qlonglong ob
     return d.toString();
 }
 
-void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
-                      const Configuracao &config) {
+void excluiLinhaCusto(db::Query &custos, const TituloDoCusto &titulo, const Configuracao &config) {
+    db::Database &database = *custos.database();
     if (custosDaNota(database, titulo, config)) throw Recusa(kCustosDaNota, Aviso::Erro);
+    // through the rows' own delete, so a row another session changed or
+    // deleted since it was read is refused, not deleted by its key
     db::Transaction tx(database);
-    database.exec(S("DELETE FROM VALTO_FIN.CUSTO_TITULO_PAGAR WHERE ID_CUSTO_TITULO_PAGAR = :id"),
-                  db::Params{{S("id"), idCusto}});
-    tx.commit();
+    try {
+        custos.deleteRecord();
+        custos.applyUpdates();
+        tx.onCommitted([p = QPointer<db::Query>(&custos)] {
+            if (p) p->commitUpdates();
+        });
+        tx.commit();
+    } catch (...) {
+        try { tx.rollback(); } catch (...) {}
+        custos.cancelUpdates();
+        throw;
+    }
 }
 
 std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor) {

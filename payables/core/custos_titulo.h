@@ -19,9 +19,11 @@ void verificaPermissaoCusto(db::Database &database, const QString &operacao, con
 std::optional<QString> verificaRateio(db::Database &database, qlonglong chave, qlonglong sequencialEspecie,
                                       const Decimal &valor);
 
-// The close's minimum due term: the company's parameter for the collection
-// place, replaced by the smallest of the cost rows' commitments when one is
-// set. Empty when the title's term is long enough.
+// The minimum due term: the company's parameter for the collection place,
+// replaced by the smallest of the cost rows' commitments when one is set; a
+// title a conversion produced keeps the term the conversion gave it. Empty
+// when the title's term is long enough. Every save of a title runs it (the
+// checks before post); the close asks it early.
 std::optional<QString> verificaPrazoMinimo(db::Database &database, qlonglong chave, qlonglong empresaLocal,
                                            const QDate &emissao, const QDate &vencimento);
 
@@ -66,10 +68,11 @@ std::optional<QString> descricaoEmpenho(db::Database &database, const QString &e
 std::optional<QString> descricaoObjetoCusto(db::Database &database, qlonglong objeto, const QString &empenho,
                                             qlonglong empresa);
 
-// Deletes one cost row in a transaction; the rows of an entry invoice's title
-// are refused (they come from the invoice).
-void excluiLinhaCusto(db::Database &database, qlonglong idCusto, const TituloDoCusto &titulo,
-                      const Configuracao &config);
+// Deletes the current row of the title's cost rows (cached, with its row
+// version) in a transaction; the rows of an entry invoice's title are refused
+// (they come from the invoice), and so is a row another session changed or
+// deleted since it was read.
+void excluiLinhaCusto(db::Query &custos, const TituloDoCusto &titulo, const Configuracao &config);
 // The warning after a deletion: what is still to distribute, when above 0
 // (the whole value when no row is left).
 std::optional<QString> avisoFaltaDistribuir(db::Database &database, qlonglong chave, const Decimal &valor);

@@ -3,6 +3,9 @@
 #include "framework/core/routines.h"
 #include "platform/db/values.h"
 
+#include <utility>
+#include <vector>
+
 namespace valto::titulos {
 
 namespace {
@@ -185,10 +188,36 @@ void HistoricoOcorrencias::regrasAntesDeExcluir(db::Query &q) {
 
 bool recarregaTitulo(TituloPagarDados &dados) {
     db::Query &q = *dados.Q_TituloPagar;
+    // a title being inserted has no stored row to read
+    if (q.state() == db::DataSetState::Insert) return false;
     const bool editava = q.editing();
-    if (!q.reloadCurrentRow(S("SEQUENCIAL_TITULO_PAGAR"))) return false;
-    if (editava) q.edit();
-    return true;
+    // What was typed and not saved (a settled title is not saved before its
+    // occurrence) goes back over the row as the database now holds it.
+    std::vector<std::pair<int, QVariant>> digitados;
+    if (editava) {
+        const int versao = q.fieldIndex(db::kRowVersionField);
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const db::Field f = q.field(i);
+            if (i != versao && !f.def().calculated && !db::valuesEqual(f.value(), f.oldValue()))
+                digitados.emplace_back(i, f.value());
+        }
+        q.cancel();
+    }
+    const auto devolve = [&] {
+        if (!editava) return;
+        q.edit();
+        for (const auto &[i, v] : digitados)
+            if (!db::valuesEqual(q.field(i).value(), v)) q.field(i).setValue(v);
+    };
+    bool achou = false;
+    try {
+        achou = q.reloadCurrentRow(S("SEQUENCIAL_TITULO_PAGAR"));
+    } catch (...) {
+        devolve();
+        throw;
+    }
+    devolve();
+    return achou;
 }
 
 } // namespace valto::titulos

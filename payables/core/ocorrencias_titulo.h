@@ -72,7 +72,8 @@ private:
 
 // RecarregaTitulo: takes the title's row as the database now holds it (an
 // occurrence may have changed it) without writing anything; the row goes back
-// to edit when it was being edited. False when the title is gone.
+// to edit when it was being edited, with what was typed and not yet saved
+// put back over it. False when the title is gone (the edit is kept as it was).
 bool recarregaTitulo(TituloPagarDados &dados);
 
 } // namespace valto::titulos

@@ -1,6 +1,7 @@
 #include "servico_titulo.h"
 
 #include "framework/core/permissoes.h"
+#include "platform/db/transaction.h"
 
 namespace valto::titulos {
 
@@ -8,11 +9,19 @@ ServicoTituloPagar::ServicoTituloPagar(db::Database &database, AbreEditor abreEd
     : database_(database), abreEditor_(std::move(abreEditor)) {}
 
 std::optional<qlonglong> ServicoTituloPagar::geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas) {
+    return insere(valores, travas, true);
+}
+
+std::optional<qlonglong> ServicoTituloPagar::novoTitulo() { return insere({}, {}, false); }
+
+std::optional<qlonglong> ServicoTituloPagar::insere(const ValoresTitulo &valores, const TravasEditor &travas,
+                                                    bool adiantamento) {
     TituloPagarDados dados(database_);
     dados.empresaSelecionada = empresaSelecionada;
+    dados.v_origem = v_origem;
     // an insert needs no stored row under it
     dados.abre(std::nullopt);
-    dados.titulo = true;
+    dados.titulo = adiantamento;
     db::Query &q = *dados.Q_TituloPagar;
     q.insert();
     bool empresaMudou = false;
@@ -38,6 +47,7 @@ std::optional<qlonglong> ServicoTituloPagar::geraTitulo(const ValoresTitulo &val
 ServicoTituloPagar::Resultado ServicoTituloPagar::modificaTitulo(qlonglong chave, const TravasEditor &travas) {
     TituloPagarDados dados(database_);
     dados.empresaSelecionada = empresaSelecionada;
+    dados.v_origem = v_origem;
     dados.abre(chave);
     db::Query &q = *dados.Q_TituloPagar;
     if (q.isEmpty()) return Resultado::SemAcesso;
@@ -56,6 +66,27 @@ ServicoTituloPagar::Resultado ServicoTituloPagar::modificaTitulo(qlonglong chave
     }
     if (q.editing()) q.cancel();
     return edita ? Resultado::Edicao : Resultado::Consulta;
+}
+
+bool ServicoTituloPagar::excluiTitulo(qlonglong chave) {
+    TituloPagarDados dados(database_);
+    dados.empresaSelecionada = empresaSelecionada;
+    dados.v_origem = v_origem;
+    dados.abre(chave);
+    db::Query &q = *dados.Q_TituloPagar;
+    if (q.isEmpty()) return false;
+    db::Transaction tx(database_);
+    try {
+        // the rights and the delete rules run on the row as read now
+        q.deleteRecord();
+        q.applyUpdates();
+        tx.commit();
+    } catch (...) {
+        try { tx.rollback(); } catch (...) {}
+        q.cancelUpdates();
+        throw;
+    }
+    return true;
 }
 
 } // namespace valto::titulos

@@ -43,10 +43,22 @@ public:
     // the user may not see opens nothing.
     Resultado modificaTitulo(qlonglong chave, const TravasEditor &travas = {});
 
+    // The list's own "Novo": a title with the defaults alone, in the editor
+    // in insert; its key when the editor stored it.
+    std::optional<qlonglong> novoTitulo();
+    // The list's "Exclui": the title's delete rules on the row as stored now,
+    // then the delete in one transaction. False when the title is not among
+    // those the user may see.
+    bool excluiTitulo(qlonglong chave);
+
     // Company selected in the list (0: the session's).
     qlonglong empresaSelecionada = 0;
+    // "T" when the list window itself is on screen (its origin rules apply).
+    QString v_origem = QStringLiteral("O");
 
 private:
+    std::optional<qlonglong> insere(const ValoresTitulo &valores, const TravasEditor &travas, bool adiantamento);
+
     db::Database &database_;
     AbreEditor abreEditor_;
 };

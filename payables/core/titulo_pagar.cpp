@@ -3,6 +3,7 @@
 #include "framework/core/permissoes.h"
 #include "framework/core/routines.h"
 #include "consultas_titulo.h"
+#include "custos_titulo.h"
 #include "origem_titulo.h"
 #include "platform/core/clock.h"
 #include "platform/db/transaction.h"
@@ -352,6 +353,8 @@ void TituloPagarDados::validaAntesDeGravar() {
 
     // 1
     if (f("MODALIDADE_PAGAMENTO").isNull()) f("MODALIDADE_PAGAMENTO").setValue(S("00"));
+    // a title owes an amount: one below zero can only be a typing slip
+    if (f("VALOR").asDecimal() < Decimal()) throw Recusa(msg::kValorNegativo, Aviso::Erro, S("VALOR"));
     // 2
     if (f("RAZAO_SOCIAL_FORNECEDOR").isNull() || f("RAZAO_SOCIAL_FORNECEDOR").asString().isEmpty())
         throw Recusa(msg::kFornecedorInexistente, Aviso::Erro, S("CODIGO_FORNECEDOR"));
@@ -395,6 +398,13 @@ void TituloPagarDados::validaAntesDeGravar() {
             if (limite > 0 && !r.isNull(0, 1) && inteiro(r.value(0, 1)) > limite)
                 throw Recusa(msg::vencimentoFuturo(limite), Aviso::Informacao, S("DATA_VENCIMENTO"));
         }
+    }
+    // the minimum due term holds for every save that writes the title, not
+    // only at the close; a save with nothing changed writes nothing
+    if (q.state() == db::DataSetState::Insert || q.modified() || q.updatesPending()) {
+        if (auto m = verificaPrazoMinimo(database_, chaveTitulo, f("CODIGO_EMPRESA_LOCAL").asInteger(),
+                                         f("DATA_EMISSAO").asDate(), f("DATA_VENCIMENTO").asDate()))
+            throw Recusa(*m, Aviso::Informacao, S("DATA_VENCIMENTO_ORIGINAL"));
     }
     // 7, and the blocked supplier the field's exit refuses
     {

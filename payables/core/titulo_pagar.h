@@ -42,6 +42,7 @@ bool contratoDoFornecedor(db::Database &database, const QVariant &contrato, cons
 
 // Refusals the checks raise, as the user reads them.
 namespace msg {
+inline const QString kValorNegativo = QStringLiteral("O campo \"Valor\" do título não pode ser negativo!");
 inline const QString kFornecedorInexistente = QStringLiteral("Fornecedor inexistente ou inativo!");
 inline const QString kFornecedorInativo = QStringLiteral("ATENÇÃO: Este fornecedor está inativo !");
 inline const QString kEntidadeInativa = QStringLiteral(

@@ -24,10 +24,24 @@ struct ListDeleter {
     void operator()(curl_slist *l) const { curl_slist_free_all(l); }
 };
 
+struct Corpo {
+    QByteArray *body;
+    qsizetype limite;
+    bool excedido = false;
+};
+
 size_t writeBody(char *data, size_t size, size_t n, void *user) {
-    static_cast<QByteArray *>(user)->append(data, qsizetype(size * n));
-    return size * n;
+    auto *c = static_cast<Corpo *>(user);
+    const size_t bytes = size * n;
+    if (bytes > size_t(c->limite - c->body->size())) {
+        c->excedido = true;
+        return 0; // curl ends the transfer with a write error
+    }
+    c->body->append(data, qsizetype(bytes));
+    return bytes;
 }
+
+QString kilobytes(qsizetype bytes) { return QString::number((bytes + 1023) / 1024); }
 
 size_t writeHeader(char *data, size_t size, size_t n, void *user) {
     auto *headers = static_cast<Headers *>(user);
@@ -105,6 +119,13 @@ QByteArray Response::header(const QByteArray &name) const {
     return {};
 }
 
+QString excerpt(const QString &text, int maxChars) {
+    if (maxChars < 1 || text.size() <= maxChars) return text;
+    const QString t = text.simplified();
+    if (t.size() <= maxChars) return t;
+    return t.left(maxChars).trimmed() + QChar(0x2026);
+}
+
 QString displayUrl(const QString &url) {
     QUrl u(url, QUrl::TolerantMode);
     if (u.isValid() && !u.scheme().isEmpty())
@@ -176,12 +197,20 @@ Response send(const Request &req) {
     std::unique_ptr<curl_slist, ListDeleter> list(lines);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
 
+    const qsizetype limite = req.maxResponseBytes > 0 ? req.maxResponseBytes : kMaxResponseBytes;
+    Corpo corpo{&resp.body, limite};
+    // a declared length above the limit is refused before the body comes
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limite));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &writeBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resp.body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &writeHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &resp.headers);
 
     const CURLcode rc = curl_easy_perform(c);
+    if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && corpo.excedido))
+        throw TransportError(TransportError::Kind::TooLarge,
+                             QStringLiteral("A resposta de %1 excede o limite de %2 KB.")
+                                 .arg(displayUrl(req.url), kilobytes(limite)));
     if (rc != CURLE_OK) fail(c, rc, errbuf, req);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

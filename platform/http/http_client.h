@@ -4,8 +4,9 @@
 //
 // Safety defaults: TLS peers are always verified (an optional CA file replaces
 // the system store), only http and https are spoken, redirects are not
-// followed, and every request has a connect and a total time-out. Credentials
-// travel in the Authorization header only; they never appear in an error text.
+// followed, every request has a connect and a total time-out, and an answer is
+// read up to a size limit. Credentials travel in the Authorization header only;
+// they never appear in an error text.
 
 #include "platform/core/errors.h"
 
@@ -17,6 +18,10 @@
 namespace valto::http {
 
 using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
+
+// The default limit of an answer's body: far above any service's document, far
+// below what would exhaust the workstation.
+inline constexpr qsizetype kMaxResponseBytes = 8 * 1024 * 1024;
 
 struct Request {
     QByteArray method = "GET";    // GET, POST, PUT, DELETE, PATCH, ...
@@ -34,6 +39,8 @@ struct Request {
     // password goes to the TLS layer only.
     QString clientCertFile;
     QString clientCertPassword;
+    // A longer body fails the call (TransportError::Kind::TooLarge); 0 or less = the default.
+    qsizetype maxResponseBytes = kMaxResponseBytes;
 };
 
 struct Response {
@@ -49,7 +56,7 @@ struct Response {
 // address without any user information.
 class TransportError : public Error {
 public:
-    enum class Kind { Refused, Unreachable, ConnectTimeout, Timeout, Resolve, Tls, Other };
+    enum class Kind { Refused, Unreachable, ConnectTimeout, Timeout, Resolve, Tls, TooLarge, Other };
     TransportError(Kind kind, const QString &message) : Error(message), kind_(kind) {}
     Kind kind() const { return kind_; }
     bool refused() const { return kind_ == Kind::Refused; }
@@ -67,5 +74,10 @@ Response send(const Request &request);
 
 // The address as it may be shown or logged: user information removed.
 QString displayUrl(const QString &url);
+
+// A reply's text as it may be shown in a message: as it is when it fits in
+// maxChars characters, otherwise with blanks and line breaks folded and cut
+// there with "…".
+QString excerpt(const QString &text, int maxChars = 400);
 
 } // namespace valto::http

@@ -24,6 +24,12 @@ QString texto(const QVariant &v) { return db::isNullValue(v) ? QString() : v.toS
     throw RecusaAdiantamento(m, AvisoAdiantamento::Advertencia, campo ? QString::fromLatin1(campo) : QString());
 }
 
+// A negative advance would be paid back to the company: never stored, never a title.
+void recusaValorNegativo(db::Query &q) {
+    const db::Field valor = f(q, "VALOR");
+    if (!valor.isNull() && valor.asDecimal() < Decimal(0)) recusa(msg_adiantamento::kValorNegativo, "VALOR");
+}
+
 bool bancoExiste(db::Database &d, const QVariant &banco) {
     if (db::isNullValue(banco)) return false;
     return inteiro(d.scalar(S("SELECT count(*) FROM VALTO_FIN.BANCO WHERE codigo_banco = :banco"),
@@ -123,6 +129,12 @@ void configuraAdiantamentos(db::Query &q, db::UpdateSql &upd, db::Query &total) 
     label(q, "AGENCIA", "Agência");
     label(q, "CONTA_CORRENTE", "Conta Corrente");
     label(q, "DEDUZIR", "Deduzir");
+    // named in refusals, though the grid hides them
+    label(q, "DIGITO_AGENCIA", "Dígito Agência");
+    label(q, "DIGITO_CONTA_CORRENTE", "Dígito Conta");
+    label(q, "CNPJ_CPF_FAVORECIDO", "CNPJ/CPF");
+    label(q, "TIPO_PESSOA_FAVORECIDO", "Tipo Pessoa");
+    label(q, "CODIGO_EMPENHO", "Empenho");
     oculta(q, {"ID_ADIANTAMENTO_COMPRA_GADO", "ID_ORDEM_COMPRA_GADO", "CNPJ_CPF_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO",
                "DIGITO_AGENCIA", "DIGITO_CONTA_CORRENTE", "TIPO_CONTA", "DEDUZ_ACERTO_FINAL",
                "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_EMPENHO", "DESCRICAO_EMPENHO", "SEQUENCIAL_TITULO_PAGAR",
@@ -223,18 +235,47 @@ void validaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &
     if (vazio(f(q, "FAVORECIDO"))) recusa(msg_adiantamento::kFavorecido, "FAVORECIDO");
     if (vazio(f(q, "AGENCIA"))) recusa(msg_adiantamento::kAgencia, "AGENCIA");
     if (vazio(f(q, "CONTA_CORRENTE"))) recusa(msg_adiantamento::kConta, "CONTA_CORRENTE");
+    recusaValorNegativo(q);
+    // values put in by a search or the register are not limited as typing is:
+    // the column's length is checked here, so the database never refuses one unnamed
+    for (const char *campo : {"TIPO", "FAVORECIDO", "AGENCIA", "DIGITO_AGENCIA", "CONTA_CORRENTE", "DIGITO_CONTA_CORRENTE",
+                              "CODIGO_EMPENHO", "CNPJ_CPF_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO"}) {
+        const db::Field c = f(q, campo);
+        const int tamanho = c.def().size;
+        if (tamanho > 0 && !c.isNull() && c.asString().size() > tamanho)
+            recusa(QStringLiteral("O valor informado é maior que o tamanho permitido para o campo %1 (%2 caracteres).")
+                       .arg(c.displayLabel())
+                       .arg(tamanho),
+                   campo);
+    }
 }
 
-std::optional<qlonglong> registraContaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o,
-                                                   const std::function<bool(const QString &)> &confirma) {
+std::optional<ContaAdiantamento> contaAdiantamentoNaoRegistrada(db::Database &d, db::Query &q,
+                                                                const OrdemAdiantamento &o) {
     const QVariant banco = f(q, "CODIGO_BANCO").value();
     const QVariant cnpj = f(q, "CNPJ_CPF_FAVORECIDO").value();
     if (auto conta = contaDoRegistro(d, o.idEntidadeProprietario, banco, f(q, "AGENCIA").value(),
                                      f(q, "CONTA_CORRENTE").value())) {
         if (!vazio(f(q, "CNPJ_CPF_FAVORECIDO"))) atualizaCnpjConta(d, *conta, cnpj);
-        return conta;
+        return std::nullopt;
     }
-    if (!confirma(msg_adiantamento::kIncluirConta)) return std::nullopt;
+    ContaAdiantamento c;
+    c.entidade = o.idEntidadeProprietario;
+    c.banco = banco;
+    c.agencia = f(q, "AGENCIA").value();
+    c.conta = f(q, "CONTA_CORRENTE").value();
+    c.nome = f(q, "FAVORECIDO").value();
+    c.tipo = f(q, "TIPO").value();
+    c.cnpj = cnpj;
+    c.pessoa = f(q, "TIPO_PESSOA_FAVORECIDO").value();
+    c.digitoAgencia = f(q, "DIGITO_AGENCIA").value();
+    c.digitoConta = f(q, "DIGITO_CONTA_CORRENTE").value();
+    c.tipoConta = tipoConta(f(q, "TIPO_CONTA").value());
+    return c;
+}
+
+qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c) {
+    if (auto existente = contaDoRegistro(d, c.entidade, c.banco, c.agencia, c.conta)) return *existente;
     const qlonglong id = db::variantToInt(d.scalar(S("SELECT nextval('valto_fin.sq_conta_corrente_entidade')")));
     d.exec(S("INSERT INTO VALTO_FIN.CONTA_CORRENTE_ENTIDADE (id_conta_corrente_entidade, codigo_banco, id_entidade,\n"
              "  conta, agencia, nome, ativa, tipo, cnpj_cpf_favorecido, tipo_pessoa_favorecido, digito_agencia,\n"
@@ -242,17 +283,17 @@ std::optional<qlonglong> registraContaAdiantamento(db::Database &d, db::Query &q
              "VALUES (:id, :banco, :entidade, :conta, :agencia, :nome, 1, :tipo, :cnpj, :pessoa, :dig_agencia,\n"
              "  :dig_conta, :tipo_conta)"),
            {{S("id"), id},
-            {S("banco"), banco},
-            {S("entidade"), o.idEntidadeProprietario},
-            {S("conta"), f(q, "CONTA_CORRENTE").value()},
-            {S("agencia"), f(q, "AGENCIA").value()},
-            {S("nome"), f(q, "FAVORECIDO").value()},
-            {S("tipo"), f(q, "TIPO").value()},
-            {S("cnpj"), cnpj},
-            {S("pessoa"), f(q, "TIPO_PESSOA_FAVORECIDO").value()},
-            {S("dig_agencia"), f(q, "DIGITO_AGENCIA").value()},
-            {S("dig_conta"), f(q, "DIGITO_CONTA_CORRENTE").value()},
-            {S("tipo_conta"), tipoConta(f(q, "TIPO_CONTA").value())}});
+            {S("banco"), c.banco},
+            {S("entidade"), c.entidade},
+            {S("conta"), c.conta},
+            {S("agencia"), c.agencia},
+            {S("nome"), c.nome},
+            {S("tipo"), c.tipo},
+            {S("cnpj"), c.cnpj},
+            {S("pessoa"), c.pessoa},
+            {S("dig_agencia"), c.digitoAgencia},
+            {S("dig_conta"), c.digitoConta},
+            {S("tipo_conta"), c.tipoConta}});
     return id;
 }
 
@@ -305,6 +346,7 @@ ResultadoTitulo tituloAdiantamento(db::Database &d, db::Query &q, const OrdemAdi
         default: return ResultadoTitulo::Aberto;
         }
     }
+    recusaValorNegativo(q);
     const QVariant especie = f(q, "SEQUENCIAL_ESPECIE_TITULO").value();
     const bool permitida =
         inteiro(d.scalar(S("SELECT count(*) FROM VALTO_FIN.ESPECIE_TITULO_USUARIO\n"
@@ -346,7 +388,12 @@ ResultadoTitulo tituloAdiantamento(db::Database &d, db::Query &q, const OrdemAdi
     const std::optional<qlonglong> chave = servico.geraTitulo(v, titulos::TravasEditor{true, true, true, true});
     if (!chave) return ResultadoTitulo::NaoGerado;
     vinculaTitulo(d, q, *chave);
-    q.reloadCurrentRow(S("ID_ADIANTAMENTO_COMPRA_GADO"));
+    if (q.editing() && q.modified()) {
+        // what is typed stays in edit, with the title it is now linked to
+        f(q, "SEQUENCIAL_TITULO_PAGAR").setValue(*chave);
+    } else {
+        q.reloadCurrentRow(S("ID_ADIANTAMENTO_COMPRA_GADO"));
+    }
     return ResultadoTitulo::Gerado;
 }
 

@@ -40,6 +40,7 @@ inline const QString kFavorecido = QStringLiteral("ATENÇÃO: Nome do Favorecido
 inline const QString kAgencia = QStringLiteral("ATENÇÃO: Agência do Favorecido não informada! ");
 inline const QString kConta = QStringLiteral("ATENÇÃO: Conta Corrente do Favorecido não informada! ");
 inline const QString kIncluirConta = QStringLiteral("Deseja incluir no cadastro de contas correntes?");
+inline const QString kValorNegativo = QStringLiteral("ATENÇÃO: O Valor do Adiantamento não pode ser negativo! ");
 inline const QString kTituloBaixado = QStringLiteral(
     "Este adiantamento não pode ser excluído, pois está vinculado a um Título a Pagar Baixado(Liquidado).");
 inline const QString &kEspecieNaoPermitida = titulos::msg::kEspecieDeTituloNaoPermitida;
@@ -90,11 +91,20 @@ struct EntradaAdiantamento {
 // The checks before post, in their order; the first failure is raised.
 void validaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o, const EntradaAdiantamento &e);
 
-// After post, inside the save's transaction: the advance's account in the
-// rancher's register takes the payee's tax number, or is added when
-// `confirma` says yes. Returns the account's key, or nullopt when none.
-std::optional<qlonglong> registraContaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o,
-                                                   const std::function<bool(const QString &)> &confirma);
+// The advance's payee account as the rancher's register would take it.
+struct ContaAdiantamento {
+    qlonglong entidade = 0;
+    QVariant banco, agencia, conta, nome, tipo, cnpj, pessoa, digitoAgencia, digitoConta;
+    int tipoConta = 1;
+};
+// After post, inside the save's transaction: the advance's account, when the
+// rancher's register has it, takes the payee's tax number; when it has not,
+// the account to offer for the register once the advance is stored.
+std::optional<ContaAdiantamento> contaAdiantamentoNaoRegistrada(db::Database &d, db::Query &q,
+                                                                const OrdemAdiantamento &o);
+// Adds the account to the rancher's register (unless another session already
+// did) and returns its key.
+qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c);
 
 // Before delete: an advance whose title is paid stays.
 void validaExclusaoAdiantamento(db::Database &d, db::Query &q);

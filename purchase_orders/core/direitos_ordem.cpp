@@ -1,5 +1,5 @@
 #include "direitos_ordem.h"
-#include "funcionario.h"
+#include "framework/core/funcionario.h"
 
 #include "platform/core/errors.h"
 #include "platform/db/database.h"

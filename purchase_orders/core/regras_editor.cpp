@@ -1,5 +1,8 @@
 #include "regras_editor.h"
 
+#include "platform/db/database.h"
+#include "platform/db/values.h"
+
 #include <initializer_list>
 
 namespace valto::ordens {
@@ -131,6 +134,35 @@ QString nomeControle(Controle c) {
     case C::btnAcerto: return QStringLiteral("btnAcerto");
     }
     return {};
+}
+
+void leEntradasAcerto(db::Database &database, qlonglong idOrdem, EntradasRegrasEditor &e) {
+    const db::Params id{{QStringLiteral("id_ordem_compra_gado"), idOrdem}};
+    e.linhasPrecoCompletas = int(db::variantToInt(database.scalar(
+        QStringLiteral("SELECT count(*) FROM VALTO_PEC.LOTE_ABATE_PRECO p\n"
+                       "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
+                       " WHERE l.id_ordem_compra_gado = :id_ordem_compra_gado\n"
+                       "   AND p.valor_unitario IS NOT NULL AND p.id_especie_gado_nota IS NOT NULL\n"
+                       "   AND p.especie_pauta IS NOT NULL AND p.desconto IS NOT NULL AND p.peso_liquido IS NOT NULL"),
+        id)));
+    // one row per closing state with its latest invoice; a settlement without
+    // an invoice sorts after the invoiced ones
+    const db::Result r = database.exec(
+        QStringLiteral("SELECT a.encerrado, max(n.id_nota_entrada) AS nota\n"
+                       "  FROM VALTO_PEC.ACERTO a\n"
+                       "  LEFT JOIN VALTO_PEC.ACERTO_NOTA_FISCAL n ON n.id_acerto = a.id_acerto\n"
+                       " WHERE a.id_ordem_compra_gado = :id_ordem_compra_gado\n"
+                       " GROUP BY a.encerrado\n"
+                       " ORDER BY 2 NULLS LAST, 1 NULLS LAST\n"
+                       " LIMIT 1"),
+        id);
+    e.primeiroAcerto.reset();
+    if (r.rowCount() == 0) return;
+    const QVariant encerrado = r.value(0, QStringLiteral("encerrado"));
+    EntradasRegrasEditor::Acerto a;
+    a.temNota = !db::isNullValue(r.value(0, QStringLiteral("nota")));
+    a.encerrado = db::isNullValue(encerrado) ? 0 : int(db::variantToInt(encerrado));
+    e.primeiroAcerto = a;
 }
 
 EstadoControles regrasBotoes(const EntradasRegrasEditor &e) {

@@ -10,6 +10,10 @@
 #include <map>
 #include <optional>
 
+namespace valto::db {
+class Database;
+}
+
 namespace valto::ordens {
 
 // The controls, by their names on the form.
@@ -68,6 +72,11 @@ struct EntradasRegrasEditor {
     };
     std::optional<Acerto> primeiroAcerto;     // first settlement row, by invoice sequence
 };
+
+// The settlement button's inputs as the order has them stored: its complete
+// lot-price lines and the first of its settlement rows (none when it has no
+// settlement).
+void leEntradasAcerto(db::Database &database, qlonglong idOrdem, EntradasRegrasEditor &e);
 
 // After every state action and at show in the list's ordinary mode.
 EstadoControles regrasBotoes(const EntradasRegrasEditor &e);

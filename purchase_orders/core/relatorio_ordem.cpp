@@ -28,9 +28,9 @@ const char *kRelatorio =
     "       e.gravar_senha_autenticacao, e.senha_autenticacao, trim(valto.usuario()) AS usuario,\n"
     "       o.id_ordem_compra_gado, o.data_emissao,\n"
     "       coalesce(pr.distancia_terra, 0) + coalesce(pr.distancia_asfalto, 0) AS km_frete,\n"
-    "       lpad(coalesce(o.id_entidade_acessor, 0)::bigint::text, 8, '0') AS id_assessor,\n"
-    "       lpad(coalesce(o.id_entidade_proprietario, 0)::bigint::text, 8, '0') AS id_pecuarista,\n"
-    "       lpad(coalesce(o.id_propriedade_rural, 0)::bigint::text, 8, '0') AS id_propriedade,\n"
+    "       lpad(o.id_entidade_acessor::bigint::text, 8, '0') AS id_assessor,\n"
+    "       lpad(o.id_entidade_proprietario::bigint::text, 8, '0') AS id_pecuarista,\n"
+    "       lpad(o.id_propriedade_rural::bigint::text, 8, '0') AS id_propriedade,\n"
     "       ea.nome AS nome_assessor, ep.nome AS nome_pecuarista, ep.id_entidade AS id_entidade_pecuarista,\n"
     "       ep.e_mail AS e_mail_pecuarista, pr.descricao AS descricao_propriedade_rural,\n"
     "       coalesce(pr.cnpj_propriedade, ep.cpf_cnpj) AS cpf_cnpj, pr.inscricao_produtor,\n"
@@ -39,7 +39,7 @@ const char *kRelatorio =
     "       o.data_compra, o.data_embarque, o.data_abate,\n"
     "       CASE WHEN o.peso_morto = 1 THEN 'Morto' ELSE 'Vivo' END AS tipopeso,\n"
     "       o.observacao, o.observacao_recebimento, o.quantidade_caminhao, o.justificativa_acima_tabela,\n"
-    "       lpad(coalesce(o.sequencial_transportadora, 0)::bigint::text, 8, '0') AS codigo_transportadora,\n"
+    "       lpad(o.sequencial_transportadora::bigint::text, 8, '0') AS codigo_transportadora,\n"
     "       t.razao_social AS razao_transportadora,\n"
     "       CASE WHEN o.tipo_frete = 'C' THEN 'A Cargo do Comprador' ELSE 'A Cargo do Produtor' END AS tipofrete,\n"
     "       es.descricao AS descricao_especie, i.quantidade, i.peso_medio, i.valor_pauta, i.valor_arroba,\n"
@@ -154,25 +154,29 @@ void RelatorioOrdemCompra::blocoAdiantamentos(Band &b) {
     Band &h = r->titleBand;
     h.height = 12;
     h.add(text(QRectF(0, 1, 190, 5), S("Adiantamentos"))).setBold();
-    const struct { double x, w; const char *t; } cols[] = {{0, 20, "Data"}, {20, 25, "Tipo"}, {45, 45, "Favorecido"},
-                                                           {90, 35, "Banco"}, {125, 18, "Agência"},
-                                                           {143, 25, "Conta Corrente"}, {168, 22, "Valor"}};
-    for (const auto &c : cols) h.add(text(QRectF(c.x, 6, c.w, 5), S(c.t))).size(8).setBold();
+    // each column keeps a blank at its right: the bank's name never runs into the agency
+    const struct { double x, w; const char *t; } cols[] = {{0, 18, "Data"}, {19, 22, "Tipo"}, {42, 40, "Favorecido"},
+                                                           {83, 46, "Banco"}, {130, 16, "Agência"},
+                                                           {147, 23, "Conta Corrente"}, {171, 19, "Valor"}};
+    for (const auto &c : cols) {
+        auto &t = h.add(text(QRectF(c.x, 6, c.w, 5), S(c.t))).size(8).setBold();
+        if (c.x == 171) t.right();
+    }
     r->summary.height = 6;
     r->summary.add(text(QRectF(120, 0, 48, 5), S("Total Adiantamento"))).size(8).setBold();
-    r->summary.add(sum(QRectF(168, 0, 22, 5), QStringLiteral("VALOR"))).size(8);
+    r->summary.add(sum(QRectF(171, 0, 19, 5), QStringLiteral("VALOR"))).size(8).right();
     r->detail.height = 5;
-    r->detail.add(field(QRectF(0, 0, 20, 5), QStringLiteral("DATA_PAGAMENTO"))).date().size(8);
-    r->detail.add(field(QRectF(20, 0, 25, 5), QStringLiteral("TIPO"))).size(8);
-    r->detail.add(field(QRectF(45, 0, 45, 5), QStringLiteral("FAVORECIDO"))).size(8);
-    r->detail.add(computed(QRectF(90, 0, 35, 5), [](Context &c) {
+    r->detail.add(field(QRectF(0, 0, 18, 5), QStringLiteral("DATA_PAGAMENTO"))).date().size(8);
+    r->detail.add(field(QRectF(19, 0, 22, 5), QStringLiteral("TIPO"))).size(8);
+    r->detail.add(field(QRectF(42, 0, 40, 5), QStringLiteral("FAVORECIDO"))).size(8);
+    r->detail.add(computed(QRectF(83, 0, 46, 5), [](Context &c) {
         const QString codigo = c.text(QStringLiteral("CODIGO_BANCO"));
         const QString nome = c.text(QStringLiteral("NOME_BANCO"));
         return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
     })).size(8);
-    r->detail.add(field(QRectF(125, 0, 18, 5), QStringLiteral("AGENCIA"))).size(8);
-    r->detail.add(field(QRectF(143, 0, 25, 5), QStringLiteral("CONTA_CORRENTE"))).size(8);
-    r->detail.add(field(QRectF(168, 0, 22, 5), QStringLiteral("VALOR"))).number(2).right().size(8);
+    r->detail.add(field(QRectF(130, 0, 16, 5), QStringLiteral("AGENCIA"))).size(8);
+    r->detail.add(field(QRectF(147, 0, 23, 5), QStringLiteral("CONTA_CORRENTE"))).size(8);
+    r->detail.add(field(QRectF(171, 0, 19, 5), QStringLiteral("VALOR"))).number(2).right().size(8);
     filhos_.push_back(r);
     db::Database *d = &db_;
     const qlonglong id = id_;
@@ -209,8 +213,11 @@ void RelatorioOrdemCompra::cabecalhoOrdem(Group &g, bool anexo) {
     if (!anexo) {
         h.add(text(QRectF(0, y, 95, 4), S("Observações Gerais"))).size(7).setBold();
         h.add(text(QRectF(97, y, 93, 4), S("Observações Recebimento"))).size(7).setBold();
-        h.add(field(QRectF(0, y + 4, 95, 8), QStringLiteral("OBSERVACAO"))).size(7).framed();
-        h.add(field(QRectF(97, y + 4, 93, 8), QStringLiteral("OBSERVACAO_RECEBIMENTO"))).size(7).framed();
+        // the notes wrap inside their frames; a long one grows the band and both frames with it
+        h.add(rect(QRectF(0, y + 4, 95, 8))).stretches();
+        h.add(rect(QRectF(97, y + 4, 93, 8))).stretches();
+        h.add(memo(QRectF(1, y + 4.5, 93, 7), QStringLiteral("OBSERVACAO"))).size(7);
+        h.add(memo(QRectF(98, y + 4.5, 91, 7), QStringLiteral("OBSERVACAO_RECEBIMENTO"))).size(7);
         y += 14;
     }
     const struct { double x, w; const char *t; } ordem[] = {{0, 50, "Espécie do Gado"}, {50, 25, "Quantidade"},

@@ -12,8 +12,9 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/core/adiantamentos.h"
+#include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/core/pesos_lote.h"
 
 #include <memory>
@@ -313,6 +314,16 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     UpdForma_Pagamento.version = {QStringLiteral("VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA"),
                                   {{QStringLiteral("id_forma_pagamen_ordem_compra"),
                                     QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA")}}};
+    // The terms obey rules over the whole order (the sum, the freeze): every
+    // write of a line takes the order row and checks them again on what is stored.
+    UpdForma_Pagamento.parents = [](db::Query &q) {
+        return std::vector<db::ParentRow>{
+            {QStringLiteral("valto_pec.ordem_compra_gado"),
+             {{QStringLiteral("id_ordem_compra_gado"), q.paramByName(kId).value()}}}};
+    };
+    UpdForma_Pagamento.storedRule = [](db::Query &q, const std::vector<db::Result> &pais) {
+        if (!pais.empty()) compra::checaFormasPagamentoGravadas(*q.database(), pais.front());
+    };
     Q_Forma_Pagamento.setUpdateObject(&UpdForma_Pagamento);
     Q_Forma_Pagamento.setMasterSource(&MainTable);
     linhas(Q_Porcentagem, "SELECT sum(porcentagem) AS \"Total\" FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"

@@ -9,6 +9,10 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/formas_pagamento.h"
+#include "purchase_orders/core/formas_pagamento_gravadas.h"
+#include "purchase_orders/core/linha_recusada.h"
+
+#include <QPointer>
 
 namespace valto::ordens {
 
@@ -42,6 +46,10 @@ TFormaPagamentoOrdem::TFormaPagamentoOrdem(TDadosOrdemCompraDetalhe &dados, QObj
     q.onNewRecord = [this](db::Query &d) { novaLinha(d); };
     q.beforePost = [this](db::Query &d) { antesDeGravar(d); };
     q.afterPost = [this](db::Query &d) { depoisDeGravar(d); };
+    // a refused line given up goes back to the values as stored
+    q.afterCancel = [](db::Query &d) {
+        if (d.updateStatus() == db::UpdateStatus::Modified) d.cancelUpdates();
+    };
 }
 
 db::Query &TFormaPagamentoOrdem::Q_Forma_Pagamento() { return dados_.Q_Forma_Pagamento; }
@@ -261,7 +269,9 @@ void TFormaPagamentoOrdem::antesDeGravar(db::Query &q) {
         recusa(QStringLiteral("Operação não Permitida!\r\nOrdem de Compra Faturada!"));
     }
 
-    if (!codigo.isNull()) {
+    // a line without a payment form would still count toward the 100 %
+    if (codigo.isNull()) recusa(compra::kFormaPagamentoNecessaria);
+    {
         const QVariant existe = banco.scalar(
             QStringLiteral("SELECT count(*) FROM VALTO_MAT.FORMA_PAGAMENTO WHERE codigo_forma_pagamento = :codigo"),
             {{QStringLiteral("codigo"), codigo.value()}});
@@ -332,15 +342,20 @@ void TFormaPagamentoOrdem::depoisDeGravar(db::Query &q) {
 }
 
 void TFormaPagamentoOrdem::gravaLinha(db::Query &q) {
+    const LinhaDigitada digitada = guardaLinha(q, kId);
     try {
         db::Transaction t(*q.database());
         q.applyUpdates();
+        // written only once the outermost transaction commits
+        t.onCommitted([p = QPointer<db::Query>(&q)] {
+            if (p) p->commitUpdates();
+        });
         t.commit();
     } catch (...) {
-        q.cancelUpdates();
+        // refused: nothing was written and the line stays as typed, in edit
+        retomaLinha(q, digitada);
         throw;
     }
-    q.commitUpdates();
 }
 
 void TFormaPagamentoOrdem::reabre() {

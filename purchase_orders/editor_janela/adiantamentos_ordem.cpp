@@ -151,8 +151,19 @@ void TAdiantamentosOrdemCompra::vincula() {
         }
     };
     q.afterPost = [this](db::Query &q) {
-        registraContaAdiantamento(bancoDe(q), q, ordemDoEditor(editor_),
-                                  [](const QString &pergunta) { return ui::confirm(pergunta); });
+        db::Database &banco = bancoDe(q);
+        const std::optional<ContaAdiantamento> nova = contaAdiantamentoNaoRegistrada(banco, q, ordemDoEditor(editor_));
+        if (!nova) return;
+        // offered once the advance is stored, never for a save that fails after it
+        banco.afterCommit([&banco, conta = *nova] {
+            if (!ui::confirm(msg_adiantamento::kIncluirConta)) return;
+            // the advance is stored already: a failure here is shown and the save stands
+            ui::guard([&] {
+                db::Transaction t(banco);
+                incluiContaAdiantamento(banco, conta);
+                t.commit();
+            });
+        });
     };
     q.beforeDelete = [](db::Query &q) {
         try {

@@ -239,6 +239,11 @@ void TLotesOrdemCompra::releLote(qlonglong lote) {
 
 void TLotesOrdemCompra::releLoteAtual() {
     db::Query &l = dados().Q_LoteAbate;
+    if (l.editing() && l.modified()) {
+        // what is typed stays; the lot is read again once it is stored or cancelled
+        relerLotes_.insert(l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger());
+        return;
+    }
     // a failed read leaves the row as it was read before
     try {
         l.reloadCurrentRow(QStringLiteral("ID_LOTE_ABATE"));

@@ -12,6 +12,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "purchase_orders/core/linha_recusada.h"
 #include "purchase_orders/core/relatorio_adiantamento.h"
 
 #include <QCheckBox>
@@ -418,18 +419,34 @@ void TF_OrdemCompraAdiantamento::B_GravaClick() {
         return;
     }
     // the supplier's bank data goes with the advance: both or neither
-    db::Transaction tx(banco());
-    if (ChkBxIncluirContaCorrenteEntidade->isChecked()) {
-        try {
-            atualizaFornecedorAdiantamento(banco(), q, o);
-        } catch (const RecusaAdiantamento &r) {
-            ui::messageBox(r.message(), S("Atenção"), ui::Icon::Warning, ui::Ok);
-            throw Abort();
+    try {
+        db::Transaction tx(banco());
+        if (ChkBxIncluirContaCorrenteEntidade->isChecked()) {
+            try {
+                atualizaFornecedorAdiantamento(banco(), q, o);
+            } catch (const RecusaAdiantamento &r) {
+                ui::messageBox(r.message(), S("Atenção"), ui::Icon::Warning, ui::Ok);
+                throw Abort();
+            }
         }
+        Grava();
+        tx.commit();
+    } catch (...) {
+        // a refused COMMIT stored nothing: the advance stays as typed, to be saved again
+        if (!q.editing()) ui::guard([this] { Altera(); });
+        throw;
     }
-    Grava();
-    tx.commit();
     accept();
+}
+
+void TF_OrdemCompraAdiantamento::Altera() {
+    db::Query *q = MainTable.data();
+    if (!q || q->editing() || !q->active() || q->isEmpty() || q->updateStatus() != db::UpdateStatus::Inserted) {
+        TCF_OrdemCompraAdiantamento::Altera();
+        return;
+    }
+    // a new advance whose save was refused is still being inserted
+    retomaLinha(*q, guardaLinha(*q, S("ID_ADIANTAMENTO_COMPRA_GADO")));
 }
 
 void TF_OrdemCompraAdiantamento::B_ImprimirClick() {

@@ -72,6 +72,8 @@ public:
     void SpeedButton12Click();  // bank search
     void SpeedButton3Click();   // the owner's accounts
     void B_GravaClick() override;
+    // A new advance whose save was refused goes back to insert, not to edit.
+    void Altera() override;
     // The advance as shown, previewed; existing advances only.
     void B_ImprimirClick();
 

@@ -150,8 +150,9 @@ void TF_OrdemCompraDetalhe::releSituacaoAoMostrar() {
     QString situacao = dados_->situacaoGravada();
     db::Field campoSituacao = MainTable->findField(S("Situação"));
     if (situacao.isEmpty() && campoSituacao.isValid()) situacao = campoSituacao.asString().trimmed();
-    // changed elsewhere: the whole row is read again, so nothing stale is written back with it
-    if (campoSituacao.isValid() && campoSituacao.asString().trimmed() != situacao &&
+    // changed elsewhere: the whole row is read again, so nothing stale is written back with it;
+    // values already typed are kept, and the save's row-version check refuses the stale row
+    if (campoSituacao.isValid() && campoSituacao.asString().trimmed() != situacao && !MainTable->modified() &&
         MainTable->reloadCurrentRow(S("Número Ordem Compra"))) {
         Altera();
         campoSituacao = MainTable->findField(S("Situação"));

@@ -88,7 +88,12 @@ std::optional<EntradasRegrasEditor> TF_OrdemCompraDetalhe::entradasRegrasDaOrdem
 
 void TF_OrdemCompraDetalhe::AtivaBotoes() {
     ativaBotoesEstado();
-    if (const auto e = entradasRegrasDaOrdem()) aplicaRegras(regrasBotoes(*e));
+    if (const auto e = entradasRegrasDaOrdem()) {
+        aplicaRegras(regrasBotoes(*e));
+    } else if (dados_ && dados_->gera_faturamento_ordem_compra == 1) {
+        // an order not stored yet has no priced lot to settle
+        aplicaRegras({{Controle::btnAcerto, false}});
+    }
     if (FormasPagamento) FormasPagamento->bloqueiaFormaPagamentoAlcada();
     if (Monitoramento) Monitoramento->habilitaMonitoramento();
 }
@@ -122,6 +127,7 @@ EntradasRegrasEditor TF_OrdemCompraDetalhe::entradasRegras(const EntradasAcaoEst
         r.loteExisteAcerto = inteiro(campo(lote, "EXISTE_ACERTO")) == 1;
     }
     r.geraFaturamentoOrdemCompra = dados_->gera_faturamento_ordem_compra;
+    if (r.geraFaturamentoOrdemCompra == 1) leEntradasAcerto(banco(), e.idOrdem, r);
     return r;
 }
 

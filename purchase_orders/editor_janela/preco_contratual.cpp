@@ -501,7 +501,8 @@ void TPrecoContratualOrdemCompra::btnLiberarAcertoClick() {
     // the row as now stored, back in edit
     const QString chave = m->findField(S("Número Ordem Compra")).isValid() ? S("Número Ordem Compra")
                                                                               : S("ID_ORDEM_COMPRA_GADO");
-    if (m->editing()) m->cancel();
+    // anything typed since is saved first: the reload never drops it
+    if (m->editing() && m->modified()) editor_.Grava();
     m->reloadCurrentRow(chave);
     editor_.Altera();
     botaoLiberacao(!liberado);

@@ -13,7 +13,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/colunas_preco_lote.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 #include "purchase_orders/workflow/justificativas.h"

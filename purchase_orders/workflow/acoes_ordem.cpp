@@ -15,7 +15,7 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/core/relatorio_ordem.h"
 
 namespace valto::ordens {

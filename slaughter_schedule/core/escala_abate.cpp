@@ -1,6 +1,7 @@
 #include "escala_abate.h"
 
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
@@ -62,8 +63,9 @@ QString sqlLotes(bool completa) {
             "       CASE M.SITUACAO_MONITORAMENTO WHEN 0 THEN 'Em Aberto' WHEN 1 THEN 'Liberado' WHEN 2 THEN 'Alerta'\n"
             "                      WHEN 3 THEN 'Bloqueado' END AS DESCRICAO_MONITORAMENTO,\n"
             "       CASE M.SITUACAO_SOLICITACAO WHEN 0 THEN 'Em Aberto' WHEN 1 THEN 'Em Análise' WHEN 2 THEN 'Respondida'\n"
-            "                      WHEN 3 THEN 'Dados Insuficiente' END AS DESCRICAO_SOLICITACAO,\n"
-            "       L.xmin::text AS VERSAO_REGISTRO");
+            "                      WHEN 3 THEN 'Dados Insuficiente' END AS DESCRICAO_SOLICITACAO");
+    // the lot's version as read: a lot another session changed is not written over
+    s += QStringLiteral(",\n       ") + db::rowVersionColumn(QStringLiteral("L"));
     s += QStringLiteral(
         "\n  FROM VALTO_PEC.LOTE_ABATE L\n"
         "  JOIN VALTO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"

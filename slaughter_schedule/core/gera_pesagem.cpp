@@ -2,6 +2,7 @@
 
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
@@ -102,6 +103,29 @@ struct Cabeca {
     qlonglong carcaca1 = 0, carcaca2 = 0;
 };
 
+QStringList idsEscritos(const Desfazer &u) {
+    QStringList ids;
+    for (qlonglong id : u.inseridas)
+        ids << QString::number(id);
+    for (const auto &a : u.alteradas)
+        ids << QString::number(a.id);
+    return ids;
+}
+
+// The row versions of the weighings a generation wrote, as it leaves them.
+std::map<qlonglong, QString> versoes(db::Database &d, const Desfazer &u) {
+    std::map<qlonglong, QString> v;
+    const QStringList ids = idsEscritos(u);
+    if (ids.isEmpty())
+        return v;
+    db::Result r = d.exec(QStringLiteral("SELECT id_carcaca_pesagem, xmin::text FROM valto_pec.carcaca_pesagem\n"
+                                         " WHERE id_carcaca_pesagem = ANY (CAST(:IDS AS numeric[]))"),
+                          {{QStringLiteral("IDS"), matriz(ids)}});
+    for (int i = 0; i < r.rowCount(); ++i)
+        v.emplace(db::variantToInt(r.value(i, 0)), db::variantToString(r.value(i, 1)));
+    return v;
+}
+
 } // namespace
 
 Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao modo, const Sorteio &sorteio) {
@@ -109,13 +133,13 @@ Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao m
         throw Error(*m);
     db::Transaction t(d);
     // the lot stays put while it is rewritten, so two terminals never number alike
-    db::Result lote = d.exec(QStringLiteral("SELECT codigo_empresa, data_inicio FROM valto_pec.lote_abate\n"
-                                            " WHERE id_lote_abate = :ID_LOTE FOR UPDATE"),
-                             {{QStringLiteral("ID_LOTE"), p.idLote}});
-    if (lote.rowCount() == 0)
-        throw Error(QStringLiteral("Lote de abate não encontrado."));
-    const qlonglong empresa = db::variantToInt(lote.value(0, 0));
+    const db::Result lote = t.lock({{QStringLiteral("valto_pec.lote_abate"), {{QStringLiteral("id_lote_abate"), p.idLote}}}})
+                                .front();
+    const qlonglong empresa = db::variantToInt(lote.value(0, QStringLiteral("codigo_empresa")));
+    // the mode was chosen on a count read before the questions; what is stored now decides
     const PesagensExistentes e = lePesagensExistentes(d, p.idLote);
+    if ((modo == ModoGeracao::Novo && e.quantidade > 0) || (modo == ModoGeracao::Sobrepor && e.quantidade == 0))
+        throw Error(kMsgPesagensAlteradas);
     if (cabecasExcedem(modo, p.cabecas, e.quantidade, p.prevista))
         throw Error(kMsgExcedeLote);
 
@@ -157,7 +181,7 @@ Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao m
         cabecas.push_back(c);
     }
 
-    if (db::variantToDateTime(lote.value(0, 1)).isNull() && p.inicioAbate.isValid())
+    if (db::variantToDateTime(lote.value(0, QStringLiteral("data_inicio"))).isNull() && p.inicioAbate.isValid())
         d.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data_inicio = :DATA_INICIO WHERE id_lote_abate = :ID_LOTE"),
                {{QStringLiteral("DATA_INICIO"), p.inicioAbate}, {QStringLiteral("ID_LOTE"), p.idLote}});
 
@@ -269,12 +293,38 @@ Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao m
     }
     for (qlonglong id : alteradas)
         u.alteradas.push_back(antes.at(id));
+    u.versoes = versoes(d, u);
     t.commit();
     return u;
 }
 
 void desfazGeracao(db::Database &d, const Desfazer &u) {
     db::Transaction t(d);
+    t.lock({{QStringLiteral("valto_pec.lote_abate"), {{QStringLiteral("id_lote_abate"), u.idLote}}}});
+    // a weighing another terminal changed or removed since is not ours to undo:
+    // the whole undo is refused rather than leave the lot half generated
+    const QStringList ids = idsEscritos(u);
+    if (!ids.isEmpty()) {
+        QStringList lidas;
+        for (const QString &id : ids) {
+            auto v = u.versoes.find(id.toLongLong());
+            lidas << (v == u.versoes.end() ? QStringLiteral("-") : v->second);
+        }
+        db::Result r = d.exec(
+            QStringLiteral("SELECT c.id_carcaca_pesagem, valto.versao_confere(c.xmin, s.versao)\n"
+                           "  FROM valto_pec.carcaca_pesagem c\n"
+                           "  JOIN unnest(CAST(:IDS AS numeric[]), CAST(:VERSOES AS text[])) AS s(id, versao)\n"
+                           "    ON s.id = c.id_carcaca_pesagem\n"
+                           " WHERE c.id_lote_abate = :ID_LOTE\n"
+                           "   FOR UPDATE OF c"),
+            {{QStringLiteral("IDS"), matriz(ids)}, {QStringLiteral("VERSOES"), matriz(lidas)},
+             {QStringLiteral("ID_LOTE"), u.idLote}});
+        bool conferem = r.rowCount() == ids.size();
+        for (int i = 0; conferem && i < r.rowCount(); ++i)
+            conferem = r.value(i, 1).toBool();
+        if (!conferem)
+            throw Error(db::kRegistroAlterado);
+    }
     if (!u.inseridas.empty()) {
         QStringList ids;
         for (qlonglong id : u.inseridas)

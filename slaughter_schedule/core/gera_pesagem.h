@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,9 @@ std::optional<qlonglong> classeDoPeso(const std::vector<ClassePeso> &classes, do
 inline const QString kMsgParametros = QStringLiteral("É necessário informar os parâmetros!");
 inline const QString kMsgExcedeLote = QStringLiteral("Valor ultrapassa a Quantidade de Cabeças existente no Lote!");
 inline const QString kMsgConcluido = QStringLiteral("Processamento Concluído com Sucesso! ");
+// The lot's weighings are no longer what the questions were asked on.
+inline const QString kMsgPesagensAlteradas = QStringLiteral(
+    "As Pesagens do Lote selecionado foram alteradas por outro usuário! Nada foi gerado; execute novamente.");
 // The class message of the reclassification, for a total outside every class.
 QString msgClasseNaoLocalizada(const QString &especie, double total, qlonglong empresa);
 
@@ -83,12 +87,18 @@ struct Desfazer {
         QVariant classe, carcaca1, carcaca2, peso1, peso2, qualidade, tipificacao, especie, modificado;
     };
     std::vector<Anterior> alteradas;
+    // each written weighing's row version as the generation left it
+    std::map<qlonglong, QString> versoes;
 };
 
-// Writes a generation in one transaction; throws valto::Error with the class
-// or limit message before writing anything it refuses.
+// Writes a generation in one transaction with the lot locked, the mode checked
+// again on the weighings stored then: a new generation over weighings, or an
+// overwrite of none, is refused with kMsgPesagensAlteradas. Throws
+// valto::Error with the class or limit message before writing anything it refuses.
 Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao modo, const Sorteio &sorteio);
-// Removes the weighings the generation inserted and restores those it changed.
+// Removes the weighings the generation inserted and restores those it changed,
+// all or nothing with the lot locked; refused with db::kRegistroAlterado when
+// another session changed or removed any of them since.
 void desfazGeracao(db::Database &d, const Desfazer &u);
 
 } // namespace valto::escala

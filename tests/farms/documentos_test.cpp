@@ -194,3 +194,53 @@ TEST_F(DocumentosPropriedade, FalhaAoGravarArquivoDeixaOBancoComoEstava) {
     });
     EXPECT_EQ(admin(kLista), antes);
 }
+
+// The file chosen must be a PDF: an empty file, a text and a ZIP named .pdf are
+// refused with a message naming them, and the document stays as typed, unsaved.
+TEST_F(DocumentosPropriedade, ArquivoQueNaoEPdfERecusado) {
+    struct Caso {
+        const char *nome;
+        QByteArray conteudo;
+        QString mensagem;
+    } casos[] = {
+        {"vazio.pdf", QByteArray(),
+         QStringLiteral("O arquivo \"vazio.pdf\" está vazio. Escolha o arquivo PDF do documento.")},
+        {"texto.pdf", QByteArray("Contrato de arrendamento\n"),
+         QStringLiteral("O arquivo \"texto.pdf\" não é um PDF. Escolha o arquivo PDF do documento.")},
+        {"compactado.pdf", QByteArray("PK\x03\x04\x14\x00\x00\x00%PDF-1.4", 17),
+         QStringLiteral("O arquivo \"compactado.pdf\" não é um PDF. Escolha o arquivo PDF do documento.")},
+        {"espaco.pdf", QByteArray(" %PDF-1.4\n"),
+         QStringLiteral("O arquivo \"espaco.pdf\" não é um PDF. Escolha o arquivo PDF do documento.")},
+    };
+    const std::string antes = admin(kLista);
+    noEditor([&](TF_PropriedadeRuralDetalhe *ed) {
+        TF_PropriedadeRuralDetalheDocumentos *dlg = ed->F_PropriedadeRuralDetalheDocumentos;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.nome);
+            const QString caminho = pasta.filePath(QString::fromLatin1(c.nome));
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.conteudo);
+            f.close();
+            dlg->escolheArquivo = [&] { return caminho; };
+            test::whenModal([&](QDialog *) {
+                db::Query &d = *dlg->MainTable;
+                d.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("LAUDO"));
+                {
+                    test::ScriptedDialogs dialogos;
+                    dialogos.expect(c.mensagem);
+                    dlg->btnArquivo->click();
+                }
+                EXPECT_EQ(d.state(), db::DataSetState::Insert);
+                EXPECT_EQ(d.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("LAUDO"));
+                EXPECT_TRUE(d.fieldByName(QStringLiteral("NOME_ARQUIVO")).isNull());
+                EXPECT_EQ(admin(kLista), antes);
+                d.cancel();
+                dlg->close();
+            });
+            ed->btnInserirDocumentoClick();
+        }
+    });
+    EXPECT_EQ(admin(kLista), antes);
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.propriedade_rural_documentos WHERE descricao = 'LAUDO'"), "0");
+}

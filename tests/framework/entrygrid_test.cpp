@@ -55,7 +55,9 @@ public:
         grid->setReadOnly(true);
         (new QVBoxLayout(ClientArea))->addWidget(grid);
         Grid = grid;
-        MainTable->setSql(QStringLiteral("select id, nome, valor, nascimento, ativo from pessoa"));
+        MainTable->setSql(QStringLiteral("select p.id, p.nome, p.valor, p.nascimento, p.ativo, ") + db::rowVersionColumn(QStringLiteral("p")) +
+                          QStringLiteral(" from pessoa p"));
+        UPD_MainTable.version = {QStringLiteral("public.pessoa"), {{QStringLiteral("id"), QStringLiteral("ID")}}};
         UPD_MainTable.insertSql = {QStringLiteral("insert into pessoa (id, nome) values (:ID, :NOME)")};
         UPD_MainTable.modifySql = {QStringLiteral("update pessoa set nome = :NOME where id = :OLD_ID")};
         UPD_MainTable.deleteSql = {QStringLiteral("delete from pessoa where id = :OLD_ID")};

@@ -111,7 +111,9 @@ TEST_F(ListagemTest, BothGenerationsPrintTitleCaptionsRowsAndPageNumbers) {
     TF_Listagem5 l5;
     l5.CriaRelatorio(&grid4);
     verifica(l5, l5, q4, "TF_Listagem5");
-    EXPECT_EQ(l5.Relatorio().title, QStringLiteral("Visualização"));
+    // the PDF carries the listing's own title, in both generations
+    EXPECT_EQ(l.Relatorio().layout().title, QStringLiteral("Listagem Compra de Gado"));
+    EXPECT_EQ(l5.Relatorio().layout().title, QStringLiteral("Listagem Compra de Gado"));
 }
 
 TEST_F(ListagemTest, ColumnsTurnThePageLandscapeAndThoseThatStillDoNotFitAreLeftOut) {

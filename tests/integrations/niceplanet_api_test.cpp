@@ -750,3 +750,73 @@ TEST_F(NicePlanetTest, OnlineLookupsOfRanchersAndFarms) {
                               FakeNicePlanet::kSenha + "|" + FakeNicePlanet::kToken + "'"),
               "0");
 }
+
+// The login reply is logged with the token masked however the service escapes
+// it: the parsed document is masked, not the reply's text.
+TEST_F(NicePlanetTest, TheTokenIsMaskedInEveryEscaping) {
+    struct Caso {
+        const char *oque;
+        std::string resposta; // the token "tok/5f1e+c0ffee==" as the service writes it
+    } casos[] = {
+        {"barras escapadas", R"({"X-Token":"tok\/5f1e+c0ffee==","message":"Autenticado"})"},
+        {"unicode", R"({"X-Token":"tok\u002f5f1e\u002bc0ffee==","message":"Autenticado"})"},
+        {"repetido noutro membro", R"({"X-Token":"tok/5f1e+c0ffee==","sessao":{"ecos":["tok\/5f1e+c0ffee=="]}})"},
+    };
+    FakeNicePlanet fake;
+    fake.registra(tdb);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.oque);
+        tdb.admin("DELETE FROM valto_mat.integracao_log");
+        fake.http.reset();
+        fake.http.on("POST", "/api/autenticacao", FakeReply(200, c.resposta));
+        fake.http.on("POST", "/api/pecuarista_novo", FakeReply(200, R"({"error":false,"insert_id":55})"));
+        tNicePlanetAPI api;
+        QString retorno;
+        const TPecuarista p = api.inserirPecuarista(QStringLiteral("101"), QStringLiteral(R"({"cpf":"1"})"), retorno);
+        EXPECT_EQ(p.idPecuarista, QStringLiteral("55")) << p.status.toStdString();
+        const auto enviados = fake.chamadas("POST", "/api/pecuarista_novo");
+        ASSERT_EQ(enviados.size(), 1u);
+        EXPECT_EQ(enviados[0].header("X-Token"), "tok/5f1e+c0ffee==");
+        const auto linhas = log();
+        ASSERT_EQ(linhas.size(), 2u);
+        const json login = json::parse(linhas[0].retorno);
+        EXPECT_EQ(login["X-Token"], "***");
+        EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_mat.integracao_log WHERE concat(json_envio, json_retorno,"
+                                  " mensagem_retorno, chave) ~ '5f1e|c0ffee'"),
+                  "0");
+    }
+}
+
+// A line break in a field's or a file's name cannot start a header line of the
+// part: it goes percent-encoded, as a quote does.
+TEST_F(NicePlanetTest, PartNamesCannotAddHeaderLines) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = QStringLiteral("laudo\r\nX-Injetado: 1\".pdf");
+    {
+        QFile f(pasta.filePath(arquivo));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 laudo");
+    }
+    Ajuste ajuste("VALTO_MONITORAMENTO_PASTA_ARQUIVOS", pasta.path().toUtf8());
+    FakeNicePlanet fake;
+    fake.registra(tdb);
+    soLogin(fake);
+    fake.http.on("POST", "/api/propriedade_files_novo", FakeReply(200, R"({"error":false,"dados":{"insert_id":62}})"));
+    tNicePlanetAPI api;
+    QString retorno;
+    json doc = {{"propriedade", 71001}, {"descricao\r\nX-Injetado: 1", "CAR"}, {"file", arquivo.toStdString()}};
+    const TArquivo a =
+        api.inserirArquivoPropriedade(QStringLiteral("1001"), QString::fromStdString(doc.dump()), retorno);
+    EXPECT_EQ(a.idArquivo, QStringLiteral("62")) << a.status.toStdString();
+    const auto enviados = fake.chamadas("POST", "/api/propriedade_files_novo");
+    ASSERT_EQ(enviados.size(), 1u);
+    std::vector<std::string> nomes;
+    for (const auto &[nome, parte] : enviados[0].parts) nomes.push_back(nome);
+    EXPECT_EQ(nomes, (std::vector<std::string>{"descricao%0D%0AX-Injetado: 1", "file", "propriedade"}));
+    const auto &parte = enviados[0].parts.find("file")->second;
+    EXPECT_EQ(parte.filename, "laudo%0D%0AX-Injetado: 1%22.pdf");
+    EXPECT_EQ(parte.contentType, "application/pdf");
+    EXPECT_EQ(parte.content, "%PDF-1.4 laudo");
+    EXPECT_EQ(enviados[0].parts.find("descricao%0D%0AX-Injetado: 1")->second.content, "CAR");
+}

@@ -141,6 +141,20 @@ TEST_F(OrdemCompraAnimaisTest, FailuresComeBackAsText) {
     EXPECT_EQ(fake.count(), 1u);
 }
 
+// An error page comes back by its start only; the log keeps it whole.
+TEST_F(OrdemCompraAnimaisTest, ALongFailureComesBackCut) {
+    configureFake();
+    const std::string pagina = "<html>\n<body>Erro interno\n" + std::string(3000, 'z') + "</body></html>";
+    fake.on("POST", kRoute, FakeReply{500, pagina, "text/html"});
+    const QString r = postOrder(QStringLiteral("501"), QStringLiteral("I"));
+    EXPECT_TRUE(r.startsWith(QStringLiteral("<html> <body>Erro interno zzz"))) << r.toStdString();
+    EXPECT_EQ(r.size(), 401);
+    EXPECT_TRUE(r.endsWith(QChar(0x2026)));
+    const auto rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].retorno, pagina);
+}
+
 TEST_F(OrdemCompraAnimaisTest, LogRowsStayWhenTheApprovalIsRolledBack) {
     configureFake();
     fake.on("POST", kRoute, FakeReply{500, "erro interno"});

@@ -477,3 +477,32 @@ INSERT INTO valto_pec.item_nota_fiscal_produtor (id_item_nota_fiscal_produtor, i
     EXPECT_EQ(fake.last().method, "PUT");
     EXPECT_EQ(fake.last().body, enviado);
 }
+
+// A long error page reaches the message only by its start (the log keeps it
+// whole), and an answer above the installation's limit is not read at all.
+TEST_F(TarnwickApiTest, LongAndOversizedRepliesAreCutForTheUser) {
+    registraFake();
+    const std::string pagina = "<html>\n<body>\n" + std::string(5000, 'x') + "\n</body>\n</html>";
+    fake.on("PUT", "/api/escala", FakeReply(500, pagina, "text/html"));
+    {
+        tTarnwickApi api;
+        const std::string erro = falhaDe([&] { api.integrarEscalaAbate(kData, tOperacao::tInsere); });
+        const QString e = QString::fromStdString(erro);
+        EXPECT_TRUE(e.startsWith(QStringLiteral("Erro na requisição/api/escala<html> <body> xxx"))) << erro;
+        EXPECT_LE(e.size(), 401);
+        EXPECT_TRUE(e.endsWith(QChar(0x2026))) << erro;
+        const auto rows = logRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].retorno, "Erro na requisição/api/escala" + pagina);
+        EXPECT_EQ(rows[0].mensagem, erro);
+    }
+
+    ScopedSetting limite("VALTO_HTTP_MAX_RESPONSE_KB", "2");
+    fake.reset();
+    fake.on("PUT", "/api/escala", FakeReply(200, R"({"result":1,"status":")" + std::string(3000, 'y') + "\"}"));
+    tTarnwickApi api;
+    const std::string erro = falhaDe([&] { api.integrarEscalaAbate(kData, tOperacao::tInsere); });
+    EXPECT_EQ(erro, "Erro na requisição/api/escalaA resposta de " + fake.url("/api/escala") +
+                        " excede o limite de 2 KB.");
+    EXPECT_EQ(fake.count(), 1u);
+}

@@ -1,9 +1,13 @@
 // The payable-title list window offscreen: captions, the search bar's boxes
-// and operators, receipts of the selected titles and the cheque request.
+// and operators, receipts of the selected titles, the cheque request and the
+// tool bar's new, change and delete.
 
+#include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
+#include "payables/core/titulo_pagar.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
 #include "platform/db/database.h"
 #include "platform/report/report.h"
@@ -235,4 +239,116 @@ TEST_F(JanelaLista, EnterNaGradeVaiAProximaColunaEForaDelaAoProximoControle) {
     ASSERT_NE(proximo, nullptr);
     QTest::keyClick(w.Word_Search, Qt::Key_Return);
     EXPECT_EQ(w.focusWidget(), proximo);
+}
+
+namespace {
+
+// The title editor the list opens modally, driven by `passo`.
+void noEditor(std::function<void(ui::TF_Titulo_Pagar_Detalhe &)> passo) {
+    test::whenModal([passo](QDialog *d) {
+        auto *e = qobject_cast<ui::TF_Titulo_Pagar_Detalhe *>(d);
+        ASSERT_NE(e, nullptr);
+        passo(*e);
+    });
+}
+
+} // namespace
+
+// "Novo" opens the editor in edit mode on a new title with the defaults of
+// the company chosen in the list; the stored title is then the list's row.
+// "Altera" (and a double click) opens a title without approval or stamp, or
+// one whose company allows changing them, in edit; a stamped title of a
+// company that forbids it is only shown. "Exclui" asks, applies the delete
+// rules and deletes.
+TEST_F(JanelaLista, BarraNovoAlteraExclui) {
+    database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+    TF_Titulo_Pagar w;
+    abre(w);
+    w.Combo_Empresa->setCurrentIndex(w.Combo_Empresa->findData(1));
+    ASSERT_TRUE(w.B_Novo->isEnabled());
+    const int antes = std::stoi(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar"));
+    noEditor([](ui::TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &t = *e.MainTable;
+        EXPECT_EQ(t.state(), db::DataSetState::Insert);
+        EXPECT_TRUE(e.AtivaOuDesativa);
+        EXPECT_TRUE(e.b_parcela->isEnabled());
+        EXPECT_EQ(t.fieldByName(S("CODIGO_EMPRESA")).asInteger(), 1);
+        EXPECT_EQ(t.fieldByName(S("ORIGEM")).asString(), S("D"));
+        t.fieldByName(S("CODIGO_FORNECEDOR")).setValue(102);
+        e.DBEdit2Exit();
+        t.fieldByName(S("CODIGO_ESPECIE")).setValue(S("TIT"));
+        e.DBEdit15Exit();
+        t.fieldByName(S("NUMERO_TITULO")).setValue(S("LISTA-1"));
+        t.fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).setValue(QDateTime(QDate(2027, 1, 20), QTime()));
+        t.fieldByName(S("DATA_VENCIMENTO")).setValue(QDateTime(QDate(2027, 1, 20), QTime()));
+        t.fieldByName(S("VALOR")).setAsDecimal(Decimal(500));
+        EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+    });
+    w.B_Novo->click();
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    ASSERT_EQ(std::stoi(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar")), antes + 1);
+    const qlonglong nova = std::stoll(
+        tdb.adminScalar("SELECT sequencial_titulo_pagar FROM valto_fin.titulo_pagar WHERE numero_titulo = 'LISTA-1'"));
+    EXPECT_EQ(w.MainTable->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger(), nova);
+    EXPECT_EQ(tdb.adminScalar("SELECT codigo_empresa || '|' || origem || '|' || (valor = 500) FROM valto_fin.titulo_pagar"
+                              " WHERE numero_titulo = 'LISTA-1'"),
+              "1|D|true");
+
+    // change: the new title in edit, by the button and by a double click
+    const auto altera = [&](qlonglong chave, bool duploClique, std::function<void(ui::TF_Titulo_Pagar_Detalhe &)> p) {
+        ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
+        noEditor(std::move(p));
+        if (duploClique)
+            emit w.DBGrid1->doubleClicked(w.DBGrid1->model()->index(w.MainTable->recNo(), 0));
+        else
+            w.B_Altera->click();
+    };
+    altera(nova, false, [](ui::TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Edit);
+        EXPECT_TRUE(e.AtivaOuDesativa);
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("pela lista"));
+        EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+    });
+    EXPECT_EQ(tdb.adminScalar("SELECT observacao FROM valto_fin.titulo_pagar WHERE numero_titulo = 'LISTA-1'"),
+              "pela lista");
+    // approved (company 1 allows changing approved titles) opens in edit
+    bool editava = false;
+    altera(3, true, [&](ui::TF_Titulo_Pagar_Detalhe &e) {
+        editava = e.MainTable->editing() && e.AtivaOuDesativa;
+        e.MainTable->cancel();
+        e.close();
+    });
+    EXPECT_TRUE(editava);
+    // stamped, of company 2 that forbids it: shown only
+    bool soMostrou = false;
+    altera(2, false, [&](ui::TF_Titulo_Pagar_Detalhe &e) {
+        soMostrou = !e.MainTable->editing() && !e.AtivaOuDesativa && !e.DBEdit1->isEnabled() && !e.DBEdit7->isEnabled();
+        e.close();
+    });
+    EXPECT_TRUE(soMostrou);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+
+    // delete: answered No keeps it; the delete rules refuse; a plain title goes
+    const auto exclui = [&](qlonglong chave) {
+        ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), chave)) << chave;
+        w.B_Exclui->click();
+    };
+    {
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Deseja excluir registro?"), ui::No)
+            .expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(titulos::msg::kExcluiOrigem)
+            .expect(S("Deseja excluir registro?"), ui::Yes)
+            .expect(titulos::msg::kExcluiVistado)
+            .expect(S("Deseja excluir registro?"), ui::Yes);
+        exclui(nova);
+        exclui(1);
+        exclui(2);
+        exclui(nova);
+    }
+    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar IN (1, 2)"), "2");
+    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.titulo_pagar WHERE numero_titulo = 'LISTA-1'"), "0");
+    EXPECT_FALSE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), nova));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+    w.close();
 }

@@ -1,7 +1,12 @@
 #include "platform/http/http_client.h"
 #include "support/fake_http.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace valto;
 using valto::test::FakeHttp;
@@ -16,6 +21,48 @@ http::Request request(const std::string &url, const QByteArray &method = "GET") 
     r.url = QString::fromStdString(url);
     return r;
 }
+
+// A server that answers one request with a body of `bytes` bytes and no
+// Content-Length: the length shows only as the body streams in.
+class SemTamanho {
+public:
+    explicit SemTamanho(size_t bytes) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        listen(fd_, 1);
+        socklen_t n = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &n);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, bytes] {
+            const int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            char buf[4096];
+            (void)!read(c, buf, sizeof buf);
+            std::string r = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n";
+            r.append(bytes, 'x');
+            for (size_t off = 0; off < r.size();) {
+                const ssize_t w = send(c, r.data() + off, r.size() - off, MSG_NOSIGNAL);
+                if (w <= 0) break;
+                off += size_t(w);
+            }
+            close(c);
+        });
+    }
+    ~SemTamanho() {
+        shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/x"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -129,4 +176,50 @@ TEST(HttpClient, DisplayUrlDropsUserInformationAndQuery) {
     EXPECT_EQ(http::displayUrl(QStringLiteral("https://u:p@h.example:8443/a/b?token=x")),
               QStringLiteral("https://h.example:8443/a/b"));
     EXPECT_EQ(http::displayUrl(QStringLiteral("http://h/x")), QStringLiteral("http://h/x"));
+}
+
+// An answer above the request's limit fails the call, whether its length is
+// declared or only shows as it streams; one at the limit is read whole.
+TEST(HttpClient, AnAnswerAboveTheLimitFailsTheCall) {
+    FakeHttp fake;
+    fake.on("GET", "/grande", FakeReply(200, std::string(3000, 'a'), "text/plain"));
+    fake.on("GET", "/justa", FakeReply(200, std::string(2048, 'b'), "text/plain"));
+    auto comLimite = [](const std::string &url, qsizetype limite) {
+        http::Request r = request(url);
+        r.maxResponseBytes = limite;
+        return r;
+    };
+    const http::Response justa = http::send(comLimite(fake.url("/justa"), 2048));
+    EXPECT_EQ(justa.body.size(), 2048);
+
+    struct Caso {
+        const char *oque;
+        std::string url;
+    };
+    SemTamanho fluxo(3000);
+    for (const Caso &c : {Caso{"declarada", "http://u:senha@" + fake.url("/grande").substr(7)},
+                          Caso{"em fluxo", fluxo.url()}}) {
+        SCOPED_TRACE(c.oque);
+        try {
+            http::send(comLimite(c.url, 2048));
+            FAIL() << "no error";
+        } catch (const http::TransportError &e) {
+            EXPECT_EQ(e.kind(), http::TransportError::Kind::TooLarge) << e.message().toStdString();
+            EXPECT_EQ(e.message(), QStringLiteral("A resposta de %1 excede o limite de 2 KB.")
+                                       .arg(http::displayUrl(QString::fromStdString(c.url))));
+            EXPECT_FALSE(e.message().contains(QLatin1String("senha")));
+        }
+    }
+    // without a limit of its own a request takes the default one
+    EXPECT_EQ(http::Request().maxResponseBytes, http::kMaxResponseBytes);
+    EXPECT_EQ(http::send(comLimite(fake.url("/grande"), 0)).body.size(), 3000);
+}
+
+TEST(HttpClient, ExcerptKeepsAShortTextAndCutsALongOne) {
+    EXPECT_EQ(http::excerpt(QStringLiteral("Linha 1\nLinha 2")), QStringLiteral("Linha 1\nLinha 2"));
+    const QString longo = QStringLiteral("<html>\n  <body>") + QString(500, QLatin1Char('x')) + QStringLiteral("</body>");
+    const QString e = http::excerpt(longo, 40);
+    EXPECT_EQ(e.size(), 41);
+    EXPECT_EQ(e, QStringLiteral("<html> <body>") + QString(27, QLatin1Char('x')) + QChar(0x2026));
+    EXPECT_EQ(http::excerpt(QStringLiteral("a  \n  b"), 3), QStringLiteral("a b"));
 }

@@ -734,3 +734,137 @@ TEST_F(AdiantamentosTest, ContaDoFornecedorOferecidaUmaVez) {
                   " WHERE a.id_ordem_compra_gado = 1004 AND c.codigo_banco = 33"),
               "1");
 }
+
+// A save refused at the outer COMMIT (a deferred check of the database) is
+// never reported as saved: the window stays open with the new advance in
+// insert as typed, nothing is stored and the account question waits for a
+// stored advance. The next "Grava" stores it once.
+TEST_F(AdiantamentosTest, CommitRecusadoNaoDaOAdiantamentoPorGravado) {
+    const std::string adiantamentos = sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado");
+    const std::string antes = contas();
+    tdb.admin("CREATE FUNCTION valto_pec.falha_commit() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'falha no commit'; END$$;"
+              "CREATE CONSTRAINT TRIGGER falha_commit AFTER INSERT ON valto_pec.adiantamento_compra_gado"
+              " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION valto_pec.falha_commit()");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        naJanela(w.Adiantamentos->SpeedButton18, [&](TF_OrdemCompraAdiantamento &j) {
+            db::Query &n = *j.MainTable;
+            n.fieldByName(S("VALOR")).setValue(800);
+            n.fieldByName(S("TIPO")).setValue(S("FRETE"));
+            n.fieldByName(S("CODIGO_BANCO")).setValue(1);
+            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("4444-4"));
+            j.DBLookupComboBox1->setKeyValue(3);
+            for (int vez = 0; vez < 2; ++vez) {
+                {
+                    ScriptedDialogs d;
+                    d.expect(S("falha no commit"));
+                    EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+                }
+                EXPECT_TRUE(j.isVisible());
+                EXPECT_EQ(n.state(), db::DataSetState::Insert) << vez;
+                EXPECT_EQ(n.fieldByName(S("VALOR")).asInteger(), 800);
+                EXPECT_EQ(n.fieldByName(S("CONTA_CORRENTE")).asString(), S("4444-4"));
+                EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), adiantamentos);
+                EXPECT_EQ(contas(), antes);
+            }
+            tdb.admin("DROP TRIGGER falha_commit ON valto_pec.adiantamento_compra_gado");
+            ScriptedDialogs d;
+            d.expect(m::kIncluirConta, ui::Yes);
+            EXPECT_TRUE(ui::guard([&] { j.B_GravaClick(); }));
+            EXPECT_FALSE(j.isVisible());
+        });
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado WHERE id_ordem_compra_gado = 1004"
+                  " AND tipo = 'FRETE' AND valor = 800"),
+              "1");
+    EXPECT_EQ(contas(), antes + " 1000:1:4444-4:1:J");
+}
+
+// Another session changes the advance this window has open: its save is
+// refused, nothing is overwritten and the window keeps what was typed.
+TEST_F(AdiantamentosTest, AdiantamentoMudadoPorOutraSessaoNaoEhSobrescrito) {
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        db::Query &q = w.dados()->Q_Adiantamento;
+        ASSERT_TRUE(q.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
+        naJanela(w.Adiantamentos->SpeedButton19, [&](TF_OrdemCompraAdiantamento &j) {
+            db::Query &n = *j.MainTable;
+            n.fieldByName(S("VALOR")).setValue(900);
+            test::PgConn outra = tdb.connect();
+            test::exec(outra.get(), "UPDATE valto_pec.adiantamento_compra_gado SET valor = 777"
+                                    " WHERE id_adiantamento_compra_gado = 1");
+            {
+                ScriptedDialogs d;
+                d.expect(db::kRegistroAlterado);
+                EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+            }
+            EXPECT_TRUE(j.isVisible());
+            EXPECT_EQ(n.state(), db::DataSetState::Edit);
+            EXPECT_EQ(n.fieldByName(S("VALOR")).asInteger(), 900);
+            n.cancel();
+        });
+    });
+    EXPECT_EQ(sql("SELECT valor FROM valto_pec.adiantamento_compra_gado WHERE id_adiantamento_compra_gado = 1"), "777");
+}
+
+// Values the advance's columns cannot take are refused before the post, named:
+// a negative amount, a branch digit longer than its column (as the owner's
+// account search may bring). The new advance stays in insert; nothing is stored.
+TEST_F(AdiantamentosTest, ValoresImpossiveisRecusadosAntesDeGravar) {
+    const std::string adiantamentos = sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado");
+    struct Caso {
+        const char *campo;
+        QVariant valor;
+        QString recusa;
+    } casos[] = {
+        {"VALOR", -50, m::kValorNegativo},
+        {"DIGITO_AGENCIA", S("123"),
+         S("O valor informado é maior que o tamanho permitido para o campo Dígito Agência (2 caracteres).")},
+    };
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        for (const Caso &c : casos) {
+            naJanela(w.Adiantamentos->SpeedButton18, [&](TF_OrdemCompraAdiantamento &j) {
+                db::Query &n = *j.MainTable;
+                n.fieldByName(S("VALOR")).setValue(100);
+                n.fieldByName(S("TIPO")).setValue(S("TAXA"));
+                n.fieldByName(S("CODIGO_BANCO")).setValue(1);
+                n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
+                n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765-0"));
+                n.fieldByName(S(c.campo)).setValue(c.valor);
+                {
+                    ScriptedDialogs d;
+                    d.expect(c.recusa);
+                    EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); })) << c.campo;
+                }
+                EXPECT_TRUE(j.isVisible());
+                EXPECT_EQ(n.state(), db::DataSetState::Insert) << c.campo;
+                EXPECT_EQ(n.fieldByName(S(c.campo)).value().toString(), c.valor.toString());
+                n.cancel();
+                j.reject();
+            });
+        }
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.adiantamento_compra_gado"), adiantamentos);
+}
+
+// "Gera Título" passes no negative advance on to a payable title.
+TEST_F(AdiantamentosTest, AdiantamentoNegativoNaoGeraTitulo) {
+    tdb.admin("UPDATE valto_pec.adiantamento_compra_gado SET valor = -50, sequencial_titulo_pagar = NULL"
+              " WHERE id_adiantamento_compra_gado = 1");
+    const std::string titulosAntes = sql("SELECT count(*) FROM valto_fin.titulo_pagar");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        TAdiantamentosOrdemCompra &a = *w.Adiantamentos;
+        w.PageControl2->setCurrentWidget(w.TabSheet5);
+        ASSERT_TRUE(w.dados()->Q_Adiantamento.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
+        bool abriu = false;
+        a.abreEditor = [&](titulos::TituloPagarDados &, titulos::ModoEditor, const titulos::TravasEditor &) { abriu = true; };
+        ScriptedDialogs d;
+        d.expect(m::kValorNegativo);
+        EXPECT_FALSE(ui::guard([&] { a.SpeedButton7Click(); }));
+        EXPECT_FALSE(abriu);
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_fin.titulo_pagar"), titulosAntes);
+}

@@ -7,6 +7,9 @@
 #include "framework/dbgrid.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "framework/guard.h"
+#include "purchase_orders/core/formas_pagamento.h"
+#include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/editor/formas_pagamento_ordem.h"
 #include "purchase_orders/editor_janela/formas_pagamento.h"
 #include "purchase_orders/editor_janela/itens_ordem.h"
@@ -18,7 +21,10 @@
 #include <QColor>
 #include <QDateEdit>
 #include <QToolButton>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace valto;
 using namespace valto::ordens;
@@ -68,6 +74,42 @@ protected:
         EXPECT_TRUE(passou);
     }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
+    std::string termos(int ordem) const {
+        return sql("SELECT coalesce(string_agg(coalesce(codigo_forma_pagamento::text, '-') || ':' || porcentagem::int, ' '"
+                   " ORDER BY id_forma_pagamen_ordem_compra), '') FROM valto_pec.forma_pagamento_ordem_compra"
+                   " WHERE id_ordem_compra_gado = " + std::to_string(ordem));
+    }
+    // A new line typed into the grid: payment form, title kind, percentage.
+    static void novaLinha(TF_OrdemCompraDetalhe &w, const char *forma, int percentual) {
+        TFormasPagamentoOrdemCompra &fp = *w.FormasPagamento;
+        ui::DbGrid *g = fp.view_FormaPagamento;
+        w.pageControlItens->setCurrentWidget(w.tabFormaPagamento);
+        {
+            ScriptedDialogs nenhum;
+            fp.SpeedButton15->click();
+        }
+        ASSERT_EQ(w.dados()->Q_Forma_Pagamento.state(), db::DataSetState::Insert);
+        if (forma) {
+            digita(g, "CODIGO_FORMA_PAGAMENTO", QString::fromLatin1(forma));
+            digita(g, "ESPECIE_TITULO", QStringLiteral("NP"));
+        }
+        digita(g, "PORCENTAGEM", percentual);
+    }
+    // Types over the percentage of the stored line `id`; the grid writes it at once.
+    static void mudaPercentual(TF_OrdemCompraDetalhe &w, int id, int percentual) {
+        ui::DbGrid *g = w.FormasPagamento->view_FormaPagamento;
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        w.pageControlItens->setCurrentWidget(w.tabFormaPagamento);
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"), id));
+        const QModelIndex i = g->model()->index(q.recNo(), g->columnOfField(QStringLiteral("PORCENTAGEM")));
+        g->setCurrentIndex(i);
+        g->model()->setData(i, percentual);
+    }
+    static void linhaEmEdicao(db::Query &q, db::DataSetState estado, const QVariant &forma, int percentual) {
+        EXPECT_EQ(q.state(), estado);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_FORMA_PAGAMENTO")).value().toString(), forma.toString());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PORCENTAGEM")).asInteger(), percentual);
+    }
     static QStringList titulos(ui::DbGrid *g) {
         QStringList t;
         for (int c = 0; c < g->model()->columnCount(); ++c)
@@ -194,5 +236,138 @@ TEST_F(EditorFormasPagamentoTest, JanelaDeCaixaAbertaNaDataDaLinha) {
         fp.btnDisponibilidadeCaixa->click();
         EXPECT_TRUE(viu);
         EXPECT_TRUE(acerto::F_DisponibilidadeCaixaDetalhe.isNull()); // released after its run
+    });
+}
+
+// Two terminals add a line each to an order whose terms hold 80 %. The other
+// terminal writes its 20 % holding the order and commits while this one waits
+// for it: this one's 20 % is then refused on what is stored, and its line stays
+// in the grid as typed.
+TEST_F(EditorFormasPagamentoTest, DuasSessoesNaoPassamDosCemPorCento) {
+    tdb.admin("INSERT INTO valto_pec.forma_pagamento_ordem_compra (id_forma_pagamen_ordem_compra, id_ordem_compra_gado,"
+              " codigo_forma_pagamento, porcentagem, data, sequencial_especie_titulo, forma_pagamento, valor_parcela,"
+              " caixa_disponivel) VALUES (900, 1002, 1, 80, '2026-12-21', 1, 'VI', 0, 0)");
+    editaOrdem(1002, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        novaLinha(w, "3", 20);
+
+        test::PgConn outra = tdb.connect();
+        test::exec(outra.get(), "BEGIN");
+        test::exec(outra.get(), "SELECT 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002 FOR UPDATE");
+        test::exec(outra.get(), "INSERT INTO valto_pec.forma_pagamento_ordem_compra (id_forma_pagamen_ordem_compra,"
+                                " id_ordem_compra_gado, codigo_forma_pagamento, porcentagem, data,"
+                                " sequencial_especie_titulo, forma_pagamento, valor_parcela, caixa_disponivel)"
+                                " VALUES (901, 1002, 1, 20, '2026-12-21', 1, 'VI', 0, 0)");
+        std::atomic<bool> gravou{false};
+        std::string falhaOutra;
+        std::thread commit([&] {
+            // commits once this terminal's write waits for the order (or, unguarded, went through)
+            try {
+                for (int i = 0; i < 400 && !gravou; ++i) {
+                    if (test::scalar(outra.get(), "SELECT count(*) FROM pg_locks WHERE NOT granted") != "0") break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                test::exec(outra.get(), "COMMIT");
+            } catch (const std::exception &e) {
+                falhaOutra = e.what();
+            }
+        });
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kSomaPercentualUltrapassa);
+            EXPECT_FALSE(ui::guard([&] { q.post(); }));
+        }
+        gravou = true;
+        commit.join();
+        EXPECT_EQ(falhaOutra, "");
+        EXPECT_EQ(termos(1002), "1:80 1:20");
+        linhaEmEdicao(q, db::DataSetState::Insert, 3, 20);
+        q.cancel();
+    });
+}
+
+// A line without a payment form is refused before it is written, whatever its percentage.
+TEST_F(EditorFormasPagamentoTest, LinhaSemFormaDePagamentoRecusada) {
+    editaOrdem(1002, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        novaLinha(w, nullptr, 150);
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kFormaPagamentoNecessaria);
+            EXPECT_FALSE(ui::guard([&] { q.post(); }));
+        }
+        EXPECT_EQ(termos(1002), "");
+        linhaEmEdicao(q, db::DataSetState::Insert, QVariant(), 150);
+        q.cancel();
+    });
+}
+
+// With the daily purchase ceiling, another terminal closes the order while these
+// terms are open: changing 50 + 50 to 40 + 50 is refused where it is written.
+TEST_F(EditorFormasPagamentoTest, OrdemFechadaPorOutraSessaoCongelaOsTermos) {
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 1 WHERE codigo_empresa = 1");
+    editaOrdem(1001, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        w.pageControlItens->setCurrentWidget(w.tabFormaPagamento);
+        ASSERT_TRUE(w.FormasPagamento->gradeEditavel());
+        test::PgConn outra = tdb.connect();
+        test::exec(outra.get(), "UPDATE valto_pec.ordem_compra_gado SET situacao = 'FE' WHERE id_ordem_compra_gado = 1001");
+        {
+            ScriptedDialogs d;
+            d.expect(compra::kFormasPagamentoCongeladas);
+            mudaPercentual(w, 1, 40);
+        }
+        EXPECT_EQ(termos(1001), "1:50 3:50");
+        linhaEmEdicao(q, db::DataSetState::Edit, 1, 40);
+        // given up, the line shows what is stored and nothing waits to be written
+        q.cancel();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PORCENTAGEM")).asInteger(), 50);
+        EXPECT_FALSE(q.updatesPending());
+    });
+}
+
+// A line whose write is refused stays in the grid in edit with what was typed:
+// changed by another terminal since it was read, or refused at COMMIT. Once the
+// cause is gone the same line is written.
+TEST_F(EditorFormasPagamentoTest, LinhaRecusadaFicaNaGradeComoDigitada) {
+    editaOrdem(1001, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        test::PgConn outra = tdb.connect();
+        test::exec(outra.get(), "UPDATE valto_pec.forma_pagamento_ordem_compra SET data = data + interval '1 day'"
+                                " WHERE id_forma_pagamen_ordem_compra = 1");
+        {
+            ScriptedDialogs d;
+            d.expect(db::kRegistroAlterado);
+            mudaPercentual(w, 1, 40);
+        }
+        EXPECT_EQ(termos(1001), "1:50 3:50");
+        linhaEmEdicao(q, db::DataSetState::Edit, 1, 40);
+        // given up, the line shows what is stored and nothing waits to be written
+        q.cancel();
+        EXPECT_EQ(q.fieldByName(QStringLiteral("PORCENTAGEM")).asInteger(), 50);
+        EXPECT_FALSE(q.updatesPending());
+    });
+    tdb.admin("CREATE FUNCTION valto_pec.falha_commit() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'falha no commit'; END$$;"
+              "CREATE CONSTRAINT TRIGGER falha_commit AFTER INSERT ON valto_pec.forma_pagamento_ordem_compra"
+              " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION valto_pec.falha_commit()");
+    editaOrdem(1002, [&](TF_OrdemCompraDetalhe &w) {
+        db::Query &q = w.dados()->Q_Forma_Pagamento;
+        novaLinha(w, "3", 100);
+        {
+            ScriptedDialogs d;
+            d.expect(QStringLiteral("falha no commit"));
+            EXPECT_FALSE(ui::guard([&] { q.post(); }));
+        }
+        EXPECT_EQ(termos(1002), "");
+        linhaEmEdicao(q, db::DataSetState::Insert, 3, 100);
+        tdb.admin("DROP TRIGGER falha_commit ON valto_pec.forma_pagamento_ordem_compra");
+        {
+            ScriptedDialogs nenhum;
+            EXPECT_TRUE(ui::guard([&] { q.post(); }));
+        }
+        EXPECT_EQ(termos(1002), "3:100");
+        EXPECT_EQ(q.state(), db::DataSetState::Browse);
+        EXPECT_FALSE(q.updatesPending());
     });
 }

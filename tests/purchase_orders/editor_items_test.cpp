@@ -3,7 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"

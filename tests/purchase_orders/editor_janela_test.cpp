@@ -40,7 +40,7 @@ const char *kLista =
     "       o.situacao, o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
     "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
     "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
-    "       o.data_abate AS \"Data Abate\", ci.uf, o.id_preco_originacao\n"
+    "       o.data_abate AS \"Data Abate\", ci.uf, o.id_preco_originacao, o.xmin::text AS versao_registro\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
     "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
@@ -59,6 +59,9 @@ protected:
             "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = :ID_ENTIDADE_ACESSOR"
             " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
         lista.setCachedUpdates(true);
+        // the stand-in list writes its rows under their version, as the order list does
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("ID_ORDEM_COMPRA_GADO")}}};
         lista.setUpdateObject(&atualiza);
         lista.open();
         ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1001));

@@ -68,7 +68,7 @@ const char *kLista =
     "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
     "       o.situacao, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\", o.id_entidade_proprietario,\n"
     "       o.id_propriedade_rural, o.data_compra AS \"Data\", o.data_abate AS \"Data Abate\", o.peso_morto AS \"Peso Morto\",\n"
-    "       o.valor_comissao, o.id_contrato_mp\n"
+    "       o.valor_comissao, o.id_contrato_mp, o.xmin::text AS versao_registro\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
     "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
     " WHERE o.codigo_empresa = 1\n"
@@ -114,6 +114,9 @@ protected:
             "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = :ID_ENTIDADE_ACESSOR"
             " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
         lista.setCachedUpdates(true);
+        // the stand-in list writes its rows under their version, as the order list does
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("ID_ORDEM_COMPRA_GADO")}}};
         lista.setUpdateObject(&atualiza);
         lista.open();
     }

@@ -92,7 +92,7 @@ TEST_F(ImpressaoOrdemTest, OrdemImpressaComPartesItensTotaisETermo) {
     EXPECT_FALSE(t.contains(QStringLiteral("Adiantamentos")));
 
     const QString com = ordem(1004);
-    for (const char *esperado : {"Adiantamentos", "Transferência", "Banco do Brasil", "15.000,00", "Total Adiantamento",
+    for (const char *esperado : {"Adiantamentos", "COMPRA", "Banco do Brasil", "15.000,00", "Total Adiantamento",
                                  "562.464,00"})
         EXPECT_TRUE(com.contains(QString::fromUtf8(esperado))) << esperado << "\n" << com.toStdString();
 }

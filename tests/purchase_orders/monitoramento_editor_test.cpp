@@ -38,7 +38,7 @@ const char *kLista =
     "       o.data_abate AS \"Data Abate\", o.id_preco_originacao, pr.numero_car, o.prioridade_solicitacao,\n"
     "       o.numero_monitoramento_tac, o.id_propriedade_rural_receb, o.numero_monit_tac_receb,\n"
     "       o.id_entidade_proprietario_receb, er.codigo_entidade AS codigo_entidade_receb,\n"
-    "       er.nome AS nome_entidade_receb, prr.descricao AS desc_propriedade_recebimento\n"
+    "       er.nome AS nome_entidade_receb, prr.descricao AS desc_propriedade_recebimento, o.xmin::text AS versao_registro\n"
     "  FROM valto_pec.ordem_compra_gado o\n"
     "  LEFT JOIN valto_ven.entidade er ON er.id_entidade = o.id_entidade_proprietario_receb\n"
     "  LEFT JOIN valto_pec.propriedade_rural prr ON prr.id_propriedade_rural = o.id_propriedade_rural_receb\n"
@@ -62,6 +62,9 @@ protected:
             " id_entidade_proprietario_receb = :ID_ENTIDADE_PROPRIETARIO_RECEB"
             " WHERE id_ordem_compra_gado = :OLD_ID_ORDEM_COMPRA_GADO")};
         lista.setCachedUpdates(true);
+        // the stand-in list writes its rows under their version, as the order list does
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("ID_ORDEM_COMPRA_GADO")}}};
         lista.setUpdateObject(&atualiza);
     }
     void TearDown() override { closeAutonomousDatabase(); }

@@ -73,7 +73,8 @@ protected:
     void SetUp() override {
         OrdensDemoTest::SetUp();
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
-        tdb.admin("DELETE FROM valto_nfe.parametros;"
+        tdb.admin("UPDATE valto_ven.parametros SET consultar_sefaz_oc_originacao = 1 WHERE codigo_empresa = 1;"
+                  "DELETE FROM valto_nfe.parametros;"
                   "INSERT INTO valto_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario,"
                   " edoc_senha, mensageiro) VALUES (1, 'http://127.0.0.1', '" + std::to_string(registro.port()) +
                   "', 'G1', 'edoc', 'S3nha-Edoc', 'M')");

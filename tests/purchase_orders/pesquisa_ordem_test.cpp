@@ -21,7 +21,7 @@ namespace {
 class PesquisaOrdemTest : public test::ListaOrdensTest {
 protected:
     void SetUp() override {
-        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET codigo_empresa = 2 WHERE id_ordem_compra_gado BETWEEN 501 AND 530");
+        tdb.admin("UPDATE valto_pec.ordem_compra_gado SET codigo_empresa = 2 WHERE id_ordem_compra_gado BETWEEN 501 AND 531");
         test::ListaOrdensTest::SetUp();
     }
 };

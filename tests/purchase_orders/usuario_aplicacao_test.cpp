@@ -2,7 +2,7 @@
 // the order list of the company it was given, and only that one.
 #include "framework/core/session.h"
 #include "platform/db/database.h"
-#include "purchase_orders/core/funcionario.h"
+#include "framework/core/funcionario.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
 #include "support/testdb.h"
@@ -50,7 +50,7 @@ TEST_F(UsuarioAplicacaoTest, VeLinhasEOrdensDaEmpresaConcedida) {
     EXPECT_FALSE(ordens(*w).empty());
     EXPECT_EQ(w->DBLookupComboBox1->findText(QStringLiteral("Abate Bovino - Araguaia")), -1);
 
-    const ordens::DireitosFuncionario d = ordens::leDireitosFuncionario(database, QString::fromUtf8(kNovo).toUpper());
+    const DireitosFuncionario d = leDireitosFuncionario(database, QString::fromUtf8(kNovo).toUpper());
     EXPECT_TRUE(d.existe);
     EXPECT_EQ(d.permissao_ordem_compra_gado, 1);
     EXPECT_EQ(d.cancelar_ordem_compra_gado, 0);

@@ -414,6 +414,7 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
 // The order editor's settlement button stores a pending lot price, then shows
 // the order's settlements.
 TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
+    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 1");
     test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
     db::Query lista{&database};
     db::UpdateSql atualiza;
@@ -430,6 +431,12 @@ TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
         editor.PageControl2->setCurrentWidget(editor.TabSheet12);
         QToolButton *b = editor.Lotes->btnAcerto;
         EXPECT_EQ(b->text(), S("Acerto"));
+        // the closed settlement with its invoice opens the button by itself
+        if (!b->isEnabled()) {
+            ADD_FAILURE() << "settlement button disabled";
+            editor.B_Sair->click();
+            return;
+        }
         test::whenModal([&](QDialog *d) {
             QPointer<TF_Acerto> l = qobject_cast<TF_Acerto *>(d);
             ASSERT_NE(l, nullptr);
@@ -442,7 +449,6 @@ TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
                 l->B_Sair->click();
             });
         }, false);
-        b->setEnabled(true);
         b->click();
         editor.B_Sair->click();
     });

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -182,7 +183,9 @@ TEST_F(RelatorioAcerto, LayoutAVisibilityRulesFollowTheCompanysSettings) {
     const QString t = texto(*f);
     contem(t, {"Moneda:", "DOLAR", "USD 23.386,6667", "Descontos", "Valor Frete", "Valor GTA", "35,75", "Valor Comissão",
                "Idade", "Até 24 meses", "Graxaria", "666,6667", "Fundesa"});
-    naoContem(t, {"INSS Rural", "Bônus Fidelidade", "Total Geral", "Despesas"});
+    naoContem(t, {"INSS Rural", "Bônus Fidelidade", "Despesas"});
+    // without the bonus block the grand total still carries its caption
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Total Geral\\s+[-(]?[0-9.]+,[0-9]{2}")))) << t.toStdString();
 }
 
 // "Imprimir Contas Bancárias do Pecuarista no Cabeçalho": the rancher's accounts

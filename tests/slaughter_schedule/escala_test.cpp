@@ -775,7 +775,8 @@ TEST_F(Escala, MudancaDaOrdemEmDiaExportadoOuPesado) {
 }
 
 TEST_F(Escala, JanelaRastreabilidadeForaDoArNaoFecha) {
-    // the demo's traceability service answers nowhere
+    // the demo's traceability registration, switched on, answers nowhere
+    tdb.admin("UPDATE valto_mat.integracao_api SET nome = 'ECOTRACE' WHERE id_integracao_api = 902");
     const std::string logs = admin("SELECT count(*) FROM valto_mat.integracao_log");
     lote(1, 1, 3, 20);
     lote(2, 2, 6, 20);
@@ -793,6 +794,169 @@ TEST_F(Escala, JanelaRastreabilidadeForaDoArNaoFecha) {
     EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE data = '2027-01-10' AND data_fechamento IS NOT NULL"),
               "0");
     EXPECT_NE(admin("SELECT count(*) FROM valto_mat.integracao_log"), logs); // the attempts stay logged
+}
+
+// A closed or exported day -----------------------------------------------------------
+
+namespace {
+
+const QString kMsgFechada = QStringLiteral("A Escala de Abate de 10/01/2027 está fechada e não pode ser alterada!");
+const QString kMsgExportada = QStringLiteral("A Escala de Abate de 10/01/2027 já foi exportada e não pode ser alterada!");
+
+QString mensagemDe(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(Escala, DiaFechadoOuExportadoRecusaCadaEscritaDoDia) {
+    lote(1, 1, 1, 10);
+    lote(2, 2, 2, 10);
+    tdb.admin("INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote)"
+              " VALUES (9200, 9002, '2027-01-11', 1, 1)"); // a lot of the next day
+    struct Escrita {
+        const char *nome;
+        std::function<void()> f;
+    };
+    const Escrita escritas[] = {
+        {"mover", [&] { escala::moveLote(database, 9002, dia(), true); }},
+        {"lugar de um lote novo",
+         [&] {
+             db::Transaction t(database);
+             escala::proximaSequencia(database, dia());
+         }},
+        {"excluir", [&] { escala::excluiLote(database, 9002); }},
+        {"renumerar",
+         [&] { database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET numero_lote = 7 WHERE id_lote_abate = 9002")); }},
+        {"levar para outro dia",
+         [&] { database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data = '2027-01-12' WHERE id_lote_abate = 9002")); }},
+        {"trazer de outro dia",
+         [&] { database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data = '2027-01-10' WHERE id_lote_abate = 9200")); }},
+    };
+    struct Estado {
+        const char *nome;
+        const char *sql;
+        QString mensagem;
+    };
+    const Estado estados[] = {
+        {"fechado", "UPDATE valto_pec.lote_abate SET data_fechamento = '2027-01-09 18:00', usuario_fechamento = 'OUTRO'"
+                    " WHERE data = '2027-01-10'",
+         kMsgFechada},
+        {"exportado", "INSERT INTO vavo.historico_exportacao_escala (data, codigo_empresa) VALUES ('2027-01-10', 1)",
+         kMsgExportada},
+    };
+    for (const Estado &e : estados) {
+        tdb.admin(e.sql);
+        for (const Escrita &w : escritas) {
+            SCOPED_TRACE(std::string(e.nome) + " / " + w.nome);
+            EXPECT_TRUE(mensagemDe(w.f).startsWith(e.mensagem)) << mensagemDe(w.f).toStdString();
+            EXPECT_EQ(ordem(), "1:1:1 2:2:2");
+            EXPECT_EQ(admin("SELECT data FROM valto_pec.lote_abate WHERE id_lote_abate = 9200"), "2027-01-11");
+        }
+        tdb.admin("UPDATE valto_pec.lote_abate SET data_fechamento = NULL, usuario_fechamento = NULL;"
+                  "DELETE FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'");
+    }
+    // a window that read the day open closes it only once
+    escala::fechaEscala(database, dia(), {}, nullptr);
+    EXPECT_EQ(mensagemDe([&] { escala::fechaEscala(database, dia(), {}, nullptr); }),
+              QStringLiteral("A Escala de Abate de 10/01/2027 já está fechada!"));
+    // the stamps the closing leaves and the weighing's own writes are not changes of the day
+    database.exec(QStringLiteral("UPDATE valto_pec.lote_abate SET data_inicio = '2027-01-10 06:00' WHERE id_lote_abate = 9001"));
+    escala::desfazFechamento(database, dia(), {});
+    escala::moveLote(database, 9002, dia(), true);
+    EXPECT_EQ(ordem(), "2:1:2 1:2:1");
+}
+
+TEST_F(Escala, JanelaLidaAntesDeOutraSessaoFecharOuExportarNaoMoveNemIncluiLote) {
+    lote(1, 1, 1, 10);
+    lote(2, 2, 2, 10);
+    curralLivre(tdb, 9301, 9001);
+    db::Database outra{QStringLiteral("outra")};
+    outra.open(tdb.settings(test::kOther, test::kOtherPassword));
+    struct Caso {
+        const char *nome;
+        std::function<void()> outraSessao;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"fechada", [&] { escala::fechaEscala(outra, dia(), {}, nullptr); }, kMsgFechada},
+        {"exportada", [&] { escala::exportaEscala(outra, dia()); }, kMsgExportada},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        erros.clear();
+        {
+            TF_AlteraEscalaAbate w;
+            w.show();
+            escolheDia(w);
+            ASSERT_TRUE(w.SpeedButton3->isEnabled());
+            // a new lot typed in the lot editor, and the window's list, both read while the day was open
+            TF_AlteraEscalaAbateDetalhe ed(&w);
+            ed.MainTable = w.MainTable;
+            w.MainTable->insert();
+            w.MainTable->fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setValue(9001);
+            ed.ordemSaida();
+            ASSERT_EQ(ed.Q_CurralDisponivel->recordCount(), 1);
+            const std::string antes = ordem();
+
+            c.outraSessao();
+
+            // the first corral saves the new lot: refused, the corral stays free
+            EXPECT_FALSE(guard([&] { ed.SpeedButton1Click(); }));
+            EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE data = '2027-01-10'"), "2");
+            EXPECT_EQ(admin("SELECT coalesce(id_lote_abate::text, 'livre') FROM valto_pec.lote_abate_curral"
+                            " WHERE id_lote_abate_curral = 9301"),
+                      "livre");
+            ASSERT_FALSE(erros.isEmpty());
+            EXPECT_TRUE(erros.last().startsWith(c.mensagem)) << erros.join(QLatin1Char('\n')).toStdString();
+            if (w.MainTable->editing()) w.MainTable->cancel();
+            w.MainTable->cancelUpdates();
+
+            // the move button still shows what was read; the move itself is refused
+            erros.clear();
+            w.MainTable->locate(QStringLiteral("ID_LOTE_ABATE"), 9002);
+            ASSERT_TRUE(w.SpeedButton3->isEnabled());
+            w.SpeedButton3->click();
+            EXPECT_EQ(erros.size(), 1);
+            EXPECT_TRUE(!erros.isEmpty() && erros.first().startsWith(c.mensagem))
+                << erros.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(ordem(), antes);
+            // the refusal shows the day as stored: a closed day offers no reordering
+            // (an export shows only where the other system's user exists)
+            if (c.mensagem == kMsgFechada) {
+                EXPECT_FALSE(w.SpeedButton3->isEnabled());
+            }
+        }
+        tdb.admin("UPDATE valto_pec.lote_abate SET data_fechamento = NULL, usuario_fechamento = NULL;"
+                  "DELETE FROM vavo.escala_abate WHERE data = '2027-01-10';"
+                  "DELETE FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'");
+    }
+}
+
+TEST_F(Escala, JanelaMostraOErroDoRecursoDaRastreabilidadeAusente) {
+    // the demo's traceability API switched on, without its schedule resource
+    tdb.admin("UPDATE valto_mat.integracao_api SET nome = 'ECOTRACE' WHERE id_integracao_api = 902;"
+              "DELETE FROM valto_mat.integracao_recurso WHERE nome_recurso = 'EscalaAbate'");
+    lote(1, 1, 3, 20);
+    lote(2, 2, 6, 20);
+    TF_AlteraEscalaAbate w;
+    w.show();
+    escolheDia(w);
+    {
+        test::ScriptedDialogs dlg; // no communication message over the resource's own
+        dlg.expect(QStringLiteral("Deseja fechar a escala de abate de 10/01/2027 ?"), Yes);
+        w.SpeedButton4->click();
+    }
+    EXPECT_EQ(erros, QStringList{QStringLiteral("EscalaAbate , Recurso não encontrado/não cadastrado")});
+    EXPECT_EQ(w.SpeedButton4->text(), QStringLiteral("Fec&har"));
+    EXPECT_EQ(ordem(), "1:1:3 2:2:6");
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE data = '2027-01-10' AND data_fechamento IS NOT NULL"),
+              "0");
 }
 
 TEST(EscalaSemEmpresa, JanelaAbreNumBancoVazio) {

@@ -1,7 +1,9 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "slaughter_schedule/core/gera_pesagem.h"
 #include "slaughter_schedule/gera_pesagem_carcaca.h"
+#include "framework/guard.h"
 #include "framework/numedit.h"
 #include "framework/modal.h"
 #include "framework/pesquisaglobal.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <utility>
 
 using namespace valto;
 using namespace valto::escala;
@@ -340,3 +344,132 @@ TEST_F(GeraPesagem, SpeciesSearchFillsTheSpeciesAndItsName) {
 }
 
 } // namespace
+
+// Two terminals ----------------------------------------------------------------------
+
+namespace {
+
+// Scripted answers; while `prompt` is on screen the other terminal does its part.
+class EnquantoPergunta : public test::ScriptedDialogs {
+public:
+    EnquantoPergunta(QString prompt, std::function<void()> outroTerminal)
+        : prompt_(std::move(prompt)), outro_(std::move(outroTerminal)) {}
+    int message(const ui::MessageRequest &req) override {
+        if (outro_ && req.text.contains(prompt_)) std::exchange(outro_, nullptr)();
+        return ScriptedDialogs::message(req);
+    }
+
+private:
+    QString prompt_;
+    std::function<void()> outro_;
+};
+
+class GeraPesagemDuasSessoes : public GeraPesagem {
+protected:
+    void SetUp() override {
+        GeraPesagem::SetUp();
+        outra.open(tdb.settings(test::kOther, test::kOtherPassword));
+        ui::setErrorHandler([this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &x) {
+                erros << QString::fromUtf8(x.what());
+            }
+        });
+    }
+    void TearDown() override { ui::setErrorHandler(nullptr); }
+    void parametrosNaJanela(ui::TF_GeraPesagemCarcaca &f, int cabecas) {
+        f.NumEdit1->setValueAsDouble(cabecas);
+        f.NumEdit2->setValueAsDouble(250);
+        f.NumEdit3->setValueAsDouble(1);
+    }
+    std::string numeracao() {
+        return s("SELECT coalesce(string_agg(carcaca1 || '/' || carcaca2, ' ' ORDER BY id_carcaca_pesagem), '')"
+                 " FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500");
+    }
+
+    db::Database outra{QStringLiteral("outra")};
+    QStringList erros;
+};
+
+} // namespace
+
+TEST_F(GeraPesagemDuasSessoes, TheModeAskedOnAnOlderCountIsCheckedAgainOnWhatIsStored) {
+    struct Caso {
+        const char *nome;
+        int existentes;                 // weighings when terminal A reads the lot
+        bool substituir;                // A's answer to the overwrite question
+        std::function<void()> terminalB; // while A is asked
+        std::string depois;             // the lot's numbering after A's answer
+    };
+    const Caso casos[] = {
+        {"B gera o lote inteiro", 0, false,
+         [&] { geraPesagens(outra, parametros(10), ModoGeracao::Novo, sorteioSemeado(3)); },
+         "1/2 3/4 5/6 7/8 9/10 11/12 13/14 15/16 17/18 19/20"},
+        {"B exclui as pesagens a substituir", 2, true,
+         [&] { outra.exec(QStringLiteral("DELETE FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500")); }, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin("DELETE FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500");
+        pesagensBalanca(c.existentes, 1);
+        ui::TF_GeraPesagemCarcaca f(database, ui::ContextoGeraPesagem{9500, 1, QStringLiteral("Frigorífico Demo"), 9500,
+                                                                      QDate(2027, 1, 10), 10});
+        f.setSorteio(sorteioSemeado(11));
+        f.show();
+        parametrosNaJanela(f, 4);
+        {
+            EnquantoPergunta dlg(QStringLiteral("Deseja Gerar Pesagens"), c.terminalB);
+            dlg.expect(QStringLiteral("Deseja Gerar Pesagens"), ui::Yes);
+            if (c.existentes > 0) dlg.expect(QStringLiteral("deseja substituí-las?"), c.substituir ? ui::Yes : ui::No);
+            dlg.expect(kMsgPesagensAlteradas);
+            f.B_Sair->click();
+        }
+        EXPECT_FALSE(f.SpeedButton2->isEnabled());
+        EXPECT_EQ(numeracao(), c.depois);
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GeraPesagemDuasSessoes, UndoRefusesWholeWhenAnotherTerminalReclassifiedAGeneratedWeighing) {
+    struct Caso {
+        const char *nome;
+        int balanca;     // scale weighings before the generation
+        bool substituir;
+    };
+    for (const Caso &c : {Caso{"geração nova", 0, false}, Caso{"substituição", 4, true}}) {
+        SCOPED_TRACE(c.nome);
+        erros.clear();
+        tdb.admin("DELETE FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500");
+        pesagensBalanca(c.balanca, 11, 300);
+        ui::TF_GeraPesagemCarcaca f(database, ui::ContextoGeraPesagem{9500, 1, QStringLiteral("Frigorífico Demo"), 9500,
+                                                                      QDate(2027, 1, 10), 10});
+        f.setSorteio(sorteioSemeado(5));
+        f.show();
+        parametrosNaJanela(f, 3);
+        {
+            test::ScriptedDialogs dlg;
+            dlg.expect(QStringLiteral("Deseja Gerar Pesagens"), ui::Yes);
+            if (c.balanca > 0) dlg.expect(QStringLiteral("deseja substituí-las?"), ui::Yes);
+            dlg.expect(kMsgConcluido);
+            f.B_Sair->click();
+        }
+        ASSERT_TRUE(f.SpeedButton2->isEnabled());
+        // terminal B reclassifies the first generated weighing
+        outra.exec(QStringLiteral("UPDATE valto_pec.carcaca_pesagem SET id_classificacao_pesagem = 13, modificado = 1"
+                                  " WHERE id_carcaca_pesagem = (SELECT min(id_carcaca_pesagem)"
+                                  " FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500)"));
+        const std::string antes = estado();
+        {
+            test::ScriptedDialogs dlg;
+            dlg.expect(QStringLiteral("Deseja Desfazer o Processo?"), ui::Yes);
+            f.SpeedButton2->click();
+        }
+        EXPECT_EQ(erros, QStringList{db::kRegistroAlterado});
+        // nothing undone, B's reclassification kept
+        EXPECT_EQ(estado(), antes);
+        EXPECT_EQ(s("SELECT count(*) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9500"
+                    " AND id_classificacao_pesagem = 13 AND modificado = 1"),
+                  "1");
+    }
+}

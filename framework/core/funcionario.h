@@ -2,7 +2,8 @@
 // The finer rights of a database user on the purchase orders and the farms, kept on the
 // user's employee row (VALTO_RH.FUNCIONARIO). Every reader of these rights goes
 // through here, so the row is always found the same way: by the exact user
-// name, never by a pattern ("_" and "%" in a name match only themselves).
+// name, never by a pattern ("_" and "%" in a name match only themselves). Both
+// subsystems read it, so it lives below them.
 
 #include <QString>
 
@@ -10,7 +11,7 @@ namespace valto::db {
 class Database;
 }
 
-namespace valto::ordens {
+namespace valto {
 
 struct DireitosFuncionario {
     bool existe = false; // the user has an employee row
@@ -28,4 +29,4 @@ const QString &sqlFuncionarioPorUsuario();
 
 DireitosFuncionario leDireitosFuncionario(db::Database &database, const QString &usuario);
 
-} // namespace valto::ordens
+} // namespace valto

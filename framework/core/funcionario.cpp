@@ -3,7 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 
-namespace valto::ordens {
+namespace valto {
 
 const QString &sqlFuncionarioPorUsuario() {
     static const QString sql = QStringLiteral(
@@ -36,4 +36,4 @@ DireitosFuncionario leDireitosFuncionario(db::Database &database, const QString 
     return d;
 }
 
-} // namespace valto::ordens
+} // namespace valto
