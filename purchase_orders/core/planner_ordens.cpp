@@ -40,13 +40,11 @@ quint32 fundoMercadoFuturoNoPlanner(const QString &situacaoMercadoFuturo) {
 }
 
 namespace {
-// A labelled line cut to 25 characters in all (the rancher's to two card lines).
-QString linhaCortada(const QString &rotulo, const QString &valor, int tamanho = 25) {
-    return (rotulo + valor).left(tamanho);
-}
+// A labelled line cut to 25 characters in all.
+QString linhaCortada(const QString &rotulo, const QString &valor) { return (rotulo + valor).left(25); }
 
 QStringList linhasDoCorpo(const DadosTextoPlanner &d) {
-    return {QStringLiteral("O.C: Nº %1").arg(d.idOrdem), linhaCortada(QStringLiteral("Pec: "), d.pecuarista, 50),
+    return {QStringLiteral("O.C: Nº %1").arg(d.idOrdem), linhaCortada(QStringLiteral("Pec: "), d.pecuarista),
             linhaCortada(QStringLiteral("Ass: "), d.assessor), QStringLiteral("Cabeças: %1").arg(d.cabecas)};
 }
 

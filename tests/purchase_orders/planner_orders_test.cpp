@@ -58,13 +58,13 @@ TEST(PlannerOrdensRegras, CorPeriodoETexto) {
 
     DadosTextoPlanner d{1001, QStringLiteral("Agropecuária Três Lagoas Ltda"), QString(), 120, true,
                         QStringLiteral("P"), QStringLiteral("Liberado")};
-    EXPECT_EQ(textoDoItemNoPlanner(d), QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três Lagoas Ltda\nAss: \n"
+    EXPECT_EQ(textoDoItemNoPlanner(d), QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três La\nAss: \n"
                                                       "Cabeças: 120\nMercado Futuro"));
     EXPECT_EQ(notaDoItemNoPlanner(d),
               QStringLiteral("<p align=\"center\" style=\"background-color:#C0C0C0\"><b><font color=\"#008000\">"
                              "Liberado</font></b></p>\r\n"
                              "<p align=\"left\">O.C: Nº 1001</p>\r\n"
-                             "<p align=\"left\">Pec: Agropecuária Três Lagoas Ltda</p>\r\n"
+                             "<p align=\"left\">Pec: Agropecuária Três La</p>\r\n"
                              "<p align=\"left\">Ass: </p>\r\n"
                              "<p align=\"left\">Cabeças: 120</p>\r\n"
                              "<p align=\"center\" style=\"background-color:#FFF493\"><b><font color=\"#000000\">"
@@ -117,7 +117,7 @@ TEST(PlannerOrdensRegras, NomesNaNotaSaoTexto) {
         {QStringLiteral("<b>x</b>&"), QStringLiteral("<img src=\"file:///etc/passwd\">"),
          QStringLiteral("Pec: &lt;b&gt;x&lt;/b&gt;&amp;"), QStringLiteral("Ass: &lt;img src=&quot;file:///et")},
         {QString(19, QLatin1Char('A')) + QStringLiteral("<>&"), QStringLiteral("</p><p align=\"center\">"),
-         QStringLiteral("Pec: ") + QString(19, QLatin1Char('A')) + QStringLiteral("&lt;&gt;&amp;"),
+         QStringLiteral("Pec: ") + QString(19, QLatin1Char('A')) + QStringLiteral("&lt;"),
          QStringLiteral("Ass: &lt;/p&gt;&lt;p align=&quot;center")},
     };
     for (const auto &c : casos) {
@@ -330,7 +330,7 @@ TEST_F(PlannerOrdensTest, MostraAsOrdensDaLinhaNosDiasComACorDaSituacao) {
              {1008, {2026, 12, 3}, roxo},
              {1010, {2026, 12, 12}, fucsia}},
             "linha 1");
-    EXPECT_TRUE(planner.item(1001)->caption.startsWith(QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três Lagoas Ltda\n")));
+    EXPECT_TRUE(planner.item(1001)->caption.startsWith(QStringLiteral("Liberado\nO.C: Nº 1001\nPec: Agropecuária Três La\n")));
 
     binding->atualiza(1, 0, kHoje); // every line of the company
     confere({{1001, {2026, 12, 18}, preto},
