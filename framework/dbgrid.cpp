@@ -56,6 +56,22 @@ public:
         return QRect(left, 0, right - left, bandHeight());
     }
 
+    // Where the band's caption text goes: the part of the band in view, so a
+    // band wider than the grid keeps its caption readable; never narrower than
+    // the caption while the band has room for it.
+    QRect captionRect(int band) const {
+        const QRect r = bandRect(band);
+        QRect vista = r.intersected(QRect(0, 0, viewport()->width(), bandHeight()));
+        if (vista.isEmpty()) return {};
+        const int precisa = fontMetrics().horizontalAdvance(bands_[size_t(band)].caption) +
+                            2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        if (vista.width() < precisa) {
+            if (vista.left() > r.left()) vista.setLeft(std::max(r.left(), vista.right() + 1 - precisa));
+            else vista.setRight(std::min(r.right(), vista.left() + precisa - 1));
+        }
+        return vista;
+    }
+
     // The band's rightmost shown column, -1 when none shows.
     int lastShown(int band) const {
         int last = -1;
@@ -89,7 +105,10 @@ protected:
             opt.text = bands_[size_t(i)].caption;
             opt.textAlignment = Qt::AlignCenter;
             opt.position = QStyleOptionHeader::Middle;
-            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+            opt.rect = captionRect(i);
+            opt.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+            style()->drawControl(QStyle::CE_HeaderLabel, &opt, &p, this);
         }
     }
 
@@ -143,6 +162,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
+    // a band's caption sits in the part of the band in view, which scrolling moves
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     // widths follow the captions and the first rows, never a whole scan
@@ -279,6 +301,11 @@ void DbGrid::setBands(const QList<GridBand> &bands) {
 }
 
 QRect DbGrid::bandRect(int band) const { return bandedHeader(this)->bandRect(band); }
+
+QRect DbGrid::bandCaptionRect(int band) const {
+    BandedHeader *h = bandedHeader(this);
+    return band >= 0 && band < h->bandCount() ? h->captionRect(band) : QRect();
+}
 
 void DbGrid::setFieldHidden(const QString &name, bool hidden) {
     if (hidden) hiddenFields_.insert(name.toUpper());

@@ -46,6 +46,8 @@ public:
     // Where a band's caption is drawn, in header coordinates (empty when none
     // of its columns shows).
     QRect bandRect(int band) const;
+    // Where its caption's text shows: within the part of the band in view.
+    QRect bandCaptionRect(int band) const;
     // Hides or shows a field's column; unlike a hidden header section this
     // holds over the dataset's reopening.
     void setFieldHidden(const QString &name, bool hidden);

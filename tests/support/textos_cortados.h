@@ -1,8 +1,11 @@
 #pragma once
-// Text a window cuts: a grid column caption wider than its section, a label's
-// text wider than the label. Every page of the window's tabs is shown in turn,
+// Text a window cuts: a grid column caption wider than its section, a band
+// caption out of the grid's view while its band has room for it in view, a
+// label's text wider than the label. Every page of the window's tabs is shown in turn,
 // so what only a tab shows is read too. The window is read at the size it
 // opens with, kept within a 1280x800 screen.
+
+#include "framework/dbgrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,6 +28,29 @@ inline QString caminho(const QWidget *w, const QWidget *janela) {
     for (const QWidget *p = w; p && p != janela; p = p->parentWidget())
         if (!p->objectName().isEmpty()) nomes.prepend(p->objectName());
     return janela->objectName() + QLatin1Char('/') + nomes.join(QLatin1Char('/'));
+}
+
+// A band's caption shows whole in the grid's view wherever the band's part in
+// view has room for it.
+inline void bandasCortadas(QWidget *janela, QSet<QString> &achados) {
+    for (ui::DbGrid *g : janela->findChildren<ui::DbGrid *>()) {
+        if (!g->isVisible()) continue;
+        const QHeaderView *h = g->horizontalHeader();
+        const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const QRect vista(0, 0, h->viewport()->width(), h->height());
+        for (int b = 0; b < g->bands().size(); ++b) {
+            const QString titulo = g->bands()[b].caption;
+            const int precisa = h->fontMetrics().horizontalAdvance(titulo) + 2 * margem;
+            if (titulo.isEmpty() || g->bandRect(b).intersected(vista).width() < precisa) continue;
+            const QRect r = g->bandCaptionRect(b);
+            if (r.width() < precisa || !vista.contains(r))
+                achados << QStringLiteral("faixa %1 \"%2\": %3 em %4 fora de %5")
+                               .arg(caminho(g, janela), titulo)
+                               .arg(precisa)
+                               .arg(QStringLiteral("%1..%2").arg(r.left()).arg(r.right()))
+                               .arg(vista.width());
+        }
+    }
 }
 
 // What is cut among the widgets showing now.
@@ -56,6 +82,7 @@ inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
                                .arg(h->sectionSize(s));
         }
     }
+    bandasCortadas(janela, achados);
 }
 
 // The tab widgets of `dentro` that no other tab widget below it holds.
