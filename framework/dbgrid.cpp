@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -175,6 +176,22 @@ public:
         return QRect(left, 0, right - left, bandHeight());
     }
 
+    // Where the band's caption text goes: the part of the band in view, so a
+    // band wider than the grid keeps its caption readable; never narrower than
+    // the caption while the band has room for it.
+    QRect captionRect(int band) const {
+        const QRect r = bandRect(band);
+        QRect vista = r.intersected(QRect(0, 0, viewport()->width(), bandHeight()));
+        if (vista.isEmpty()) return {};
+        const int precisa = fontMetrics().horizontalAdvance(bands_[size_t(band)].caption) +
+                            2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        if (vista.width() < precisa) {
+            if (vista.left() > r.left()) vista.setLeft(std::max(r.left(), vista.right() + 1 - precisa));
+            else vista.setRight(std::min(r.right(), vista.left() + precisa - 1));
+        }
+        return vista;
+    }
+
     // The band's rightmost shown column, -1 when none shows.
     int lastShown(int band) const {
         int last = -1;
@@ -208,7 +225,10 @@ protected:
             opt.text = bands_[size_t(i)].caption;
             opt.textAlignment = Qt::AlignCenter;
             opt.position = QStyleOptionHeader::Middle;
-            style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+            style()->drawControl(QStyle::CE_HeaderSection, &opt, &p, this);
+            opt.rect = captionRect(i);
+            opt.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &opt, this);
+            style()->drawControl(QStyle::CE_HeaderLabel, &opt, &p, this);
         }
     }
 
@@ -263,6 +283,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setVisible(false);
+    // a band's caption sits in the part of the band in view, which scrolling moves
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     // widths follow the captions and the first rows, never a whole scan
@@ -325,15 +348,60 @@ void DbGrid::setDataset(db::Query *query) {
 // Widths follow the captions and the first rows once, when the grid is first
 // seen with rows; the user's own widths are kept on reopening.
 void DbGrid::sizeColumnsOnce() {
-    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || model_->rowCount() == 0 ||
-        !dataset() || !dataset()->active())
+    if (columnsSized_) return;
+    sizeColumns();
+    if (!columnsSized_ || sizingPending_) return;
+    // a window sets its columns' delegates (what the cells show) after handing
+    // the grid its dataset: measured once more when those are in, unless a
+    // width was set meanwhile
+    sizingPending_ = true;
+    QList<int> medidas;
+    for (int c = 0; c < model_->columnCount(); ++c) medidas << columnWidth(c);
+    QMetaObject::invokeMethod(this, [this, medidas] {
+        sizingPending_ = false;
+        if (!model_ || model_->columnCount() != medidas.size() || model_->rowCount() == 0) return;
+        for (int c = 0; c < medidas.size(); ++c)
+            if (columnWidth(c) != medidas[c]) return;
+        resizeColumnsToContents();
+        fitColumns();
+        widenBands();
+    }, Qt::QueuedConnection);
+}
+
+void DbGrid::sizeColumns() {
+    if (columnsSized_ || !isVisible() || !model_ || model_->columnCount() == 0 || !dataset() || !dataset()->active())
         return;
+    QHeaderView *h = horizontalHeader();
+    if (model_->rowCount() == 0) {
+        // no rows yet: every caption shows whole until the rows size the columns
+        for (int c = 0; c < model_->columnCount(); ++c)
+            if (!isColumnHidden(c) && columnWidth(c) < h->sectionSizeHint(c)) setColumnWidth(c, h->sectionSizeHint(c));
+        widenBands();
+        return;
+    }
     columnsSized_ = true;
     resizeColumnsToContents();
-    const int limite = fontMetrics().averageCharWidth() * 40; // long texts stay readable in a cell
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (columnWidth(c) > limite) setColumnWidth(c, limite);
+    fitColumns();
     widenBands();
+}
+
+// Content that fits the grid shows whole; wider content keeps long texts
+// readable in a cell (a listing prints what the grid shows), never cutting a
+// caption.
+void DbGrid::fitColumns() {
+    QHeaderView *h = horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) total += columnWidth(c);
+    int livre = viewport()->width();
+    // rows beyond the grid's height bring a vertical scroll bar that takes its share
+    if (!verticalScrollBar()->isVisible() && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        model_->rowCount() * verticalHeader()->defaultSectionSize() > viewport()->height())
+        livre -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (total <= livre) return;
+    const int teto = fontMetrics().averageCharWidth() * 40;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > teto) setColumnWidth(c, std::max(teto, h->sectionSizeHint(c)));
 }
 
 // A band is at least as wide as its caption: its last column takes the rest.
@@ -354,6 +422,11 @@ void DbGrid::setBands(const QList<GridBand> &bands) {
 }
 
 QRect DbGrid::bandRect(int band) const { return bandedHeader(this)->bandRect(band); }
+
+QRect DbGrid::bandCaptionRect(int band) const {
+    BandedHeader *h = bandedHeader(this);
+    return band >= 0 && band < h->bandCount() ? h->captionRect(band) : QRect();
+}
 
 void DbGrid::setFieldHidden(const QString &name, bool hidden) {
     if (hidden) hiddenFields_.insert(name.toUpper());

@@ -46,6 +46,8 @@ public:
     // Where a band's caption is drawn, in header coordinates (empty when none
     // of its columns shows).
     QRect bandRect(int band) const;
+    // Where its caption's text shows: within the part of the band in view.
+    QRect bandCaptionRect(int band) const;
     // Hides or shows a field's column; unlike a hidden header section this
     // holds over the dataset's reopening.
     void setFieldHidden(const QString &name, bool hidden);
@@ -59,6 +61,8 @@ protected:
 
 private:
     void sizeColumnsOnce();
+    void sizeColumns();
+    void fitColumns();
     void applyColumns();
     void widenBands();
     void followDataset(int row);
@@ -68,6 +72,7 @@ private:
     bool readOnly_ = false;
     bool syncing_ = false;
     bool columnsSized_ = false;
+    bool sizingPending_ = false;
     QList<GridBand> bands_;
     QSet<QString> hiddenFields_; // upper case
     QHash<QString, int> widths_; // by upper-case field, kept over a reset

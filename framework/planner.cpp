@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QToolTip>
 
@@ -29,6 +32,47 @@ public:
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
 };
+// A note wraps its long lines where the card has room for them, the upper
+// lines first; a line with no room left stays one line, cut at the card's edge.
+void poeNota(QTextDocument &doc, const QString &nota, const QFont &fonte, const QSize &cabe) {
+    doc.setDefaultFont(fonte);
+    doc.setDocumentMargin(0);
+    doc.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
+    QTextOption linhas = doc.defaultTextOption();
+    linhas.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(linhas);
+    doc.setHtml(nota);
+    doc.setTextWidth(cabe.width());
+    for (QTextBlock b = doc.lastBlock(); b.isValid() && doc.size().height() > cabe.height(); b = b.previous()) {
+        if (!b.layout() || b.layout()->lineCount() < 2) continue;
+        QTextCursor c(b);
+        QTextBlockFormat f = b.blockFormat();
+        f.setNonBreakableLines(true);
+        c.setBlockFormat(f);
+    }
+}
+
+// The same for a plain caption.
+QStringList captionLines(const QString &caption, const QFont &fonte, const QSize &cabe) {
+    const QFontMetrics fm(fonte);
+    const QStringList linhas = caption.split(QLatin1Char('\n'));
+    QStringList quebradas;
+    for (const QString &l : linhas) {
+        QTextLayout layout(l, fonte);
+        QTextOption o;
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(o);
+        layout.beginLayout();
+        for (QTextLine t = layout.createLine(); t.isValid(); t = layout.createLine()) {
+            t.setLineWidth(cabe.width());
+            quebradas << l.mid(t.textStart(), t.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (l.isEmpty()) quebradas << QString();
+    }
+    return quebradas.size() * fm.height() <= cabe.height() ? quebradas : linhas;
+}
+
 constexpr int kMaxDays = 3660; // ten years: a period beyond that is a caller's mistake
 } // namespace
 
@@ -275,17 +319,10 @@ void TPlanner::paintEvent(QPaintEvent *) {
             p.setPen(QPen(sel ? pal.highlight().color() : QColor(160, 160, 160), sel ? 2 : 1));
             p.drawRect(r.adjusted(0, 0, -1, -1));
             p.setPen(it.color);
-            QRect tr = r.adjusted(kGap + 1, kGap, -kGap - 1, -kGap);
+            QRect tr = itemTextRect(i).translated(-hx, hh - vy);
             if (!it.note.isEmpty()) {
                 NotaDocument doc;
-                doc.setDefaultFont(font());
-                doc.setDocumentMargin(0);
-                doc.setDefaultStyleSheet(QStringLiteral("p { margin-top: 0px; margin-bottom: 0px; }"));
-                QTextOption linhas = doc.defaultTextOption();
-                linhas.setWrapMode(QTextOption::NoWrap); // one line each, cut at the item's edge
-                doc.setDefaultTextOption(linhas);
-                doc.setHtml(it.note);
-                doc.setTextWidth(tr.width());
+                poeNota(doc, it.note, font(), tr.size());
                 p.save();
                 p.translate(tr.topLeft());
                 p.setClipRect(QRect(QPoint(0, 0), tr.size()), Qt::IntersectClip);
@@ -297,8 +334,7 @@ void TPlanner::paintEvent(QPaintEvent *) {
                 continue;
             }
             int y = tr.top();
-            const auto lines = it.caption.split(QLatin1Char('\n'));
-            for (const QString &line : lines) {
+            for (const QString &line : captionLines(it.caption, font(), tr.size())) {
                 if (y + fm.height() > tr.bottom() + 1) break;
                 p.drawText(QRect(tr.left(), y, tr.width(), fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                            fm.elidedText(line, Qt::ElideRight, tr.width()));
@@ -429,6 +465,27 @@ bool TPlanner::viewportEvent(QEvent *e) {
         return true;
     }
     return QAbstractScrollArea::viewportEvent(e);
+}
+
+QRect TPlanner::itemTextRect(int index) const {
+    return contentItemRect(index).adjusted(kGap + 1, kGap, -kGap - 1, -kGap);
+}
+
+QStringList TPlanner::itemLines(qlonglong id) const {
+    const int i = indexOf(id);
+    if (i < 0) return {};
+    const PlannerItem &it = items_[size_t(i)];
+    const QSize cabe = itemTextRect(i).size();
+    if (it.note.isEmpty()) return captionLines(it.caption, font(), cabe);
+    NotaDocument doc;
+    poeNota(doc, it.note, font(), cabe);
+    QStringList linhas;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *l = b.layout();
+        for (int n = 0; l && n < l->lineCount(); ++n)
+            linhas << b.text().mid(l->lineAt(n).textStart(), l->lineAt(n).textLength()).trimmed();
+    }
+    return linhas;
 }
 
 } // namespace valto::ui

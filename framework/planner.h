@@ -73,6 +73,9 @@ public:
     qlonglong itemAt(const QPoint &viewportPos) const; // 0 when none
 
     static QString dayName(const QDate &day);
+    // The text of an item as its card shows it, line by line, and the room it has.
+    QStringList itemLines(qlonglong id) const;
+    QSize itemTextSize(qlonglong id) const { return itemTextRect(indexOf(id)).size(); }
 
 Q_SIGNALS:
     void selectionChanged(qlonglong id);
@@ -95,6 +98,7 @@ private:
     int indexOf(qlonglong id) const;
     int slotOf(int index) const;
     QRect contentItemRect(int index) const; // in content coordinates
+    QRect itemTextRect(int index) const;    // likewise
     void ensureVisible(qlonglong id);
     void selectNeighbour(int dx, int dy);
 

@@ -158,6 +158,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     TabSheet1->setObjectName(S("TabSheet1"));
     PageControl1->addTab(TabSheet1, S("Documento"));
     auto *doc = new QGridLayout(TabSheet1);
+    doc->setHorizontalSpacing(12); // a caption stands apart from the field before it
     int r = 0;
     const auto campo = [&](const QString &rotulo, QWidget *w, int col = 0) {
         doc->addWidget(new QLabel(rotulo, TabSheet1), r, col);
@@ -220,7 +221,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         campo(S("Desconto Diário"), ate);
     }
     DBEdit14 = edit(TabSheet1, "DBEdit14", "DESPESAS");
-    campo(S("Despesas"), DBEdit14, 2);
+    campo(S("Despesas"), DBEdit14, 4); // beside "Até Vencimento" the caption would run into it
     ++r;
     DBEdit10 = edit(TabSheet1, "DBEdit10", "CODIGO_BANCO");
     campo(S("Banco Portador"), DBEdit10);

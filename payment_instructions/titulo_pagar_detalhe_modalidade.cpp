@@ -9,6 +9,7 @@
 #include "payment_instructions/core/chave_pix.h"
 #include "payment_instructions/core/codigos_barra.h"
 #include "payment_instructions/core/entrada_boleto.h"
+#include "payment_instructions/core/regras_modalidade.h"
 #include "payables/cadastro_bancos.h"
 #include "payables/core/titulo_pagar.h"
 #include "platform/db/values.h"
@@ -438,8 +439,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         int tl = 0;
         campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, b.banco, S(b.leiaute)));
         favorecido(topo, tg, tl, S(b.pnlFav), S(b.pnlDoc), suf);
+        tg->setColumnStretch(1, 1); // a field beside its caption, not half the tab away
         auto *pc = paginas(b.aba, S(b.pc), b.banco, S(b.leiaute));
-        static_cast<QVBoxLayout *>(b.aba->layout())->insertWidget(0, topo);
+        // kept at its own height: with no sheet shown its rows would spread over the tab
+        static_cast<QVBoxLayout *>(b.aba->layout())->insertWidget(0, topo, 0, Qt::AlignTop);
         for (int i = 0; i < pc->count(); ++i) {
             QWidget *f = pc->widget(i);
             const QString nome = f->objectName();
@@ -717,7 +720,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
     int tl2 = tl;
     DBEdit1 = edit(topo, "DBEdit1", "VALOR");
     campo(tg, tl2, S("Valor"), DBEdit1);
-    campo(tg, tl2, S("Favorecido"), edit(topo, "dbFavorecidoBradescoAntigo", "RAZAO_SOCIAL_FAVORECIDO"));
+    auto *favorecidoAntigo = edit(topo, "dbFavorecidoBradescoAntigo", "RAZAO_SOCIAL_FAVORECIDO");
+    favorecidoAntigo->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
+    campo(tg, tl2, S("Favorecido"), favorecidoAntigo);
     auto *tipoPessoa = new DBComboBox(topo);
     tipoPessoa->setObjectName(S("AdrockDBRadioGroup1"));
     tipoPessoa->addValue(S("Física"), S("F"));
@@ -1951,11 +1956,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SpeedButton6Click() {
     DBEdit2Exit();
 }
 
+// The person type follows the beneficiary's document, so a company's CNPJ
+// never stands beside "Física".
 void TF_Titulo_Pagar_Detalhe_Modalidade::nomeFavorecidoExit() {
     db::Query &m = *MainTable;
-    if (m.editing() && !m.fieldByName(S("RAZAO_SOCIAL_FAVORECIDO")).asString().isEmpty() &&
-        m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString() != S("F"))
-        m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).setValue(S("F"));
+    if (!m.editing() || m.fieldByName(S("RAZAO_SOCIAL_FAVORECIDO")).asString().isEmpty()) return;
+    const QString tipo = modalidades::tipoPessoaDoDocumento(m.fieldByName(S("CNPJ_CPF_FAVORECIDO")).asString());
+    if (m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString() != tipo) m.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).setValue(tipo);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::nomeBancoCredito(bool propagaErro) {

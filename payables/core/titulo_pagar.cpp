@@ -256,6 +256,10 @@ TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
     UpdateSQL1.version = {S("VALTO_FIN.TITULO_PAGAR"), {{K, K}}};
     Q_TituloPagar->setUpdateObject(&UpdateSQL1);
     Q_TituloPagar->fieldSetup(db::kRowVersionField).visible = false;
+    for (const char *c : {"VALOR", "VALOR_PAGO", "VALOR_LIQUIDO", "DESPESAS", "ABATIMENTO", "DESCONTO", "MULTA",
+                          "MORA_DIARIA", "JUROS_MULTA", "JUROS_MORA", "DESCONTO_DIARIO", "VALOR_JUROS", "VALOR_CARTEIRA",
+                          "TAXA_BOLETO", "VALOR_ATUALIZADO"})
+        Q_TituloPagar->fieldSetup(S(c)).displayFormat = S(",0.00");
 
     // the session's prohibitions hold on every road to the title, the hidden
     // one included

@@ -262,6 +262,13 @@ Decimal valorLivre(Decimal valorAberto, Decimal totalLancado, Decimal totalRejei
     return valorAberto - (totalLancado - totalRejeitado);
 }
 
+QString tipoPessoaDoDocumento(const QString &cnpjCpf) {
+    int digitos = 0;
+    for (QChar c : cnpjCpf)
+        if (c.isDigit()) ++digitos;
+    return digitos == 14 ? QStringLiteral("J") : QStringLiteral("F");
+}
+
 std::optional<Recusa> checaBanrisul(const QString &modalidade, const EscolhaBanrisul &e) {
     // Of the two-character codes only "45" is part of "45".
     const bool modoPix = !modalidade.isEmpty() && QStringLiteral("45").contains(modalidade);

@@ -62,6 +62,10 @@ Linha novaLinha(qlonglong id, qlonglong sequencialTitulo, Decimal valorAtualizad
 // the open amount less the live (not rejected) instructions.
 Decimal valorLivre(Decimal valorAberto, Decimal totalLancado, Decimal totalRejeitado);
 
+// The beneficiary's person type its CPF/CNPJ says: "J" for a CNPJ's 14 digits,
+// "F" for a CPF's 11, and "F" when the document says neither yet.
+QString tipoPessoaDoDocumento(const QString &cnpjCpf);
+
 // The Banrisul tab's own guard before the save.
 struct EscolhaBanrisul {
     bool compensacaoPix = false;       // clearing-house choice "009"

@@ -30,11 +30,17 @@ QString formatNumber(double v, const QString &fmt) {
     while (fim > inicio && !digito(secao.at(fim - 1))) --fim;
     const QString numero = secao.mid(inicio, fim - inicio);
     const int dot = int(numero.indexOf(QLatin1Char('.')));
-    int decimals = 0;
-    for (int i = dot < 0 ? int(numero.size()) : dot + 1; i < numero.size() && (numero.at(i) == u'0' || numero.at(i) == u'#'); ++i)
+    int decimals = 0, obrigatorias = 0;
+    for (int i = dot < 0 ? int(numero.size()) : dot + 1; i < numero.size() && (numero.at(i) == u'0' || numero.at(i) == u'#'); ++i) {
         ++decimals;
+        if (numero.at(i) == u'0') obrigatorias = decimals;
+    }
     const bool thousands = numero.contains(QLatin1Char(','));
-    return secao.left(inicio) + br::formatNumber(negativa ? -v : v, decimals, thousands) + secao.mid(fim);
+    QString texto = br::formatNumber(negativa ? -v : v, decimals, thousands);
+    // a '#' after the point shows its digit only when it is not a trailing zero
+    for (int sobra = decimals - obrigatorias; sobra > 0 && texto.endsWith(QLatin1Char('0')); --sobra) texto.chop(1);
+    if (decimals > 0 && obrigatorias == 0 && texto.endsWith(QLatin1Char(','))) texto.chop(1);
+    return secao.left(inicio) + texto + secao.mid(fim);
 }
 
 } // namespace

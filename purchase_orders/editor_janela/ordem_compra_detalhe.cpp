@@ -343,6 +343,7 @@ void TF_OrdemCompraDetalhe::vincula() {
         {DBCheckBox4, "Funrural"},
         {DBTextValidade, "DATA_VALIDADE"},
         {DBCar, "NUMERO_CAR"},
+        {DBValorTotal, "Valor Total"},
         {DBEditOrdemRecebimento, "ID_ORDEM_RECEBIMENTO"},
         {DBCheckBox1, "COMPRA_TRANSFERENCIA"},
         {DBCheckBox5, "PARTICIPA_PROGRAMA_BONUS"},

@@ -119,6 +119,7 @@ public:
     ui::DBDateEdit *AdrockDBDateTimeEdit1;       // "Data Embarque"
     ui::DBDateEdit *AdrockDBDateTimeEdit2;       // "Data Abate"
     QLabel *Label75;
+    ui::DBEdit *DBValorTotal;
 
 protected:
     void montaBotoesEstado();

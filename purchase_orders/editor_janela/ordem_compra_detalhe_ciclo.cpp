@@ -126,6 +126,10 @@ void TCF_OrdemCompraDetalhe::montaQuadroOrdem() {
     Label75 = new QLabel(S("Valor Total"), quadro);
     Label75->setObjectName(QStringLiteral("Label75"));
     h->addWidget(Label75);
+    DBValorTotal = edit(quadro, "DBValorTotal", 0, true);
+    DBValorTotal->setFixedWidth(DBValorTotal->fontMetrics().horizontalAdvance(S("000.000.000,00")) + 12);
+    DBValorTotal->setAlignment(Qt::AlignRight);
+    h->addWidget(DBValorTotal);
     h->addStretch();
     if (raiz) raiz->addWidget(quadro);
 }

@@ -176,6 +176,9 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         default: continue; // controls of pages this editor does not have yet
         }
         if (w) w->setEnabled(usar);
+        // the buyer is a party of the order like the advisor: locked with it
+        if (controle == Controle::DBEdit1 || controle == Controle::SpeedButton12)
+            (controle == Controle::DBEdit1 ? static_cast<QWidget *>(DBEdit7) : SpeedButton14)->setEnabled(usar);
     }
 }
 

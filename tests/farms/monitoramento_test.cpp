@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -201,5 +202,37 @@ TEST_F(MonitoramentoPropriedade, HistoryGridIsBandedRequestMonitoringAndMessage)
         const QRect solicitacao = g->bandRect(0), monitoramento = g->bandRect(1);
         EXPECT_EQ(solicitacao.left() + solicitacao.width(), monitoramento.left());
         EXPECT_EQ(monitoramento.left() + monitoramento.width(), g->bandRect(2).left());
+    });
+}
+
+// The history grid is wider than the editor: each band's caption reads in the
+// part of its band in view, at the opening scroll and scrolled to the end.
+TEST_F(MonitoramentoPropriedade, FaixasComTituloNaParteVisivel) {
+    noEditor([&](TF_PropriedadeRuralDetalhe *ed) {
+        ed->PageControl1->setCurrentWidget(ed->tabHistoricoMonitoramento);
+        QApplication::processEvents();
+        DbGrid *g = ed->grdMonitoramento;
+        const QHeaderView *h = g->horizontalHeader();
+        ASSERT_GT(h->length(), h->viewport()->width()); // the grid scrolls
+        const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int passo = 0; passo < 2; ++passo) {
+            SCOPED_TRACE(passo ? "no fim" : "ao abrir");
+            if (passo) {
+                g->horizontalScrollBar()->setValue(g->horizontalScrollBar()->maximum());
+                QApplication::processEvents();
+            }
+            int vistas = 0;
+            for (int b = 0; b < 2; ++b) {
+                const QRect faixa = g->bandRect(b).intersected(QRect(0, 0, h->viewport()->width(), h->height()));
+                const int precisa = h->fontMetrics().horizontalAdvance(g->bands()[b].caption) + 2 * margem;
+                if (faixa.width() < precisa) continue;
+                ++vistas;
+                const QRect r = g->bandCaptionRect(b);
+                EXPECT_GE(r.width(), precisa) << g->bands()[b].caption.toStdString();
+                EXPECT_GE(r.left(), faixa.left()) << g->bands()[b].caption.toStdString();
+                EXPECT_LE(r.right(), faixa.right()) << g->bands()[b].caption.toStdString();
+            }
+            EXPECT_GE(vistas, 1);
+        }
     });
 }

@@ -166,6 +166,7 @@ TEST_F(JanelaBancos, CadastrarBancosEFavorecidoPessoaFisica) {
         EXPECT_TRUE(w.SpeedButton7->isVisibleTo(&w));
         banco(w, 637);
         set("RAZAO_SOCIAL_FAVORECIDO", S("FULANO"));
+        set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
         set("TIPO_PESSOA_FAVORECIDO", S("J"));
         w.nomeFavorecidoExit();
         EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("F"));

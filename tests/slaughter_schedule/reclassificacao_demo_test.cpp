@@ -3,12 +3,15 @@
 // animal asks its counts and closes with them.
 
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
 #include "platform/db/database.h"
 #include "slaughter_schedule/reclassificacao_pesagens.h"
 #include "framework/modal.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
+#include "support/textos_cortados.h"
 
+#include <QHeaderView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -76,4 +79,39 @@ TEST_F(ReclassificacaoDemo, LoteAbertoPedeOsMortosEEncerraComEles) {
     EXPECT_TRUE(habilitado);
     EXPECT_TRUE(contagem);
     EXPECT_EQ(lote(531), "1/0/true");
+}
+
+// The review grid on the demo lots, with and without the per-side columns: no
+// caption is cut, and while the columns fit the grid no typing or quality
+// description is cut either.
+TEST_F(ReclassificacaoDemo, GradeMostraTitulosEDescricoesInteiros) {
+    for (int porLado : {0, 1}) {
+        tdb.admin("UPDATE valto_pec.parametros SET utiliza_desclassificacao_banda = " + std::to_string(porLado) +
+                  " WHERE codigo_empresa = 1");
+        for (int lote : {3, 531}) {
+            SCOPED_TRACE(std::to_string(lote) + (porLado ? " por lado" : ""));
+            bool abriu = false;
+            test::whenModal([&](QDialog *d) {
+                auto *f = qobject_cast<ui::TF_ReclassificacaoPesagens *>(d);
+                ASSERT_NE(f, nullptr);
+                abriu = true;
+                ui::DbGrid *g = f->CXG_PesagensDBTV;
+                ASSERT_GT(g->model()->rowCount(), 0);
+                const QStringList cortados = test::textosCortados(f);
+                EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('\n')).toStdString();
+                int total = 0;
+                for (int c = 0; c < g->model()->columnCount(); ++c)
+                    if (!g->isColumnHidden(c)) total += g->columnWidth(c);
+                EXPECT_LE(total, g->viewport()->width());
+                const QAbstractItemView *v = g;
+                for (const char *campo : {"TIPIFICACAO_A", "QUALIDADE_A", "TIPIFICACAO_B", "QUALIDADE_B", "CLASSIFICACAO"}) {
+                    const int c = g->columnOfField(QString::fromLatin1(campo));
+                    if (c < 0 || g->isColumnHidden(c)) continue;
+                    EXPECT_GE(g->columnWidth(c), v->sizeHintForColumn(c)) << campo;
+                }
+            });
+            ui::abreReclassificacaoPesagens(database, lote);
+            EXPECT_TRUE(abriu);
+        }
+    }
 }

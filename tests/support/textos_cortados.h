@@ -1,0 +1,132 @@
+#pragma once
+// Text a window cuts: a grid column caption wider than its section, a band
+// caption out of the grid's view while its band has room for it in view, a
+// label's text wider than the label. Every page of the window's tabs is shown in turn,
+// so what only a tab shows is read too. The window is read at the size it
+// opens with, kept within a 1280x800 screen.
+
+#include "framework/dbgrid.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSet>
+#include <QStringList>
+#include <QStyle>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <functional>
+
+namespace valto::test {
+
+namespace detail {
+
+inline QString caminho(const QWidget *w, const QWidget *janela) {
+    QStringList nomes;
+    for (const QWidget *p = w; p && p != janela; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) nomes.prepend(p->objectName());
+    return janela->objectName() + QLatin1Char('/') + nomes.join(QLatin1Char('/'));
+}
+
+// A band's caption shows whole in the grid's view wherever the band's part in
+// view has room for it.
+inline void bandasCortadas(QWidget *janela, QSet<QString> &achados) {
+    for (ui::DbGrid *g : janela->findChildren<ui::DbGrid *>()) {
+        if (!g->isVisible()) continue;
+        const QHeaderView *h = g->horizontalHeader();
+        const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const QRect vista(0, 0, h->viewport()->width(), h->height());
+        for (int b = 0; b < g->bands().size(); ++b) {
+            const QString titulo = g->bands()[b].caption;
+            const int precisa = h->fontMetrics().horizontalAdvance(titulo) + 2 * margem;
+            if (titulo.isEmpty() || g->bandRect(b).intersected(vista).width() < precisa) continue;
+            const QRect r = g->bandCaptionRect(b);
+            if (r.width() < precisa || !vista.contains(r))
+                achados << QStringLiteral("faixa %1 \"%2\": %3 em %4 fora de %5")
+                               .arg(caminho(g, janela), titulo)
+                               .arg(precisa)
+                               .arg(QStringLiteral("%1..%2").arg(r.left()).arg(r.right()))
+                               .arg(vista.width());
+        }
+    }
+}
+
+// What is cut among the widgets showing now.
+inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
+    for (QLabel *l : janela->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty() || l->wordWrap() || !l->pixmap().isNull()) continue;
+        // the text's own width, with the label's margins and indent, as the label lays it out
+        const int precisa = l->sizeHint().width();
+        if (precisa > l->width())
+            achados << QStringLiteral("rótulo %1 \"%2\": %3 > %4")
+                           .arg(caminho(l, janela), l->text())
+                           .arg(precisa)
+                           .arg(l->width());
+    }
+    for (QHeaderView *h : janela->findChildren<QHeaderView *>()) {
+        if (!h->isVisible() || h->orientation() != Qt::Horizontal || !h->model()) continue;
+        const int margem = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s)) continue;
+            const QString titulo = h->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (titulo.isEmpty()) continue;
+            int texto = 0;
+            for (const QString &linha : titulo.split(QLatin1Char('\n')))
+                texto = std::max(texto, h->fontMetrics().horizontalAdvance(linha));
+            if (texto + 2 * margem > h->sectionSize(s))
+                achados << QStringLiteral("coluna %1 \"%2\": %3 > %4")
+                               .arg(caminho(h->parentWidget(), janela), titulo)
+                               .arg(texto + 2 * margem)
+                               .arg(h->sectionSize(s));
+        }
+    }
+    bandasCortadas(janela, achados);
+}
+
+// The tab widgets of `dentro` that no other tab widget below it holds.
+inline QList<QTabWidget *> abasDiretas(QWidget *dentro) {
+    QList<QTabWidget *> out;
+    for (QTabWidget *t : dentro->findChildren<QTabWidget *>()) {
+        bool direta = true;
+        for (QWidget *p = t->parentWidget(); p && p != dentro; p = p->parentWidget())
+            if (qobject_cast<QTabWidget *>(p)) direta = false;
+        if (direta) out << t;
+    }
+    return out;
+}
+
+inline void percorreAbas(QWidget *janela, QWidget *dentro, QSet<QString> &achados) {
+    for (QTabWidget *t : abasDiretas(dentro)) {
+        if (!t->isVisible()) continue;
+        const int antes = t->currentIndex();
+        for (int i = 0; i < t->count(); ++i) {
+            if (!t->isTabVisible(i) || !t->isTabEnabled(i)) continue;
+            t->setCurrentIndex(i);
+            QApplication::processEvents();
+            cortadosAgora(janela, achados);
+            percorreAbas(janela, t->widget(i), achados);
+        }
+        t->setCurrentIndex(antes);
+        QApplication::processEvents();
+    }
+}
+
+} // namespace detail
+
+// The window shown at its opening size (within 1280x800), each tab page in
+// turn: every caption and label cut, one line each.
+inline QStringList textosCortados(QWidget *janela) {
+    if (janela->width() > 1280 || janela->height() > 800) janela->resize(janela->size().boundedTo(QSize(1280, 800)));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QSet<QString> achados;
+    detail::cortadosAgora(janela, achados);
+    detail::percorreAbas(janela, janela, achados);
+    QStringList l(achados.begin(), achados.end());
+    l.sort();
+    return l;
+}
+
+} // namespace valto::test
