@@ -895,11 +895,29 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         e->bind(m, S(fieldName));
         return e;
     };
+    // a purpose stays what the user chose; an empty one takes the suppliers' payment
+    const auto finalidadePadrao = [m](QWidget *) {
+        if (!m->editing() || !m->fieldByName(S("FINALIDADE_DOC")).isNull()) return;
+        m->fieldByName(S("FINALIDADE_DOC")).setValue(S("20"));
+    };
+    const auto escolha = [&](QWidget *pai, const char *nome, const char *fieldName,
+                             std::initializer_list<std::pair<const char *, const char *>> itens) {
+        auto *c = new DBComboBox(pai);
+        c->setObjectName(S(nome));
+        for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
+        c->bind(m, S(fieldName));
+        return c;
+    };
     campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, 399, QString()));
+    DBEdit3 = campo(tg, tl, S("Valor"), edit(topo, "DBEdit3", "VALOR"));
     auto *favorecidoHsbc = edit(topo, "DBEdit4", "RAZAO_SOCIAL_FAVORECIDO");
     favorecidoHsbc->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
     campo(tg, tl, S("Favorecido"), favorecidoHsbc);
-    campo(tg, tl, S("CPF/CNPJ"), edit(topo, "dbCnpjCpfHSBC", "CNPJ_CPF_FAVORECIDO"));
+    campo(tg, tl, S("Tipo Pessoa"), escolha(topo, "AdrockDBRadioGroup4", "TIPO_PESSOA_FAVORECIDO",
+                                             {{"Física", "F"}, {"Jurídica", "J"}}));
+    auto *documentoHsbc = edit(topo, "DBEdit5", "CNPJ_CPF_FAVORECIDO");
+    documentoHsbc->OnExit = finalidadePadrao;
+    campo(tg, tl, S("CPF/CNPJ"), documentoHsbc);
     lay->addWidget(topo);
     PageControl3 = new QTabWidget(TabHSBC);
     PageControl3->setObjectName(S("PageControl3"));
@@ -935,14 +953,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         DBEdit9 = campo(g, l, S("Dígito Agência"), edit(TabSheet1, "DBEdit9", "DIGITO_AGENCIA_FORNECEDOR"));
         DBEdit8 = campo(g, l, S("Conta Corrente"), edit(TabSheet1, "DBEdit8", "CONTA_CORRENTE_FORNECEDOR"));
         DBEdit10 = campo(g, l, S("Dígito Conta"), edit(TabSheet1, "DBEdit10", "DIGITO_CONTA_FORNECEDOR"));
-        DBEdit3 = campo(g, l, S("Valor"), edit(TabSheet1, "DBEdit3", "VALOR"));
-        AdrockDBRadioGroup12 = new DBComboBox(TabSheet1);
-        AdrockDBRadioGroup12->setObjectName(S("AdrockDBRadioGroup12"));
-        AdrockDBRadioGroup12->addValue(S("Pagamento a Fornecedores"), S("20"));
-        AdrockDBRadioGroup12->addValue(S("Tributos"), S("22"));
-        AdrockDBRadioGroup12->addValue(S("Diversos"), S("98"));
-        AdrockDBRadioGroup12->bind(m, S("FINALIDADE_DOC"));
-        campo(g, l, S("Finalidade"), AdrockDBRadioGroup12);
+        auto *tipoConta = escolha(TabSheet1, "AdrockDBRadioGroup6", "TIPO_CONTA",
+                                  {{"1 - Conta Corrente", "1"}, {"2 - Poupança", "2"}});
+        tipoConta->OnExit = finalidadePadrao;
+        campo(g, l, S("Tipo da Conta"), tipoConta);
+        campo(g, l, S("Câmara de Compensação"),
+              escolha(TabSheet1, "AdrockDBRadioGroup16", "CODIGO_COMPENSACAO", {{"DOC", "700"}, {"TED", "018"}}));
+        AdrockDBRadioGroup12 = escolha(
+            TabSheet1, "AdrockDBRadioGroup12", "FINALIDADE_DOC",
+            {{"Pagamento de Dividendos", "10"}, {"Pagamento de Fornecedores", "20"},
+             {"Paramento de Tributos de Impostos", "22"}, {"Pagamento de Empréstimos", "34"},
+             {"Pagamento de Comissões", "36"}, {"Pagamento de Lojistas ", "40"},
+             {"Pagamento Despesas Viajante em Trânsito", "60"}, {"Pag. Adiantamento/Acerto despesa de Viagens", "61"},
+             {"Reembolso de Despesas", "62"}, {"Reembolso Autorizado", "70"},
+             {"Pagamento de Benefícios (Complementação Aposentaria/Pensão)", "90"},
+             {"Pagamento Assistência Médica/Odontológica", "91"}, {"Pagamento PIS/PASEP", "92"},
+             {"Pagamento da Guia da Previdência Social", "95"}, {"Pagamento Salário", "30"},
+             {"Pagamento Adiantamento Salário", "31"}, {"Pagamento Décimo Terceiro", "32"},
+             {"Pagamento de Férias", "33"}, {"Pagamento Aposentadoria/Outras", "39"}});
+        campo(g, l, S("Tipo do Serviço / Tipo do Pagamento"), AdrockDBRadioGroup12);
         Label17 = new QLabel(S("Código Pagamento INSS"), TabSheet1);
         Label17->setObjectName(S("Label17"));
         DBEdit11 = edit(TabSheet1, "DBEdit11", "CODIGO_PARAMETRO_PAG_INSS");

@@ -103,7 +103,7 @@ TEST_F(FavorecidoBancos, TipoPessoaSegueODocumentoAoSairDoNome) {
                 auto *tipo = ligado<ui::DBComboBox>(d, "TIPO_PESSOA_FAVORECIDO");
                 ASSERT_NE(nome, nullptr);
                 ASSERT_NE(documentoEdit, nullptr);
-                if (codigo != 399) ASSERT_NE(tipo, nullptr); // HSBC's tab has no person type control
+                ASSERT_NE(tipo, nullptr);
                 EXPECT_FALSE(nome->text().isEmpty());
                 // the user passes through the name on the way to the document
                 nome->setFocus(Qt::TabFocusReason);
@@ -111,7 +111,7 @@ TEST_F(FavorecidoBancos, TipoPessoaSegueODocumentoAoSairDoNome) {
                 documentoEdit->setFocus(Qt::TabFocusReason);
                 QApplication::processEvents();
                 EXPECT_EQ(linha().fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString().toStdString(), empresa ? "J" : "F");
-                if (tipo) EXPECT_EQ(tipo->currentText().toStdString(), empresa ? "Jurídica" : "Física");
+                EXPECT_EQ(tipo->currentText().toStdString(), empresa ? "Jurídica" : "Física");
             }
         }
     });
@@ -169,5 +169,49 @@ TEST_F(FavorecidoBancos, SafraTopoCompactoComoOsOutrosBancos) {
             EXPECT_GT(campo.left(), fimTexto);
             EXPECT_LE(campo.left() - fimTexto, 24);
         }
+    });
+}
+
+// HSBC's tab top holds the value and the person type beside the beneficiary;
+// its credit sheet offers the account type, the clearing house and the whole
+// purpose list, and leaving the document or the account type gives an empty
+// purpose the suppliers' payment.
+TEST_F(FavorecidoBancos, HsbcTopoEFolhaDeCreditoCompletos) {
+    naInstrucao([&](TF_Titulo_Pagar_Detalhe_Modalidade &w, QDialog *d) {
+        banco(w, linha(), 399);
+        EXPECT_NE(ligado<ui::DBEdit>(d, "VALOR"), nullptr);
+        EXPECT_NE(ligado<ui::DBComboBox>(d, "TIPO_PESSOA_FAVORECIDO"), nullptr);
+        auto *aba = d->findChild<QWidget *>(S("TabHSBC"));
+        ASSERT_NE(aba, nullptr);
+        auto *finalidade = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup12"));
+        auto *tipoConta = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup6"));
+        auto *camara = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup16"));
+        ASSERT_TRUE(finalidade && tipoConta && camara);
+        EXPECT_EQ(finalidade->count(), 19);
+        EXPECT_EQ(tipoConta->count(), 2);
+        EXPECT_EQ(camara->itemData(1).toString(), S("018"));
+        // a chosen purpose is what the row keeps
+        const int dividendos = finalidade->findData(S("10"));
+        ASSERT_GE(dividendos, 0);
+        finalidade->setCurrentIndex(dividendos);
+        Q_EMIT finalidade->activated(dividendos);
+        EXPECT_EQ(linha().fieldByName(S("FINALIDADE_DOC")).asString(), S("10"));
+        // an empty one is the suppliers' payment once the document is left
+        linha().fieldByName(S("FINALIDADE_DOC")).setValue(QVariant());
+        auto *documento = aba->findChild<ui::DBEdit *>(S("DBEdit5"));
+        auto *valor = ligado<ui::DBEdit>(d, "VALOR");
+        ASSERT_TRUE(documento && valor);
+        const auto passaPeloDocumento = [&] {
+            documento->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            valor->setFocus(Qt::BacktabFocusReason);
+            QApplication::processEvents();
+        };
+        passaPeloDocumento();
+        EXPECT_EQ(linha().fieldByName(S("FINALIDADE_DOC")).asString(), S("20"));
+        finalidade->setCurrentIndex(dividendos);
+        Q_EMIT finalidade->activated(dividendos);
+        passaPeloDocumento();
+        EXPECT_EQ(linha().fieldByName(S("FINALIDADE_DOC")).asString(), S("10"));
     });
 }

@@ -443,7 +443,9 @@ TEST_F(QueryTest, DisplayFormatsWithANegativeSectionAndLiterals) {
         {",0.00;(,0.00)", {"1.234,50", "(1.234,50)", "0,00", "12.345.678,13"}},
         {"##,###,##0.00", {"1.234,50", "-1.234,50", "0,00", "12.345.678,13"}},
         {"0.0 kg", {"1234,5 kg", "-1234,5 kg", "0,0 kg", "12345678,1 kg"}},
-        {"##,########,##0.00######", {"1.234,50000000", "-1.234,50000000", "0,00000000", "12.345.678,12600000"}},
+        // a '#' after the point is a digit shown only when it is no trailing zero
+        {"##,########,##0.00######", {"1.234,50", "-1.234,50", "0,00", "12.345.678,126"}},
+        {"0.##", {"1234,5", "-1234,5", "0", "12345678,13"}},
     };
     for (const Caso &c : casos) {
         q.fieldByName(QStringLiteral("VALOR")).def().displayFormat = QString::fromUtf8(c.formato);
