@@ -116,6 +116,19 @@ template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W
     return w;
 }
 
+// The credit bank's name as the row holds it: shown with a stored row, not
+// only after its code is left.
+QLabel *nomeDoBanco(QWidget *pai, const QString &nome, db::Query *m) {
+    auto *l = new QLabel(pai);
+    l->setObjectName(nome);
+    auto *ligacao = new FieldLink(l, [l, m] {
+        const db::Field f = m->active() && m->recNo() >= 0 ? m->findField(S("BANCO_CREDITO")) : db::Field();
+        l->setText(f.isValid() ? f.asString() : QString());
+    });
+    ligacao->bind(m, S("BANCO_CREDITO"));
+    return l;
+}
+
 } // namespace
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidades::InstrucoesTitulo &instrucoes,
@@ -850,12 +863,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
         int l = 0;
         {
             auto *banco = edit(TabDDA, "DBEdit115", "CODIGO_BANCO_FORNECEDOR");
-            auto *nome = new QLabel(TabDDA);
-            nome->setObjectName(S("DBText19"));
+            auto *nome = nomeDoBanco(TabDDA, S("DBText19"), instrucoes_.Q_Titulo_Modalidade);
             auto *b = botaoPesquisa(TabDDA, S("SpeedButton4"), S("Pesquisa Banco"));
-            banco->OnExit = [this, nome](QWidget *) {
+            banco->OnExit = [this](QWidget *) {
                 DBEdit19Exit();
-                nome->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
                 const QVariant v = MainTable->fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
                 controle(S("Panel14"))->setVisible(!v.isNull() && v.toLongLong() != 237);
             };
@@ -932,12 +943,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         auto *g = new QGridLayout(TabSheet1);
         int l = 0;
         auto *bancoHsbc = edit(TabSheet1, "DBEdit6", "CODIGO_BANCO_FORNECEDOR");
-        auto *nomeHsbc = new QLabel(TabSheet1);
-        nomeHsbc->setObjectName(S("DBText3"));
-        bancoHsbc->OnExit = [this, nomeHsbc](QWidget *) {
-            nomeBancoCredito(false);
-            nomeHsbc->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
-        };
+        auto *nomeHsbc = nomeDoBanco(TabSheet1, S("DBText3"), instrucoes_.Q_Titulo_Modalidade);
+        bancoHsbc->OnExit = [this](QWidget *) { nomeBancoCredito(false); };
         {
             auto *b = botaoPesquisa(TabSheet1, S("SpeedButton8"), S("Pesquisa Banco"));
             connect(b, &QToolButton::clicked, this, [this, bancoHsbc] { guard([&] { pesquisaBancoCredito(bancoHsbc); }); });

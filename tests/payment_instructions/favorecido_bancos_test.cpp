@@ -172,7 +172,8 @@ TEST_F(FavorecidoBancos, SafraTopoCompactoComoOsOutrosBancos) {
     });
 }
 
-// HSBC's tab top holds the value and the person type beside the beneficiary;
+// HSBC's tab top holds the value and the person type beside the beneficiary,
+// the credit sheet the stored bank's name;
 // its credit sheet offers the account type, the clearing house and the whole
 // purpose list, and leaving the document or the account type gives an empty
 // purpose the suppliers' payment.
@@ -183,6 +184,11 @@ TEST_F(FavorecidoBancos, HsbcTopoEFolhaDeCreditoCompletos) {
         EXPECT_NE(ligado<ui::DBComboBox>(d, "TIPO_PESSOA_FAVORECIDO"), nullptr);
         auto *aba = d->findChild<QWidget *>(S("TabHSBC"));
         ASSERT_NE(aba, nullptr);
+        // the stored credit bank's name shows with the row, before any exit ran
+        auto *nomeBanco = aba->findChild<QLabel *>(S("DBText3"));
+        ASSERT_NE(nomeBanco, nullptr);
+        EXPECT_FALSE(nomeBanco->text().isEmpty());
+        EXPECT_EQ(nomeBanco->text(), linha().fieldByName(S("BANCO_CREDITO")).asString());
         auto *finalidade = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup12"));
         auto *tipoConta = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup6"));
         auto *camara = aba->findChild<ui::DBComboBox *>(S("AdrockDBRadioGroup16"));
