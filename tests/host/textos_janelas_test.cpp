@@ -1,17 +1,8 @@
 // No window or grid of the module shows UTF-8 text read as Latin-1 ("Ã", "Â"
 // where an accented letter belongs): the module's windows are shown on the
 // demo data and every caption, button, tab, field and grid cell is read.
-#include "farms/cep_cadastro.h"
-#include "farms/propriedade_rural.h"
-#include "payables/bancos.h"
-#include "payables/titulo_pagar_lista.h"
-#include "purchase_orders/lista/ordem_compra.h"
-#include "settlement/acerto.h"
-#include "slaughter_schedule/altera_escala_abate.h"
-#include "slaughter_schedule/altera_escala_abate_detalhe.h"
-#include "slaughter_schedule/reclassificacao_pesagens.h"
+#include "support/janelas_demo.h"
 #include "support/relogio.h"
-#include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
@@ -24,8 +15,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace valto;
 
@@ -62,7 +51,15 @@ QStringList textos(QWidget *w) {
 QStringList garbled(QWidget *w) {
     QStringList bad;
     for (const QString &t : textos(w))
-        if (t.contains(QChar(0xC3)) || t.contains(QChar(0xC2))) bad << t;
+        for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+            // a UTF-8 lead byte read as "Ã"/"Â" is followed by its continuation byte
+            // (U+0080..U+00BF: "Ã§", "Ãº", "Â°"); "CARTÃO" is Portuguese, not that
+            const char16_t c = t.at(i).unicode(), prox = t.at(i + 1).unicode();
+            if ((c == 0xC3 || c == 0xC2) && prox >= 0x80 && prox <= 0xBF) {
+                bad << t;
+                break;
+            }
+        }
     return bad;
 }
 
@@ -74,48 +71,6 @@ TEST(TextosJanelas, NoWindowOrGridShowsUtf8ReadAsLatin1) {
     tdb.openSession(database);
     database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
-    QStringList bad;
-
-    {
-        ordens::TF_OrdemCompra w;
-        w.show();
-        w.cxDatePeriodo->setDate(QDate(2026, 12, 16));
-        w.B_LocalizaClick();
-        bad << garbled(&w);
-    }
-    {
-        ui::TF_PropriedadeRural w;
-        w.show();
-        w.Edit1->setText(QStringLiteral("101"));
-        w.Edit1Exit();
-        bad << garbled(&w);
-    }
-    {
-        ui::TF_AlteraEscalaAbate w;
-        w.show();
-        w.AdrockDateTimeEdit1->setDate(QDate(2027, 1, 20));
-        w.B_LocalizaClick();
-        bad << garbled(&w);
-        // the lot editor on the day's first lot, with its corrals
-        if (!w.MainTable->isEmpty()) {
-            ui::TF_AlteraEscalaAbateDetalhe ed(&w);
-            ed.show();
-            bad << garbled(&ed);
-        }
-    }
-    {
-        ui::TF_ReclassificacaoPesagens w(database, 3);
-        w.show();
-        bad << garbled(&w);
-    }
-    for (auto make : std::initializer_list<std::function<std::unique_ptr<QWidget>()>>{
-             [] { return std::make_unique<ui::TF_Titulo_Pagar>(); },
-             [] { return std::make_unique<ui::TF_Banco>(); },
-             [] { return std::make_unique<ui::TF_CepCadastro>(); },
-             [] { return std::make_unique<acerto::TF_Acerto>(); }}) {
-        std::unique_ptr<QWidget> w = make();
-        w->show();
-        bad << garbled(w.get());
-    }
+    const QStringList bad = test::percorreJanelasDemo(database, garbled);
     EXPECT_TRUE(bad.isEmpty()) << bad.join(QLatin1Char('\n')).toStdString();
 }
