@@ -116,6 +116,16 @@ template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W
     return w;
 }
 
+// A choice of fixed items bound to a column of the instruction row.
+DBComboBox *escolhaLigada(QWidget *pai, const QString &nome, db::Query *m, const char *fieldName,
+                          std::initializer_list<std::pair<const char *, const char *>> itens) {
+    auto *c = new DBComboBox(pai);
+    c->setObjectName(nome);
+    for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
+    c->bind(m, S(fieldName));
+    return c;
+}
+
 // The credit bank's name as the row holds it: shown with a stored row, not
 // only after its code is left.
 QLabel *nomeDoBanco(QWidget *pai, const QString &nome, db::Query *m) {
@@ -281,12 +291,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
         return e;
     };
     const auto pessoa = [m](QWidget *pai, const QString &nome, const char *fieldName) {
-        auto *c = new DBComboBox(pai);
-        c->setObjectName(nome);
-        c->addValue(S("Física"), S("F"));
-        c->addValue(S("Jurídica"), S("J"));
-        c->bind(m, S(fieldName));
-        return c;
+        return escolhaLigada(pai, nome, m, fieldName, {{"Física", "F"}, {"Jurídica", "J"}});
     };
     const auto painel = [](QWidget *pai, const QString &nome) {
         auto *p = new QFrame(pai);
@@ -344,11 +349,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
     };
     const auto camara = [m](QWidget *pai, const QString &nome,
                             std::initializer_list<std::pair<const char *, const char *>> itens) {
-        auto *c = new DBComboBox(pai);
-        c->setObjectName(nome);
-        for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
-        c->bind(m, S("CODIGO_COMPENSACAO"));
-        return c;
+        return escolhaLigada(pai, nome, m, "CODIGO_COMPENSACAO", itens);
     };
     // The beneficiary panel (name) holding the document panel (person type, CPF/CNPJ).
     const auto favorecido = [&](QWidget *pai, QGridLayout *g, int &linha, const QString &nomePainel,
@@ -803,12 +804,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
             campo(g, l, S(r), edit(TabSheet_doc, n, c));
         const auto escolha = [&](const char *nome, const char *fieldName, const char *rotulo,
                                  std::initializer_list<std::pair<const char *, const char *>> itens) {
-            auto *c = new DBComboBox(TabSheet_doc);
-            c->setObjectName(S(nome));
-            for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
-            c->bind(m, S(fieldName));
-            campo(g, l, S(rotulo), c);
-            return c;
+            return campo(g, l, S(rotulo), escolhaLigada(TabSheet_doc, S(nome), m, fieldName, itens));
         };
         AdrockRadioGroup2 = escolha("AdrockRadioGroup2", "CAMPO_LIVRE", "Tipo DOC/TED",
                                     {{"Outra titularidade", "C"}, {"Mesma titularidade", "D"}});
@@ -911,13 +907,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
         if (!m->editing() || !m->fieldByName(S("FINALIDADE_DOC")).isNull()) return;
         m->fieldByName(S("FINALIDADE_DOC")).setValue(S("20"));
     };
-    const auto escolha = [&](QWidget *pai, const char *nome, const char *fieldName,
+    const auto escolha = [m](QWidget *pai, const char *nome, const char *fieldName,
                              std::initializer_list<std::pair<const char *, const char *>> itens) {
-        auto *c = new DBComboBox(pai);
-        c->setObjectName(S(nome));
-        for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
-        c->bind(m, S(fieldName));
-        return c;
+        return escolhaLigada(pai, S(nome), m, fieldName, itens);
     };
     campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, 399, QString()));
     DBEdit3 = campo(tg, tl, S("Valor"), edit(topo, "DBEdit3", "VALOR"));
