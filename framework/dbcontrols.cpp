@@ -234,19 +234,17 @@ void DBEdit::typed(const QString &typedText) {
     } else {
         switch (type) {
         case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float: {
-            const auto d = Decimal::parseBr(t);
-            if (!d) {
-                recusa = br::numeroInvalido(t, caption(this));
-            } else if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0) {
-                recusa = QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(caption(this), t);
-            } else if (faixa_ && (*d < faixa_->first || *d > faixa_->second)) {
+            recusa = br::recusaNumero(t, type == db::FieldType::Integer, caption(this));
+            if (!recusa.isEmpty()) break;
+            const Decimal d = *Decimal::parseBr(t);
+            if (faixa_ && (d < faixa_->first || d > faixa_->second)) {
                 recusa = QStringLiteral("O campo \"%1\" aceita valores de %2 a %3 (\"%4\").")
                              .arg(caption(this), faixa_->first.toString().replace(u'.', u','),
                                   faixa_->second.toString().replace(u'.', u','), t);
             } else if (type == db::FieldType::Integer) {
-                v = qlonglong(d->toInt64());
+                v = qlonglong(d.toInt64());
             } else {
-                v = QVariant::fromValue(*d);
+                v = QVariant::fromValue(d);
             }
             break;
         }

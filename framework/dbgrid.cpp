@@ -43,11 +43,7 @@ public:
     // Why the text cannot go into the cell; empty when it can.
     static QString refusal(const QString &text, db::FieldType type, const QString &column) {
         if (text.trimmed().isEmpty()) return {};
-        const auto d = Decimal::parseBr(text);
-        if (!d) return br::numeroInvalido(text, column);
-        if (type == db::FieldType::Integer && d->units() % Decimal::kOne != 0)
-            return QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(column, text.trimmed());
-        return {};
+        return br::recusaNumero(text, type == db::FieldType::Integer, column);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {

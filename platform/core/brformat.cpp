@@ -51,4 +51,12 @@ QString numeroInvalido(const QString &text, const QString &campo) {
     return inicio + QStringLiteral(" Informe-o como 1.234,56: pontos só entre grupos de três dígitos e vírgula antes dos decimais.");
 }
 
+QString recusaNumero(const QString &text, bool inteiro, const QString &campo) {
+    const auto d = Decimal::parseBr(text);
+    if (!d) return numeroInvalido(text, campo);
+    if (inteiro && d->units() % Decimal::kOne != 0)
+        return QStringLiteral("O campo \"%1\" aceita só números inteiros (\"%2\").").arg(campo, text.trimmed());
+    return {};
+}
+
 } // namespace valto::br

@@ -18,5 +18,8 @@ std::optional<QDate> parseDate(const QString &text); // dd/mm/yyyy (or dd/mm/yy)
 
 // The message refusing a text Decimal::parseBr reads as no number; `campo` names the field when known.
 QString numeroInvalido(const QString &text, const QString &campo);
+// Why `text` is no value for the numeric field `campo` (a field of whole
+// numbers when `inteiro`); empty when it is one.
+QString recusaNumero(const QString &text, bool inteiro, const QString &campo);
 
 } // namespace valto::br
