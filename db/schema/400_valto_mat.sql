@@ -212,6 +212,9 @@ BEGIN
   IF v_empenho IS NULL THEN
     RAISE EXCEPTION 'Empenho da nota de entrada % não configurado', p_sequencial_nota_entrada;
   END IF;
+  -- the title held first: two sessions rewriting its rows take turns, so the
+  -- second one's delete sees the first one's rows instead of adding to them
+  PERFORM 1 FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar FOR UPDATE;
   DELETE FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar;
   INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho, valor, origem)
   SELECT nextval('valto_fin.sq_custo_titulo_pagar'), t.sequencial_titulo_pagar, v_empenho, t.valor, 'M'

@@ -18,8 +18,8 @@ CREATE FUNCTION valto_ger.pkg_tabela_rateio_item__incluir_custo_titulo_pagar(
   p_id_tabela_rateio numeric, p_sequencial_titulo_pagar numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
-  v_valor numeric := (SELECT valor FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar);
-  v_resto numeric := v_valor;
+  v_valor numeric;
+  v_resto numeric;
   v_parte numeric;
   r record;
   n integer := (SELECT count(*) FROM valto_ger.tabela_rateio_item WHERE id_tabela_rateio = p_id_tabela_rateio);
@@ -28,6 +28,11 @@ BEGIN
   IF n = 0 THEN
     RAISE EXCEPTION 'Tabela de rateio % sem itens', p_id_tabela_rateio;
   END IF;
+  -- the title held first: two sessions distributing it take turns, and the
+  -- value shared out is the one stored then
+  SELECT valor INTO v_valor FROM valto_fin.titulo_pagar
+   WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar FOR UPDATE;
+  v_resto := v_valor;
   DELETE FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = p_sequencial_titulo_pagar;
   FOR r IN SELECT * FROM valto_ger.tabela_rateio_item WHERE id_tabela_rateio = p_id_tabela_rateio
             ORDER BY codigo_empenho, codigo_objeto_custo LOOP

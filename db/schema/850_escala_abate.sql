@@ -309,10 +309,17 @@ CREATE TABLE vavo.escala_abate (
   quantidade      numeric(8),
   PRIMARY KEY (id_lote_abate)
 );
--- VAVO.EXPORTA_ESCALA_ABATE: copies the day's lots of the company once.
+-- VAVO.EXPORTA_ESCALA_ABATE: copies the day's lots of the company once, under
+-- the day's lock: no lot comes into or leaves the day while it is copied, and
+-- a second export of the day, asked for on an older read, is refused.
 CREATE FUNCTION vavo.exporta_escala_abate(p_data date, p_codigo_empresa numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
+  PERFORM valto_pec.pkg_lote_abate__bloqueia_dia(p_data, p_codigo_empresa);
+  IF EXISTS (SELECT 1 FROM vavo.historico_exportacao_escala h
+              WHERE h.data = p_data AND h.codigo_empresa = p_codigo_empresa) THEN
+    RAISE EXCEPTION 'A Escala de Abate de % já foi exportada!', to_char(p_data, 'DD/MM/YYYY');
+  END IF;
   INSERT INTO vavo.historico_exportacao_escala (data, codigo_empresa) VALUES (p_data, p_codigo_empresa);
   INSERT INTO vavo.escala_abate (data, codigo_empresa, id_lote_abate, sequencia, numero_lote, id_ordem_compra_gado,
                                  quantidade)

@@ -17,6 +17,11 @@ QString mensagemSemPermissao() {
     return QStringLiteral("Atenção! Você não tem permissão para Bloquear/Desbloquear Propriedade Rural.");
 }
 
+QString mensagemSituacaoAlterada() {
+    return QStringLiteral("A situação de bloqueio da Propriedade Rural foi alterada por outro usuário. "
+                          "Verifique e tente novamente.");
+}
+
 QString tipoPelaLegenda(const QString &legenda) {
     return legenda == QString::fromUtf16(kLegendaBloquear) ? QStringLiteral("B") : QStringLiteral("D");
 }
@@ -47,6 +52,12 @@ RegistroBloqueio registraBloqueio(db::Database &database, qlonglong idPropriedad
     if (!gravada)
         throw Error(QStringLiteral("É necessário selecionar uma Propriedade Rural já gravada para "
                                    "Bloquear/Desbloquear!"));
+    // the button was captioned from a state read earlier: the farm row held,
+    // the stored state decides whether the block or release still applies
+    transacao.lock({{QStringLiteral("valto_pec.propriedade_rural"),
+                     {{QStringLiteral("id_propriedade_rural"), idPropriedade}}}});
+    if ((tipo == QLatin1String("B")) == (situacaoBloqueio(database, idPropriedade) == QLatin1String("B")))
+        throw Error(mensagemSituacaoAlterada());
 
     db::Result r = database.exec(
         QStringLiteral("INSERT INTO valto_pec.historico_bloqueio_propriedade"

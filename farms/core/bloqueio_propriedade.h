@@ -23,6 +23,10 @@ bool permiteBloquear(db::Database &database);
 // The message shown, titled "Atenção" with a warning icon, to a user who may not.
 QString mensagemSemPermissao();
 
+// The refusal of a block of a farm already blocked, or a release of one not
+// blocked, as stored when the write comes (another terminal got there first).
+QString mensagemSituacaoAlterada();
+
 // The history type the button writes: "B" while it reads "&Bloquear", else "D".
 QString tipoPelaLegenda(const QString &legenda);
 
@@ -43,7 +47,8 @@ struct RegistroBloqueio {
 // Writes a history row of type `tipo` ("B" or "D") with the reason and the
 // server's time, then lets `gravaSituacao` store the farm's new situation (for
 // the list, the post of its row with the save checks). Any exception from it
-// takes the history row back. Refuses a farm that is not saved yet.
+// takes the history row back. Refuses a farm that is not saved yet, and a
+// block of a blocked farm or a release of one that is not blocked.
 RegistroBloqueio registraBloqueio(db::Database &database, qlonglong idPropriedade, const QString &tipo,
                                   const QString &motivo,
                                   const std::function<void(const QString &situacao)> &gravaSituacao = {});

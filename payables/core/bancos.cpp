@@ -197,6 +197,13 @@ bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {
     if (regrava && !ui.confirma(S("O Banco Destino já possui configurações! Deseja regravá-las?"))) return false;
 
     db::Transaction tx(d);
+    // the destination bank held: two copies into it take turns, and one that
+    // found no layouts there never adds to what another copy wrote meanwhile
+    tx.lock({{S("valto_fin.banco"), {{S("codigo_banco"), destino.toLongLong()}}}});
+    if (!regrava && conta(d, destino, tipo) > 0) {
+        ui.recusa(kDestinoAlterado);
+        return false;
+    }
     const db::Params p{{S("origem"), c.origem.trimmed()}, {S("destino"), destino}, {S("tipo"), tipo}};
     if (regrava)
         d.exec(S("DELETE FROM valto_fin.config_boleto WHERE codigo_banco = :destino::numeric\n"

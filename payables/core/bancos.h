@@ -72,5 +72,9 @@ inline const QString kMesmoBanco = QStringLiteral("Não é permitido fazer a cop
 inline const QString kSemTipo = QStringLiteral("Marque ao menos um Tipo Origem para copiar!");
 inline const QString kDestinoInvalido = QStringLiteral("Informe o Banco Destino!");
 inline const QString kCopiaEfetuada = QStringLiteral("Copia Efetuada!");
+// The destination's layouts changed between the question and the copy (another
+// terminal copied into it): the user decides again on what is stored now.
+inline const QString kDestinoAlterado = QStringLiteral(
+    "As configurações do Banco Destino foram alteradas por outro usuário! Faça a cópia novamente.");
 
 } // namespace valto::bancos

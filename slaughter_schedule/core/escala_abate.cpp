@@ -462,6 +462,10 @@ QString sqlDetalheNF() {
 
 void exportaEscala(db::Database &d, const Selecao &s) {
     db::Transaction t(d);
+    // the day as stored under its lock decides, not the buttons read before the question
+    d.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate__verifica_dia_aberto(:DATA_ABATE::date, :CODIGO_EMPRESA, "
+                          ":ID_LINHA_PRODUCAO)"),
+           params(s));
     d.exec(QStringLiteral("SELECT VAVO.EXPORTA_ESCALA_ABATE(:DATA_ABATE::date, :CODIGO_EMPRESA)"),
            {{QStringLiteral("DATA_ABATE"), s.data}, {QStringLiteral("CODIGO_EMPRESA"), s.empresa}});
     t.commit();

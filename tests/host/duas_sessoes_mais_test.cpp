@@ -1,0 +1,198 @@
+// Two terminals on the same rows: terminal A reads, terminal B does exactly
+// what the module does for its action between A's read and A's write (or holds
+// its write uncommitted while A writes), then A writes. What is stored must be
+// what one order of the two actions, one after the other, would have stored,
+// and A is told when its action no longer applies.
+#include "farms/core/bloqueio_propriedade.h"
+#include "payables/core/bancos.h"
+#include "payables/core/custos_titulo.h"
+#include "platform/core/errors.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/db/values.h"
+#include "slaughter_schedule/core/escala_abate.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace valto;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+class DuasSessoesMais : public ::testing::Test {
+protected:
+    // Each case starts from its own copy of the demo data, both terminals connected to it.
+    void novaBase() {
+        outra.close();
+        database.close();
+        base = std::make_unique<test::TestDatabase>("valto_demo_tpl");
+        base->openSession(database);
+        database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+        outra.open(base->settings(test::kOther, test::kOtherPassword));
+        // a row B holds refuses A's write at once instead of after the usual wait
+        database.setLockTimeout(300);
+    }
+
+    // The text the user reads for a failure of A's write, worded by the database
+    // as the error window words it.
+    QString vista(std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const db::DbError &x) {
+            return db::variantToString(database.scalar(S("SELECT valto.pkg_erro__mensagem_erro(:m, :e, :d)"),
+                                                       {{S("m"), x.message()},
+                                                        {S("e"), x.sqlState()},
+                                                        {S("d"), x.detail()}}));
+        } catch (const Error &x) {
+            return x.message();
+        } catch (const std::exception &x) {
+            return QString::fromUtf8(x.what());
+        }
+    }
+
+    // A lot of its own order, receiving and corral on 10/01/2027, line 1 of company 1.
+    void lote(int id, int seq) {
+        const std::string n = std::to_string(9000 + id);
+        base->admin("INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,"
+                  " situacao, data_abate, id_entidade_proprietario, id_propriedade_rural)"
+                  " VALUES (" + n + ", 1, 1, 'AP', '2027-01-10', 101, 1001);"
+                  "INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, data_chegada,"
+                  " id_entidade, id_propriedade_rural) VALUES (" + n + ", " + n + ", '2027-01-09 20:00', 101, 1001);"
+                  "INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado,"
+                  " id_especie_gado, quantidade) VALUES (" + n + ", " + n + ", 1, 10);"
+                  "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, data, sequencia, numero_lote)"
+                  " VALUES (" + n + ", " + n + ", '2027-01-10', " + std::to_string(seq) + ", " + std::to_string(seq) +
+                  ");"
+                  "INSERT INTO valto_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado,"
+                  " numero_curral, quantidade) VALUES (" + n + ", " + n + ", " + n + ", 'C" + std::to_string(id) +
+                  "', 10);");
+    }
+    void escalaComFechamento() {
+        base->admin("UPDATE valto_pec.parametros SET forma_escala_abate = 'L', fechamento_escala_abate = 1"
+                  " WHERE codigo_empresa = 1");
+        lote(1, 1);
+        lote(2, 2);
+    }
+    static escala::Selecao dia() { return {QDate(2027, 1, 10), 1, 1}; }
+
+    bancos::Interacao interacao() {
+        bancos::Interacao i;
+        i.recusa = [this](const QString &m) { vistas << m; };
+        i.informa = [this](const QString &m) { vistas << m; };
+        i.confirma = [](const QString &) { return true; };
+        return i;
+    }
+
+    std::unique_ptr<test::TestDatabase> base;
+    db::Database database{QStringLiteral("Data_Base")};
+    db::Database outra{QStringLiteral("outra")};
+    QStringList vistas; // what terminal A was told
+};
+
+} // namespace
+
+TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldStore) {
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;  // the stored rows both terminals start from
+        std::function<void()> aLe;      // terminal A reads what its action decides on
+        std::function<void()> bGrava;   // terminal B's action, between A's read and A's write
+        std::function<void()> aGrava;   // terminal A's action
+        std::function<void()> depois;   // after A's write: B commits what it held open
+        std::string consulta, guardado; // what must be stored
+        QString mensagem;               // what A is told
+    };
+    QString tipoLidoPorA; // the farm's block action A's button offered
+    std::unique_ptr<db::Transaction> transacaoDeB;
+    const auto bAbre = [&] { transacaoDeB = std::make_unique<db::Transaction>(outra); };
+    const auto bConfirma = [&] {
+        transacaoDeB->commit();
+        transacaoDeB.reset();
+    };
+    const QString emUso = S("Registro em uso por outro usuário. Tente novamente.");
+
+    const Caso casos[] = {
+        // farms: the block button reads the farm's state when the row is shown
+        {"B bloqueia a propriedade que A vai bloquear", [] {},
+         [&] { tipoLidoPorA = propriedades::tipoPelaLegenda(propriedades::legendaPelaSituacao(
+                   propriedades::situacaoBloqueio(database, 1003))); },
+         [&] { propriedades::registraBloqueio(outra, 1003, S("B"), S("terminal B")); },
+         [&] { propriedades::registraBloqueio(database, 1003, tipoLidoPorA, S("terminal A")); }, {},
+         "SELECT string_agg(motivo, ',' ORDER BY sequencial_historico_bloqueio) FROM"
+         " valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = 1003 AND motivo LIKE 'terminal%'",
+         "terminal B", propriedades::mensagemSituacaoAlterada()},
+        {"B desbloqueia a propriedade que A vai desbloquear", [] {},
+         [&] { tipoLidoPorA = propriedades::tipoPelaLegenda(propriedades::legendaPelaSituacao(
+                   propriedades::situacaoBloqueio(database, 1004))); },
+         [&] { propriedades::registraBloqueio(outra, 1004, S("D"), S("terminal B")); },
+         [&] { propriedades::registraBloqueio(database, 1004, tipoLidoPorA, S("terminal A")); }, {},
+         "SELECT string_agg(motivo, ',' ORDER BY sequencial_historico_bloqueio) FROM"
+         " valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = 1004 AND motivo LIKE 'terminal%'",
+         "terminal B", propriedades::mensagemSituacaoAlterada()},
+
+        // slaughter schedule: the export button follows the day's state as read
+        {"B fecha a escala que A vai exportar", [&] { escalaComFechamento(); },
+         [&] { ASSERT_FALSE(escala::exportada(database, dia())); },
+         [&] { escala::fechaEscala(outra, dia(), {}, nullptr); },
+         [&] { escala::exportaEscala(database, dia()); }, {},
+         "SELECT count(*) FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'", "0",
+         S("A Escala de Abate de 10/01/2027 está fechada e não pode ser alterada! Desfaça o fechamento antes.")},
+        {"B exporta a escala que A vai exportar", [&] { escalaComFechamento(); },
+         [&] { ASSERT_FALSE(escala::exportada(database, dia())); },
+         [&] { escala::exportaEscala(outra, dia()); },
+         [&] { escala::exportaEscala(database, dia()); }, {},
+         "SELECT count(*) FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'", "1",
+         S("A Escala de Abate de 10/01/2027 já foi exportada")},
+
+        // payables: the bank-slip layouts copied into an empty bank are added, not replaced
+        {"B copia leiautes para o banco vazio em que A copia", [] {}, [] {},
+         [&] {
+             bAbre();
+             bancos::Copia c{S("237"), S("341"), true, true};
+             bancos::copiaConfiguracao(outra, c, {[](const QString &) {}, [](const QString &) { return true; },
+                                                  [](const QString &) {}});
+         },
+         [&] {
+             bancos::Copia c{S("237"), S("341"), true, true};
+             bancos::copiaConfiguracao(database, c, interacao());
+         },
+         bConfirma,
+         "SELECT (SELECT count(*) FROM valto_fin.config_boleto WHERE codigo_banco = 341) ||"
+         " '/' || (SELECT count(*) FROM valto_fin.config_boleto WHERE codigo_banco = 237)",
+         "6/6", emUso},
+
+        // payables: a title's cost rows are rewritten whole by the apportionment table
+        {"B distribui o título pela tabela de rateio enquanto A distribui", [] {}, [] {},
+         [&] {
+             bAbre();
+             titulos::aplicaTabelaRateio(outra, 1, 2);
+         },
+         [&] { titulos::aplicaTabelaRateio(database, 1, 2); }, bConfirma,
+         "SELECT count(*) || '/' || sum(valor) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 2",
+         "2/3000.00", emUso},
+    };
+
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaBase();
+        c.prepara();
+        vistas.clear();
+        c.aLe();
+        c.bGrava();
+        try {
+            c.aGrava();
+        } catch (...) {
+            vistas << vista(std::current_exception());
+        }
+        if (c.depois) c.depois();
+        EXPECT_EQ(base->adminScalar(c.consulta), c.guardado);
+        EXPECT_TRUE(std::any_of(vistas.begin(), vistas.end(), [&](const QString &v) { return v.contains(c.mensagem); }))
+            << "A viu: " << vistas.join(S(" | ")).toStdString();
+    }
+}
