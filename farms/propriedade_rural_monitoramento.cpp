@@ -130,6 +130,9 @@ void TF_PropriedadeRuralDetalhe::btnIntegracaoNicePlanetClick() {
     dlg->setItemIndex(0);
     dlg->exec();
     if (!dlg->vConfirmaSolicitacao) throw valto::Abort();
+    // the farm stays held from the check to the stored row, so two terminals never file two requests
+    db::Transaction t(*h.database());
+    propriedades::confirmaSemSolicitacaoAberta(*h.database(), idPropriedade);
     const integrations::TMonitoramento m = api.obterMonitoramento(car, unidade, QStringLiteral("0"), QString(), true,
                                                                   dlg->prioridade(), dlg->observacao(), propriedade);
     if (m.status_solicitacao.isEmpty() || m.idSolicitacao == QLatin1String("0")) return;
@@ -142,6 +145,7 @@ void TF_PropriedadeRuralDetalhe::btnIntegracaoNicePlanetClick() {
     integrations::gravaSolicitacao(h, m);
     integrations::gravaDetalhes(h, m);
     h.post();
+    t.commit();
 }
 
 void TF_PropriedadeRuralDetalhe::grdMonitoramentoClick(const QModelIndex &indice) {

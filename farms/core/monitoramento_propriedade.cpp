@@ -3,6 +3,9 @@
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
 #include "integrations/monitoramento_registro.h"
+#include "platform/core/errors.h"
+#include "platform/db/parentlock.h"
+#include "platform/db/values.h"
 
 namespace valto::propriedades {
 
@@ -27,6 +30,22 @@ bool solicitacaoAberta(db::Query &h) {
     if (f.isNull()) return false;
     const qlonglong s = f.asInteger();
     return s == 0 || s == 1;
+}
+
+QString mensagemSolicitacaoAberta() {
+    return QStringLiteral("Já existe uma solicitação de monitoramento em aberto para esta Propriedade Rural, feita por "
+                          "outro usuário. Consulte-a pelo botão de monitoramento.");
+}
+
+void confirmaSemSolicitacaoAberta(db::Database &d, const QVariant &idPropriedade) {
+    db::lockParents(d, {{QStringLiteral("valto_pec.propriedade_rural"),
+                         {{QStringLiteral("id_propriedade_rural"), idPropriedade}}}});
+    const QVariant situacao = d.scalar(QStringLiteral("SELECT H.SITUACAO_SOLICITACAO FROM (") + sqlHistoricoMonitoramento() +
+                                           QStringLiteral(") H ORDER BY H.ID_ORDEM_COMPRA_MONITORAMENTO DESC LIMIT 1"),
+                                       {{QStringLiteral("ID_PROPRIEDADE_RURAL"), idPropriedade}});
+    if (db::isNullValue(situacao)) return;
+    const qlonglong s = db::variantToInt(situacao);
+    if (s == 0 || s == 1) throw Error(mensagemSolicitacaoAberta());
 }
 
 QString dicaMonitoramento(db::Query &h) {

@@ -16,6 +16,14 @@ QString sqlHistoricoMonitoramento();
 // The first row is still open (request situation 0 or 1).
 bool solicitacaoAberta(db::Query &historico);
 
+// A new request is filed only while the farm's newest request is closed. The
+// history was read before the priority dialog; this takes the farm row (inside
+// the caller's transaction, held until the new row is stored) and refuses when
+// the stored newest request is open now: another terminal filed one meanwhile.
+void confirmaSemSolicitacaoAberta(db::Database &d, const QVariant &idPropriedade);
+
+QString mensagemSolicitacaoAberta();
+
 // "Consultar Monitoramento" when the first row has no monitoring number yet,
 // otherwise (and with no history) "Solicitar Monitoramento".
 QString dicaMonitoramento(db::Query &historico);

@@ -4,6 +4,14 @@
 // what one order of the two actions, one after the other, would have stored,
 // and A is told when its action no longer applies.
 #include "farms/core/bloqueio_propriedade.h"
+#include "farms/core/monitoramento_propriedade.h"
+#include "farms/prioridade_monitoramento.h"
+#include "farms/propriedade_rural.h"
+#include "farms/propriedade_rural_detalhe.h"
+#include "framework/core/session.h"
+#include "framework/dialogs.h"
+#include "framework/guard.h"
+#include "framework/modal.h"
 #include "payables/core/bancos.h"
 #include "payables/core/custos_titulo.h"
 #include "platform/core/errors.h"
@@ -11,7 +19,12 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "slaughter_schedule/core/escala_abate.h"
+#include "support/fake_niceplanet.h"
 #include "support/testdb.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +38,37 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
+// Terminal A's user: answers every question yes and notes every message.
+class UsuarioA : public ui::DialogResponder {
+public:
+    explicit UsuarioA(QStringList &vistas) : vistas_(vistas) { ui::setResponder(this); }
+    ~UsuarioA() override { ui::setResponder(nullptr); }
+    int message(const ui::MessageRequest &req) override {
+        vistas_ << req.text;
+        return req.buttons & ui::Yes ? ui::Yes : ui::Ok;
+    }
+    std::optional<QString> input(const ui::InputRequest &) override { return QStringLiteral("terminal A"); }
+
+private:
+    QStringList &vistas_;
+};
+
 class DuasSessoesMais : public ::testing::Test {
 protected:
+    void SetUp() override {
+        ui::setErrorHandler([this](std::exception_ptr e) { vistas << vista(e); });
+    }
+    void TearDown() override {
+        ui::setErrorHandler(nullptr);
+        outra.close();
+        database.close();
+        closeAutonomousDatabase();
+    }
     // Each case starts from its own copy of the demo data, both terminals connected to it.
     void novaBase() {
         outra.close();
         database.close();
+        closeAutonomousDatabase();
         base = std::make_unique<test::TestDatabase>("valto_demo_tpl");
         base->openSession(database);
         database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
@@ -135,6 +173,37 @@ TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldSto
          "SELECT string_agg(motivo, ',' ORDER BY sequencial_historico_bloqueio) FROM"
          " valto_pec.historico_bloqueio_propriedade WHERE id_propriedade_rural = 1004 AND motivo LIKE 'terminal%'",
          "terminal B", propriedades::mensagemSituacaoAlterada()},
+        // farms: a new monitoring request only while the newest one is answered;
+        // B files one while A fills in the priority dialog
+        {"B solicita monitoramento enquanto A escolhe a prioridade",
+         [&] { base->admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0"); }, [] {}, [] {},
+         [&] {
+             test::FakeNicePlanet servico;
+             servico.registra(*base);
+             ui::TF_PropriedadeRural w;
+             w.show();
+             w.Edit1->setText(S("101"));
+             w.Edit1Exit();
+             ASSERT_TRUE(w.MainTable->locate(S("ID_PROPRIEDADE_RURAL"), 1001));
+             ui::TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+             test::whenModal([&](QDialog *) {
+                 test::whenModal([&](QDialog *d) {
+                     outra.exec(S("INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento,"
+                                  " id_propriedade_rural, id_solicitacao, data_solicitacao, situacao_solicitacao,"
+                                  " usuario_solicitacao) VALUES (nextval('valto_pec.sq_ordem_compra_monitoramento'),"
+                                  " 1001, '8001', sysdate(), 0, 'OUTRO')"));
+                     qobject_cast<ui::TF_OrdemCompraDetalhePrioridadeMonitoramento *>(d)->btnSolicitar->click();
+                 });
+                 ed->btnIntegracaoNicePlanet->click();
+                 ed->close();
+             });
+             w.B_Altera->click();
+             w.close();
+         },
+         {},
+         "SELECT string_agg(id_solicitacao, ',') FROM valto_pec.ordem_compra_monitoramento"
+         " WHERE id_propriedade_rural = 1001 AND id_ordem_compra_gado IS NULL AND situacao_solicitacao IN (0, 1)",
+         "8001", propriedades::mensagemSolicitacaoAberta()},
 
         // slaughter schedule: the export button follows the day's state as read
         {"B fecha a escala que A vai exportar", [&] { escalaComFechamento(); },
@@ -183,6 +252,7 @@ TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldSto
         novaBase();
         c.prepara();
         vistas.clear();
+        UsuarioA usuario(vistas);
         c.aLe();
         c.bGrava();
         try {
