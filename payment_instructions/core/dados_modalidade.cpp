@@ -1,6 +1,7 @@
 #include "payment_instructions/core/dados_modalidade.h"
 
 #include "platform/db/database.h"
+#include "platform/db/parentlock.h"
 #include "platform/db/values.h"
 
 namespace valto::modalidades {
@@ -93,8 +94,8 @@ TotaisModalidade totaisModalidade(db::Database &database, qlonglong sequencialTi
 }
 
 TotaisModalidade totaisComTituloTravado(db::Database &database, qlonglong sequencialTitulo) {
-    database.exec(QStringLiteral("SELECT 1 FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = :SEQ FOR UPDATE"),
-                  {{QStringLiteral("SEQ"), sequencialTitulo}});
+    db::lockParents(database, {{QStringLiteral("valto_fin.titulo_pagar"),
+                                {{QStringLiteral("sequencial_titulo_pagar"), sequencialTitulo}}}});
     return totaisModalidade(database, sequencialTitulo);
 }
 
