@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QShortcut>
 #include <QTextEdit>
@@ -46,12 +47,35 @@ void setBase(QWidget *w, const QColor &c) {
 QColor corEditavel() { return QColor(Qt::white); }
 QColor corSomenteLeitura() { return QColor(0xF0, 0xF0, 0xF0); }
 
+// An edit these routines lock takes the read-only look and leaves the tab
+// order, like every locked edit; unlocking gives back the look it had.
+static void travaEdit(QLineEdit *e, bool trava) {
+    static const char *const kTravada = "valto_travada";
+    if (trava && !e->isReadOnly()) {
+        e->setProperty(kTravada, true);
+        e->setProperty("valto_paleta", QVariant::fromValue(e->palette()));
+        e->setProperty("valto_foco", int(e->focusPolicy()));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        setBase(e, corSomenteLeitura());
+        return;
+    }
+    if (!trava) {
+        e->setReadOnly(false);
+        if (e->property(kTravada).isValid()) {
+            e->setPalette(e->property("valto_paleta").value<QPalette>());
+            e->setFocusPolicy(Qt::FocusPolicy(e->property("valto_foco").toInt()));
+            for (const char *p : {kTravada, "valto_paleta", "valto_foco"}) e->setProperty(p, QVariant());
+        }
+    }
+}
+
 void HabilitaControles(QWidget *container, bool habilita) {
     if (!container) return;
     for (QWidget *c : directChildren(container)) {
         if (!isControl(c) && !directChildren(c).isEmpty()) HabilitaControles(c, habilita);
         if (auto *e = qobject_cast<QLineEdit *>(c)) {
-            e->setReadOnly(!habilita);
+            travaEdit(e, !habilita);
         } else if (qobject_cast<QPlainTextEdit *>(c) || qobject_cast<QTextEdit *>(c)) {
             c->setEnabled(habilita);
         } else if (qobject_cast<QAbstractButton *>(c) || qobject_cast<QAbstractSpinBox *>(c) ||

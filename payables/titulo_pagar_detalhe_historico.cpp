@@ -3,6 +3,7 @@
 
 #include "titulo_pagar_detalhe.h"
 
+#include "framework/core/routines.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
@@ -241,8 +242,9 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
     r->data = Q_Baixa;
     const double w = r->printableWidthMm();
     Band &titulo = r->titleBand;
-    titulo.height = 24;
-    titulo.add(text({0, 0, w, 7}, S("Histórico Pagamento"))).size(13).setBold().center();
+    titulo.height = 28;
+    if (auto logo = LogotipoEmpresa()) titulo.add(image({0, 0, 28, 14}, *logo));
+    titulo.add(text({30, 3, w - 60, 7}, S("Histórico Pagamento"))).size(13).setBold().center();
     const QString cabecalho[] = {S("Empresa"), S("Fornecedor"), S("Vencimento"), S("N° Título"), S("Valor")};
     const QString valores[] = {t.fieldByName(S("CODIGO_EMPRESA")).asString() + S(" - ") +
                                    t.fieldByName(S("RAZAO_SOCIAL_EMPRESA")).asString(),
@@ -254,8 +256,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
     const double xs[] = {0, 62, 124, 148, 170};
     for (int i = 0; i < 5; ++i) {
         const double largura = (i < 4 ? xs[i + 1] : w) - xs[i];
-        titulo.add(text({xs[i], 10, largura, 5}, cabecalho[i])).size(7).setBold();
-        titulo.add(text({xs[i], 15, largura, 5}, valores[i])).size(7);
+        titulo.add(text({xs[i], 16, largura, 5}, cabecalho[i])).size(7).setBold();
+        titulo.add(text({xs[i], 21, largura, 5}, valores[i])).size(7);
     }
     struct Coluna {
         const char *rotulo, *campo;

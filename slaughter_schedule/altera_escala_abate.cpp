@@ -102,7 +102,7 @@ TCF_AlteraEscalaAbate::TCF_AlteraEscalaAbate(QWidget *parent) : TF_EntryGrid5(pa
     DBGrid1->setReadOnly(true);
     gl->addWidget(DBGrid1);
     lay->addWidget(Grade, 1);
-    auto *tot = new QHBoxLayout;
+    auto *tot = Totais = new QHBoxLayout;
     lblMachos = new QLabel(ClientArea);
     lblMachos->setObjectName(QStringLiteral("QUANTIDADE_BOI_TOTAL"));
     lblFemeas = new QLabel(ClientArea);
@@ -367,7 +367,7 @@ void TF_AlteraEscalaAbate::FormShow() {
     B_LocalizaClick();
     ultimaSequencia = PegaSequencia();
     db::Result p = sessionDatabase().exec(
-        QStringLiteral("SELECT P.IMPRIME_PROCEDENCIA, P.FECHAMENTO_ESCALA_ABATE, P.LOCAL_RECEBIMENTO_ANIMAIS,\n"
+        QStringLiteral("SELECT P.IMPRIME_PROCEDENCIA, P.FECHAMENTO_ESCALA_ABATE,\n"
                        "       coalesce(OC.UTILIZA_INTEGRACAO_NICEPLANET, 0)\n"
                        "  FROM VALTO_FIS.EMPRESA E LEFT JOIN VALTO_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
                        "  LEFT JOIN VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO OC ON OC.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
@@ -380,8 +380,9 @@ void TF_AlteraEscalaAbate::FormShow() {
     fechamentoEscala = db::variantToInt(parametro(1)) == 1;
     SpeedButton4->setVisible(fechamentoEscala);
     grpFechamento->setVisible(fechamentoEscala);
-    if (!db::isNullValue(parametro(2))) MainTable->fieldSetup(QStringLiteral("CURRAL")).displayLabel = db::variantToString(parametro(2));
-    const bool monitoramento = db::variantToInt(parametro(3)) == 1;
+    const QString local = escala::localRecebimentoAnimais(sessionDatabase(), s.empresa);
+    if (!local.isEmpty()) MainTable->fieldSetup(QStringLiteral("CURRAL")).displayLabel = local;
+    const bool monitoramento = db::variantToInt(parametro(2)) == 1;
     btnSolicitarMonitoramento->setVisible(monitoramento);
     for (const auto &c : kMonitoramento) grdEscala->setFieldHidden(QString::fromLatin1(c.campo), !monitoramento);
     OrganizaToolBar(ToolBar1);

@@ -17,6 +17,7 @@
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 
 namespace valto::ui {
@@ -34,6 +35,7 @@ public:
     QDateEdit *AdrockDateTimeEdit1;
     QToolButton *SpeedButton3, *SpeedButton1; // earlier, later
     QLabel *lblMachos, *lblFemeas, *lblTotal;
+    QHBoxLayout *Totais; // the totals row under the grid
     DbGrid *DBGrid1; // the plain grid, hidden where a banded one stands
     QWidget *Grade;  // where the derived window puts its grid
 };

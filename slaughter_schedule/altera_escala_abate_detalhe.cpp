@@ -218,6 +218,11 @@ void TF_AlteraEscalaAbateDetalhe::FormShow() {
         DBEdit1->setReadOnly(true);
         SpeedButton2->setEnabled(false);
     }
+    // the company's name for its corrals titles both grids, before they open
+    const QString local = escala::localRecebimentoAnimais(sessionDatabase(), escala_->selecao().empresa);
+    if (!local.isEmpty())
+        for (db::Query *q : {Q_CurralDisponivel, Q_CurralAlocado})
+            q->fieldSetup(QStringLiteral("Número Curral")).displayLabel = local;
     AtivaQuery();
     atualizaObservacoesLote();
     if (validaLoteLiberadoFaturamento(campo("ID_LOTE_ABATE"))) {

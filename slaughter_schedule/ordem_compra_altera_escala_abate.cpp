@@ -42,7 +42,9 @@ TF_OrdemCompraAlteraEscalaAbate::TF_OrdemCompraAlteraEscalaAbate(db::Query &orde
     Altera1->setVisible(false);
     lblPrevisto = new QLabel(ClientArea);
     lblPrevisto->setObjectName(QStringLiteral("QUANTIDADE_PREVISTA_TOTAL"));
-    static_cast<QVBoxLayout *>(ClientArea->layout())->addWidget(lblPrevisto);
+    const int aposTotal = Totais->indexOf(lblTotal) + 1;
+    Totais->insertWidget(aposTotal, new QLabel(QStringLiteral("Total Previsto"), ClientArea));
+    Totais->insertWidget(aposTotal + 1, lblPrevisto);
     OrganizaToolBar(ToolBar1);
 
     MainTable->setSql(escala::sqlValidaQuantidade());

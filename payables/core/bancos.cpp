@@ -16,7 +16,7 @@ int tipoDaCopia(const Copia &c) {
     return c.linhaDigitavel ? 1 : 0;
 }
 
-qlonglong conta(db::Database &d, const QString &banco, int tipo) {
+qlonglong conta(db::Database &d, const QVariant &banco, int tipo) {
     return d.scalar(S("SELECT count(*) FROM valto_fin.config_boleto WHERE codigo_banco = :banco::numeric\n"
                       "   AND tipo = CASE WHEN :tipo::numeric = 99 THEN tipo ELSE :tipo::numeric END"),
                     {{S("banco"), banco}, {S("tipo"), tipo}})
@@ -165,27 +165,27 @@ void confereLinhaBoleto(db::Database &d, db::Query &linhas) {
 }
 
 bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {
-    const QString destino = c.destino.trimmed();
-    if (c.origem.trimmed() == destino) {
-        ui.recusa(kMesmoBanco);
-        return false;
-    }
     bool ok = false;
-    destino.toLongLong(&ok);
+    const qlonglong destino = c.destino.trimmed().toLongLong(&ok);
     if (!ok) {
         ui.recusa(kDestinoInvalido);
+        return false;
+    }
+    // by number: "0237" is bank 237, and copying it onto itself would delete it
+    if (c.origem.trimmed().toLongLong() == destino) {
+        ui.recusa(kMesmoBanco);
         return false;
     }
     if (!c.codigoBarras && !c.linhaDigitavel) {
         ui.recusa(kSemTipo);
         return false;
     }
-    if (c.codigoBarras && conta(d, c.origem, 0) == 0) {
+    if (c.codigoBarras && conta(d, c.origem.trimmed(), 0) == 0) {
         if (!ui.confirma(S("O Banco Origem não possui configurações para Código de Barras! Deseja continuar mesmo assim?")))
             return false;
         c.codigoBarras = false;
     }
-    if (c.linhaDigitavel && conta(d, c.origem, 1) == 0) {
+    if (c.linhaDigitavel && conta(d, c.origem.trimmed(), 1) == 0) {
         if (!ui.confirma(S("O Banco Origem não possui configurações para Linha Digitável! Deseja continuar mesmo assim?")))
             return false;
         c.linhaDigitavel = false;

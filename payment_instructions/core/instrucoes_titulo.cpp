@@ -69,6 +69,27 @@ InstrucoesTitulo::InstrucoesTitulo(titulos::TituloPagarDados &titulo, QObject *p
     Q_Titulo_Modalidade->afterOpen = [this](db::Query &) { depoisDeAbrir(); };
     Q_Titulo_Modalidade->afterInsert = [this](db::Query &) { depoisDeInserir(); };
     Q_Titulo_Modalidade->beforePost = [this](db::Query &) { antesDeGravar(); };
+    // whatever writes a document or a person type (the title's defaults, a
+    // bank's reset, the user), a whole CPF/CNPJ decides the type; a stored row
+    // takes it when opened for a change
+    Q_Titulo_Modalidade->onFieldChange = [this](db::Query &, const db::Field &f) {
+        const QString n = f.fieldName().toLower();
+        if (n.startsWith(QLatin1String("cnpj_cpf_")) || n.startsWith(QLatin1String("tipo_pessoa_")))
+            tipoPessoaSegueDocumento();
+    };
+    Q_Titulo_Modalidade->afterEdit = [this](db::Query &) { tipoPessoaSegueDocumento(); };
+}
+
+void InstrucoesTitulo::tipoPessoaSegueDocumento() {
+    db::Query &m = *Q_Titulo_Modalidade;
+    if (!m.editing()) return;
+    for (const char *parte : {"favorecido", "sacador", "pagador"}) {
+        const db::Field documento = m.findField(S("cnpj_cpf_") + S(parte));
+        const db::Field tipo = m.findField(S("tipo_pessoa_") + S(parte));
+        if (!documento.isValid() || !tipo.isValid()) continue;
+        const std::optional<QString> t = tipoPessoaFixadoPeloDocumento(documento.asString());
+        if (t && tipo.asString() != *t) tipo.setValue(*t);
+    }
 }
 
 void InstrucoesTitulo::abre() {

@@ -61,6 +61,7 @@ private:
     void depoisDeAbrir();
     void depoisDeInserir();
     void antesDeGravar();
+    void tipoPessoaSegueDocumento();
     void ajustaValorCarteira(const Decimal &valor);
 
     titulos::TituloPagarDados &titulo_;

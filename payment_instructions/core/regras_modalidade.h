@@ -65,6 +65,9 @@ Decimal valorLivre(Decimal valorAberto, Decimal totalLancado, Decimal totalRejei
 // The beneficiary's person type its CPF/CNPJ says: "J" for a CNPJ's 14 digits,
 // "F" for a CPF's 11, and "F" when the document says neither yet.
 QString tipoPessoaDoDocumento(const QString &cnpjCpf);
+// The person type a whole CPF (11 digits) or CNPJ (14) fixes; nullopt while
+// the document is empty or half typed.
+std::optional<QString> tipoPessoaFixadoPeloDocumento(const QString &cnpjCpf);
 
 // The Banrisul tab's own guard before the save.
 struct EscolhaBanrisul {

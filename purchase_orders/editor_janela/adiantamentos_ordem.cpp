@@ -253,9 +253,9 @@ void TAdiantamentosOrdemCompra::SpeedButton8Click() {
         auto t = [&](const char *c) { return texto(e.fieldByName(S(c)).value()); };
         r.razaoSocial = t("RAZAO_SOCIAL");
         r.filial = t("ENDERECO") + (t("NUMERO").isEmpty() ? QString() : S(", ") + t("NUMERO"));
-        r.endereco = t("CIDADE");
+        r.endereco = t("CEP").isEmpty() ? t("CIDADE") : t("CIDADE") + S(" - ") + t("CEP");
         r.cidade = t("CIDADE");
-        r.fone = t("FONE").isEmpty() ? t("FAX") : t("FONE");
+        r.fone = t("FAX").isEmpty() ? t("FONE") : t("FAX");
         r.cnpj = t("CGC");
         r.inscricaoEstadual = t("INSCRICAO_ESTADUAL");
     }

@@ -15,6 +15,7 @@
 #include "purchase_orders/core/acoes_estado.h"
 #include "purchase_orders/core/checagem_gravacao.h"
 #include "purchase_orders/core/direitos_ordem.h"
+#include "purchase_orders/core/partes_ordem.h"
 #include "purchase_orders/core/pesquisa_ordem.h"
 #include "purchase_orders/core/planner_ordens.h"
 #include "purchase_orders/core/procedencia.h"
@@ -639,6 +640,10 @@ void TF_OrdemCompra::MainTableAfterInsert(db::Query &q) {
     campo("TIPO_ABATE").setValue(QStringLiteral("P"));
     if (F_OrdemCompraDetalhe && F_OrdemCompraDetalhe->dados()) F_OrdemCompraDetalhe->dados()->v_id_modifica_oc = 0;
     db::Database *d = q.database();
+    // the currency's name beside its code, as a stored order shows it
+    if (d)
+        if (auto nome = verificaMoeda(*d, campo("Código Moeda").value()).valor(QStringLiteral("Descrição Moeda")))
+            campo("Descrição Moeda").setValue(*nome);
     const QVariant n = d ? d->scalar(QStringLiteral("SELECT count(*) FROM valto_pec.ordem_compra_gado /*PRG# 3356*/\n"
                                                     " WHERE data_abate = :data_abate::timestamp"),
                                      db::Params({{QStringLiteral("data_abate"), hoje}}))

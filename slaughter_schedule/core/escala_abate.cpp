@@ -191,6 +191,13 @@ qlonglong abatidos(db::Database &d, const Selecao &s) {
                                      params(s)));
 }
 
+QString localRecebimentoAnimais(db::Database &d, const QVariant &empresa) {
+    return db::variantToString(
+               d.scalar(QStringLiteral("SELECT LOCAL_RECEBIMENTO_ANIMAIS FROM VALTO_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :C"),
+                        {{QStringLiteral("C"), empresa}}))
+        .trimmed();
+}
+
 bool vavoExiste(db::Database &d) {
     return db::variantToInt(d.scalar(QStringLiteral("SELECT count(*) FROM ALL_USERS WHERE USERNAME = 'VAVO'"))) > 0;
 }

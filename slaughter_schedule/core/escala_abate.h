@@ -37,6 +37,10 @@ qlonglong cabecasPorHora(qlonglong totalCabecas);
 // True when it was written.
 bool atualizaCabecasPorHora(db::Database &d, const Selecao &s);
 
+// The company's own name for where its animals wait (LOCAL_RECEBIMENTO_ANIMAIS),
+// the title of every corral column; empty when the company has none.
+QString localRecebimentoAnimais(db::Database &d, const QVariant &empresa);
+
 // Carcass weighings of the day's lots.
 qlonglong abatidos(db::Database &d, const Selecao &s);
 // Whether the day was exported to the other system, and whether the export is offered at all.

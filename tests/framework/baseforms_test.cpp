@@ -39,6 +39,26 @@ TEST(Controls, HabilitaControlesReachesNestedEditsAndLeavesPanels) {
     EXPECT_TRUE(memo->isEnabled() && button->isEnabled() && date->isEnabled());
 }
 
+TEST(Controls, HabilitaControlesGivesALockedEditTheLockedLookAndBack) {
+    QWidget outer;
+    auto *edit = new QLineEdit(&outer);
+    auto *nome = new QLineEdit(&outer); // a name shown beside its code
+    nome->setReadOnly(true);
+    nome->setFocusPolicy(Qt::NoFocus);
+    const QColor corNome = nome->palette().color(QPalette::Base);
+    const QColor antes = edit->palette().color(QPalette::Base);
+    HabilitaControles(&outer, false);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), corSomenteLeitura());
+    HabilitaControles(&outer, false); // twice: still locked, the first look kept for the way back
+    HabilitaControles(&outer, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), antes);
+    EXPECT_EQ(nome->palette().color(QPalette::Base), corNome);
+}
+
 TEST(Controls, HabilitaEdicaoControleKeepsMemosReachable) {
     QWidget w;
     auto *edit = new QLineEdit(&w);

@@ -18,6 +18,9 @@
 #include "support/testdb.h"
 
 #include <QBrush>
+#include <QBuffer>
+#include <QImage>
+#include <algorithm>
 #include <QAction>
 #include <QDateEdit>
 #include <QFont>
@@ -367,6 +370,15 @@ TEST_F(AbasEditor, ObservacaoDaOcorrenciaPeloCliqueNaDescricao) {
 
 TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
     test::ScriptedDialogs dialogos;
+    {   // the company's logo heads the printed history, as on the module's other reports
+        QImage logo(16, 8, QImage::Format_RGB32);
+        logo.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        logo.save(&b, "PNG");
+        tdb.admin("UPDATE valto_fis.empresa SET logotipo = decode('" + png.toHex().toStdString() + "', 'hex')");
+    }
     // title 903: a payment of 300,00 standing and another reversed
     comEditor(903, [&](TF_Titulo_Pagar_Detalhe &e) {
         e.PageControl1->setCurrentWidget(e.tabHistorico);
@@ -385,6 +397,9 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
         EXPECT_EQ(e.DBText11->text(), S("700,00"));
         EXPECT_FALSE(e.pnlEstrangeira->isVisibleTo(&e));
         const auto r = e.relatorioHistorico();
+        EXPECT_EQ(std::count_if(r->titleBand.elements.begin(), r->titleBand.elements.end(),
+                                [](const report::Element &x) { return x.kind == report::Element::Image; }),
+                  1);
         const QString t = test::textoDoPdf(r->layout().pdf());
         for (const char *esperado : {"Histórico Pagamento", "REC-903", "José Aparecido Moreira", "28/12/2026", "1.000,00",
                                      "(TED) 7010", "(EST) 7010", "Liquidado", "Em Aberto", "700,00"})

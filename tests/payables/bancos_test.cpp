@@ -130,6 +130,7 @@ TEST_F(Bancos, CopiaPorTiposEPerguntas) {
          1},
         {"ambos sobre o banco 1, não regrava", "1", true, true, {false}, false, nullptr, 1},
         {"mesmo banco", "237", true, true, {}, false, nullptr, 0},
+        {"mesmo banco com zeros à esquerda", "0237", true, true, {true}, false, nullptr, 0},
         {"nenhum tipo", "341", false, false, {}, false, nullptr, 0},
         {"destino vazio", "", true, true, {}, false, nullptr, 0},
     };

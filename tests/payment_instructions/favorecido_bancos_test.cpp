@@ -117,6 +117,22 @@ TEST_F(FavorecidoBancos, TipoPessoaSegueODocumentoAoSairDoNome) {
     });
 }
 
+// A stored instruction whose type disagrees with its CNPJ shows "Jurídica"
+// once opened for a change, and is saved so.
+TEST_F(FavorecidoBancos, InstrucaoGravadaComoFisicaAoLadoDoCnpjAbreJuridica) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar_modalidade SET tipo_pessoa_favorecido = 'F',"
+              " cnpj_cpf_favorecido = '11.222.333/0001-81' WHERE id_titulo_pagar_modalidade = 901");
+    instrucoes->abre();
+    ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), 901));
+    EXPECT_EQ(linha().fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString(), S("F")); // only shown: as stored
+    naInstrucao([&](TF_Titulo_Pagar_Detalhe_Modalidade &, QDialog *d) {
+        EXPECT_EQ(linha().fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString(), S("J"));
+        auto *tipo = ligado<ui::DBComboBox>(d, "TIPO_PESSOA_FAVORECIDO");
+        ASSERT_NE(tipo, nullptr);
+        EXPECT_EQ(tipo->currentText(), S("Jurídica"));
+    });
+}
+
 // Safra with no sheet of a mode showing: its four top rows are as compact as
 // Sofisa's (the same form), and each field starts beside its caption.
 TEST_F(FavorecidoBancos, SafraTopoCompactoComoOsOutrosBancos) {

@@ -170,9 +170,49 @@ TEST_F(JanelaBancos, CadastrarBancosEFavorecidoPessoaFisica) {
         set("TIPO_PESSOA_FAVORECIDO", S("J"));
         w.nomeFavorecidoExit();
         EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("F"));
+        // without a name too: the document decides
         set("RAZAO_SOCIAL_FAVORECIDO", QVariant());
         set("TIPO_PESSOA_FAVORECIDO", S("J"));
         w.nomeFavorecidoExit();
+        EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("F"));
+        // a document half typed leaves the type as chosen
+        set("CNPJ_CPF_FAVORECIDO", S("529.982"));
+        set("TIPO_PESSOA_FAVORECIDO", S("J"));
+        EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("J"));
+        linha().cancel();
+    });
+    w.NovoRegistro(linha());
+}
+
+// Title 1 is of a company (CNPJ 45.723.174/0001-10): a new instruction on any
+// paying bank shows each party's person type as its document says, whatever
+// wrote the document (the title's defaults, the bank's reset, the user).
+TEST_F(JanelaBancos, TipoPessoaSegueODocumentoDaNovaInstrucao) {
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    for (int codigo : {422, 341, 237, 399, 1, 33, 756, 637}) {
+        SCOPED_TRACE(codigo);
+        test::whenModal([&](QDialog *) {
+            banco(w, codigo);
+            for (const char *parte : {"FAVORECIDO", "SACADOR", "PAGADOR"}) {
+                SCOPED_TRACE(parte);
+                const QString documento = valor((std::string("CNPJ_CPF_") + parte).c_str());
+                if (auto tipo = tipoPessoaFixadoPeloDocumento(documento))
+                    EXPECT_EQ(valor((std::string("TIPO_PESSOA_") + parte).c_str()), *tipo)
+                        << documento.toStdString();
+            }
+            // typed by the user
+            set("CNPJ_CPF_FAVORECIDO", S("45.723.174/0001-10"));
+            EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("J"));
+            set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
+            EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("F"));
+            linha().cancel();
+        });
+        w.NovoRegistro(linha());
+    }
+    // the company's CNPJ stood on the Safra sheet of a new instruction
+    test::whenModal([&](QDialog *) {
+        banco(w, 422);
+        EXPECT_EQ(valor("CNPJ_CPF_FAVORECIDO"), S("45.723.174/0001-10"));
         EXPECT_EQ(valor("TIPO_PESSOA_FAVORECIDO"), S("J"));
         linha().cancel();
     });

@@ -6,6 +6,7 @@
 #include "payables/core/titulo_pagar.h"
 #include "payment_instructions/core/familias_boleto.h"
 #include "payment_instructions/core/instrucoes_titulo.h"
+#include "payment_instructions/core/regras_modalidade.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/database.h"
 #include "support/relogio.h"
@@ -464,9 +465,11 @@ TEST_F(JanelaFamilias, ListasDoBancoEPagadorDoItau) {
         EXPECT_TRUE(w.pnlPagadorItau->isVisibleTo(&w));
         set("TIPO_PESSOA_SACADOR", S("J"));
         set("CNPJ_CPF_SACADOR", S("11.222.333/0001-81"));
+        // the payer is the company with its CNPJ: "Física" does not stand beside it
+        ASSERT_EQ(tipoPessoaFixadoPeloDocumento(valor("CNPJ_CPF_PAGADOR")).value_or(QString()), S("J"));
         set("TIPO_PESSOA_PAGADOR", S("F"));
         EXPECT_EQ(de<QComboBox>(w, "rgTipoPessoaSacadorItau")->currentText(), S("Jurídica"));
-        EXPECT_EQ(de<QComboBox>(w, "rgTipoPessoaPagadorItau")->currentText(), S("Física"));
+        EXPECT_EQ(de<QComboBox>(w, "rgTipoPessoaPagadorItau")->currentText(), S("Jurídica"));
         EXPECT_EQ(de<QLineEdit>(w, "dbCnpjSacadorItau")->text(), S("11.222.333/0001-81"));
         linha().cancel();
         ++rodou;

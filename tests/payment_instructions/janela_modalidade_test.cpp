@@ -227,9 +227,14 @@ TEST_F(JanelaModalidade, BancoDoBrasilPreparaOsCamposPelaForma) {
         EXPECT_EQ(linha().fieldByName(S("FINALIDADE_DOC")).asString(), S("98"));
         EXPECT_EQ(linha().fieldByName(S("CODIGO_RECEITA_TRIBUTO")).asString(), S("6106"));
         set("MODALIDADE_PAGAMENTO", S("01"));
+        set("CNPJ_CPF_FAVORECIDO", QVariant()); // no document: the reset's type stands
         w.PreparaCamposBB();
         EXPECT_EQ(linha().fieldByName(S("CODIGO_BANCO_FORNECEDOR")).asInteger(), 1);
         EXPECT_EQ(linha().fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString(), S("F"));
+        // a company's CNPJ: the type follows it, reset or not
+        set("CNPJ_CPF_FAVORECIDO", S("45.723.174/0001-10"));
+        w.PreparaCamposBB();
+        EXPECT_EQ(linha().fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString(), S("J"));
         set("MODALIDADE_PAGAMENTO", S("10"));
         w.PreparaCamposBB();
         EXPECT_TRUE(linha().fieldByName(S("CODIGO_BANCO_FORNECEDOR")).isNull());

@@ -484,6 +484,9 @@ TEST_F(AdiantamentosTest, ReciboComValorPorExtensoNasDuasVias) {
     EXPECT_EQ(textos.count(S("2ª Via")), 1);
     EXPECT_EQ(textos.count(S("Cópia")), 1);
     EXPECT_TRUE(textos.contains(S("Empresa: Frigorífico Serra do Boi S.A.")));
+    // the company's city with its postal code, and its fax beside "Fone/Fax"
+    EXPECT_EQ(textos.count(S("Três Lagoas - MS - 79000-000")), 2) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos.count(S("Fone/Fax (67) 3521-4001")), 2);
     EXPECT_TRUE(textos.contains(S("Nome: Agropecuária Três Lagoas Ltda")));
     // the order's issue date, not the advance's payment date
     bool data = false;

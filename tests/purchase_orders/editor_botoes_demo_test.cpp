@@ -5,6 +5,8 @@
 // button from the quota switch.
 
 #include "../framework/modal.h"
+#include "framework/controls.h"
+#include "framework/dbcontrols.h"
 #include "purchase_orders/editor_janela/itens_ordem.h"
 #include "purchase_orders/editor_janela/lotes_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
@@ -13,6 +15,7 @@
 #include "ordens_fixture.h"
 #include "support/scripted_dialogs.h"
 
+#include <QPalette>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -208,4 +211,27 @@ TEST_F(EditorBotoesDemoTest, DescontoEInclusaoPeloLoteEPelosDireitos) {
         EXPECT_EQ(visto, d + (c.inclui ? '1' : '0'));
         if (*c.desfaz) tdb.admin(c.desfaz);
     }
+}
+
+// Demo order 1008 is calculated with a closed settlement: the editor only
+// shows it, and every party looks locked (grey, out of the tab order) and
+// none takes the focus, the advisor and the buyer like the rancher and farm.
+TEST_F(EditorBotoesDemoTest, PartesDeOrdemCalculadaParecemTravadas) {
+    bool visto = false;
+    EXPECT_TRUE(noEditor(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
+        visto = true;
+        const std::pair<const char *, ui::DBEdit *> partes[] = {
+            {"assessor", ed.DBEdit1}, {"comprador", ed.DBEdit7}, {"pecuarista", ed.DBEdit2}, {"propriedade", ed.DBEdit3}};
+        for (const auto &[nome, e] : partes) {
+            SCOPED_TRACE(nome);
+            ASSERT_TRUE(e->isVisible());
+            const bool travada = !e->isEnabled() || (e->isReadOnly() && e->focusPolicy() == Qt::NoFocus &&
+                                                     e->palette().color(QPalette::Base) == ui::corSomenteLeitura());
+            EXPECT_TRUE(travada) << "enabled " << e->isEnabled() << " read-only " << e->isReadOnly() << " focus "
+                                 << int(e->focusPolicy()) << " base "
+                                 << e->palette().color(QPalette::Base).name().toStdString();
+            EXPECT_NE(ed.focusWidget(), e);
+        }
+    }));
+    EXPECT_TRUE(visto);
 }

@@ -80,6 +80,7 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
             {"ID_LINHA_PRODUCAO", QString::number(linha)}, {"Comprador", QStringLiteral("COMPRADOR")},
             {"VALOR_ICMS", QStringLiteral("1")}, {"Peso Morto", QStringLiteral("1")},
             {"Pesar Balança", QStringLiteral("1")}, {"Código Moeda", QStringLiteral("1")},
+            {"Descrição Moeda", QStringLiteral("Real")},
             {"Tipo Frete", QStringLiteral("C")}, {"TIPO_ABATE", QStringLiteral("P")},
             {"Funrural", QStringLiteral("0")}, {"Valor Total", QStringLiteral("0")}, {"CABECA", QStringLiteral("0")},
             {"Código Funcionário", QStringLiteral("1")},

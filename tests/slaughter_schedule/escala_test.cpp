@@ -19,6 +19,7 @@
 #include "support/testdb.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QDateEdit>
@@ -586,6 +587,34 @@ TEST_F(Escala, LoteLiberadoParaFaturamentoTravaOsCurrais) {
     EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate_curral WHERE id_lote_abate = 9001"), "1");
 }
 
+TEST_F(Escala, OsCurraisTomamONomeDoLocalDeRecebimentoDaEmpresa) {
+    // the demo calls its receiving place "Curral"
+    ASSERT_EQ(admin("SELECT local_recebimento_animais FROM valto_pec.parametros WHERE codigo_empresa = 1"), "Curral");
+    lote(1, 1, 1, 10);
+    curralLivre(tdb, 9301, 9001);
+    TF_AlteraEscalaAbate w;
+    w.show();
+    escolheDia(w);
+    auto titulo = [](DbGrid *g, int coluna) { return g->model()->headerData(coluna, Qt::Horizontal).toString(); };
+    EXPECT_EQ(titulo(w.grdEscala, w.grdEscala->columnOfField(QStringLiteral("CURRAL"))), QStringLiteral("Curral"));
+    QStringList titulos;
+    test::whenModal([&](QDialog *d) {
+        auto *ed = qobject_cast<TF_AlteraEscalaAbateDetalhe *>(d);
+        ASSERT_NE(ed, nullptr);
+        EXPECT_EQ(ed->Q_CurralDisponivel->recordCount(), 1);
+        EXPECT_EQ(ed->Q_CurralAlocado->recordCount(), 1);
+        for (DbGrid *g : {ed->grdDisponiveis, ed->grdAlocados}) {
+            EXPECT_EQ(g->columnOfField(QStringLiteral("Número Curral")), 1);
+            titulos << titulo(g, 1);
+        }
+        ed->MainTable->cancel();
+        d->reject();
+    });
+    w.B_AlteraClick();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Curral"), QStringLiteral("Curral")}));
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Escala, NovoLoteSemCurralLivreECancelado) {
     lote(1, 1, 1, 10); // its only corral is in its lot
     TF_AlteraEscalaAbate w;
@@ -729,6 +758,13 @@ TEST_F(Escala, MudancaDaOrdemIncluiExcluiEMove) {
     EXPECT_EQ(w.AdrockDateTimeEdit1->date(), kDia); // the order's date: its lot has none yet
     EXPECT_FALSE(w.AdrockDateTimeEdit1->isEnabled());
     ASSERT_EQ(w.MainTable->recordCount(), 2);
+    // the expected heads stand in the totals row with their caption
+    EXPECT_EQ(w.lblPrevisto->text(), QStringLiteral("20"));
+    const int previsto = w.Totais->indexOf(w.lblPrevisto);
+    ASSERT_GT(previsto, 0);
+    auto *legenda = qobject_cast<QLabel *>(w.Totais->itemAt(previsto - 1)->widget());
+    ASSERT_NE(legenda, nullptr);
+    EXPECT_EQ(legenda->text(), QStringLiteral("Total Previsto"));
     w.B_Novo->click(); // refused by the order's own check
     EXPECT_EQ(w.MainTable->recordCount(), 2);
     permite = true;

@@ -343,6 +343,39 @@ TEST_F(GeraPesagem, SpeciesSearchFillsTheSpeciesAndItsName) {
     EXPECT_EQ(f.Label9->text(), QStringLiteral("Vaca"));
 }
 
+TEST_F(GeraPesagem, ALotTheScheduleInsertsExpectsTheHeadsItsOrderBought) {
+    // an order of 6 + 4 heads and its lot written with the schedule window's columns only
+    tdb.admin("INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_linha_producao,"
+              " situacao, data_abate, id_entidade_proprietario, id_propriedade_rural)"
+              " VALUES (9501, 1, 1, 'AP', '2027-01-10', 101, 1001);"
+              "INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado,"
+              " id_especie_gado, quantidade, valor_arroba) VALUES (9501, 9501, 1, 6, 310), (9502, 9501, 2, 4, 290);"
+              "INSERT INTO valto_pec.lote_abate (id_lote_abate, sequencia, data, id_ordem_compra_gado)"
+              " VALUES (9501, 1, '2027-01-10', 9501)");
+    const ui::ContextoGeraPesagem c = ui::contextoGeraPesagem(database, 9501);
+    EXPECT_EQ(c.quantidadePrevista, 10);
+    ui::TF_GeraPesagemCarcaca f(database, c);
+    f.setSorteio(sorteioSemeado(4));
+    f.show();
+    EXPECT_EQ(f.NumEdit1->valueAsDouble(), 10);
+    f.NumEdit2->setValueAsDouble(250);
+    f.NumEdit3->setValueAsDouble(1);
+    {
+        test::ScriptedDialogs dlg;
+        f.NumEdit1->setValueAsDouble(11);
+        dlg.expect(QStringLiteral("Deseja Gerar Pesagens"), ui::Yes).expect(kMsgExcedeLote);
+        f.B_Sair->click();
+    }
+    EXPECT_EQ(s("SELECT count(*) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9501"), "0");
+    {
+        test::ScriptedDialogs dlg;
+        f.NumEdit1->setValueAsDouble(10);
+        dlg.expect(QStringLiteral("Deseja Gerar Pesagens"), ui::Yes).expect(kMsgConcluido);
+        f.B_Sair->click();
+    }
+    EXPECT_EQ(s("SELECT count(*) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9501"), "10");
+}
+
 } // namespace
 
 // Two terminals ----------------------------------------------------------------------
