@@ -165,6 +165,9 @@ TEST_F(MonitoramentoPropriedade, AFarmNotYetSavedAsksToBeSavedFirst) {
     const std::string antes = admin("SELECT count(*) FROM valto_pec.ordem_compra_monitoramento");
     TF_PropriedadeRural w;
     w.show();
+    w.Edit1->setText(QStringLiteral("101"));
+    w.Edit1Exit();
+    ASSERT_TRUE(w.B_Novo->isEnabled());
     bool viuEditor = false, perguntou = false;
     test::whenModal([&](QDialog *d) {
         auto *ed = qobject_cast<TF_PropriedadeRuralDetalhe *>(d);
