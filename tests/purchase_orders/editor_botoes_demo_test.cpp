@@ -93,6 +93,7 @@ TEST_F(EditorBotoesDemoTest, BotaoAcertoPelasLinhasDePrecoEPelosAcertos) {
          "UPDATE valto_pec.ordem_compra_gado SET situacao = 'AC' WHERE id_ordem_compra_gado = 1008", true},
         // ... but closes it on an order of the same situation with nothing to settle
         {"approved order without settlement", 1007, "", "", false},
+        {"order with advances and no settlement", 1004, "", "", false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
