@@ -616,8 +616,8 @@ TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
             n.fieldByName(S("VALOR")).setValue(300);
             n.fieldByName(S("TIPO")).setValue(S("TAXA"));
             n.fieldByName(S("CODIGO_BANCO")).setValue(1);
-            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
-            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765-0"));
+            n.fieldByName(S("AGENCIA")).setValue(S("1234"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765"));
             j.DBLookupComboBox1->setKeyValue(3);
             j.rbPessoaFisica->setChecked(true);
             j.ChkBxIncluirContaCorrenteEntidade->setChecked(true);
@@ -638,7 +638,7 @@ TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
             EXPECT_FALSE(j.isVisible());
         });
     });
-    EXPECT_EQ(fornecedor(), "1:98765-0");
+    EXPECT_EQ(fornecedor(), "1:98765");
     EXPECT_EQ(sql("SELECT string_agg(DISTINCT tipo_pessoa_favorecido, ',') FROM valto_fin.conta_corrente_entidade"
                   " WHERE id_entidade = 101"),
               "F");
