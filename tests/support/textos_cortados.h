@@ -94,12 +94,14 @@ inline void abasForaDeVista(QWidget *janela, QSet<QString> &achados) {
                            .arg(atual.left())
                            .arg(atual.right())
                            .arg(b->width());
+        // tabs start at the bar's left edge, and are scrolled off it only when they do not all fit
         const int largura = b->tabRect(ultima).right() - b->tabRect(primeira).left() + 1;
-        if (largura <= b->width() && b->tabRect(primeira).left() != 0)
-            achados << QStringLiteral("abas %1: a primeira em %2 com todas cabendo em %3")
+        if (b->tabRect(primeira).left() > 0 || (largura <= b->width() && b->tabRect(primeira).left() != 0))
+            achados << QStringLiteral("abas %1: a primeira em %2 numa barra de %3")
                            .arg(caminho(t, janela))
                            .arg(b->tabRect(primeira).left())
-                           .arg(b->width());
+                           .arg(b->width())
+                       + QStringLiteral(" (\"%1\" atual)").arg(b->tabText(b->currentIndex()));
     }
 }
 
