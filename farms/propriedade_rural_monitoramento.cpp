@@ -93,6 +93,10 @@ void TF_PropriedadeRuralDetalhe::AbreMonitoramento() {
 }
 
 void TF_PropriedadeRuralDetalhe::btnIntegracaoNicePlanetClick() {
+    if (MainTable->state() == db::DataSetState::Insert) {
+        information(propriedades::kGraveAntesMonitoramento);
+        return;
+    }
     // the history is read again and the hint set on every way out
     struct Fim {
         TF_PropriedadeRuralDetalhe *w;

@@ -15,6 +15,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -180,6 +182,33 @@ private:
 
 void aoEntrar(QWidget *controle, QObject *dono, std::function<void()> acao) {
     controle->installEventFilter(new FiltroEntrada(dono, std::move(acao)));
+}
+
+void mostraAba(QTabWidget *abas, QWidget *aba, bool visivel) {
+    // the pages in the order the window gave them, kept from the first call
+    const char *chave = "valto_ordemAbas";
+    QObjectList ordem = abas->property(chave).value<QObjectList>();
+    for (int i = 0; i < abas->count(); ++i)
+        if (!ordem.contains(abas->widget(i))) ordem << abas->widget(i);
+    abas->setProperty(chave, QVariant::fromValue(ordem));
+    const int i = abas->indexOf(aba);
+    if (i < 0) return;
+    abas->setTabVisible(i, visivel);
+
+    QList<QWidget *> mostradas, ocultas;
+    for (QObject *o : ordem) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || abas->indexOf(w) < 0) continue;
+        (abas->isTabVisible(abas->indexOf(w)) ? mostradas : ocultas) << w;
+    }
+    QList<QWidget *> lugar = mostradas;
+    if (lugar.isEmpty()) lugar = ocultas;
+    else
+        for (int k = 0; k < ocultas.size(); ++k) lugar.insert(lugar.size() - 1, ocultas[k]);
+    for (int destino = 0; destino < lugar.size(); ++destino) {
+        const int atual = abas->indexOf(lugar[destino]);
+        if (atual != destino) abas->tabBar()->moveTab(atual, destino);
+    }
 }
 
 } // namespace valto::ui

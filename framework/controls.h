@@ -9,6 +9,7 @@
 #include <functional>
 
 class QObject;
+class QTabWidget;
 class QToolButton;
 class QWidget;
 
@@ -28,6 +29,12 @@ inline void HabilitaEdicao(QWidget *controle, bool habilita) { HabilitaEdicaoCon
 // Runs `acao` (through the error guard) each time `controle` gets the focus,
 // as long as `dono` lives.
 void aoEntrar(QWidget *controle, QObject *dono, std::function<void()> acao);
+
+// Shows or hides the page `aba` of `abas`. A hidden page's tab stands just
+// before the last shown one, and goes back to its own place when shown: a tab
+// bar whose last tab is hidden scrolls to wrong places (its first tabs out of
+// view, a blank band on the left).
+void mostraAba(QTabWidget *abas, QWidget *aba, bool visivel);
 
 // The colours the routines paint edit controls with.
 QColor corEditavel();

@@ -157,7 +157,8 @@ public:
     }
     int bandCount() const { return int(bands_.size()); }
 
-    int bandHeight() const { return bands_.empty() ? 0 : contentsHint().height(); }
+    // No row of band captions when no band showing a column has a caption to put there.
+    int bandHeight() const { return temTituloDeFaixa() ? contentsHint().height() : 0; }
 
     QRect bandRect(int band) const {
         if (band < 0 || band >= bandCount()) return {};
@@ -242,6 +243,15 @@ protected:
     }
 
 private:
+    bool temTituloDeFaixa() const {
+        for (const Band &b : bands_) {
+            if (b.caption.isEmpty()) continue;
+            for (int s : b.sections)
+                if (s < count() && !isSectionHidden(s)) return true;
+        }
+        return false;
+    }
+
     bool onCaption(const QPoint &pos) const {
         if (pos.y() >= bandHeight()) return false;
         for (int i = 0; i < bandCount(); ++i)
@@ -323,11 +333,16 @@ void DbGrid::setDataset(db::Query *query) {
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
+        bool outroComando = false;
         for (int c = 0; model_ && c < model_->columnCount(); ++c) {
             const db::Field f = columnField(c);
             const auto w = f.isValid() ? widths_.constFind(f.fieldName().toUpper()) : widths_.constEnd();
             if (w != widths_.constEnd()) setColumnWidth(c, *w);
+            else if (f.isValid() && !isColumnHidden(c)) outroComando = true;
         }
+        // a column the kept widths do not know (the dataset now runs another
+        // statement, as a shared search does) is measured afresh with the rest
+        if (outroComando) columnsSized_ = false;
         if (!dataset() || !dataset()->active()) return;
         sizeColumnsOnce();
         followDataset(dataset()->recNo());
@@ -428,7 +443,11 @@ void DbGrid::setFieldHidden(const QString &name, bool hidden) {
     if (hidden) hiddenFields_.insert(name.toUpper());
     else hiddenFields_.remove(name.toUpper());
     const int c = columnOfField(name);
-    if (c >= 0) setColumnHidden(c, hidden);
+    if (c < 0) return;
+    setColumnHidden(c, hidden);
+    // the band row comes and goes with the captioned bands' columns
+    bandedHeader(this)->updateGeometry();
+    updateGeometries();
 }
 
 // After every reset of the columns: the hidden fields hidden again and the

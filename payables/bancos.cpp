@@ -94,7 +94,10 @@ TF_Banco::TF_Banco(QWidget *parent) : TF_EntryGrid5(parent) {
     MainTable->fieldSetup(S("NOME")).displayLabel = S("Nome");
     MainTable->fieldSetup(S("HOME_PAGE")).displayLabel = S("Home Page");
     MainTable->fieldSetup(S("NUMERO_CONTA")).displayLabel = S("Conta Corrente Default");
-    MainTable->beforePost = [](db::Query &q) { bancos::derivaContaDefault(q); };
+    MainTable->beforePost = [](db::Query &q) {
+        bancos::confereBanco(q);
+        bancos::derivaContaDefault(q);
+    };
     DBGrid1->setDataset(MainTable);
 
     F_Banco = this;

@@ -4,6 +4,7 @@
 
 #include "titulo_pagar_detalhe.h"
 
+#include "framework/controls.h"
 #include "framework/dbgrid.h"
 #include "payables/core/consultas_titulo.h"
 
@@ -86,8 +87,8 @@ void TF_Titulo_Pagar_Detalhe::abreConsultas() {
     // the approval history only where titles go through more than one level
     qtde_aprovacao_financeira =
         titulos::qtdeAprovacaoFinanceira(dados_.database(), MainTable->fieldByName(S("CODIGO_EMPRESA")).value());
-    PageControl1->setTabVisible(PageControl1->indexOf(tbsHistoricoAprovacao), qtde_aprovacao_financeira > 1);
-    PageControl1->setTabVisible(PageControl1->indexOf(tabTitulosAdiantamento), !Q_TitulosAdiantamento->isEmpty());
+    mostraAba(PageControl1, tbsHistoricoAprovacao, qtde_aprovacao_financeira > 1);
+    mostraAba(PageControl1, tabTitulosAdiantamento, !Q_TitulosAdiantamento->isEmpty());
 }
 
 void TF_Titulo_Pagar_Detalhe::mostraDocumentoFavorecido() {

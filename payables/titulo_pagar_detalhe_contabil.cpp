@@ -2,6 +2,7 @@
 // cost tab, and the tab of its cancelled electronic payments.
 #include "titulo_pagar_detalhe.h"
 
+#include "framework/controls.h"
 #include "framework/dbgrid.h"
 
 #include <QGridLayout>
@@ -77,7 +78,7 @@ void TF_Titulo_Pagar_Detalhe::montaCancelamentoPagFor() {
 
 void TF_Titulo_Pagar_Detalhe::abreCancelamentoPagFor() {
     Satelites->abreCancelamentoPagFor();
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet7), !Q_HistoricoCancelamentoPagFor->isEmpty());
+    mostraAba(PageControl1, TabSheet7, !Q_HistoricoCancelamentoPagFor->isEmpty());
 }
 
 } // namespace valto::ui

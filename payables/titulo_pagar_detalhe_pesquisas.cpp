@@ -471,7 +471,7 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemChange() {
         w->setVisible(v.matricula);
     titulos::SituacaoEditor s = situacaoEditor();
     s.origem = origem;
-    PageControl1->setTabVisible(PageControl1->indexOf(tabNotaEntrada), titulos::notaEntradaVisivel(s));
+    mostraAba(PageControl1, tabNotaEntrada, titulos::notaEntradaVisivel(s));
 }
 
 void TF_Titulo_Pagar_Detalhe::RG_OrigemExit() {

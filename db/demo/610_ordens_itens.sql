@@ -49,8 +49,9 @@ INSERT INTO valto_fin.indice (codigo_indice, descricao, cifra, mascara_moeda, co
   (2, 'Dólar Americano', 'US$', '#,##0.00', 5.40),
   (3, 'Euro', '€', '#,##0.00', 5.90),
   (4, 'IGP-M', NULL, '#,##0.0000', 1);
+-- Settlements are made from the order: its lots tab opens them.
 UPDATE valto.config_valto SET moeda_nacional = 1, moeda_estrangeira1 = 2, moeda_estrangeira2 = 3,
-  gera_faturamento_ordem_compra = 0, utiliza_ordem_recebimento = 0,
+  gera_faturamento_ordem_compra = 1, utiliza_ordem_recebimento = 0,
   empenho_a_vista = '3.1.01.001', empenho_a_prazo = '3.1.01.002';
 
 INSERT INTO valto_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES

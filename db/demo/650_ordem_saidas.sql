@@ -22,5 +22,5 @@ UPDATE valto_ven.entidade SET e_mail = 'boaesperanca@fazenda.example' WHERE id_e
 INSERT INTO valto_fin.banco (codigo_banco, nome) VALUES
   (1, 'Banco do Brasil S.A.'), (237, 'Banco Bradesco S.A.'), (756, 'Banco Cooperativo Sicoob S.A.');
 UPDATE valto_pec.adiantamento_compra_gado SET tipo = 'COMPRA', favorecido = 'Agropecuária Três Lagoas Ltda',
-       codigo_banco = 1, agencia = '1234-5', conta_corrente = '98765-0', deduz_acerto_final = 1
+       codigo_banco = 1, agencia = '1234', conta_corrente = '98765', deduz_acerto_final = 1
  WHERE id_adiantamento_compra_gado = 1;

@@ -28,6 +28,10 @@ QString mensagemSolicitacaoAberta();
 // otherwise (and with no history) "Solicitar Monitoramento".
 QString dicaMonitoramento(db::Query &historico);
 
+// A farm not yet stored has no row a request could hang on: it is saved first.
+inline const QString kGraveAntesMonitoramento =
+    QStringLiteral("Grave a Propriedade Rural antes de solicitar o monitoramento!");
+
 // The company's unit code at the monitoring service.
 QString codigoUnidadeMonitoramento();
 

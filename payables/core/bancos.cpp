@@ -103,6 +103,10 @@ void derivaContaDefault(db::Query &banco) {
     if (seq) banco.fieldByName(S("SEQUENCIAL_CONTA_CORRENTE")).setValue(*seq);
 }
 
+void confereBanco(db::Query &banco) {
+    if (banco.fieldByName(S("CODIGO_BANCO")).isNull()) throw Error(kInformeCodigoBanco);
+}
+
 QString sqlPesquisaConta() {
     return S("SELECT C.NOME AS \"Conta Corrente\", C.NUMERO_CONTA AS \"Número Conta\"\n"
              "FROM VALTO_FIN.CONTA_CORRENTE C JOIN VALTO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"

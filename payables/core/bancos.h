@@ -30,6 +30,9 @@ QVariant nomeContaDoBanco(db::Database &d, const QVariant &codigoBanco, const QV
 // Before a bank row is posted: SEQUENCIAL_CONTA_CORRENTE follows NUMERO_CONTA
 // when the bank has such an account, otherwise it stays as it was.
 void derivaContaDefault(db::Query &banco);
+// Refuses a bank row without its code (the message below) before it reaches the table.
+void confereBanco(db::Query &banco);
+inline const QString kInformeCodigoBanco = QStringLiteral("Informe o Código do Banco!");
 // The search of the default account: the accounts of the bank's agencies.
 QString sqlPesquisaConta();
 

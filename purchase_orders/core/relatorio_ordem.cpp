@@ -67,7 +67,9 @@ const char *kRelatorio =
     " ORDER BY o.id_ordem_compra_gado, i.id_item_ordem_compra_gado";
 
 const char *kAdiantamentos =
-    "SELECT a.data_pagamento, a.tipo, a.favorecido, lpad(a.codigo_banco::text, 3, '0') AS codigo_banco, b.nome AS nome_banco, a.agencia,\n"
+    "SELECT a.data_pagamento, a.tipo, a.favorecido, lpad(a.codigo_banco::text, 3, '0') AS codigo_banco, b.nome AS nome_banco,\n"
+    "       CASE WHEN coalesce(b.nome, '') = '' THEN lpad(a.codigo_banco::text, 3, '0')\n"
+    "            ELSE lpad(a.codigo_banco::text, 3, '0') || ' - ' || b.nome END AS banco, a.agencia,\n"
     "       a.conta_corrente, a.valor, CASE WHEN a.deduz_acerto_final = 1 THEN 'Sim' ELSE 'Não' END AS deduzir\n"
     "  FROM valto_pec.adiantamento_compra_gado a\n"
     "  LEFT JOIN valto_fin.banco b ON b.codigo_banco = a.codigo_banco\n"
@@ -169,14 +171,13 @@ void RelatorioOrdemCompra::blocoAdiantamentos(Band &b) {
     r->detail.add(field(QRectF(0, 0, 18, 5), QStringLiteral("DATA_PAGAMENTO"))).date().size(8);
     r->detail.add(field(QRectF(19, 0, 22, 5), QStringLiteral("TIPO"))).size(8);
     r->detail.add(field(QRectF(42, 0, 40, 5), QStringLiteral("FAVORECIDO"))).size(8);
-    r->detail.add(computed(QRectF(83, 0, 46, 5), [](Context &c) {
-        const QString codigo = c.text(QStringLiteral("CODIGO_BANCO"));
-        const QString nome = c.text(QStringLiteral("NOME_BANCO"));
-        return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
-    })).size(8);
+    // a long bank name takes a second line rather than being cut at its box
+    r->detail.add(memo(QRectF(83, 0, 46, 5), QStringLiteral("BANCO"))).size(8);
     r->detail.add(field(QRectF(130, 0, 16, 5), QStringLiteral("AGENCIA"))).size(8);
     r->detail.add(field(QRectF(147, 0, 23, 5), QStringLiteral("CONTA_CORRENTE"))).size(8);
     r->detail.add(field(QRectF(171, 0, 19, 5), QStringLiteral("VALOR"))).number(2).right().size(8);
+    // the row's texts stand on the bank's first line
+    for (Element &e : r->detail.elements) e.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     filhos_.push_back(r);
     db::Database *d = &db_;
     const qlonglong id = id_;

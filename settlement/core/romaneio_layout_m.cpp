@@ -107,10 +107,14 @@ const char *kTotalGeralClassi =
     "SELECT coalesce(sum(p.quantidade), 0) AS quantidade, coalesce(sum(p.peso), 0) AS peso,\n"
     "       round(coalesce(sum(p.peso), 0) / 15, 2) AS arrobas\n";
 
-// Arrobas and value per species and class from the price lines.
+// Arrobas and value per species and class from the price lines; a class
+// named after its species ("Boi acima de 18@", "Vaca") is not preceded by it again.
 const char *kAnimaisDetalhe =
-    "SELECT (SELECT es.descricao FROM valto_pec.especie_gado es WHERE es.id_especie_gado = k.id_especie_gado)\n"
-    "         || ' ' || k.descricao AS animal, sum(p.quantidade) AS quantidade,\n"
+    "SELECT (SELECT CASE WHEN lower(k.descricao) = lower(es.descricao)\n"
+    "                      OR starts_with(lower(k.descricao), lower(es.descricao) || ' ') THEN k.descricao\n"
+    "                    ELSE es.descricao || ' ' || k.descricao END\n"
+    "          FROM valto_pec.especie_gado es WHERE es.id_especie_gado = k.id_especie_gado) AS animal,\n"
+    "       sum(p.quantidade) AS quantidade,\n"
     "       round(sum(p.peso) / 15, 2) AS arrobas, sum(round(p.peso / 15 * coalesce(p.valor_unitario, 0), 2)) AS valor\n";
 const char *kAnimaisDetalheFim = " GROUP BY k.descricao, k.id_especie_gado ORDER BY k.id_especie_gado, k.descricao";
 
@@ -359,7 +363,12 @@ report::Report &RomaneioLayoutM::relatorio() {
 }
 
 report::Document RomaneioLayoutM::documento(qlonglong idLoteAbate) {
-    if (!abre(idLoteAbate)) return report::Document();
+    if (!abre(idLoteAbate)) {
+        // nothing to print, under the list's own name all the same
+        report::Document vazio;
+        vazio.title = relatorio().title;
+        return vazio;
+    }
     return relatorio().layout();
 }
 

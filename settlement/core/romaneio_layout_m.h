@@ -27,7 +27,7 @@ public:
     bool abre(qlonglong idLoteAbate);
     // The report over the open datasets (built once).
     report::Report &relatorio();
-    // Opens and lays out; an empty document when the lot has no weighings.
+    // Opens and lays out; a document without pages, titled all the same, when the lot has no weighings.
     report::Document documento(qlonglong idLoteAbate);
 
     db::Query *Q_LayoutM, *Q_TotalGeral, *Q_TotalGeral_Classi, *Q_Animais_Detalhe, *Q_Condenados;

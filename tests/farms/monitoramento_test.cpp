@@ -1,4 +1,5 @@
 #include "farms/core/documentos_propriedade.h"
+#include "farms/core/monitoramento_propriedade.h"
 #include "farms/prioridade_monitoramento.h"
 #include "farms/propriedade_rural.h"
 #include "farms/propriedade_rural_detalhe.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -153,6 +155,47 @@ TEST_F(MonitoramentoPropriedade, AFarmWithoutCarIsStoredAsInsufficientData) {
     EXPECT_EQ(admin(kProprias), "-:3:-");
     EXPECT_EQ(admin("SELECT mensagem FROM valto_pec.ordem_compra_monitoramento WHERE id_ordem_compra_gado IS NULL"),
               "Monitoramento Propriedade Rural - CAR não Informado");
+}
+
+// A farm being typed in has no stored row to hang a request on: the click
+// asks for the farm to be saved and neither asks the priority nor calls out.
+TEST_F(MonitoramentoPropriedade, AFarmNotYetSavedAsksToBeSavedFirst) {
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(propriedades::kGraveAntesMonitoramento);
+    const std::string antes = admin("SELECT count(*) FROM valto_pec.ordem_compra_monitoramento");
+    TF_PropriedadeRural w;
+    w.show();
+    w.Edit1->setText(QStringLiteral("101"));
+    w.Edit1Exit();
+    ASSERT_TRUE(w.B_Novo->isEnabled());
+    bool viuEditor = false, perguntou = false;
+    test::whenModal([&](QDialog *d) {
+        auto *ed = qobject_cast<TF_PropriedadeRuralDetalhe *>(d);
+        ASSERT_NE(ed, nullptr);
+        viuEditor = true;
+        ASSERT_EQ(ed->MainTable->state(), db::DataSetState::Insert);
+        ed->PageControl1->setCurrentWidget(ed->tabHistoricoMonitoramento);
+        // a priority dialog, should one show, is answered here rather than left waiting
+        QTimer prioridade;
+        prioridade.setInterval(2);
+        QObject::connect(&prioridade, &QTimer::timeout, [&] {
+            auto *p = ed->F_OrdemCompraDetalhePrioridadeMonitoramento;
+            if (!p || !p->isVisible()) return;
+            perguntou = true;
+            p->B_Sair->click();
+        });
+        prioridade.start();
+        ed->btnIntegracaoNicePlanet->click();
+        prioridade.stop();
+        ed->MainTable->cancel();
+        ed->close();
+    });
+    w.B_Novo->click();
+    w.close();
+    EXPECT_TRUE(viuEditor);
+    EXPECT_FALSE(perguntou);
+    EXPECT_EQ(fake.http.count(), 0u);
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.ordem_compra_monitoramento"), antes);
 }
 
 TEST_F(MonitoramentoPropriedade, OnlyHttpLinksOpen) {

@@ -228,6 +228,38 @@ TEST_F(Bancos, NovoBancoGravaPadroesDoChequeEAbreOCheque) {
     banco.close();
 }
 
+// A new bank without its code is refused in Portuguese, whether saved by
+// itself or by a slip-layout button, which then opens nothing.
+TEST_F(Bancos, NovoBancoSemCodigoRecusadoAntesDaTabela) {
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::No);
+    const std::string antes = admin("SELECT count(*) FROM valto_fin.banco");
+    ui::TF_Banco banco;
+    banco.show();
+    bool viuDetalhe = false;
+    test::whenModal([&](QDialog *detalhe) {
+        auto *d = qobject_cast<ui::TF_BancoDetalhe *>(detalhe);
+        ASSERT_NE(d, nullptr);
+        viuDetalhe = true;
+        QTest::keyClicks(d->DBEdit2, S("banco do cerrado"));
+        for (QToolButton *b : {d->B_Adiciona, d->B_Modifica, d->B_Exclui, d->B_Grava}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            erros.clear();
+            b->click();
+            EXPECT_EQ(erros, std::vector<QString>{bancos::kInformeCodigoBanco});
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(banco.MainTable->state(), db::DataSetState::Insert);
+        }
+        erros.clear();
+        d->B_Sair->click();
+    });
+    banco.B_Novo->click();
+    EXPECT_TRUE(viuDetalhe);
+    EXPECT_TRUE(erros.empty()) << erros.front().toStdString();
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.banco"), antes);
+    banco.close();
+}
+
 TEST_F(Bancos, CancelaDoCampoDoChequeRestauraLinhaEColuna) {
     test::ScriptedDialogs dialogos;
     dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);

@@ -6,6 +6,7 @@
 // registered, refused and removed.
 
 #include "framework/core/empenho.h"
+#include "framework/core/textroutines.h"
 #include "purchase_orders/core/relatorio_adiantamento.h"
 #include "../framework/modal.h"
 #include "framework/dbgrid.h"
@@ -180,8 +181,8 @@ TEST_F(AdiantamentosTest, ChecagensAntesDeGravarNaOrdem) {
         campo(q, "VALOR", 500);
         campo(q, "TIPO", S("COMPRA"));
         campo(q, "CODIGO_BANCO", 1);
-        campo(q, "AGENCIA", S("1234-5"));
-        campo(q, "CONTA_CORRENTE", S("98765-0"));
+        campo(q, "AGENCIA", S("1234"));
+        campo(q, "CONTA_CORRENTE", S("98765"));
         EntradaAdiantamento e;
         e.especie = 3;
         e.deduzir = false;
@@ -198,11 +199,44 @@ TEST_F(AdiantamentosTest, ChecagensAntesDeGravarNaOrdem) {
     }
 }
 
+// The demo's payee accounts and advances carry agency and account as bare
+// numbers with their check digits beside them; an agency the bank register
+// knows has its digit there, and Bradesco's digits follow the rule the
+// payment instructions compute them by.
+TEST_F(AdiantamentosTest, ContasDaDemoComDigitosQueConcordam) {
+    const db::Result r = database.exec(S(
+        "SELECT 'conta ' || id_conta_corrente_entidade, codigo_banco, agencia, digito_agencia, conta, digito_conta"
+        "  FROM valto_fin.conta_corrente_entidade"
+        " UNION ALL "
+        "SELECT 'adiantamento ' || id_adiantamento_compra_gado, codigo_banco, agencia, digito_agencia, conta_corrente,"
+        "       digito_conta_corrente FROM valto_pec.adiantamento_compra_gado WHERE codigo_banco IS NOT NULL"
+        " ORDER BY 1"));
+    ASSERT_GT(r.rowCount(), 3);
+    const QRegularExpression numero(S("^[0-9]+$"));
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString linha = r.value(i, 0).toString();
+        SCOPED_TRACE(linha.toStdString());
+        const int banco = r.value(i, 1).toInt();
+        const QString agencia = r.value(i, 2).toString(), dvAgencia = r.value(i, 3).toString();
+        const QString conta = r.value(i, 4).toString(), dvConta = r.value(i, 5).toString();
+        EXPECT_TRUE(numero.match(agencia).hasMatch()) << agencia.toStdString();
+        EXPECT_TRUE(numero.match(conta).hasMatch()) << conta.toStdString();
+        const QVariant registrado = database.scalar(
+            S("SELECT digito_agencia FROM valto_fin.agencia WHERE codigo_banco = :b AND codigo_agencia = :a"),
+            {{S("b"), banco}, {S("a"), agencia}});
+        if (registrado.isValid() && !registrado.isNull()) EXPECT_EQ(dvAgencia, registrado.toString());
+        if (banco == 237) {
+            EXPECT_EQ(dvAgencia, CalculaDigitoAgenciaConta(agencia));
+            EXPECT_EQ(dvConta, CalculaDigitoAgenciaConta(conta));
+        }
+    }
+}
+
 TEST_F(AdiantamentosTest, ContaFavorecidoInativaSoComAtivaZero) {
-    EXPECT_TRUE(validaContaFavorecido(database, 101, 1, S("1234-5"), S("98765-0")));    // active
-    EXPECT_FALSE(validaContaFavorecido(database, 101, 237, S("0443"), S("55501-2")));   // ATIVA 0
-    EXPECT_TRUE(validaContaFavorecido(database, 101, 756, S("3001"), S("7788-9")));     // ATIVA null
-    EXPECT_TRUE(validaContaFavorecido(database, 102, 237, S("0443"), S("55501-2")));    // another entity's
+    EXPECT_TRUE(validaContaFavorecido(database, 101, 1, S("1234"), S("98765")));      // active
+    EXPECT_FALSE(validaContaFavorecido(database, 101, 237, S("0443"), S("55501")));   // ATIVA 0
+    EXPECT_TRUE(validaContaFavorecido(database, 101, 756, S("3001"), S("7788")));     // ATIVA null
+    EXPECT_TRUE(validaContaFavorecido(database, 102, 237, S("0443"), S("55501")));    // another entity's
 }
 
 TEST_F(AdiantamentosTest, AdiantamentoPelaJanelaComPerguntaDaConta) {
@@ -239,7 +273,7 @@ TEST_F(AdiantamentosTest, AdiantamentoPelaJanelaComPerguntaDaConta) {
             }
             EXPECT_TRUE(j.isVisible());
             EXPECT_EQ(n.state(), db::DataSetState::Insert);
-            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
+            n.fieldByName(S("AGENCIA")).setValue(S("1234"));
             ScriptedDialogs d;
             d.expect(m::kIncluirConta, ui::Yes);
             EXPECT_TRUE(ui::guard([&] { j.B_GravaClick(); }));
@@ -268,7 +302,7 @@ TEST_F(AdiantamentosTest, ContaInativaRecusadaSemGravarNada) {
             n.fieldByName(S("TIPO")).setValue(S("TAXA"));
             n.fieldByName(S("CODIGO_BANCO")).setValue(237);
             n.fieldByName(S("AGENCIA")).setValue(S("0443"));
-            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("55501-2"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("55501"));
             // refused before the supplier update the box asks for
             j.ChkBxIncluirContaCorrenteEntidade->setChecked(true);
             ScriptedDialogs d;
@@ -407,7 +441,7 @@ TEST_F(AdiantamentosTest, ContasDoFavorecidoAchadasRegistradasRecusadasERemovida
 
         // an inactive account is refused before anything is posted
         pelaJanela(c, [&](TF_OrdemCompraContaFavorecido &j) {
-            preenche(q, 237, "0443", "55501-2");
+            preenche(q, 237, "0443", "55501");
             ScriptedDialogs d;
             d.expect(m::kContaInativa);
             j.B_GravaClick();
@@ -426,7 +460,7 @@ TEST_F(AdiantamentosTest, ContasDoFavorecidoAchadasRegistradasRecusadasERemovida
         });
         // the registered account is linked, not registered again
         pelaJanela(c, [&](TF_OrdemCompraContaFavorecido &j) {
-            preenche(q, 756, "3001", "7788-9");
+            preenche(q, 756, "3001", "7788");
             EXPECT_TRUE(ui::guard([&] { j.B_GravaClick(); }));
         });
         EXPECT_EQ(q.recordCount(), 2);
@@ -454,7 +488,7 @@ TEST_F(AdiantamentosTest, ContasDoFavorecidoAchadasRegistradasRecusadasERemovida
                   " FROM valto_pec.acerto_conta_bancaria WHERE id_ordem_compra_gado = 1004"),
               "1,3");
     // registering a payee account sets the payee type of every account of the rancher, 21 (a title's) too
-    EXPECT_EQ(contas(), "1:1:98765-0:1:F 2:237:55501-2:0:F 3:756:7788-9:-:F 21:1:56789:1:F 1000:1:1212-1:1:F");
+    EXPECT_EQ(contas(), "1:1:98765:1:F 2:237:55501:0:F 3:756:7788:-:F 21:1:56789:1:F 1000:1:1212-1:1:F");
     EXPECT_EQ(sql("SELECT codigo_banco || ':' || codigo_agencia || ':' || conta_corrente_fornecedor || ':' ||"
                   " digito_conta_corrente || ':' || tipo_conta FROM valto_mat.fornecedor WHERE codigo_fornecedor = 101"),
               "1:5555:1212-1:9:2");
@@ -585,8 +619,8 @@ TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
             n.fieldByName(S("VALOR")).setValue(300);
             n.fieldByName(S("TIPO")).setValue(S("TAXA"));
             n.fieldByName(S("CODIGO_BANCO")).setValue(1);
-            n.fieldByName(S("AGENCIA")).setValue(S("1234-5"));
-            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765-0"));
+            n.fieldByName(S("AGENCIA")).setValue(S("1234"));
+            n.fieldByName(S("CONTA_CORRENTE")).setValue(S("98765"));
             j.DBLookupComboBox1->setKeyValue(3);
             j.rbPessoaFisica->setChecked(true);
             j.ChkBxIncluirContaCorrenteEntidade->setChecked(true);
@@ -607,7 +641,7 @@ TEST_F(AdiantamentosTest, FornecedorGravadoComOAdiantamentoOuNada) {
             EXPECT_FALSE(j.isVisible());
         });
     });
-    EXPECT_EQ(fornecedor(), "1:98765-0");
+    EXPECT_EQ(fornecedor(), "1:98765");
     EXPECT_EQ(sql("SELECT string_agg(DISTINCT tipo_pessoa_favorecido, ',') FROM valto_fin.conta_corrente_entidade"
                   " WHERE id_entidade = 101"),
               "F");

@@ -96,8 +96,8 @@ TEST_F(EditorBotoesDemoTest, BotaoAcertoPelasLinhasDePrecoEPelosAcertos) {
          "UPDATE valto_pec.ordem_compra_gado SET situacao = 'AC' WHERE id_ordem_compra_gado = 1008", true},
         // ... but closes it on an order of the same situation with nothing to settle
         {"approved order without settlement", 1007, "", "", false},
+        {"order with advances and no settlement", 1004, "", "", false},
     };
-    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 1");
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         if (*c.muda) tdb.admin(c.muda);
@@ -163,7 +163,6 @@ TEST_F(EditorBotoesDemoTest, EntradasDoBotaoAcertoLidasDoBanco) {
 // A new order typed in the editor has no priced lot: the button closes again
 // though the order shown before opened it.
 TEST_F(EditorBotoesDemoTest, BotaoAcertoFechadoNaNovaOrdemDoEditor) {
-    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 1");
     EXPECT_TRUE(noEditor(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_TRUE(ed.Lotes->btnAcerto->isEnabled());
         ed.B_Novo->click();

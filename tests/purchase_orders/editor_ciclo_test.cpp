@@ -99,12 +99,15 @@ TEST_F(EditorCicloTest, SituacaoRelidaAoMostrarComSuaDescricao) {
     }
 }
 
-// A lot settled for good, or the list in consultation, shows the order
-// read-only but for B_Sair; a settlement still open or cancelled keeps it
-// editable, and only a settlement not cancelled locks the accessory-expense box.
+// Where billing is not made from the order, a lot settled for good, or the
+// list in consultation, shows the order read-only but for B_Sair; a settlement
+// still open or cancelled keeps it editable, and only a settlement not
+// cancelled locks the accessory-expense box.
 TEST_F(EditorCicloTest, AcertoEncerradoOuConsultaSoMostram) {
     // the parties by the schedule and the settlement alone, without the approval lock
     tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1");
+    // the settled lot locks the order where billing is not made from the order
+    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 0");
     // order 1001: an open settlement; 1004: a closed but cancelled one on its lot
     tdb.admin("INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, encerrado, cancelado)"
               " VALUES (51, 1001, 1, 0, 0), (52, 1004, 1, 1, 1);"

@@ -218,6 +218,43 @@ TEST_F(ImpressaoLoteTest, BotaoDoRomaneioSegueALayout) {
 // Layout M of lot 9102 through its PDF: the header, the class lines with their
 // value, each carcass side half a head under its own typing, the lot's totals,
 // the value summary and the condemned carcasses.
+// Layout M of every demo lot: each is titled "Romaneio de Abate", a lot
+// without weighings too (no pages), and the value summary's "Animal" names a
+// class once, also when the class is named after its species.
+TEST_F(ImpressaoLoteTest, LayoutMTituladoEAnimalSemEspecieRepetida) {
+    const db::Result lotes = database.exec(QStringLiteral("SELECT id_lote_abate FROM valto_pec.lote_abate ORDER BY 1"));
+    const QRegularExpression repetida(QStringLiteral("^(\\S+) \\1( |$)"), QRegularExpression::CaseInsensitiveOption);
+    int animais = 0;
+    for (int i = 0; i < lotes.rowCount(); ++i) {
+        const qlonglong lote = lotes.value(i, 0).toLongLong();
+        SCOPED_TRACE(lote);
+        romaneio::RomaneioLayoutM m(database);
+        const report::Document d = m.documento(lote);
+        EXPECT_EQ(d.title, QStringLiteral("Romaneio de Abate"));
+        if (d.pageCount() == 0) continue;
+        db::Query &a = *m.Q_Animais_Detalhe;
+        for (a.first(); !a.eof(); a.next()) {
+            ++animais;
+            const QString animal = a.fieldByName(QStringLiteral("ANIMAL")).asString();
+            EXPECT_FALSE(repetida.match(animal).hasMatch()) << animal.toStdString();
+        }
+    }
+    EXPECT_GT(animais, 0);
+    // a class whose name does not carry its species gets it in front
+    const std::string lote = sql("SELECT min(l.id_lote_abate) FROM valto_pec.lote_abate_preco p"
+                                 "  JOIN valto_pec.lote_abate l ON l.id_lote_abate = p.id_lote_abate"
+                                 "  JOIN valto_pec.carcaca_pesagem c ON c.id_lote_abate = l.id_lote_abate"
+                                 " WHERE p.id_classificacao_pesagem = 12");
+    ASSERT_FALSE(lote.empty());
+    tdb.admin("UPDATE valto_pec.classificacao_pesagem SET descricao = 'acima de 18@' WHERE id_classificacao_pesagem = 12");
+    romaneio::RomaneioLayoutM m(database);
+    ASSERT_TRUE(m.abre(std::stoll(lote)));
+    QStringList nomes;
+    db::Query &a = *m.Q_Animais_Detalhe;
+    for (a.first(); !a.eof(); a.next()) nomes << a.fieldByName(QStringLiteral("ANIMAL")).asString();
+    EXPECT_TRUE(nomes.contains(QStringLiteral("Boi acima de 18@"))) << nomes.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(ImpressaoLoteTest, LayoutMPeloPdf) {
     romaneio::RomaneioLayoutM m(database);
     const QString t = pdfParaTexto(m.documento(9102));

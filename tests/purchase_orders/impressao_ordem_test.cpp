@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace valto;
 using namespace valto::ordens;
 using test::ScriptedDialogs;
@@ -95,6 +97,32 @@ TEST_F(ImpressaoOrdemTest, OrdemImpressaComPartesItensTotaisETermo) {
     for (const char *esperado : {"Adiantamentos", "COMPRA", "Banco do Brasil", "15.000,00", "Total Adiantamento",
                                  "562.464,00"})
         EXPECT_TRUE(com.contains(QString::fromUtf8(esperado))) << esperado << "\n" << com.toStdString();
+}
+
+// A bank name longer than its column takes a second line within the column,
+// whole, rather than being cut at the column's edge.
+TEST_F(ImpressaoOrdemTest, NomeDoBancoDoAdiantamentoInteiroNaSuaColuna) {
+    RelatorioOrdemCompra rel(database);
+    rel.abre(1004);
+    report::Report r = rel.ppReport1();
+    const report::Document doc = r.layout();
+    const report::Item *primeiro = nullptr;
+    for (const report::Page &p : doc.pages)
+        for (const report::Item &it : p.items)
+            if (!primeiro && it.kind == report::Item::Text && it.text.startsWith(QStringLiteral("001 - ")))
+                primeiro = &it;
+    ASSERT_NE(primeiro, nullptr);
+    QStringList coluna;
+    for (const report::Page &p : doc.pages)
+        for (const report::Item &it : p.items) {
+            if (it.kind != report::Item::Text || std::abs(it.rect.left() - primeiro->rect.left()) > 0.01 ||
+                std::abs(it.rect.width() - primeiro->rect.width()) > 0.01)
+                continue;
+            coluna << it.text.trimmed();
+            EXPECT_LE(report::Document::textExtent(it).right(), it.rect.right() + 1e-6) << it.text.toStdString();
+        }
+    EXPECT_EQ(coluna.join(QLatin1Char(' ')),
+              QStringLiteral("Banco 001 - Banco do Brasil S.A. 756 - Banco Cooperativo Sicoob S.A."));
 }
 
 TEST_F(ImpressaoOrdemTest, OrdemSemItensDaUmRelatorioVazio) {

@@ -43,7 +43,6 @@ template <typename W> bool naJanela(const std::function<void()> &abre, const std
 } // namespace
 
 TEST_F(AcertoCaminhoTest, DaListaDeOrdensAoDesdobramentoDoAcerto) {
-    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 1");
     const QDate hoje = QDate::fromString(QString::fromStdString(sql("SELECT sysdate()::date")), Qt::ISODate);
 
     Ex_F_OrdemCompra(nullptr, false);

@@ -475,7 +475,6 @@ TEST_F(AcertoTest, TransferenciaEPlanoDeContasUnificado) {
 // The order editor's settlement button stores a pending lot price, then shows
 // the order's settlements.
 TEST_F(AcertoTest, AbertoPeloEditorDaOrdem) {
-    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 1");
     test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
     db::Query lista{&database};
     db::UpdateSql atualiza;

@@ -195,8 +195,8 @@ TEST_F(RelatorioAcerto, LayoutAHeaderCarriesTheRanchersAccounts) {
     auto f = janela();
     f->ckbImprimirContasBancarias->setChecked(true);
     const QString t = texto(*f);
-    contem(t, {"CONTAS BANCÁRIAS", "Banco:", "Agência:", "Conta Corrente:", "1 - Banco do Brasil S.A.", "1234-5-0",
-               "98765-0-1", "237 - Banco Bradesco S.A.", "0443-7", "55501-2-3", "1234-5", "56789-0"});
+    contem(t, {"CONTAS BANCÁRIAS", "Banco:", "Agência:", "Conta Corrente:", "1 - Banco do Brasil S.A.", "1234-5",
+               "98765-0", "237 - Banco Bradesco S.A.", "0443-0", "55501-0", "1234-5", "56789-0"});
     // an account without digits keeps its agency and number
     contem(t, {"756 - Banco Cooperativo Sicoob S.A."});
     const QStringList linhas = t.split(QLatin1Char('\n'));
@@ -204,8 +204,8 @@ TEST_F(RelatorioAcerto, LayoutAHeaderCarriesTheRanchersAccounts) {
     for (const QString &l : linhas)
         if (l.trimmed().startsWith(QStringLiteral("Banco:"))) contas << l.simplified();
     ASSERT_EQ(contas.size(), 4) << t.toStdString();
-    EXPECT_EQ(contas[0].toStdString(), "Banco: 1 - Banco do Brasil S.A. Agência: 1234-5-0 Conta Corrente: 98765-0-1");
-    EXPECT_EQ(contas[2].toStdString(), "Banco: 756 - Banco Cooperativo Sicoob S.A. Agência: 3001- Conta Corrente: 7788-9-");
+    EXPECT_EQ(contas[0].toStdString(), "Banco: 1 - Banco do Brasil S.A. Agência: 1234-5 Conta Corrente: 98765-0");
+    EXPECT_EQ(contas[2].toStdString(), "Banco: 756 - Banco Cooperativo Sicoob S.A. Agência: 3001- Conta Corrente: 7788-9");
     // the block comes before the column heads of the lines
     EXPECT_LT(t.indexOf(QString::fromUtf8("CONTAS BANCÁRIAS")), t.indexOf(QString::fromUtf8("Desconto(%)")));
     naoContem(t, {"Contas Bancárias:", "Favorecido", "CNPJ/CPF"});

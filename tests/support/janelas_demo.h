@@ -6,6 +6,8 @@
 #include "farms/cep_cadastro.h"
 #include "farms/propriedade_rural.h"
 #include "payables/bancos.h"
+#include "framework/pesquisaglobal.h"
+#include "payables/core/pesquisas_titulo.h"
 #include "payables/core/titulo_pagar.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_lista.h"
@@ -106,6 +108,22 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             achados << noModal(verifica, [&] { w.AlteraRegistro(*instrucoes.Q_Titulo_Modalidade); });
         else
             achados << QStringLiteral("instrução 901 fora da lista");
+    }
+    {
+        // the shared search dialog on the company search and on an owner's accounts
+        const titulos::PesquisaTitulo empresa = titulos::pesquisaEmpresa();
+        ui::TF_PesquisaGlobal5 pesquisa;
+        pesquisa.setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+        achados << noModal(verifica, [&] {
+            pesquisa.Open(empresa.sql, empresa.parametros, empresa.resultado, empresa.campoPadrao,
+                          empresa.operadorPadrao, ui::pgWordSearch);
+        });
+        achados << noModal(verifica, [&] {
+            pesquisa.Open(QStringLiteral("SELECT c.codigo_banco AS \"Banco\", c.agencia AS \"Agência\", c.conta AS \"Conta\","
+                                         " c.id_entidade AS \"Código Favorecido\", c.tipo_conta AS \"Tipo Conta\""
+                                         " FROM valto_fin.conta_corrente_entidade c WHERE c.id_entidade = :entidade"),
+                          {{QStringLiteral("entidade"), 101}}, 1, 1, 1, ui::pgWordSearch);
+        });
     }
     for (auto make : std::initializer_list<std::function<std::unique_ptr<QWidget>()>>{
              [] { return std::make_unique<ui::TF_Titulo_Pagar>(); },

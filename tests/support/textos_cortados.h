@@ -1,7 +1,8 @@
 #pragma once
 // Text a window cuts: a grid column caption wider than its section, a band
 // caption out of the grid's view while its band has room for it in view, a
-// label's text wider than the label. Every page of the window's tabs is shown in turn,
+// label's text wider than the label; a band row with no caption over a grid's
+// titles, a tab bar scrolled off its current tab or off its left edge. Every page of the window's tabs is shown in turn,
 // so what only a tab shows is read too. The window is read at the size it
 // opens with, kept within a 1280x800 screen.
 
@@ -14,9 +15,11 @@
 #include <QSet>
 #include <QStringList>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace valto::test {
@@ -53,6 +56,55 @@ inline void bandasCortadas(QWidget *janela, QSet<QString> &achados) {
     }
 }
 
+// A row of band captions with no caption to show is a blank band over the
+// column titles.
+inline void faixasVazias(QWidget *janela, QSet<QString> &achados) {
+    for (ui::DbGrid *g : janela->findChildren<ui::DbGrid *>()) {
+        if (!g->isVisible() || g->bands().isEmpty()) continue;
+        bool comTitulo = false;
+        int altura = 0;
+        for (int b = 0; b < g->bands().size(); ++b) {
+            const QRect r = g->bandRect(b);
+            if (r.width() <= 0) continue;
+            altura = std::max(altura, r.height());
+            if (!g->bands()[b].caption.isEmpty()) comTitulo = true;
+        }
+        if (!comTitulo && altura > 0)
+            achados << QStringLiteral("faixa %1: %2 px sem título sobre o cabeçalho").arg(caminho(g, janela)).arg(altura);
+    }
+}
+
+// A tab bar shows its current tab, and, when every tab fits, starts at its
+// left edge rather than scrolled off it.
+inline void abasForaDeVista(QWidget *janela, QSet<QString> &achados) {
+    for (QTabWidget *t : janela->findChildren<QTabWidget *>()) {
+        const QTabBar *b = t->tabBar();
+        if (!t->isVisible() || !b->isVisible() || b->count() == 0) continue;
+        int primeira = -1, ultima = -1;
+        for (int i = 0; i < b->count(); ++i) {
+            if (!b->isTabVisible(i)) continue;
+            if (primeira < 0) primeira = i;
+            ultima = i;
+        }
+        if (primeira < 0) continue;
+        const QRect atual = b->tabRect(b->currentIndex());
+        if (atual.left() < 0 || atual.right() >= b->width())
+            achados << QStringLiteral("abas %1: \"%2\" em %3..%4 fora de %5")
+                           .arg(caminho(t, janela), b->tabText(b->currentIndex()))
+                           .arg(atual.left())
+                           .arg(atual.right())
+                           .arg(b->width());
+        // tabs start at the bar's left edge, and are scrolled off it only when they do not all fit
+        const int largura = b->tabRect(ultima).right() - b->tabRect(primeira).left() + 1;
+        if (b->tabRect(primeira).left() > 0 || (largura <= b->width() && b->tabRect(primeira).left() != 0))
+            achados << QStringLiteral("abas %1: a primeira em %2 numa barra de %3")
+                           .arg(caminho(t, janela))
+                           .arg(b->tabRect(primeira).left())
+                           .arg(b->width())
+                       + QStringLiteral(" (\"%1\" atual)").arg(b->tabText(b->currentIndex()));
+    }
+}
+
 // What is cut among the widgets showing now.
 inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
     for (QLabel *l : janela->findChildren<QLabel *>()) {
@@ -83,6 +135,8 @@ inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
         }
     }
     bandasCortadas(janela, achados);
+    faixasVazias(janela, achados);
+    abasForaDeVista(janela, achados);
 }
 
 // The tab widgets of `dentro` that no other tab widget below it holds.
