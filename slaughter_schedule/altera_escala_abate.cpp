@@ -109,11 +109,11 @@ TCF_AlteraEscalaAbate::TCF_AlteraEscalaAbate(QWidget *parent) : TF_EntryGrid5(pa
     lblFemeas->setObjectName(QStringLiteral("QUANTIDADE_VACA_TOTAL"));
     lblTotal = new QLabel(ClientArea);
     lblTotal->setObjectName(QStringLiteral("QUANTIDADE_TOTAL"));
-    tot->addWidget(new QLabel(QStringLiteral("Machos"), ClientArea));
+    tot->addWidget(capMachos = new QLabel(QStringLiteral("Machos"), ClientArea));
     tot->addWidget(lblMachos);
-    tot->addWidget(new QLabel(QStringLiteral("Fêmeas"), ClientArea));
+    tot->addWidget(capFemeas = new QLabel(QStringLiteral("Fêmeas"), ClientArea));
     tot->addWidget(lblFemeas);
-    tot->addWidget(new QLabel(QStringLiteral("Total"), ClientArea));
+    tot->addWidget(capTotal = new QLabel(QStringLiteral("Total"), ClientArea));
     tot->addWidget(lblTotal);
     tot->addStretch(1);
     auto *legenda = new QLabel(QStringLiteral("Início: <span style='color:black'>Liberado</span> "

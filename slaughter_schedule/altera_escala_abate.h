@@ -35,6 +35,7 @@ public:
     QDateEdit *AdrockDateTimeEdit1;
     QToolButton *SpeedButton3, *SpeedButton1; // earlier, later
     QLabel *lblMachos, *lblFemeas, *lblTotal;
+    QLabel *capMachos, *capFemeas, *capTotal; // their captions
     QHBoxLayout *Totais; // the totals row under the grid
     DbGrid *DBGrid1; // the plain grid, hidden where a banded one stands
     QWidget *Grade;  // where the derived window puts its grid

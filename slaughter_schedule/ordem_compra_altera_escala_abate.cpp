@@ -40,6 +40,10 @@ TF_OrdemCompraAlteraEscalaAbate::TF_OrdemCompraAlteraEscalaAbate(db::Query &orde
     B_Altera->hide();
     B_Print->hide();
     Altera1->setVisible(false);
+    // the order's view of the day names its totals as the buyer counts them
+    capMachos->setText(QStringLiteral("Bois"));
+    capFemeas->setText(QStringLiteral("Vacas"));
+    capTotal->setText(QStringLiteral("Total de Gado"));
     lblPrevisto = new QLabel(ClientArea);
     lblPrevisto->setObjectName(QStringLiteral("QUANTIDADE_PREVISTA_TOTAL"));
     const int aposTotal = Totais->indexOf(lblTotal) + 1;

@@ -765,6 +765,9 @@ TEST_F(Escala, MudancaDaOrdemIncluiExcluiEMove) {
     auto *legenda = qobject_cast<QLabel *>(w.Totais->itemAt(previsto - 1)->widget());
     ASSERT_NE(legenda, nullptr);
     EXPECT_EQ(legenda->text(), QStringLiteral("Total Previsto"));
+    EXPECT_EQ(w.capMachos->text(), QStringLiteral("Bois"));
+    EXPECT_EQ(w.capFemeas->text(), QStringLiteral("Vacas"));
+    EXPECT_EQ(w.capTotal->text(), QStringLiteral("Total de Gado"));
     w.B_Novo->click(); // refused by the order's own check
     EXPECT_EQ(w.MainTable->recordCount(), 2);
     permite = true;
