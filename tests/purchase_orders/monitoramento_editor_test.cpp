@@ -270,8 +270,9 @@ TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
               "CREATE CONSTRAINT TRIGGER recusa_commit AFTER UPDATE ON valto_pec.ordem_compra_monitoramento"
               " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.recusa_commit()");
     fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260888, 1)}));
-    const std::string preco = "SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco ="
-                              " (SELECT min(id_lote_abate_preco) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 1)";
+    const std::string linha =
+        sql("SELECT min(id_lote_abate_preco) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 1");
+    const std::string preco = "SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + linha;
     ASSERT_EQ(sql(preco), "326.00");
     std::vector<std::string> erros;
     ui::setErrorHandler([&](std::exception_ptr e) {
@@ -289,6 +290,7 @@ TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
         TMonitoramentoOrdem &m = *janela->Monitoramento;
         db::Query &precos = janela->dados()->Q_LoteAbatePreco;
         ASSERT_TRUE(precos.active());
+        ASSERT_TRUE(precos.locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), std::stoll(linha)));
         ASSERT_EQ(precos.fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(326));
         janela->Precos->justificativa = [](qlonglong) { return std::optional<qlonglong>(2); };
         precos.edit();
