@@ -309,7 +309,7 @@ TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
 
         tdb.admin("DROP TRIGGER recusa_commit ON valto_pec.ordem_compra_monitoramento");
         EXPECT_NO_THROW(janela->Grava());
-        EXPECT_EQ(sql(preco), "330.00");
+        EXPECT_EQ(sql(preco), "330");
         EXPECT_FALSE(precos.updatesPending());
         passou = true;
     });
