@@ -445,8 +445,9 @@ void TF_PropriedadeRural::B_BloquearClick() {
         MainTableAfterScroll(*MainTable);
         throw;
     }
-    // the situation is only shown: it never goes back to the farm row
-    if (postou) MainTable->commitUpdates();
+    // the situation is only shown: it never goes back to the farm row, which
+    // takes the stored one as read
+    if (postou) MainTable->reloadCurrentRow(QStringLiteral("ID_PROPRIEDADE_RURAL"));
     MainTableAfterScroll(*MainTable);
 }
 

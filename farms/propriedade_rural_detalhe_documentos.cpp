@@ -175,7 +175,6 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick() {
         throw;
     }
     gravandoArquivo_ = false;
-    q.commitUpdates();
     q.adoptRowVersion(); // a row inserted above had none to adopt yet
     q.edit();
     q.fieldByName(QStringLiteral("NOME_ARQUIVO")).setValue(propriedades::nomeArquivoSemPasta(caminho));

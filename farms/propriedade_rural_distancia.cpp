@@ -158,7 +158,6 @@ void TF_PropriedadeRuralDetalhe::SpeedButton7Click() {
         q.cancelUpdates(); // the row comes back to the list
         throw;
     }
-    q.commitUpdates();
 }
 
 void TF_PropriedadeRuralDetalhe::DBGrid2Enter() {
@@ -208,7 +207,6 @@ void TF_PropriedadeRuralDetalhe::DistanciaBeforePost(db::Query &q) {
 
 void TF_PropriedadeRuralDetalhe::DistanciaAfterPost(db::Query &q) {
     q.applyUpdates();
-    q.commitUpdates();
 }
 
 void TF_PropriedadeRuralDetalhe::DistanciaAfterScroll(db::Query &q) {

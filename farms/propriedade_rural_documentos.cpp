@@ -74,7 +74,6 @@ void TF_PropriedadeRuralDetalhe::ligaDocumentos() {
         // the file button writes the row together with its file
         if (F_PropriedadeRuralDetalheDocumentos && F_PropriedadeRuralDetalheDocumentos->gravandoArquivo()) return;
         d.applyUpdates();
-        d.commitUpdates();
     };
 
     grdDocumentos->setDataset(q);
@@ -137,7 +136,6 @@ void TF_PropriedadeRuralDetalhe::btnExcluirDocumentoClick() {
             q.cancelUpdates(); // the document comes back to the list
             throw;
         }
-        q.commitUpdates();
     }
     AbreDocumentos();
 }

@@ -55,7 +55,6 @@ void TF_PropriedadeRuralDetalhe::ligaMonitoramento() {
         db::Transaction t(*d.database());
         d.applyUpdates();
         t.commit();
-        d.commitUpdates();
     };
     grdMonitoramento->setDataset(q);
     grdMonitoramento->setBands(

@@ -213,7 +213,6 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
         MTable.deleteRecord();
         MTable.applyUpdates();
         if (OnCommit) OnCommit(true);
-        markSavedOnCommit(tx, MTable);
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
@@ -266,7 +265,6 @@ void TF_DetailGrid5::Grava() {
             MainTable->post();
         MainTable->applyUpdates();
         if (OnCommit) OnCommit(false);
-        markSavedOnCommit(tx, *MainTable);
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
@@ -274,14 +272,6 @@ void TF_DetailGrid5::Grava() {
         try { Altera(); } catch (...) {}
         throw;
     }
-}
-
-void TF_DetailGrid5::markSavedOnCommit(db::Transaction &tx, db::Query &q) {
-    // Inside a caller's transaction the rows are written only by its COMMIT:
-    // until then they stay pending, so a failing COMMIT leaves them to be saved again.
-    tx.onCommitted([p = QPointer<db::Query>(&q)] {
-        if (p) p->commitUpdates();
-    });
 }
 
 void TF_DetailGrid5::ExecutaOnExit() { executaOnExit(false); }

@@ -67,8 +67,6 @@ public:
     virtual void Altera();
     virtual void Grava();
     virtual void Cancela();
-    // The rows of q become saved when the outermost transaction commits.
-    static void markSavedOnCommit(db::Transaction &tx, db::Query &q);
     virtual void ExecutaOnExit();
     // Sorts a grid's dataset by the clicked column.
     void CliqueTitulo(QAbstractItemView *grid, int column);

@@ -170,7 +170,6 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica) {
         for (int c = 0; c < MainTable->fieldCount() && c < fresh.fieldCount(); ++c)
             MainTable->field(c).setValue(fresh.field(c).value());
         MainTable->applyUpdates();
-        MainTable->commitUpdates();
     } catch (...) {
         MainTable->setUpdateObject(proprio);
         try { MainTable->cancelUpdates(); } catch (...) {}

@@ -205,7 +205,6 @@ void TF_OrdemCompraAlteraEscalaAbate::grava() {
     db::Transaction t(sessionDatabase());
     MainTable->applyUpdates();
     t.commit();
-    MainTable->commitUpdates();
 }
 
 void TF_OrdemCompraAlteraEscalaAbate::B_NovoClick() {

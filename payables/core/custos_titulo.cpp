@@ -5,8 +5,6 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
-#include <QPointer>
-
 namespace valto::titulos {
 
 namespace {
@@ -300,9 +298,6 @@ void excluiLinhaCusto(db::Query &custos, const TituloDoCusto &titulo, const Conf
     try {
         custos.deleteRecord();
         custos.applyUpdates();
-        tx.onCommitted([p = QPointer<db::Query>(&custos)] {
-            if (p) p->commitUpdates();
-        });
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}

@@ -213,7 +213,6 @@ std::vector<Parcela> geraParcelas(db::Database &database, const PedidoParcelas &
         n.cancelUpdates();
         throw;
     }
-    n.commitUpdates();
     return parcelas;
 }
 

@@ -540,7 +540,6 @@ void TituloPagarDados::grava() {
         try { if (!q.editing()) q.edit(); } catch (...) {}
         throw;
     }
-    q.commitUpdates();
     q.edit();
 }
 

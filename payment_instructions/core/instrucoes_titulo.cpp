@@ -201,7 +201,6 @@ void InstrucoesTitulo::grava() {
         try { if (!m.editing() && !m.isEmpty()) m.edit(); } catch (...) {}
         throw;
     }
-    m.commitUpdates();
 }
 
 } // namespace valto::modalidades

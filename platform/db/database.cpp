@@ -339,6 +339,7 @@ void Database::startTransaction() {
     runSimple("BEGIN");
     savepointLevel_ = 0;
     afterCommit_.clear();
+    afterRollback_.clear();
 }
 
 void Database::commit() {
@@ -378,6 +379,23 @@ void Database::afterCommit(std::function<void()> fn) {
     afterCommit_.emplace_back(savepointLevel_, std::move(fn));
 }
 
+void Database::afterRollback(std::function<void()> fn) {
+    if (!fn || !inTransaction()) return;
+    afterRollback_.emplace_back(savepointLevel_, std::move(fn));
+}
+
+namespace {
+// Undo hooks restore client-side state; one that fails must not stop the others.
+void runNewestFirst(std::vector<std::function<void()>> &hooks) {
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+        }
+    }
+}
+} // namespace
+
 void Database::savepointClosed(bool rolledBack) {
     if (savepointLevel_ <= 0) return;
     const int level = savepointLevel_--;
@@ -385,9 +403,19 @@ void Database::savepointClosed(bool rolledBack) {
         afterCommit_.erase(std::remove_if(afterCommit_.begin(), afterCommit_.end(),
                                           [level](const auto &h) { return h.first >= level; }),
                            afterCommit_.end());
+        std::vector<std::function<void()>> undo;
+        auto kept = afterRollback_.begin();
+        for (auto &h : afterRollback_) {
+            if (h.first >= level) undo.push_back(std::move(h.second));
+            else *kept++ = std::move(h);
+        }
+        afterRollback_.erase(kept, afterRollback_.end());
+        runNewestFirst(undo);
     } else {
         // released: the hooks now belong to the enclosing level and die with it
         for (auto &h : afterCommit_)
+            if (h.first >= level) h.first = level - 1;
+        for (auto &h : afterRollback_)
             if (h.first >= level) h.first = level - 1;
     }
 }
@@ -396,7 +424,14 @@ void Database::transactionEnded(bool committed) {
     savepointLevel_ = 0;
     auto hooks = std::move(afterCommit_);
     afterCommit_.clear();
-    if (!committed) return;
+    auto undoHooks = std::move(afterRollback_);
+    afterRollback_.clear();
+    if (!committed) {
+        std::vector<std::function<void()>> undo;
+        for (auto &h : undoHooks) undo.push_back(std::move(h.second));
+        runNewestFirst(undo);
+        return;
+    }
     std::exception_ptr first;
     for (auto &h : hooks) {
         try {

@@ -109,6 +109,11 @@ public:
     // registered in, rolls back. What a window marks as saved waits for this,
     // so a caller's failing COMMIT never leaves a row reported as stored.
     void afterCommit(std::function<void()> fn);
+    // Runs fn when that transaction, or the savepoint it was registered in,
+    // rolls back, or when its COMMIT fails; dropped once it commits, and at
+    // once outside a transaction, where nothing is left to undo. Newest first;
+    // what a save took as stored is given back as pending this way.
+    void afterRollback(std::function<void()> fn);
 
     // Datasets register so they can be closed with the connection and so
     // open server cursors are finished before another statement runs.
@@ -164,6 +169,7 @@ private:
     unsigned cursorSeq_ = 0;
     int savepointLevel_ = 0;
     std::vector<std::pair<int, std::function<void()>>> afterCommit_; // savepoint level, hook
+    std::vector<std::pair<int, std::function<void()>>> afterRollback_;
     struct Prefetched {
         Statement statement;
         Result result;

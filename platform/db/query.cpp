@@ -834,13 +834,20 @@ void Query::post() {
     if (!calcFields_.empty() && onCalcFields) onCalcFields(*this);
     if (!cachedUpdates_) {
         // write at once; a failure leaves the row in edit with its values
+        // (a row given back unsaved by a rolled-back transaction is still to be inserted)
+        const UpdateStatus kind = inserting || r.status == UpdateStatus::Inserted ? UpdateStatus::Inserted : UpdateStatus::Modified;
         Row probe = r;
         probe.current = std::make_shared<std::vector<QVariant>>(buffer_);
-        applyNow(probe, inserting ? UpdateStatus::Inserted : UpdateStatus::Modified);
+        applyNow(probe, kind);
+        Row before = r;
+        before.status = kind;
         // the written values become the row as read
         r.base = probe.current;
         r.current.reset();
         r.status = UpdateStatus::Unmodified;
+        db().afterRollback([self = QPointer<Query>(this), before = std::vector<Row>{before}] {
+            if (self) self->giveBackUnsaved(before);
+        });
     } else {
         r.current = std::make_shared<std::vector<QVariant>>(buffer_);
         if (!inserting && r.status == UpdateStatus::Unmodified) r.status = UpdateStatus::Modified;
@@ -1011,12 +1018,15 @@ void Query::adoptRowVersion() {
     Result res = d.run(sql.toUtf8(), values);
     if (res.rowCount() == 0) return;
     const QVariant version = res.value(0, 0);
-    if (!r.base) {
-        Row asRead = r;
-        asRead.current.reset();
-        r.base = std::make_shared<std::vector<QVariant>>(rowValues(asRead));
-    }
+    const QVariant previous = rowOldValue(r, versionCol);
+    Row asRead = r;
+    asRead.current.reset();
+    r.base = std::make_shared<std::vector<QVariant>>(rowValues(asRead));
     (*r.base)[size_t(versionCol)] = version;
+    // a version written by a transaction that rolls back was never stored
+    db().afterRollback([self = QPointer<Query>(this), id = r.id, previous] {
+        if (self) self->restoreVersion(id, previous);
+    });
     if (r.current) (*r.current)[size_t(versionCol)] = version;
     if (state_ == DataSetState::Edit && size_t(versionCol) < buffer_.size()) buffer_[size_t(versionCol)] = version;
 }
@@ -1111,7 +1121,72 @@ void Query::applyUpdates() {
     const std::vector<Result> parents = lockParentsOfWrite();
     for (const Row *r : changes) applyRow(*r, r->status);
     checkStoredRule(parents);
+    std::vector<Row> before;
+    before.reserve(changes.size());
+    for (const Row *r : changes) before.push_back(*r);
+    commitUpdates();
+    // registered in this unit of work: its rollback, the enclosing one's or a
+    // failing outer COMMIT gives the rows back
+    db().afterRollback([self = QPointer<Query>(this), before = std::move(before)] {
+        if (self) self->giveBackUnsaved(before);
+    });
     tx.commit();
+}
+
+Query::Row *Query::rowById(quint64 id, bool *deleted) {
+    if (deleted) *deleted = false;
+    for (Row &r : rows_)
+        if (r.id == id) return &r;
+    for (Row &r : deleted_)
+        if (r.id == id) {
+            if (deleted) *deleted = true;
+            return &r;
+        }
+    return nullptr;
+}
+
+void Query::giveBackUnsaved(const std::vector<Row> &before) {
+    // Rows of an earlier opening are gone with it (ids are never reused).
+    const int versionCol = versionColumn();
+    bool changed = false;
+    for (const Row &b : before) {
+        bool inDeleted = false;
+        Row *r = rowById(b.id, &inDeleted);
+        if (b.status == UpdateStatus::Deleted) {
+            // the delete was not stored: the row is to be deleted again
+            if (!r) {
+                deleted_.push_back(b);
+                changed = true;
+            }
+            continue;
+        }
+        if (!r) continue;
+        if (inDeleted && b.status == UpdateStatus::Inserted) {
+            // deleted after an insert that was not stored: nothing to delete
+            deleted_.erase(deleted_.begin() + (r - deleted_.data()));
+            changed = true;
+            continue;
+        }
+        // the latest values stay, to be written from the values as read before
+        auto latest = std::make_shared<std::vector<QVariant>>(rowValues(*r));
+        if (versionCol >= 0) (*latest)[size_t(versionCol)] = rowOldValue(b, versionCol);
+        r->base = b.base;
+        r->current = std::move(latest);
+        if (!inDeleted && (r->status == UpdateStatus::Unmodified || b.status == UpdateStatus::Inserted)) r->status = b.status;
+        if (r->changeSeq == 0) r->changeSeq = b.changeSeq ? b.changeSeq : ++changeSeq_;
+        changed = true;
+        if (!inDeleted) notify(&Query::rowChanged, int(r - rows_.data()));
+    }
+    if (changed && !controlsDisabled()) emit stateChanged();
+}
+
+void Query::restoreVersion(quint64 rowId, const QVariant &version) {
+    const int versionCol = versionColumn();
+    Row *r = rowById(rowId);
+    if (versionCol < 0 || !r || !r->base) return;
+    auto base = std::make_shared<std::vector<QVariant>>(*r->base);
+    (*base)[size_t(versionCol)] = version;
+    r->base = std::move(base);
 }
 
 void Query::commitUpdates() {

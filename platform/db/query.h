@@ -277,8 +277,12 @@ public:
     UpdateSql *updateObject() const { return updateObject_; }
     bool updatesPending() const;
     UpdateStatus updateStatus() const;
+    // The save of the cached changes: writes them in a unit of work (a
+    // savepoint inside a caller's transaction) and takes them as saved. Should
+    // the outermost transaction then roll back or fail to commit, they are
+    // given back as pending, with the values and versions as read before, so
+    // the next save writes them again. There is no other way to mark rows saved.
     void applyUpdates();
-    void commitUpdates();
     void cancelUpdates();
 
     // Permission check the framework installs: throws to refuse an action.
@@ -336,6 +340,12 @@ private:
     void scrolled(int oldRow);
     void runCalc(std::vector<QVariant> &values);
     void applyRow(const Row &r, UpdateStatus kind);
+    // Values as written become the values as read; undone (giveBackUnsaved)
+    // if the transaction they were written in does not commit.
+    void commitUpdates();
+    void giveBackUnsaved(const std::vector<Row> &before);
+    void restoreVersion(quint64 rowId, const QVariant &version);
+    Row *rowById(quint64 id, bool *deleted = nullptr);
     int versionColumn() const;
     void checkRowVersion(const Row &r, int versionCol);
     void readRowVersion(const Row &r, int versionCol);

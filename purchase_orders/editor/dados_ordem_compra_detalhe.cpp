@@ -824,23 +824,22 @@ void TDadosOrdemCompraDetalhe::AbreNovo() {
 }
 
 void TDadosOrdemCompraDetalhe::GravaFilhos() {
+    // rows given back by a transaction that did not commit are saved too
     for (db::Query *q : {&Q_Forma_Pagamento, &Q_LoteAbate, &Q_LoteAbatePreco}) {
-        if (q->state() != db::DataSetState::Edit && q->state() != db::DataSetState::Insert) continue;
+        if (!q->updatesPending()) continue;
         db::Transaction t(db_);
-        q->post();
+        if (q->editing()) q->post();
         q->applyUpdates();
         t.commit();
-        q->commitUpdates();
     }
 }
 
 void TDadosOrdemCompraDetalhe::AbreLotes() {
-    if (Q_LoteAbatePreco.state() == db::DataSetState::Edit || Q_LoteAbatePreco.state() == db::DataSetState::Insert) {
+    if (Q_LoteAbatePreco.updatesPending()) {
         db::Transaction t(db_);
-        Q_LoteAbatePreco.post();
+        if (Q_LoteAbatePreco.editing()) Q_LoteAbatePreco.post();
         Q_LoteAbatePreco.applyUpdates();
         t.commit();
-        Q_LoteAbatePreco.commitUpdates();
     }
     Q_LoteAbate.close();
     Q_LoteAbate.paramByName(kId).setValue(idOrdem());
@@ -1072,7 +1071,6 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
         q.edit();
         throw;
     }
-    q.commitUpdates();
     itemInserido_ = false;
     logItem_.clear();
     if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
@@ -1099,7 +1097,6 @@ void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
     if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
     CalculaTotais();
 }

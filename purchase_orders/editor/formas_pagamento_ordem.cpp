@@ -12,8 +12,6 @@
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/core/linha_recusada.h"
 
-#include <QPointer>
-
 namespace valto::ordens {
 
 namespace {
@@ -121,7 +119,6 @@ void TFormaPagamentoOrdem::exclui() {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
 }
 
 void TFormaPagamentoOrdem::novaLinha(db::Query &q) {
@@ -346,10 +343,6 @@ void TFormaPagamentoOrdem::gravaLinha(db::Query &q) {
     try {
         db::Transaction t(*q.database());
         q.applyUpdates();
-        // written only once the outermost transaction commits
-        t.onCommitted([p = QPointer<db::Query>(&q)] {
-            if (p) p->commitUpdates();
-        });
         t.commit();
     } catch (...) {
         // refused: nothing was written and the line stays as typed, in edit

@@ -124,7 +124,6 @@ void TNegociacaoLote::depoisDeGravar(db::Query &q) {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
     if (precosGerados) precosGerados(q.fieldByName(kId).asInteger());
 }
 
@@ -154,7 +153,6 @@ void ligaNegociacaoEspecie(db::Database &banco, db::Query &negociacao) {
             q.cancelUpdates();
             throw;
         }
-        q.commitUpdates();
     };
 }
 

@@ -357,7 +357,6 @@ void TContasBancariasOrdemCompra::btn_ExcluiContaBancariaClick() {
     q.deleteRecord();
     q.applyUpdates();
     tx.commit();
-    q.commitUpdates();
 }
 
 } // namespace valto::ordens

@@ -236,7 +236,6 @@ void TF_OrdemCompraContaFavorecido::B_GravaClick() {
         contas_.post();
         contas_.applyUpdates();
         tx.commit();
-        contas_.commitUpdates();
     }
     accept();
 }

@@ -140,7 +140,6 @@ void TLotesOrdemCompra::vincula() {
             releLoteAtual();
             throw;
         }
-        q.commitUpdates();
         if (editor_.Precos) editor_.Precos->abreTotais();
         reprocessaAlcada();
     };
@@ -337,12 +336,11 @@ void TLotesOrdemCompra::btnAcertoClick() {
     if (!btnAcerto->isEnabled()) return;
     TDadosOrdemCompraDetalhe &d = dados();
     for (db::Query *q : {&d.Q_LoteAbate, &d.Q_LoteAbatePreco}) {
-        if (!q->editing()) continue;
+        if (!q->updatesPending()) continue;
         db::Transaction t(*q->database());
-        q->post();
+        if (q->editing()) q->post();
         q->applyUpdates();
         t.commit();
-        q->commitUpdates();
     }
     QVariant numero = campo(*editor_.MainTable, "Número Ordem Compra");
     if (db::isNullValue(numero)) numero = d.idOrdem();

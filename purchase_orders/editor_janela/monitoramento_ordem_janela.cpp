@@ -294,6 +294,7 @@ void TMonitoramentoOrdem::btnIntegracaoNicePlanetClick(BotaoMonitoramento b) {
             }
             t.commit();
         } catch (...) {
+            try { t.rollback(); } catch (...) {} // gives back what was taken as saved, before it is cancelled
             lista.cancelUpdates();
             if (respondida) {
                 if (!ordem.editing()) ordem.edit();
@@ -301,7 +302,6 @@ void TMonitoramentoOrdem::btnIntegracaoNicePlanetClick(BotaoMonitoramento b) {
             }
             throw;
         }
-        lista.commitUpdates();
         if (respondida && !ordem.editing()) ordem.edit();
         return;
     }
@@ -337,10 +337,10 @@ void TMonitoramentoOrdem::btnIntegracaoNicePlanetClick(BotaoMonitoramento b) {
         lista.applyUpdates();
         t.commit();
     } catch (...) {
+        try { t.rollback(); } catch (...) {} // gives back what was taken as saved, before it is cancelled
         lista.cancelUpdates();
         throw;
     }
-    lista.commitUpdates();
 }
 
 void TMonitoramentoOrdem::btnAtualizaSolicitacaoClick() {
@@ -395,12 +395,12 @@ void TMonitoramentoOrdem::btnAtualizaSolicitacaoClick() {
         }
         t.commit();
     } catch (...) {
+        try { t.rollback(); } catch (...) {} // gives back what was taken as saved, before it is cancelled
         if (consultou) lista.cancelUpdates();
         if (!ordem.editing()) ordem.edit();
         ordem.fieldByName(S(campoNumero)).setValue(numeroAntes);
         throw;
     }
-    if (consultou) lista.commitUpdates();
     if (!ordem.editing()) ordem.edit();
 }
 

@@ -287,7 +287,6 @@ void TPrecoContratualOrdemCompra::aplicaHedges(db::Query &q) {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
 }
 
 bool TPrecoContratualOrdemCompra::liberadoParaAcerto() {
@@ -458,7 +457,6 @@ void TPrecoContratualOrdemCompra::btnExcluirContratoClick() {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
     atualizaPrecosContratos();
 }
 
@@ -523,7 +521,6 @@ void TPrecoContratualOrdemCompra::b_exclui_contratoClick() {
         q.cancelUpdates();
         throw;
     }
-    q.commitUpdates();
 }
 
 } // namespace valto::ordens

@@ -720,7 +720,6 @@ void TPrecosLoteOrdemCompra::afterPost(db::Query &q) {
             throw;
         }
     }
-    q.commitUpdates();
     if (marcaItensA_ && d.Q_Item_Ordem_Compra_Gado.active() && !d.Q_Item_Ordem_Compra_Gado.editing())
         d.Q_Item_Ordem_Compra_Gado.refresh();
     marcaItensA_ = false;

@@ -96,7 +96,6 @@ MonitoramentoDaOrdem::MonitoramentoDaOrdem(db::Database &d) {
             q.cancelUpdates();
             throw;
         }
-        q.commitUpdates();
     };
 }
 

@@ -59,7 +59,6 @@ protected:
             historico().verificaExclusao();
             q.deleteRecord();
             q.applyUpdates();
-            q.commitUpdates();
         } catch (const Recusa &r) {
             q.cancelUpdates();
             return r.message();
@@ -139,7 +138,6 @@ TEST_F(Ocorrencias, NovaLinhaChecadaEGravadaEOTituloRelidoSemEscrita) {
     EXPECT_GE(q.fieldByName(S("ID_HISTORICO_OCORRENCIA")).asInteger(), 1000);
     EXPECT_EQ(posta(71, S("1520-A")), QString());
     q.applyUpdates();
-    q.commitUpdates();
     // the database changed the title's number; the cached row is read again
     db::Query &t = *dados().Q_TituloPagar;
     t.edit();

@@ -89,10 +89,8 @@ TEST_F(ConcorrenciaTest, OwnWritesAreNotConflicts) {
     // saved twice in one session: the version read back after the first save
     editaNome("primeiro");
     q.applyUpdates();
-    q.commitUpdates();
     editaNome("segundo");
     q.applyUpdates();
-    q.commitUpdates();
     EXPECT_EQ(tdb.adminScalar("select nome from gado where id = 1"), "segundo");
 
     // a statement of the same transaction, inside a savepoint, before the row
@@ -108,7 +106,6 @@ TEST_F(ConcorrenciaTest, OwnWritesAreNotConflicts) {
         inner.commit();
         tx.commit();
     }
-    q.commitUpdates();
     EXPECT_EQ(tdb.adminScalar("select nome || '/' || nota from gado where id = 1"), "terceiro/da acao");
 
     // a rolled-back save leaves the version as read: the retry is not refused
@@ -118,7 +115,6 @@ TEST_F(ConcorrenciaTest, OwnWritesAreNotConflicts) {
         q.applyUpdates();
     }
     q.applyUpdates();
-    q.commitUpdates();
     EXPECT_EQ(tdb.adminScalar("select nome from gado where id = 1"), "desfeito");
 
     // an inserted row carries its version: its next change is guarded too
@@ -127,7 +123,6 @@ TEST_F(ConcorrenciaTest, OwnWritesAreNotConflicts) {
     q.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("bezerro"));
     q.post();
     q.applyUpdates();
-    q.commitUpdates();
     EXPECT_FALSE(q.fieldByName(kRowVersionField).isNull());
     test::exec(outro.get(), "update gado set nota = 'y' where id = 3");
     editaNome("novilho");
@@ -166,4 +161,91 @@ TEST_F(ConcorrenciaTest, RowHeldByAnotherSessionEndsTheWait) {
     test::exec(outro.get(), "rollback");
     q.post();
     EXPECT_EQ(tdb.adminScalar("select nome from gado where id = 1"), "boi gordo");
+}
+
+// A save nested in a transaction that does not commit (its COMMIT refused, the
+// transaction or the save's own savepoint rolled back) leaves its rows pending
+// with the values as read before; the next save writes them and is not taken
+// for another session's change.
+TEST_F(ConcorrenciaTest, ASaveWhoseTransactionDoesNotCommitStaysPending) {
+    tdb.admin("CREATE TABLE public.trava (id integer UNIQUE DEFERRABLE INITIALLY DEFERRED);"
+              "GRANT ALL ON public.trava TO valto_user; INSERT INTO public.trava VALUES (1)");
+    auto gado = [&] { return tdb.adminScalar("select string_agg(id || ':' || nome, ',' order by id) from gado"); };
+    enum class Fim { CommitRecusado, TransacaoDesfeita, GravacaoDesfeita };
+    for (Fim fim : {Fim::CommitRecusado, Fim::TransacaoDesfeita, Fim::GravacaoDesfeita}) {
+        SCOPED_TRACE(int(fim));
+        tdb.admin("delete from gado; insert into gado values (1, 'boi', 'n1'), (2, 'vaca', 'n2')");
+        q.setCachedUpdates(true);
+        q.open();
+        editaNome("nelore");
+        q.next();
+        q.deleteRecord();
+        q.append();
+        q.fieldByName(QStringLiteral("ID")).setAsInteger(3);
+        q.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("bezerro"));
+        q.post();
+        {
+            Transaction tx(database);
+            if (fim == Fim::CommitRecusado) database.exec(QStringLiteral("insert into trava values (1)"));
+            {
+                Transaction gravacao(database);
+                q.applyUpdates();
+                if (fim != Fim::GravacaoDesfeita) gravacao.commit();
+            }
+            if (fim != Fim::GravacaoDesfeita) {
+                // written in this transaction: a second save writes nothing twice
+                EXPECT_FALSE(q.updatesPending());
+                EXPECT_NO_THROW(q.applyUpdates());
+            }
+            if (fim == Fim::CommitRecusado) EXPECT_THROW(tx.commit(), DbError);
+            if (fim == Fim::GravacaoDesfeita) tx.commit();
+        }
+        EXPECT_EQ(gado(), "1:boi,2:vaca");
+        ASSERT_TRUE(q.updatesPending());
+        ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+        EXPECT_EQ(q.updateStatus(), UpdateStatus::Modified);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("nelore"));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).oldValue().toString(), QStringLiteral("boi"));
+        ASSERT_TRUE(q.locate(QStringLiteral("ID"), 3));
+        EXPECT_EQ(q.updateStatus(), UpdateStatus::Inserted);
+
+        // changed again before the next save: written from the values as read
+        ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+        editaNome("zebu");
+        EXPECT_NO_THROW(q.applyUpdates());
+        EXPECT_FALSE(q.updatesPending());
+        EXPECT_EQ(gado(), "1:zebu,3:bezerro");
+        // the versions read back are the stored ones: still guarded, still accepted
+        editaNome("gir");
+        EXPECT_NO_THROW(q.applyUpdates());
+        test::exec(outro.get(), "update gado set nota = 'do outro' where id = 1");
+        editaNome("guzerá");
+        EXPECT_THROW(q.applyUpdates(), Error);
+        q.cancelUpdates();
+        q.close();
+    }
+}
+
+// Versions taken in a transaction that rolls back were never stored: the
+// row's next save compares with the version as read before.
+TEST_F(ConcorrenciaTest, VersionsOfARolledBackTransactionAreNotKept) {
+    q.open();
+    // a statement of our own over the row, its version adopted
+    {
+        Transaction tx(database);
+        q.lockRowVersion();
+        database.exec(QStringLiteral("update gado set nota = 'desfeita' where id = 1"));
+        q.adoptRowVersion();
+    }
+    // a row written at post, inside a transaction that rolls back
+    {
+        Transaction tx(database);
+        editaNome("desfeito");
+    }
+    EXPECT_EQ(tdb.adminScalar("select nome || '/' || nota from gado where id = 1"), "boi/n1");
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_EQ(q.updateStatus(), UpdateStatus::Modified);
+    EXPECT_NO_THROW(editaNome("refeito"));
+    EXPECT_EQ(tdb.adminScalar("select nome from gado where id = 1"), "refeito");
+    EXPECT_FALSE(q.updatesPending());
 }

@@ -221,7 +221,6 @@ TEST_F(QueryTest, CachedUpdatesApplyThroughUpdateStatements) {
     q.post();
     EXPECT_EQ(names(), (std::vector<std::string>{"item 1", "item 2", "item 3"})); // nothing written yet
     q.applyUpdates();
-    q.commitUpdates();
     EXPECT_FALSE(q.updatesPending());
     EXPECT_EQ(names(), (std::vector<std::string>{"primeiro", "item 3"}));
     EXPECT_EQ(database.scalar(QStringLiteral("select nome from item where id = 5000")).toString(), QStringLiteral("novo"));
@@ -248,7 +247,6 @@ TEST_F(QueryTest, CommentOnlyStatementDoesNothingAndMissingRowIsReported) {
     q.open();
     q.deleteRecord();
     q.applyUpdates();
-    q.commitUpdates();
     EXPECT_EQ(database.scalar(QStringLiteral("select count(*) from item where id = 1")).toInt(), 1);
 
     // Someone else removed the row: the change is not silently lost.

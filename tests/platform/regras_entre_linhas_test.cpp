@@ -189,7 +189,6 @@ TEST_F(RegrasEntreLinhasTest, RowsBecomeSavedOnlyWhenTheOutermostTransactionComm
         {
             Transaction gravacao(database);
             q.applyUpdates();
-            gravacao.onCommitted([&] { q.commitUpdates(); });
             gravacao.commit();
         }
         EXPECT_THROW(tx.commit(), DbError);
@@ -197,7 +196,6 @@ TEST_F(RegrasEntreLinhasTest, RowsBecomeSavedOnlyWhenTheOutermostTransactionComm
     EXPECT_EQ(soma(), "50");
     EXPECT_TRUE(q.updatesPending());
     q.applyUpdates(); // saved again, for real this time
-    q.commitUpdates();
     EXPECT_EQ(soma(), "60");
 }
 

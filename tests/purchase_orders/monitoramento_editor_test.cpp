@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/precos_lote.h"
 #include "support/fake_niceplanet.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace valto;
 using namespace valto::ordens;
@@ -250,6 +252,71 @@ TEST_F(MonitoramentoEditor, ConsultOfTheSelectedRequest) {
     });
     janela->AlteraRegistro(lista);
     EXPECT_TRUE(passou);
+}
+
+// The consult saves the order, with a lot price typed and not yet stored, inside
+// its own transaction; that COMMIT refused, the price is not taken as stored:
+// the next "Grava" stores it.
+TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1, controle_desconto = 0;"
+              "UPDATE valto_pec.lote_abate SET data_encerramento = '2026-12-16 10:00:00', usuario_encerramento = 'COMPRADOR'"
+              " WHERE id_lote_abate = 1;"
+              "INSERT INTO valto_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,"
+              " id_propriedade_rural, id_solicitacao, situacao_solicitacao)"
+              " SELECT 40, id_ordem_compra_gado, id_propriedade_rural, '7040', 1 FROM valto_pec.ordem_compra_gado"
+              " WHERE id_ordem_compra_gado = 1006;"
+              "CREATE FUNCTION public.recusa_commit() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+              " RAISE EXCEPTION 'gravação recusada'; END $$;"
+              "CREATE CONSTRAINT TRIGGER recusa_commit AFTER UPDATE ON valto_pec.ordem_compra_monitoramento"
+              " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.recusa_commit()");
+    fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260888, 1)}));
+    const std::string linha =
+        sql("SELECT min(id_lote_abate_preco) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 1");
+    const std::string preco = "SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + linha;
+    ASSERT_EQ(sql(preco), "326.00");
+    std::vector<std::string> erros;
+    ui::setErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            erros.push_back(x.what());
+        }
+    });
+    lista.open();
+    ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1006));
+    auto janela = std::make_unique<TF_OrdemCompraDetalhe>();
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        TMonitoramentoOrdem &m = *janela->Monitoramento;
+        db::Query &precos = janela->dados()->Q_LoteAbatePreco;
+        ASSERT_TRUE(precos.active());
+        ASSERT_TRUE(precos.locate(QStringLiteral("ID_LOTE_ABATE_PRECO"), std::stoll(linha)));
+        ASSERT_EQ(precos.fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(326));
+        janela->Precos->justificativa = [](qlonglong) { return std::optional<qlonglong>(2); };
+        precos.edit();
+        precos.fieldByName(QStringLiteral("VALOR_UNITARIO")).setAsDecimal(Decimal(330));
+
+        ScriptedDialogs dialogos;
+        dialogos.expect(QStringLiteral("Operação realizada com sucesso!"));
+        db::Query &l = janela->dados()->Q_OrdemCompraMonitoramento;
+        ASSERT_TRUE(l.locate(QStringLiteral("ID_ORDEM_COMPRA_MONITORAMENTO"), 40));
+        m.btnAtualizaSolicitacao->click();
+        ASSERT_EQ(erros.size(), 1u);
+        EXPECT_NE(erros[0].find("gravação recusada"), std::string::npos);
+        EXPECT_EQ(sql(preco), "326.00");
+        EXPECT_TRUE(precos.updatesPending());
+        EXPECT_EQ(precos.fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(330));
+
+        tdb.admin("DROP TRIGGER recusa_commit ON valto_pec.ordem_compra_monitoramento");
+        EXPECT_NO_THROW(janela->Grava());
+        EXPECT_EQ(sql(preco), "330");
+        EXPECT_FALSE(precos.updatesPending());
+        passou = true;
+    });
+    janela->AlteraRegistro(lista);
+    ui::setErrorHandler(nullptr);
+    EXPECT_TRUE(passou);
+    EXPECT_EQ(erros.size(), 1u);
 }
 
 // The receiving farm's owner and farm through their fields and searches; the

@@ -467,7 +467,6 @@ TEST_F(Escala, NovoLoteGravaSequenciaDoDiaEMudarDataTomaANova) {
         w.MainTable->applyUpdates();
         t.commit();
     }
-    w.MainTable->commitUpdates();
     const qlonglong id = w.MainTable->fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger();
     EXPECT_EQ(admin("SELECT sequencia FROM valto_pec.lote_abate WHERE id_lote_abate = " + std::to_string(id)), "3");
     // moved to a day that has one lot: stored as its second
@@ -482,7 +481,6 @@ TEST_F(Escala, NovoLoteGravaSequenciaDoDiaEMudarDataTomaANova) {
         w.MainTable->applyUpdates();
         t.commit();
     }
-    w.MainTable->commitUpdates();
     EXPECT_EQ(admin("SELECT data || ' ' || sequencia FROM valto_pec.lote_abate WHERE id_lote_abate = " +
                     std::to_string(id)),
               "2027-01-11 2");
