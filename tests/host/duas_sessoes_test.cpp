@@ -2,16 +2,24 @@
 // data, terminal B doing exactly what the module does for its action between
 // terminal A's read and A's write. What is stored must be what the two actions
 // one after the other could have stored, and A is told when it lost.
+#include "../framework/modal.h"
 #include "framework/core/session.h"
+#include "payables/core/parcelas_titulo.h"
 #include "platform/db/database.h"
 #include "platform/db/parentlock.h"
 #include "platform/db/query.h"
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
+#include "purchase_orders/core/preco_contratual.h"
 #include "purchase_orders/core/vinculo_recebimento.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/preco_contratual.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
 #include "support/duas_sessoes.h"
+#include "support/relogio.h"
 #include "support/testdb.h"
 
+#include <QCoreApplication>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,11 +42,16 @@ struct Terminais {
         b.open(tdb.settings(test::kOther, test::kOtherPassword));
     }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
+    // Where A's write asks the user (a modal search, an editor), the row calls
+    // this: B's write runs and commits there.
+    std::function<void()> vezDeB = [] {};
+    test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
 };
 
 enum class QuandoB {
     AntesDaEscritaDeA,  // B commits between A's read and A's write
     DuranteAEscritaDeA, // B's transaction is open when A writes, commits when A waits on it
+    NaPerguntaDeA,      // B commits while A's write waits on the user (Terminais::vezDeB)
 };
 
 struct CasoDuasSessoes {
@@ -108,12 +121,139 @@ CasoDuasSessoes fechamentoComPrazosRemovidos() {
     return c;
 }
 
+// The order editor on order 1004 (a lot closed with 400 @ weighed), its
+// contract tab at hand; the step runs with the editor up.
+struct EditorOrdem {
+    explicit EditorOrdem(db::Database &d) : lista(&d) {
+        lista.setSql(QStringLiteral(
+            "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
+            "       o.situacao, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\", o.id_entidade_proprietario,\n"
+            "       o.id_propriedade_rural, o.data_compra AS \"Data\", o.data_abate AS \"Data Abate\",\n"
+            "       o.id_contrato_mp, o.liberado_para_acerto, o.xmin::text AS versao_registro\n"
+            "  FROM valto_pec.ordem_compra_gado o\n"
+            "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
+            " WHERE o.codigo_empresa = 1 ORDER BY o.id_ordem_compra_gado"));
+        atualiza.modifySql = QStringList{QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET id_contrato_mp = :ID_CONTRATO_MP"
+                                                        " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
+        atualiza.version = {QStringLiteral("valto_pec.ordem_compra_gado"),
+                            {{QStringLiteral("id_ordem_compra_gado"), QStringLiteral("Número Ordem Compra")}}};
+        lista.setCachedUpdates(true);
+        lista.setUpdateObject(&atualiza);
+        lista.open();
+    }
+    void naAbaContratos(const std::function<void(ordens::TPrecoContratualOrdemCompra &)> &passo) {
+        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1004));
+        auto janela = std::make_unique<ordens::TF_OrdemCompraDetalhe>();
+        test::whenModal([&](QDialog *) {
+            janela->PageControl2->setCurrentWidget(janela->TabSheet12);
+            janela->pgContratos->setCurrentWidget(janela->TabSheet1);
+            QCoreApplication::processEvents();
+            passo(*janela->PrecoContratual);
+        });
+        janela->AlteraRegistro(lista);
+    }
+    db::Query lista;
+    db::UpdateSql atualiza;
+};
+
+const char *kLotePesado =
+    "UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_contrato_mp = 1 WHERE codigo_empresa = 1;"
+    "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_empresa, id_linha_producao, data_abate,"
+    " sequencia, numero_lote, quantidade, situacao, data_encerramento, usuario_encerramento)"
+    " VALUES (9001, 1004, 1, 1, '2026-12-17', 9, 9, 20, 'A', '2026-12-17 10:00', 'COMPRADOR');"
+    "INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, sequencia, id_especie_gado, peso1, peso2)"
+    " SELECT 90000 + g, 9001, g, 1, 150, 150 FROM generate_series(1, 20) g";
+
+// Hedge 1 (10 x 25 @) applied by A from the hedge search while B, on the same
+// order, does `b`.
+CasoDuasSessoes hedgeNaPesquisa(const char *nome, std::function<void(Terminais &)> b, const char *esperado,
+                                const QString &mensagem) {
+    CasoDuasSessoes c;
+    c.nome = nome;
+    c.preparo = [](Terminais &t) { t.tdb.admin(kLotePesado); };
+    c.escreveB = std::move(b);
+    c.quando = QuandoB::NaPerguntaDeA;
+    c.escreveA = [](Terminais &t) {
+        EditorOrdem e(t.a);
+        e.naAbaContratos([&](ordens::TPrecoContratualOrdemCompra &p) {
+            // the remaining weight and the release were read before the search
+            p.escolheHedge = [&](const QString &, const db::Params &) {
+                t.vezDeB();
+                return QVariant(1);
+            };
+            p.btnAddContrato->click();
+        });
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT coalesce(string_agg(id_contrato_hedge_negociado || ':' || peso_utilizado, ' '"
+                     " ORDER BY id_contrato_hedge_negociado_oc), '-') FROM valto_pec.contrato_hedge_negociado_oc"
+                     " WHERE id_ordem_compra_gado = 1004");
+    };
+    c.esperado = esperado;
+    c.mensagemA = mensagem;
+    return c;
+}
+
+// B's hedge row as the contract tab writes it: the order locked, the row, the rules on what is stored.
+void bAplicaHedge(Terminais &t, int hedge, int peso) {
+    const auto pais = db::lockParents(t.b, {{S("valto_pec.ordem_compra_gado"), {{S("id_ordem_compra_gado"), 1004}}}});
+    t.b.exec(S("INSERT INTO valto_pec.contrato_hedge_negociado_oc (id_contrato_hedge_negociado_oc,"
+               " id_contrato_hedge_negociado, id_ordem_compra_gado, peso_utilizado)"
+               " VALUES (nextval('valto_pec.sq_contrato_hedge_negociado_oc'), :hedge, 1004, :peso)"),
+             {{S("hedge"), hedge}, {S("peso"), peso}});
+    compra::checaHedgesGravados(t.b, pais.front(), true);
+}
+
+// ---- payables ----------------------------------------------------------------
+
+// Two terminals split the same title into instalments at once.
+CasoDuasSessoes parcelasDoMesmoTitulo() {
+    CasoDuasSessoes c;
+    c.nome = "parcela NF100-2 gravada duas vezes";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+                    " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+                    " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao,"
+                    " modalidade_pagamento) VALUES (7000, 102, '2026-12-15', '2027-01-10', '2027-01-10',"
+                    " 1000, 'NF100-1', 5, 'D', 1, 1, '.', 1, 'COMPRADOR', '00')");
+        for (db::Database *d : {&t.a, &t.b}) d->exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+    };
+    static const auto pedido = [] {
+        titulos::PedidoParcelas p;
+        p.origem = 7000;
+        p.quantidade = 1;
+        p.base = QDate(2027, 1, 10);
+        return p;
+    };
+    c.escreveB = [](Terminais &t) { titulos::geraParcelas(t.b, pedido()); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) { titulos::geraParcelas(t.a, pedido()); };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT string_agg(numero_titulo, ' ' ORDER BY numero_titulo) FROM valto_fin.titulo_pagar"
+                     " WHERE numero_titulo LIKE 'NF100-%' AND codigo_fornecedor = 102");
+    };
+    c.esperado = "NF100-1 NF100-2";
+    c.mensagemA = titulos::msg::kParcelaDuplicada;
+    return c;
+}
+
 } // namespace
 
 TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) {
     const CasoDuasSessoes casos[] = {
         vinculoRecebimento(),
         fechamentoComPrazosRemovidos(),
+        hedgeNaPesquisa("hedges acima do peso abatido", [](Terminais &t) { bAplicaHedge(t, 2, 200); }, "2:200",
+                        compra::kMsgSemPesoRestanteHedge),
+        hedgeNaPesquisa("hedge incluído em ordem já liberada para acerto",
+                        [](Terminais &t) {
+                            db::lockParents(t.b, {{S("valto_pec.ordem_compra_gado"), {{S("id_ordem_compra_gado"), 1004}}}});
+                            t.b.exec(S("UPDATE valto_pec.ordem_compra_gado SET liberado_para_acerto = 1,"
+                                       " usuario_liberacao_acerto = valto.usuario(), data_liberacao_acerto = sysdate()"
+                                       " WHERE id_ordem_compra_gado = 1004"));
+                        },
+                        "-", compra::kMsgAcertoLiberado),
+        parcelasDoMesmoTitulo(),
     };
     for (const CasoDuasSessoes &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -131,7 +271,14 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
             }
         };
         if (c.leA) c.leA(t);
-        if (c.quando == QuandoB::AntesDaEscritaDeA) {
+        if (c.quando == QuandoB::NaPerguntaDeA) {
+            t.vezDeB = [&] {
+                db::Transaction tx(t.b);
+                c.escreveB(t);
+                tx.commit();
+            };
+            escreveA();
+        } else if (c.quando == QuandoB::AntesDaEscritaDeA) {
             db::Transaction tx(t.b);
             c.escreveB(t);
             tx.commit();
