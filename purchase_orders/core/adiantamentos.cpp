@@ -385,9 +385,19 @@ ResultadoTitulo tituloAdiantamento(db::Database &d, db::Query &q, const OrdemAdi
         v.append({S("DESCRICAO_ESPECIE_TITULO"), esp.value(0, 1)});
         v.append({S("CODIGO_ESPECIE"), esp.value(0, 0)});
     }
-    const std::optional<qlonglong> chave = servico.geraTitulo(v, titulos::TravasEditor{true, true, true, true});
+    // "no title yet" was read with the window; the title's save decides it
+    // again on the advance as stored, and writes the link with the title
+    titulos::VinculoTitulo vinculo{
+        {{S("valto_pec.adiantamento_compra_gado"),
+          {{S("id_adiantamento_compra_gado"), f(q, "ID_ADIANTAMENTO_COMPRA_GADO").value()}}}},
+        [&d, &q](const std::vector<db::Result> &origem, qlonglong chave) {
+            const QVariant gravado = origem.front().value(0, S("sequencial_titulo_pagar"));
+            if (!db::isNullValue(gravado) && db::variantToInt(gravado) != chave)
+                throw Error(msg_adiantamento::tituloJaGerado(db::variantToInt(gravado)));
+            vinculaTitulo(d, q, chave);
+        }};
+    const std::optional<qlonglong> chave = servico.geraTitulo(v, titulos::TravasEditor{true, true, true, true}, &vinculo);
     if (!chave) return ResultadoTitulo::NaoGerado;
-    vinculaTitulo(d, q, *chave);
     if (q.editing() && q.modified()) {
         // what is typed stays in edit, with the title it is now linked to
         f(q, "SEQUENCIAL_TITULO_PAGAR").setValue(*chave);

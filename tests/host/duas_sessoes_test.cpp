@@ -4,11 +4,20 @@
 // one after the other could have stored, and A is told when it lost.
 #include "../framework/modal.h"
 #include "framework/core/session.h"
+#include "framework/guard.h"
 #include "payables/core/parcelas_titulo.h"
+#include "payables/core/servico_titulo.h"
+#include "payables/titulo_pagar_detalhe.h"
+#include "platform/db/values.h"
+#include "purchase_orders/core/adiantamentos.h"
+#include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/adiantamentos_ordem.h"
 #include "platform/db/database.h"
 #include "platform/db/parentlock.h"
 #include "platform/db/query.h"
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
+#include "purchase_orders/core/liberacao_faturamento.h"
+#include "purchase_orders/editor_janela/liberacao_faturamento.h"
 #include "purchase_orders/core/preco_contratual.h"
 #include "purchase_orders/core/vinculo_recebimento.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
@@ -25,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace valto;
 
@@ -51,7 +61,7 @@ struct Terminais {
 enum class QuandoB {
     AntesDaEscritaDeA,  // B commits between A's read and A's write
     DuranteAEscritaDeA, // B's transaction is open when A writes, commits when A waits on it
-    NaPerguntaDeA,      // B commits while A's write waits on the user (Terminais::vezDeB)
+    NaPerguntaDeA,      // B commits while A's write waits on the user: at perguntaDeA, or where the row calls Terminais::vezDeB
 };
 
 struct CasoDuasSessoes {
@@ -60,6 +70,7 @@ struct CasoDuasSessoes {
     std::function<void(Terminais &)> leA;      // what terminal A reads (and answers) first
     std::function<void(Terminais &)> escreveB; // what terminal B writes
     QuandoB quando = QuandoB::AntesDaEscritaDeA;
+    QString perguntaDeA;                       // the question A answers while B writes (NaPerguntaDeA)
     std::function<void(Terminais &)> escreveA; // A's write
     std::function<std::string(Terminais &)> gravado;
     std::string esperado;  // what gravado reads once both are done
@@ -121,17 +132,22 @@ CasoDuasSessoes fechamentoComPrazosRemovidos() {
     return c;
 }
 
-// The order editor on order 1004 (a lot closed with 400 @ weighed), its
-// contract tab at hand; the step runs with the editor up.
+// The order editor on order 1004, the step run with the editor up.
 struct EditorOrdem {
-    explicit EditorOrdem(db::Database &d) : lista(&d) {
-        lista.setSql(QStringLiteral(
+    explicit EditorOrdem(db::Database &d, qlonglong ordem = 1004) : ordem(ordem), lista(&d) {
+        lista.setSql(QString::fromUtf8(
             "SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado, o.codigo_empresa AS \"Empresa\",\n"
-            "       o.situacao, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\", o.id_entidade_proprietario,\n"
-            "       o.id_propriedade_rural, o.data_compra AS \"Data\", o.data_abate AS \"Data Abate\",\n"
-            "       o.id_contrato_mp, o.liberado_para_acerto, o.xmin::text AS versao_registro\n"
+            "       o.situacao AS \"Situação\", o.id_modifica_oc, o.id_entidade_acessor, ea.codigo_entidade AS \"Código Assessor\",\n"
+            "       ea.nome AS \"Assessor Pecuário\", o.id_entidade_proprietario, ep.codigo_entidade AS \"Código Pecuarista\",\n"
+            "       ep.nome AS \"Pecuarista\", o.id_propriedade_rural, o.observacao, o.data_compra AS \"Data\",\n"
+            "       o.data_abate AS \"Data Abate\", o.valor_total AS \"Valor Total\", o.id_preco_originacao,\n"
+            "       pr.descricao AS \"Propriedade Rural\", o.id_contrato_mp, o.liberado_para_acerto,\n"
+            "       o.peso_morto AS \"Peso Morto\", o.valor_comissao,\n"
+            "       o.xmin::text AS versao_registro\n"
             "  FROM valto_pec.ordem_compra_gado o\n"
+            "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
             "  LEFT JOIN valto_ven.entidade ea ON ea.id_entidade = o.id_entidade_acessor\n"
+            "  LEFT JOIN valto_ven.entidade ep ON ep.id_entidade = o.id_entidade_proprietario\n"
             " WHERE o.codigo_empresa = 1 ORDER BY o.id_ordem_compra_gado"));
         atualiza.modifySql = QStringList{QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET id_contrato_mp = :ID_CONTRATO_MP"
                                                         " WHERE id_ordem_compra_gado = :\"OLD_Número Ordem Compra\"")};
@@ -141,20 +157,34 @@ struct EditorOrdem {
         lista.setUpdateObject(&atualiza);
         lista.open();
     }
-    void naAbaContratos(const std::function<void(ordens::TPrecoContratualOrdemCompra &)> &passo) {
-        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1004));
+    void abre(const std::function<void(ordens::TF_OrdemCompraDetalhe &)> &passo) {
+        ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), ordem));
         auto janela = std::make_unique<ordens::TF_OrdemCompraDetalhe>();
+        bool passou = false;
         test::whenModal([&](QDialog *) {
-            janela->PageControl2->setCurrentWidget(janela->TabSheet12);
-            janela->pgContratos->setCurrentWidget(janela->TabSheet1);
-            QCoreApplication::processEvents();
-            passo(*janela->PrecoContratual);
+            passo(*janela);
+            passou = true;
         });
         janela->AlteraRegistro(lista);
+        EXPECT_TRUE(passou);
     }
+    qlonglong ordem;
     db::Query lista;
     db::UpdateSql atualiza;
 };
+
+// The title editor over a new title, saved with "Grava" once `antes` ran.
+titulos::AbreEditor editorQueGrava(std::function<void()> antes) {
+    return [antes](titulos::TituloPagarDados &dados, titulos::ModoEditor modo, const titulos::TravasEditor &travas) {
+        ui::TF_Titulo_Pagar_Detalhe editor(dados);
+        editor.travas = travas;
+        editor.AtivaOuDesativa = modo != titulos::ModoEditor::Consulta;
+        editor.show();
+        if (antes) antes();
+        ui::guard([&] { editor.B_GravaClick(); });
+        if (editor.isVisible()) editor.close();
+    };
+}
 
 const char *kLotePesado =
     "UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_contrato_mp = 1 WHERE codigo_empresa = 1;"
@@ -175,7 +205,11 @@ CasoDuasSessoes hedgeNaPesquisa(const char *nome, std::function<void(Terminais &
     c.quando = QuandoB::NaPerguntaDeA;
     c.escreveA = [](Terminais &t) {
         EditorOrdem e(t.a);
-        e.naAbaContratos([&](ordens::TPrecoContratualOrdemCompra &p) {
+        e.abre([&](ordens::TF_OrdemCompraDetalhe &w) {
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            w.pgContratos->setCurrentWidget(w.TabSheet1);
+            QCoreApplication::processEvents();
+            ordens::TPrecoContratualOrdemCompra &p = *w.PrecoContratual;
             // the remaining weight and the release were read before the search
             p.escolheHedge = [&](const QString &, const db::Params &) {
                 t.vezDeB();
@@ -202,6 +236,97 @@ void bAplicaHedge(Terminais &t, int hedge, int peso) {
                " VALUES (nextval('valto_pec.sq_contrato_hedge_negociado_oc'), :hedge, 1004, :peso)"),
              {{S("hedge"), hedge}, {S("peso"), peso}});
     compra::checaHedgesGravados(t.b, pais.front(), true);
+}
+
+// "Gera Título" on one advance from two terminals: B's title is stored while
+// A's title editor is open.
+CasoDuasSessoes tituloDoAdiantamento() {
+    CasoDuasSessoes c;
+    c.nome = "segundo título a pagar para um adiantamento";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("UPDATE valto_pec.adiantamento_compra_gado SET data_pagamento = '2026-12-28'"
+                    " WHERE id_adiantamento_compra_gado = 1");
+        // B is the buyer at a second terminal
+        t.b.close();
+        t.tdb.openSession(t.b);
+    };
+    c.escreveB = [](Terminais &t) {
+        db::Query q(&t.b);
+        db::UpdateSql upd;
+        db::Query total(&t.b);
+        ordens::configuraAdiantamentos(q, upd, total);
+        q.paramByName(S("ID_ORDEM_COMPRA_GADO")).setValue(1004);
+        q.open();
+        ASSERT_TRUE(q.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
+        ordens::OrdemAdiantamento o;
+        o.idOrdem = 1004;
+        o.codigoEmpresa = 1;
+        o.idEntidadeProprietario = db::variantToInt(t.b.scalar(
+            S("SELECT id_entidade_proprietario FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1004")));
+        titulos::ServicoTituloPagar servico(t.b, editorQueGrava({}));
+        EXPECT_EQ(ordens::tituloAdiantamento(t.b, q, o, servico), ordens::ResultadoTitulo::Gerado);
+    };
+    c.quando = QuandoB::NaPerguntaDeA;
+    c.escreveA = [](Terminais &t) {
+        EditorOrdem e(t.a);
+        e.abre([&](ordens::TF_OrdemCompraDetalhe &w) {
+            w.PageControl2->setCurrentWidget(w.TabSheet5);
+            // the advance as the window read it: no title yet
+            ASSERT_TRUE(w.dados()->Q_Adiantamento.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
+            ASSERT_TRUE(w.dados()->Q_Adiantamento.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).isNull());
+            w.Adiantamentos->abreEditor = editorQueGrava([&] { t.vezDeB(); });
+            w.Adiantamentos->SpeedButton7Click();
+        });
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT count(*) || ' título(s), ' || count(a.id_adiantamento_compra_gado) || ' vinculado(s)'"
+                     "  FROM valto_fin.titulo_pagar x"
+                     "  LEFT JOIN valto_pec.adiantamento_compra_gado a ON a.sequencial_titulo_pagar = x.sequencial_titulo_pagar"
+                     " WHERE x.origem = 'A' AND x.numero_titulo = '1004'");
+    };
+    c.esperado = "1 título(s), 1 vinculado(s)";
+    c.mensagemA = S("Atenção! Este adiantamento já possui o Título a Pagar");
+    return c;
+}
+
+// A lot released for billing while another terminal takes its closing back.
+CasoDuasSessoes liberacaoDeLoteReaberto() {
+    CasoDuasSessoes c;
+    c.nome = "lote liberado para faturamento depois de reaberto";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("UPDATE valto_pec.lote_abate SET data_liberacao_fat = NULL WHERE id_lote_abate = 4;"
+                    "UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0 WHERE codigo_empresa = 1;"
+                    "UPDATE valto_pec.lote_abate_preco p SET especie_pauta = c.id_especie_gado,"
+                    "  id_especie_gado_nota = c.id_especie_gado, valor_unitario = 300, desconto = 0,"
+                    "  peso_liquido = greatest(coalesce(p.peso_liquido, 0), 100),"
+                    "  id_tipificacao_gado = coalesce(p.id_tipificacao_gado, 1)"
+                    "  FROM valto_pec.classificacao_pesagem c"
+                    " WHERE c.id_classificacao_pesagem = p.id_classificacao_pesagem AND p.id_lote_abate = 4");
+    };
+    c.escreveB = [](Terminais &t) {
+        db::lockParents(t.b, {{S("valto_pec.lote_abate"), {{S("id_lote_abate"), 4}}}});
+        t.b.exec(S("UPDATE valto_pec.lote_abate SET data_encerramento = NULL, usuario_encerramento = NULL"
+                   " WHERE id_lote_abate = 4"));
+    };
+    c.quando = QuandoB::NaPerguntaDeA;
+    c.perguntaDeA = compra::kMsgConfirmaLiberacaoFaturamento;
+    c.escreveA = [](Terminais &t) {
+        EditorOrdem e(t.a, 1009);
+        e.abre([&](ordens::TF_OrdemCompraDetalhe &w) {
+            w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            w.pgContratos->setCurrentWidget(w.TabSheet4);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(w.LiberacaoFaturamento->b_LiberaFaturamento->isEnabled());
+            w.LiberacaoFaturamento->b_LiberaFaturamento->click();
+        });
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT coalesce(data_liberacao_fat::text, '-') FROM valto_pec.lote_abate WHERE id_lote_abate = 4");
+    };
+    c.esperado = "-";
+    c.mensagemA = compra::kMsgLoteNaoEncerrado;
+    return c;
 }
 
 // ---- payables ----------------------------------------------------------------
@@ -253,6 +378,8 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
                                        " WHERE id_ordem_compra_gado = 1004"));
                         },
                         "-", compra::kMsgAcertoLiberado),
+        tituloDoAdiantamento(),
+        liberacaoDeLoteReaberto(),
         parcelasDoMesmoTitulo(),
     };
     for (const CasoDuasSessoes &c : casos) {
@@ -272,12 +399,19 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
         };
         if (c.leA) c.leA(t);
         if (c.quando == QuandoB::NaPerguntaDeA) {
+            bool feito = false;
             t.vezDeB = [&] {
+                if (std::exchange(feito, true)) return;
                 db::Transaction tx(t.b);
                 c.escreveB(t);
                 tx.commit();
             };
+            if (!c.perguntaDeA.isEmpty())
+                respostas.aoMostrar = [&](const QString &texto) {
+                    if (texto.contains(c.perguntaDeA)) t.vezDeB();
+                };
             escreveA();
+            EXPECT_TRUE(feito) << "B never wrote";
         } else if (c.quando == QuandoB::AntesDaEscritaDeA) {
             db::Transaction tx(t.b);
             c.escreveB(t);

@@ -33,6 +33,7 @@ public:
     ~RespostasSim() override { ui::setResponder(nullptr); }
     int message(const ui::MessageRequest &req) override {
         textos << req.text;
+        if (aoMostrar) aoMostrar(req.text);
         return (req.buttons & ui::Yes) ? ui::Yes : ui::Ok;
     }
     std::optional<QString> input(const ui::InputRequest &req) override {
@@ -40,6 +41,8 @@ public:
         return std::nullopt;
     }
     QStringList textos;
+    // Runs as each text shows, before it is answered.
+    std::function<void(const QString &)> aoMostrar;
 };
 
 // Runs `escreveB` on `b` in a transaction left open, then `escreveA` on this
