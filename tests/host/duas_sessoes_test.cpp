@@ -275,7 +275,7 @@ CasoDuasSessoes tituloDoAdiantamento() {
             ASSERT_TRUE(w.dados()->Q_Adiantamento.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
             ASSERT_TRUE(w.dados()->Q_Adiantamento.fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).isNull());
             w.Adiantamentos->abreEditor = editorQueGrava([&] { t.vezDeB(); });
-            w.Adiantamentos->SpeedButton7Click();
+            ui::guard([&] { w.Adiantamentos->SpeedButton7Click(); });
         });
     };
     c.gravado = [](Terminais &t) {
