@@ -1703,6 +1703,8 @@ CREATE INDEX ON valto_pec.ordem_compra_gado_contrato (id_ordem_compra_gado);
 CREATE FUNCTION valto_pec.pkg_lote_abate__liberar_faturamento(p_id_lote_abate numeric) RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
+  -- the lot is held until the release commits: a second release waits, then finds it released
+  PERFORM 1 FROM valto_pec.lote_abate WHERE id_lote_abate = p_id_lote_abate FOR UPDATE;
   IF EXISTS (SELECT 1 FROM valto_pec.lote_abate WHERE id_lote_abate = p_id_lote_abate
                 AND coalesce(data_liberacao_fat, data_liberacao_fat_wf) IS NOT NULL) THEN
     RAISE EXCEPTION 'Lote já liberado para o faturamento.';

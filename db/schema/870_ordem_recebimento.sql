@@ -4,7 +4,8 @@
 -- How a receiving order names its origin: 'C' the owner entity, else the text.
 ALTER TABLE valto_pec.ordem_compra_gado
   ADD COLUMN IF NOT EXISTS tipo_procedencia  varchar(1);
-CREATE INDEX IF NOT EXISTS ordem_compra_gado_recebimento_idx ON valto_pec.ordem_compra_gado (id_ordem_recebimento);
+-- A receiving order belongs to one purchase order at most.
+CREATE UNIQUE INDEX IF NOT EXISTS ordem_compra_gado_recebimento_uk ON valto_pec.ordem_compra_gado (id_ordem_recebimento);
 
 -- VALTO_PEC.PKG_ORDEM_COMPRA_GADO.VINCULAR_ORDEM_RECEBIMENTO: a purchase order
 -- takes one receiving order no other order holds; never once a lot of the order
@@ -17,8 +18,11 @@ BEGIN
                 AND data_liberacao_fat IS NOT NULL) THEN
     RAISE EXCEPTION 'Operação não permitida! Ordem de Compra Liberada para Faturamento!';
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = p_id_ordem_recebimento
-                    AND tipo_registro = 'R') THEN
+  -- the receiving order stays put until the link commits: a second terminal
+  -- linking it waits here and then finds it taken
+  PERFORM 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = p_id_ordem_recebimento
+     AND tipo_registro = 'R' FOR UPDATE;
+  IF NOT FOUND THEN
     RAISE EXCEPTION 'Ordem de Recebimento % não encontrada.', p_id_ordem_recebimento;
   END IF;
   IF EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_recebimento = p_id_ordem_recebimento

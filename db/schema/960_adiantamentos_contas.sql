@@ -12,7 +12,8 @@ ALTER TABLE valto_pec.adiantamento_compra_gado
   ADD COLUMN tipo_conta                 numeric(1) DEFAULT 1,   -- 1 checking, 2 savings
   ADD COLUMN cnpj_cpf_favorecido        varchar(18),
   ADD COLUMN tipo_pessoa_favorecido     varchar(1) DEFAULT 'J';
-CREATE INDEX ON valto_pec.adiantamento_compra_gado (sequencial_titulo_pagar);
+-- one advance per payable title: "Gera Título" never links a title twice
+CREATE UNIQUE INDEX adiantamento_compra_gado_titulo_uk ON valto_pec.adiantamento_compra_gado (sequencial_titulo_pagar);
 
 CREATE SEQUENCE valto_fin.sq_conta_corrente_entidade START 1000;
 ALTER TABLE valto_fin.conta_corrente_entidade

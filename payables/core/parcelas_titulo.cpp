@@ -110,6 +110,10 @@ std::vector<Parcela> geraParcelas(db::Database &database, const PedidoParcelas &
             throw Recusa(msg::kInformeDataEmissao, Aviso::Erro, S("DATA_EMISSAO"));
     }
 
+    db::Transaction tx(database);
+    // the source title stays put until its instalments commit: a second
+    // terminal splitting it waits here, then finds the numbers taken
+    tx.lock({{S("valto_fin.titulo_pagar"), {{S("sequencial_titulo_pagar"), pedido.origem}}}});
     TituloPagarDados fonte(database);
     fonte.abre(pedido.origem);
     db::Query &f = *fonte.Q_TituloPagar;
@@ -127,7 +131,6 @@ std::vector<Parcela> geraParcelas(db::Database &database, const PedidoParcelas &
     std::vector<Parcela> parcelas;
     for (int i = 0; i < pedido.quantidade; ++i) parcelas.push_back({0, numeros[i], datas[size_t(i)], valor});
 
-    db::Transaction tx(database);
     // every number before anything is written
     for (const Parcela &p : parcelas)
         if (database

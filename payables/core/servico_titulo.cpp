@@ -8,14 +8,15 @@ namespace valto::titulos {
 ServicoTituloPagar::ServicoTituloPagar(db::Database &database, AbreEditor abreEditor)
     : database_(database), abreEditor_(std::move(abreEditor)) {}
 
-std::optional<qlonglong> ServicoTituloPagar::geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas) {
-    return insere(valores, travas, true);
+std::optional<qlonglong> ServicoTituloPagar::geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas,
+                                                        const VinculoTitulo *vinculo) {
+    return insere(valores, travas, true, vinculo);
 }
 
-std::optional<qlonglong> ServicoTituloPagar::novoTitulo() { return insere({}, {}, false); }
+std::optional<qlonglong> ServicoTituloPagar::novoTitulo() { return insere({}, {}, false, nullptr); }
 
 std::optional<qlonglong> ServicoTituloPagar::insere(const ValoresTitulo &valores, const TravasEditor &travas,
-                                                    bool adiantamento) {
+                                                    bool adiantamento, const VinculoTitulo *vinculo) {
     TituloPagarDados dados(database_);
     dados.empresaSelecionada = empresaSelecionada;
     dados.v_origem = v_origem;
@@ -23,6 +24,12 @@ std::optional<qlonglong> ServicoTituloPagar::insere(const ValoresTitulo &valores
     dados.abre(std::nullopt);
     dados.titulo = adiantamento;
     db::Query &q = *dados.Q_TituloPagar;
+    if (vinculo) {
+        dados.UpdateSQL1.parents = [origem = vinculo->origem](db::Query &) { return origem; };
+        dados.UpdateSQL1.storedRule = [grava = vinculo->grava](db::Query &t, const std::vector<db::Result> &origem) {
+            grava(origem, t.fieldByName(QStringLiteral("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+        };
+    }
     q.insert();
     bool empresaMudou = false;
     for (const auto &[campo, valor] : valores) {

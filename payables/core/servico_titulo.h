@@ -29,13 +29,24 @@ using AbreEditor = std::function<void(TituloPagarDados &, ModoEditor, const Trav
 // The caller's values written over the new-title defaults, by column.
 using ValoresTitulo = QList<QPair<QString, QVariant>>;
 
+// What ties a new title to the row it is made for (an advance): that row is
+// locked inside the title's own save and `grava` runs there once the title row
+// is written, on the row as stored (`origem`, as lockParents gives it). It
+// refuses, by throwing, a row that changed since the caller read it, and
+// writes the link, so the title and its link commit together or not at all.
+struct VinculoTitulo {
+    std::vector<db::ParentRow> origem;
+    std::function<void(const std::vector<db::Result> &origem, qlonglong chave)> grava;
+};
+
 class ServicoTituloPagar {
 public:
     ServicoTituloPagar(db::Database &database, AbreEditor abreEditor);
 
     // Inserts a title with the defaults, writes `valores` over them, opens the
     // editor and returns the title's key when the editor stored it.
-    std::optional<qlonglong> geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas);
+    std::optional<qlonglong> geraTitulo(const ValoresTitulo &valores, const TravasEditor &travas,
+                                        const VinculoTitulo *vinculo = nullptr);
 
     enum class Resultado { SemAcesso, Edicao, Consulta };
     // Opens a stored title through the change path: in edit, or view-only when
@@ -57,7 +68,8 @@ public:
     QString v_origem = QStringLiteral("O");
 
 private:
-    std::optional<qlonglong> insere(const ValoresTitulo &valores, const TravasEditor &travas, bool adiantamento);
+    std::optional<qlonglong> insere(const ValoresTitulo &valores, const TravasEditor &travas, bool adiantamento,
+                                    const VinculoTitulo *vinculo);
 
     db::Database &database_;
     AbreEditor abreEditor_;

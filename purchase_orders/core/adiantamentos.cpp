@@ -312,8 +312,7 @@ void validaExclusaoAdiantamento(db::Database &d, db::Query &q) {
 
 namespace {
 
-// The title's key in the advance and, in the same transaction, the title's
-// reference to a supplier advance that names it.
+// The title's key in the advance, inside the title's own save.
 void vinculaTitulo(db::Database &d, db::Query &q, qlonglong chave) {
     const QVariant id = f(q, "ID_ADIANTAMENTO_COMPRA_GADO").value();
     db::Transaction tx(d);
@@ -321,12 +320,19 @@ void vinculaTitulo(db::Database &d, db::Query &q, qlonglong chave) {
     d.exec(S("UPDATE VALTO_PEC.ADIANTAMENTO_COMPRA_GADO SET sequencial_titulo_pagar = :titulo\n"
              " WHERE id_adiantamento_compra_gado = :id"),
            {{S("titulo"), chave}, {S("id"), id}});
+    q.adoptRowVersion();
+    tx.commit();
+}
+
+// Once the editor is closed: the title's reference to a supplier advance that
+// names it (one may have been made while the editor was open).
+void referenciaAdiantamentoFornecedor(db::Database &d, qlonglong chave) {
+    db::Transaction tx(d);
     d.exec(S("UPDATE VALTO_FIN.TITULO_PAGAR t SET id_adiantamento_fornecedor = af.id_adiantamento_fornecedor\n"
              "  FROM (SELECT id_adiantamento_fornecedor FROM VALTO_FIN.ADIANTAMENTO_FORNECEDOR\n"
              "         WHERE sequencial_titulo_pagar = :titulo ORDER BY id_adiantamento_fornecedor LIMIT 1) af\n"
              " WHERE t.sequencial_titulo_pagar = :titulo"),
            {{S("titulo"), chave}});
-    q.adoptRowVersion();
     tx.commit();
 }
 
@@ -385,9 +391,20 @@ ResultadoTitulo tituloAdiantamento(db::Database &d, db::Query &q, const OrdemAdi
         v.append({S("DESCRICAO_ESPECIE_TITULO"), esp.value(0, 1)});
         v.append({S("CODIGO_ESPECIE"), esp.value(0, 0)});
     }
-    const std::optional<qlonglong> chave = servico.geraTitulo(v, titulos::TravasEditor{true, true, true, true});
+    // "no title yet" was read with the window; the title's save decides it
+    // again on the advance as stored, and writes the link with the title
+    titulos::VinculoTitulo vinculo{
+        {{S("valto_pec.adiantamento_compra_gado"),
+          {{S("id_adiantamento_compra_gado"), f(q, "ID_ADIANTAMENTO_COMPRA_GADO").value()}}}},
+        [&d, &q](const std::vector<db::Result> &origem, qlonglong chave) {
+            const QVariant gravado = origem.front().value(0, S("sequencial_titulo_pagar"));
+            if (!db::isNullValue(gravado) && db::variantToInt(gravado) != chave)
+                throw Error(msg_adiantamento::tituloJaGerado(db::variantToInt(gravado)));
+            vinculaTitulo(d, q, chave);
+        }};
+    const std::optional<qlonglong> chave = servico.geraTitulo(v, titulos::TravasEditor{true, true, true, true}, &vinculo);
     if (!chave) return ResultadoTitulo::NaoGerado;
-    vinculaTitulo(d, q, *chave);
+    referenciaAdiantamentoFornecedor(d, *chave);
     if (q.editing() && q.modified()) {
         // what is typed stays in edit, with the title it is now linked to
         f(q, "SEQUENCIAL_TITULO_PAGAR").setValue(*chave);

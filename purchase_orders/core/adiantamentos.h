@@ -33,6 +33,12 @@ namespace msg_adiantamento {
 inline const QString kAcertoExistente = QStringLiteral(
     "ATENÇÃO: É necessário desfazer os acertos referentes à esta Ordem de Compra para incluir ou modificar "
     "Adiantamento(s)! ");
+// "Gera Título" on an advance another terminal gave a title meanwhile.
+inline QString tituloJaGerado(qlonglong chave) {
+    return QStringLiteral("Atenção! Este adiantamento já possui o Título a Pagar %1, gerado por outro usuário. "
+                          "O novo título não foi gravado.")
+        .arg(chave);
+}
 inline const QString kIcmsCompra =
     QStringLiteral("Para ICMS de COMPRA, é necessário que os dados do Favorecido estejam preenchidos corretamente! ");
 inline const QString kBanco = QStringLiteral("ATENÇÃO: Banco Inexistente ou não informado! ");

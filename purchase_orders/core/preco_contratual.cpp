@@ -1,6 +1,7 @@
 #include "preco_contratual.h"
 
 #include "platform/core/brformat.h"
+#include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -142,6 +143,15 @@ bool lotesEncerrados(db::Database &db, qlonglong ordem) {
                                      " WHERE id_ordem_compra_gado = :id_ordem_compra_gado AND data_encerramento IS NULL)"),
                       {{QStringLiteral("id_ordem_compra_gado"), ordem}})
                 .toBool();
+}
+
+void checaHedgesGravados(db::Database &db, const db::Result &ordem, bool inclusao) {
+    if (ordem.rowCount() == 0) return;
+    if (db::variantToInt(ordem.value(0, QStringLiteral("liberado_para_acerto"))) != 0) throw Error(kMsgAcertoLiberado);
+    if (!inclusao) return;
+    const qlonglong id = db::variantToInt(ordem.value(0, QStringLiteral("id_ordem_compra_gado")));
+    if (!lotesEncerrados(db, id)) throw Error(kMsgEncerrarAbateHedge);
+    if (pesoAplicadoHedges(db, id) > pesoAbateArroba(db, id)) throw Error(kMsgSemPesoRestanteHedge);
 }
 
 Decimal pesoAplicadoHedges(db::Database &db, qlonglong ordem) {

@@ -18,6 +18,7 @@
 namespace valto::db {
 class Database;
 class Query;
+class Result;
 } // namespace valto::db
 
 namespace valto::compra {
@@ -97,6 +98,12 @@ PrecosContrato calculaPrecosContrato(const EntradasPrecoContrato &e);
 
 // Every lot of the order is closed at slaughter.
 bool lotesEncerrados(db::Database &db, qlonglong ordem);
+// The hedges' rules over the order, on what is stored once a hedge row is
+// written with the order row locked (`ordem`, as lockParents gives it): no
+// hedge row changes once the order is released for settlement, and an added
+// or changed row needs the order's lots closed and the hedges' weight within
+// the slaughtered weight. Raises Error with the message the user is shown.
+void checaHedgesGravados(db::Database &db, const db::Result &ordem, bool inclusao);
 // Weight of the hedges already applied to the order.
 Decimal pesoAplicadoHedges(db::Database &db, qlonglong ordem);
 // The search of the rancher's locked hedges, for the global search: SQL and

@@ -9,6 +9,7 @@
 #include "ordem_compra_detalhe.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "precos_lote.h"
 #include "vinculo_recebimento.h"
@@ -114,16 +115,27 @@ bool TLiberacaoFaturamentoOrdemCompra::libera(qlonglong lote) {
     db::Database &banco = *d.Q_LoteAbate.database();
     db::Query *m = editor_.MainTable.data();
     const QDate dataAbate = db::variantToDateTime(campo(*m, "Data Abate", "DATA_ABATE")).date();
-    const QStringList currais = compra::curraisNaoAlocados(banco, d.idOrdem(), d.codigoEmpresa(), dataAbate);
-    if (!currais.isEmpty()) {
-        aviso(compra::mensagemCurralNaoAlocado(currais));
-        return false;
-    }
-    if (!compra::loteEncerrado(banco, lote)) {
-        aviso(compra::kMsgLoteNaoEncerrado);
-        return false;
-    }
+    const auto loteProntoParaLiberar = [&] {
+        const QStringList currais = compra::curraisNaoAlocados(banco, d.idOrdem(), d.codigoEmpresa(), dataAbate);
+        if (!currais.isEmpty()) {
+            aviso(compra::mensagemCurralNaoAlocado(currais));
+            return false;
+        }
+        if (!compra::loteEncerrado(banco, lote)) {
+            aviso(compra::kMsgLoteNaoEncerrado);
+            return false;
+        }
+        return true;
+    };
+    if (!loteProntoParaLiberar()) return false;
     if (!confirma(compra::kMsgConfirmaLiberacaoFaturamento)) return true;
+
+    // the lot and its order stay put from here to the release: what was
+    // answered above is checked again, with everything below, on what is stored
+    db::Transaction t(banco);
+    t.lock({{QStringLiteral("valto_pec.lote_abate"), {{QStringLiteral("id_lote_abate"), lote}}},
+            {QStringLiteral("valto_pec.ordem_compra_gado"), {{QStringLiteral("id_ordem_compra_gado"), d.idOrdem()}}}});
+    if (!loteProntoParaLiberar()) return false;
 
     // the order as just saved
     const db::Result o = banco.exec(
@@ -156,6 +168,7 @@ bool TLiberacaoFaturamentoOrdemCompra::libera(qlonglong lote) {
     }
 
     compra::liberaFaturamento(banco, lote);
+    t.commit();
     if (editor_.Precos) {
         editor_.Precos->bloqueiaGradePrecosLote();
         editor_.Precos->SpeedButton1->setEnabled(false);

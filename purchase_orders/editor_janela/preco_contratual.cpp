@@ -221,6 +221,19 @@ void TPrecoContratualOrdemCompra::montaDatasets() {
         " WHERE id_contrato_hedge_negociado_oc = :OLD_ID_CONTRATO_HEDGE_NEGOCIADO_OC")};
     updContratoHedge.version = {QStringLiteral("valto_pec.contrato_hedge_negociado_oc"),
                                 {{QStringLiteral("id_contrato_hedge_negociado_oc"), QStringLiteral("ID_CONTRATO_HEDGE_NEGOCIADO_OC")}}};
+    // what the button read before the hedge search may have changed meanwhile:
+    // the order row is held and its rules run again on what is stored
+    updContratoHedge.parents = [](db::Query &q) {
+        return std::vector<db::ParentRow>{
+            {QStringLiteral("valto_pec.ordem_compra_gado"),
+             {{QStringLiteral("id_ordem_compra_gado"), q.paramByName(QStringLiteral("id_ordem_compra_gado")).value()}}}};
+    };
+    updContratoHedge.storedRule = [](db::Query &q, const std::vector<db::Result> &pais) {
+        const db::UpdateStatus s = q.updateStatus();
+        if (!pais.empty())
+            compra::checaHedgesGravados(*q.database(), pais.front(),
+                                        s == db::UpdateStatus::Inserted || s == db::UpdateStatus::Modified);
+    };
     Q_ContratoHedge.setCachedUpdates(true);
     Q_ContratoHedge.setUpdateObject(&updContratoHedge);
     const std::pair<const char *, const char *> hedge[] = {{"ID_CONTRATO_HEDGE", "ID"}, {"CODIGO_HEDGE", "Código"},

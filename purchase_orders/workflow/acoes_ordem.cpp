@@ -12,6 +12,7 @@
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
@@ -105,6 +106,18 @@ AcoesOrdemCompra::Ordem AcoesOrdemCompra::leOrdem(qlonglong idOrdem) {
     o.aceiteNegociacaoFutura = inteiro(r, "aceite_negociacao_futura") == 1;
     o.utilizaIntegracaoNiceplanet = inteiro(r, "utiliza_integracao_niceplanet") == 1;
     o.obrigatNumeroMonitoramento = inteiro(r, "obrigat_numero_monitoramento") == 1;
+    return o;
+}
+
+// Inside the action's transaction: the order row stays put until the action
+// commits, and what was decided on the earlier read is decided again on what
+// is stored. An order another terminal moved since the question was answered
+// refuses the action rather than act on a state the user never saw.
+AcoesOrdemCompra::Ordem AcoesOrdemCompra::travaOrdem(const Ordem &lida, AcaoEstado acao) {
+    db::lockParents(db_, {{QStringLiteral("valto_pec.ordem_compra_gado"), {{kId, lida.id}}}});
+    Ordem o = leOrdem(lida.id);
+    if (o.situacao != lida.situacao) recusa(db::kRegistroAlterado);
+    confereDireitos(acao, lida.id);
     return o;
 }
 
@@ -241,6 +254,9 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
         validaFormaPagamento(idOrdem);
         if (!ui::confirm(QStringLiteral("Deseja desfazer o fechamento?"))) return {false, o.situacao};
         db::Transaction t(db_);
+        o = travaOrdem(o, AcaoEstado::DesfazerFechamento);
+        ValidaPlanejamentos(idOrdem);
+        validaFormaPagamento(idOrdem);
         procedimento("DESFAZER_FECHAR", idOrdem);
         const QString s = situacao_ordem_compra(idOrdem);
         if (s == QLatin1String("PE")) {
@@ -278,6 +294,13 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
     const bool automatica = !acimaDaTabela && o.validarCotaOc == 2 && o.aprovacaoPrecoAcimaWf;
 
     db::Transaction t(db_);
+    // the terms, the items and the order as stored now, another terminal's
+    // change waited for: the answers above were given on an earlier read
+    o = travaOrdem(o, AcaoEstado::Fechar);
+    validaFormaPagamento(idOrdem);
+    validaPercentuais(idOrdem);
+    validaNumeroMonitoramento(o);
+    if (precoAcimaDaTabela(idOrdem) != acimaDaTabela) recusa(db::kRegistroAlterado);
     procedimento("FECHAR", idOrdem);
     QString s = situacao_ordem_compra(idOrdem);
     if (s != QLatin1String("PE")) {
@@ -316,27 +339,33 @@ ResultadoAcao AcoesOrdemCompra::Cancelar(qlonglong idOrdem) {
     if (desfazer) {
         if (ui::confirm(QStringLiteral("Deseja desfazer o cancelamento?"))) {
             db::Transaction t(db_);
+            travaOrdem(o, AcaoEstado::DesfazerCancelamento);
             procedimento("DESFAZER_CANCELAR", idOrdem);
             releSituacao(idOrdem);
             t.commit();
             resultado.executada = true;
         }
     } else {
-        const QVariant lancados = db_.scalar(
+        const auto lancados = [&] {
+            return db::variantToInt(db_.scalar(
             QStringLiteral("SELECT (SELECT count(*) FROM VALTO_PEC.RECEBIMENTO_GADO\n"
                            "         WHERE id_ordem_compra_gado = :id_ordem_compra_gado)\n"
                            "     + (SELECT count(*) FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR\n"
                            "         WHERE id_ordem_compra_gado = :id_ordem_compra_gado)"),
-            {{kId, idOrdem}});
-        if (db::variantToInt(lancados) > 0) {
+                {{kId, idOrdem}})) > 0;
+        };
+        const auto recusaLancados = [] {
             ui::information(QStringLiteral(
                 "Atenção! Existe Recebimento Gado e/ou Nota Fiscal do Produtor lançados para esta Ordem de Compra,antes "
                 "de Cancelar a Ordem de Compra é necessário que o Recebimento e/ou Notas Fiscais sejam excluídos!"));
             throw Abort();
-        }
+        };
+        if (lancados()) recusaLancados();
         if (ui::confirm(QStringLiteral("Deseja cancelar a ordem selecionada?"))) {
             const QString texto = justificativaCancelamento(o.justificativaCancelamento);
             db::Transaction t(db_);
+            travaOrdem(o, AcaoEstado::Cancelar);
+            if (lancados()) recusaLancados();
             db_.exec(QStringLiteral("UPDATE VALTO_PEC.ORDEM_COMPRA_GADO SET justificativa_cancelamento = :justificativa\n"
                                     " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
                      {{kId, idOrdem}, {QStringLiteral("justificativa"), texto}});
@@ -394,6 +423,7 @@ ResultadoAcao AcoesOrdemCompra::Aprovar(qlonglong idOrdem) {
         t.commit();
         return {false, o.situacao};
     }
+    travaOrdem(o, desfazer ? AcaoEstado::DesfazerAprovacao : AcaoEstado::Aprovar);
     if (desfazer) {
         procedimento("DESFAZER_APROVAR", idOrdem);
         if (situacao_ordem_compra(idOrdem) == QLatin1String("FE")) {
@@ -432,14 +462,17 @@ void AcoesOrdemCompra::validaAcertoAberto(qlonglong idOrdem) {
 
 ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &tituloJanela) {
     ResultadoAcao resultado;
+    std::optional<Ordem> lida;
+    const auto recebida = [&] {
+        return db::variantToInt(db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_PEC.RECEBIMENTO_GADO"
+                                                          " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
+                                           {{kId, idOrdem}})) > 0;
+    };
     try {
-        const Ordem o = leOrdem(idOrdem);
-        resultado.situacao = o.situacao;
+        lida = leOrdem(idOrdem);
+        resultado.situacao = lida->situacao;
         confereDireitos(AcaoEstado::Modificar, idOrdem);
-        const QVariant recebimentos = db_.scalar(
-            QStringLiteral("SELECT count(*) FROM VALTO_PEC.RECEBIMENTO_GADO WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
-            {{kId, idOrdem}});
-        if (db::variantToInt(recebimentos) > 0) {
+        if (recebida()) {
             ui::messageBox(QStringLiteral("Operação não permitida. A ordem de compra já possui recebimento, exclua o "
                                           "recebimento para modificar!"),
                            tituloJanela, ui::Icon::Critical, ui::Ok);
@@ -455,6 +488,14 @@ ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &titu
 
     try {
         db::Transaction t(db_);
+        // a receiving or a settlement another terminal stored since the checks
+        // above refuses the modification as a changed order does
+        travaOrdem(*lida, AcaoEstado::Modificar);
+        if (recebida() || db::variantToInt(db_.scalar(QStringLiteral("SELECT count(*) FROM VALTO_PEC.ACERTO\n"
+                                                                    " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"
+                                                                    " AND cancelado = 0"),
+                                                     {{kId, idOrdem}})) > 0)
+            recusa(db::kRegistroAlterado);
         procedimento("GERA_LOG_MODIFICAO_OC", idOrdem);
         resultado.idModificaOc = db::variantToInt(db_.scalar(
             QStringLiteral("SELECT id_modifica_oc FROM VALTO_PEC.ORDEM_COMPRA_GADO WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
@@ -471,6 +512,9 @@ ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &titu
         t.commit();
         resultado.executada = true;
         resultado.situacao = s;
+    } catch (const Abort &) {
+        // refused with its own message, nothing of it stays
+        resultado.idModificaOc = 0;
     } catch (const std::exception &) {
         // the transaction is already rolled back here, so nothing of it stays
         resultado.idModificaOc = 0;

@@ -74,6 +74,7 @@ public:
 private:
     struct Ordem;
     Ordem leOrdem(qlonglong idOrdem);
+    Ordem travaOrdem(const Ordem &lida, AcaoEstado acao);
     void confereDireitos(AcaoEstado acao, qlonglong idOrdem);
     void validaPercentuais(qlonglong idOrdem);
     void validaNumeroMonitoramento(const Ordem &o);

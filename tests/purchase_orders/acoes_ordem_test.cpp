@@ -3,6 +3,7 @@
 #include "framework/login.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/direitos_ordem.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
@@ -210,7 +211,7 @@ TEST_F(AcoesOrdemTest, AprovacaoSemWebhookConfiguradoOuRecusada) {
 }
 
 // Two sessions approve the same order at once: the second waits for the first
-// and is then refused by the package.
+// and is then refused, the order it was asked about having changed.
 TEST_F(AcoesOrdemTest, DuasSessoesAprovandoAMesmaOrdem) {
     test::PgConn outra = tdb.connect();
     test::exec(outra.get(), "BEGIN; SELECT valto_pec.pkg_ordem_compra_gado__aprovar(1004)");
@@ -226,10 +227,10 @@ TEST_F(AcoesOrdemTest, DuasSessoesAprovandoAMesmaOrdem) {
     AcoesOrdemCompra a = acoes();
     ScriptedDialogs dialogs;
     dialogs.expect(QStringLiteral("Deseja aprovar a ordem selecionada?"), ui::Yes);
-    const QString m = mensagemDe([&] { a.Aprovar(1004); });
+    dialogs.expect(db::kRegistroAlterado);
+    EXPECT_THROW(a.Aprovar(1004), Abort);
     fim = true;
     confirma.join();
-    EXPECT_EQ(m, QStringLiteral("Somente uma Ordem de Compra fechada pode ser aprovada!"));
     EXPECT_EQ(situacao(1004), "AP");
     EXPECT_EQ(historico(1004), "");
 }
