@@ -173,7 +173,7 @@ bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {
     bool ok = false;
     destino.toLongLong(&ok);
     if (!ok) {
-        ui.recusa(kDestinoInvalido);
+        ui.recusa(destino.isEmpty() ? kDestinoInvalido : kDestinoNaoNumerico);
         return false;
     }
     if (!c.codigoBarras && !c.linhaDigitavel) {

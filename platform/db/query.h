@@ -336,6 +336,7 @@ private:
     void scrolled(int oldRow);
     void runCalc(std::vector<QVariant> &values);
     void applyRow(const Row &r, UpdateStatus kind);
+    void explainRefusal(DbError &e, const Row &r);
     int versionColumn() const;
     void checkRowVersion(const Row &r, int versionCol);
     void readRowVersion(const Row &r, int versionCol);
