@@ -585,6 +585,11 @@ void Query::setFieldValue(int col, const QVariant &v) {
     if (col < 0 || col >= int(defs_.size())) throw Error(QStringLiteral("Campo inexistente"));
     QVariant nv = v;
     if (nv.typeId() == QMetaType::QString && nv.toString().isEmpty()) nv = QVariant();
+    // a text put into a number field is typed text: read once, the Brazilian
+    // way, so the server and the rules see the same number
+    if (nv.typeId() == QMetaType::QString &&
+        (defs_[size_t(col)].type == FieldType::Decimal || defs_[size_t(col)].type == FieldType::Float))
+        if (const std::optional<Decimal> d = Decimal::parseBr(nv.toString())) nv = QVariant::fromValue(*d);
     if (valuesEqual(buffer_[size_t(col)], nv) && buffer_[size_t(col)].typeId() == nv.typeId()) return;
     buffer_[size_t(col)] = nv;
     if (!defs_[size_t(col)].calculated) modified_ = true;

@@ -212,7 +212,7 @@ TEST_F(EditorItensTest, InclusaoGravaItemLinhasDeDescontoETotais) {
     EXPECT_EQ(itens().fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).asInteger(), 1001);
     const qlonglong id = itens().fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
     EXPECT_GT(id, 1000);
-    preenche("CRU", 3, 20, "15.0000", "300.0000");
+    preenche("CRU", 3, 20, "15,0000", "300,0000");
     {
         ScriptedDialogs nenhum;
         dados->GravaItem();
@@ -241,14 +241,14 @@ TEST_F(EditorItensTest, CotaDoDia) {
     abre(1002);
     const std::string antes = estado(1002);
     dados->IncluiItem();
-    preenche("NEL", 1, 10, "18", "320.01");
+    preenche("NEL", 1, 10, "18", "320,01");
     {
         ScriptedDialogs d;
         d.expect(QStringLiteral("Valor ultrapassa a Cota! O Valor à Vista permitido é 320,00"));
         EXPECT_THROW(dados->GravaItem(), Abort);
     }
     EXPECT_EQ(estado(1002), antes);
-    itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QStringLiteral("320.00"));
+    itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QStringLiteral("320,00"));
     {
         ScriptedDialogs nenhum;
         dados->GravaItem();
@@ -289,7 +289,7 @@ TEST_F(EditorItensTest, TabelaDePreco) {
         const char *valor, *situacao, *texto;
     };
     for (const Caso &c : {Caso{"315", "PO", "Preço Ok"}, Caso{"320", "DM", "Preço Dentro da Margem"},
-                          Caso{"320.01", "AM", "Preço Acima da Margem"}}) {
+                          Caso{"320,01", "AM", "Preço Acima da Margem"}}) {
         dados->AlteraItem(false);
         itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QString::fromLatin1(c.valor));
         ScriptedDialogs nenhum;

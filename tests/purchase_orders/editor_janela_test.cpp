@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include "platform/core/recusas.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -725,6 +726,36 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
     });
 }
 
+// Negative settled heads or unit price are refused as typed, before the
+// weighings are read for them, and the line keeps what it had.
+TEST_F(EditorJanelaTest, PrecoDoLoteRecusaNegativos) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
+              " validar_cota_oc = 0 WHERE codigo_empresa = 1");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_GT(q.recordCount(), 0);
+        ScriptedDialogs d;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const std::string linha = "SELECT valor_unitario || '/' || quantidade_acerto FROM valto_pec.lote_abate_preco"
+                                  " WHERE id_lote_abate_preco = " +
+                                  std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        const std::string antes = sql(linha);
+        const QVariant qtde = q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).value();
+        const QVariant unitario = q.fieldByName(QStringLiteral("VALOR_UNITARIO")).value();
+        d.expect(recusa::negativo(QStringLiteral("Qtde")));
+        EXPECT_FALSE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("-3")));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).value(), qtde);
+        d.expect(recusa::negativo(QStringLiteral("Unit. Ajustado")));
+        EXPECT_FALSE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), QStringLiteral("-1")));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR_UNITARIO")).value(), unitario);
+        q.post();
+        EXPECT_EQ(sql(linha), antes);
+    });
+}
+
 // A live-weight line typed, stored and read again: heads, gross weight, the
 // negotiated price taken from the item and the invoice species reach the
 // table, and the line shows the same figures before and after reopening (the
@@ -748,7 +779,7 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
         const Decimal cabecas = q.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal() - Decimal(1);
         q.fieldByName(QStringLiteral("QUANTIDADE")).setValue(cabecas.toString());
         q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
-        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300.125"));
+        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300,125"));
         q.fieldByName(QStringLiteral("ID_ESPECIE_GADO_NOTA")).setValue(1);
         q.post();
         ASSERT_EQ(q.state(), db::DataSetState::Browse);
