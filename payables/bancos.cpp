@@ -462,7 +462,7 @@ void TF_BancoCopiaConfigBoleto::E_BancoDestinoExit() {
         L_NomeBancoDestino->clear();
         messageBox(bancos::kDestinoNaoNumerico, QString(), Icon::Warning, Ok);
         E_BancoDestino->setFocus();
-        throw Abort();
+        throw valto::Abort();
     }
     if (n == 0) {
         L_NomeBancoDestino->clear();
