@@ -708,8 +708,8 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
                                   " WHERE id_lote_abate_preco = " + id;
         const std::string antes = sql(linha);
         q.edit();
-        const QString acima = (q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10)).toFixed(2);
-        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), acima));
+        const Decimal precoAcima = q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10);
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), precoAcima.toBr(2, false)));
         ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("5000")));
         {
             ScriptedDialogs d;
@@ -720,8 +720,8 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
         EXPECT_EQ(sql(itens), situacaoAntes);
         q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).setValue(q.fieldByName(QStringLiteral("QUANTIDADE")).value());
         q.post();
-        EXPECT_EQ(sql("SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
-                  acima.toStdString());
+        EXPECT_EQ(sql("SELECT trim_scale(valor_unitario) FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
+                  precoAcima.toString().toStdString());
         EXPECT_EQ(sql(itens), "A");
     });
 }
@@ -739,8 +739,8 @@ TEST_F(EditorJanelaTest, PrecoDoLoteRecusaNegativos) {
         ScriptedDialogs d;
         p.SpeedButton1->click();
         ASSERT_EQ(q.state(), db::DataSetState::Edit);
-        const std::string linha = "SELECT valor_unitario || '/' || quantidade_acerto FROM valto_pec.lote_abate_preco"
-                                  " WHERE id_lote_abate_preco = " +
+        const std::string linha = "SELECT trim_scale(valor_unitario) || '/' || trim_scale(quantidade_acerto)"
+                                  " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " +
                                   std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
         const std::string antes = sql(linha);
         const QVariant qtde = q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).value();
