@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <libpq-fe.h>
@@ -51,6 +53,10 @@ void writeHandOver(PGconn *c, int language, int company) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ERP"));
+    // the host's own messages before the module is loaded use Qt's Portuguese
+    QTranslator qtPortugues;
+    if (qtPortugues.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtPortugues);
 
     PGconn *conn = PQconnectdb("");
     if (PQstatus(conn) != CONNECTION_OK) {

@@ -6,6 +6,7 @@
 #include "dbgrid.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
+#include "platform/db/refusals.h"
 #include "platform/db/values.h"
 
 #include <QAction>
@@ -118,37 +119,36 @@ QString TF_Erro::messageOf(std::exception_ptr e) {
     }
 }
 
-QString TF_Erro::MensagemUsuario(const QString &raw, const QString &sqlState, const QString &detail) {
+QString TF_Erro::MensagemUsuario(const QString &raw, const db::DbError *refusal) {
+    db::Database *d = db::Database::defaultDatabase();
     try {
-        db::Database *d = db::Database::defaultDatabase();
-        if (!d || !d->connected()) return raw;
-        endAbortedTransaction(*d);
-        const QString wording = db::variantToString(d->scalar(
-            QStringLiteral("select valto.pkg_erro__mensagem_erro(:mensagem, :estado, :detalhe) mensagem from dual"),
-            db::Params{{QStringLiteral("mensagem"), raw},
-                       {QStringLiteral("estado"), sqlState},
-                       {QStringLiteral("detalhe"), detail}}));
-        return wording.isEmpty() ? raw : wording;
+        if (d && d->connected()) {
+            endAbortedTransaction(*d);
+            // the installation's own wordings come first
+            const QString wording = db::variantToString(
+                d->scalar(QStringLiteral("select valto.pkg_erro__mensagem_erro(:mensagem) mensagem from dual"),
+                          db::Params{{QStringLiteral("mensagem"), raw}}));
+            if (!wording.isEmpty() && wording != raw) return wording;
+        }
     } catch (...) {
-        // the database could not word it: the raw message is better than nothing
-        return raw;
+        // the database could not word it: the refusal's own wording follows
     }
+    return refusal ? db::wordRefusal(*refusal, d) : raw;
 }
 
 void TF_Erro::Translate(std::exception_ptr e) {
     const QString raw = messageOf(e);
     if (raw.contains(QLatin1String("CTB_ONLINE")) && listaInconsistencias()) return;
-    QString sqlState, detail, primary = raw;
+    QString shown;
     try {
         std::rethrow_exception(e);
     } catch (const db::DbError &err) {
-        sqlState = err.sqlState();
-        detail = err.detail();
-        primary = err.message();
+        shown = MensagemUsuario(err.message(), &err);
     } catch (...) {
+        shown = MensagemUsuario(raw);
     }
     sMensagemTecnica = raw;
-    Memo1->setPlainText(MensagemUsuario(primary, sqlState, detail));
+    Memo1->setPlainText(shown);
     exec();
 }
 

@@ -46,9 +46,10 @@ public:
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();
 
-    // The text the user sees for a raw message: the database's wording, or
-    // the raw message when the database cannot give one.
-    static QString MensagemUsuario(const QString &raw, const QString &sqlState = {}, const QString &detail = {});
+    // The text the user sees for a raw message: the installation's wording
+    // from the database, else the refusal's own wording (never the server's
+    // English), else the message as it stands.
+    static QString MensagemUsuario(const QString &raw, const db::DbError *refusal = nullptr);
     static QString messageOf(std::exception_ptr e);
 
 private:

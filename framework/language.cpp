@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace valto::ui {
@@ -34,6 +35,18 @@ void LanguageDispatcher::setActiveLanguage(int language) {
             if (t->load(QStringLiteral(":/i18n/valto_") + QLatin1String(code))) {
                 QCoreApplication::installTranslator(t.get());
                 translator_ = std::move(t);
+            }
+        }
+        if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+        qtTranslator_.reset();
+        // Qt's source texts are English; Portuguese is the module's default
+        const char *qt = language == 2 ? "es" : language == 3 ? nullptr : "pt_BR";
+        if (qt) {
+            auto t = std::make_unique<QTranslator>();
+            if (t->load(QStringLiteral("qtbase_") + QLatin1String(qt),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                QCoreApplication::installTranslator(t.get());
+                qtTranslator_ = std::move(t);
             }
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The module's language dispatcher: 1 Portuguese (the source texts), 2 Spanish,
 // 3 English. Windows translate through tr(); switching installs the matching
-// translation into the application.
+// translation into the application, and Qt's own for its dialogs and standard
+// buttons (file chooser, "OK"/"Cancelar").
 
 #include <QHash>
 #include <QObject>
@@ -28,6 +29,7 @@ private:
     ~LanguageDispatcher() override;
     int active_ = 1;
     std::unique_ptr<QTranslator> translator_;
+    std::unique_ptr<QTranslator> qtTranslator_;
 };
 
 // Texts of the grid toolkit, optionally replaced by "traducaodevexpress.ini"

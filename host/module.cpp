@@ -40,6 +40,8 @@ void ensureLoaded() {
     DataModule_Library = new TDataModule_Library;
     // Dates in the Brazilian short form whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own dialogs speak the module's language from the start
+    ui::LanguageDispatcher::instance().setActiveLanguage(ui::LanguageDispatcher::instance().activeLanguage());
 }
 
 void adoptWindow(QWidget *w) { g_owned.emplace_back(w); }

@@ -457,7 +457,16 @@ void TF_BancoCopiaConfigBoleto::B_PesquisaDestinoClick() {
 }
 
 void TF_BancoCopiaConfigBoleto::E_BancoDestinoExit() {
-    const qlonglong n = E_BancoDestino->text().trimmed().toLongLong();
+    const QString texto = E_BancoDestino->text().trimmed();
+    bool numero = false;
+    const qlonglong n = texto.toLongLong(&numero);
+    if (!texto.isEmpty() && !numero) {
+        // letters are no bank: never read as bank 0
+        L_NomeBancoDestino->clear();
+        messageBox(bancos::kDestinoNaoNumerico, QString(), Icon::Warning, Ok);
+        E_BancoDestino->setFocus();
+        throw valto::Abort();
+    }
     if (n == 0) {
         L_NomeBancoDestino->clear();
         return;

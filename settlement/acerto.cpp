@@ -190,7 +190,11 @@ void TF_AcertoDetalheItem::DBEdit1Exit() {
 
 void TF_AcertoDetalheItem::DBEdit3Exit() {
     if (!MainTable || !MainTable->editing()) return;
-    saiPercentagem(*MainTable, detalhe_.contexto());
+    try {
+        saiPercentagem(*MainTable, detalhe_.contexto());
+    } catch (const RecusaAcerto &r) {
+        mostraRecusa(r, DBEdit3);
+    }
 }
 
 void TF_AcertoDetalheItem::DBEdit2Exit() {

@@ -177,9 +177,9 @@ LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
 $$;
 
 -- Wording of raw database messages for the user (VALTO.PKG_ERRO.MENSAGEM_ERRO):
--- the longest known fragment found in the raw message gives the text; the
--- common refusals are worded by their SQLSTATE, naming the column the
--- server names (its message and detail quote it whatever the server's language).
+-- the longest known fragment found in the raw message gives the text; a
+-- message with none comes back as it is. The module words the engine's own
+-- refusals itself from the server's error fields (platform/db/refusals.h).
 CREATE TABLE valto.erro_mensagem (
   trecho    varchar(400) PRIMARY KEY,
   mensagem  varchar(4000) NOT NULL
@@ -187,41 +187,10 @@ CREATE TABLE valto.erro_mensagem (
 
 CREATE FUNCTION valto.pkg_erro__mensagem_erro(p_mensagem text, p_sqlstate text DEFAULT NULL,
                                                p_detalhe text DEFAULT NULL) RETURNS text
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_texto  text;
-  v_campos text := upper(substring(coalesce(p_detalhe, '') from '\(([^)]*)\)=\('));
-  v_valor  text := substring(coalesce(p_detalhe, '') from '\)=\((.*)\)');
-  v_tabela text := upper(substring(coalesce(p_detalhe, '') from '.*"([^"]+)"'));
-BEGIN
-  SELECT e.mensagem INTO v_texto FROM valto.erro_mensagem e
-   WHERE strpos(p_mensagem, e.trecho) > 0
-   ORDER BY length(e.trecho) DESC, e.trecho LIMIT 1;
-  IF v_texto IS NOT NULL THEN
-    RETURN v_texto;
-  END IF;
-  CASE p_sqlstate
-    WHEN '23502' THEN
-      RETURN 'O campo ' || upper(coalesce(substring(p_mensagem from '"([^"]+)"'), '')) || ' deve ser preenchido.';
-    WHEN '22001' THEN
-      RETURN 'O valor informado é maior que o tamanho permitido para o campo'
-             || coalesce(' (' || substring(p_mensagem from '\((\d+)\)') || ' caracteres)', '') || '.';
-    WHEN '23505' THEN
-      RETURN 'Já existe um registro com ' || coalesce(v_campos || ' = ' || v_valor, 'esses dados') || '.';
-    WHEN '23503' THEN
-      -- a refused delete quotes three names (table, constraint, referencing table)
-      IF array_length(regexp_split_to_array(p_mensagem, '"'), 1) > 6 THEN
-        RETURN 'O registro não pode ser excluído nem alterado: está em uso em ' || coalesce(v_tabela, 'outro cadastro')
-               || '.';
-      END IF;
-      RETURN 'O valor informado no campo ' || coalesce(v_campos || ' (' || v_valor || ')', '')
-             || ' não existe' || coalesce(' em ' || v_tabela, '') || '.';
-    WHEN '55P03' THEN
-      RETURN 'Registro em uso por outro usuário. Tente novamente.';
-    ELSE
-      RETURN p_mensagem;
-  END CASE;
-END
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT e.mensagem FROM valto.erro_mensagem e
+                    WHERE strpos(p_mensagem, e.trecho) > 0
+                    ORDER BY length(e.trecho) DESC, e.trecho LIMIT 1), p_mensagem)
 $$;
 
 -- Settings the payable titles read.

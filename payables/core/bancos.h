@@ -74,6 +74,8 @@ bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui);
 inline const QString kMesmoBanco = QStringLiteral("Não é permitido fazer a copia para o mesmo banco!");
 inline const QString kSemTipo = QStringLiteral("Marque ao menos um Tipo Origem para copiar!");
 inline const QString kDestinoInvalido = QStringLiteral("Informe o Banco Destino!");
+inline const QString kDestinoNaoNumerico =
+    QStringLiteral("Banco Destino inválido: informe o código do banco, somente com números.");
 inline const QString kCopiaEfetuada = QStringLiteral("Copia Efetuada!");
 // The destination's layouts changed between the question and the copy (another
 // terminal copied into it): the user decides again on what is stored now.

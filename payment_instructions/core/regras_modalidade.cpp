@@ -2,6 +2,7 @@
 
 #include "framework/core/textroutines.h"
 #include "platform/checkdigits/checkdigits.h"
+#include "platform/core/recusas.h"
 #include "platform/db/values.h"
 
 #include <QRegularExpression>
@@ -161,6 +162,8 @@ std::optional<Recusa> validaFavorecido(const Linha &l, bool validarCnpjCpf) {
 
 std::optional<Recusa> checaTeto(Decimal valorLiquido, Decimal restante, std::optional<Decimal> valorAnterior,
                                 Decimal valorNovo) {
+    // a negative amount would go into the bank file as a negative payment
+    if (valorNovo < Decimal()) return advertencia(recusa::negativo(QStringLiteral("Valor")));
     const Decimal total = valorAnterior ? restante - *valorAnterior + valorNovo : restante + valorNovo;
     if (valorLiquido.rounded(2, Rounding::HalfAwayFromZero) < total.rounded(2, Rounding::HalfAwayFromZero))
         return advertencia(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));

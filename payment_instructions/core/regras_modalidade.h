@@ -47,8 +47,9 @@ std::optional<Recusa> validaFavorecido(const Linha &linha, bool validarCnpjCpf);
 // All checks of a post, in order; the first refusal stops them.
 std::optional<Recusa> checaAntesDeGravar(Linha &linha, const Contexto &contexto);
 
-// The amount ceiling alone: the live instructions with this row's new amount
-// must not pass the title's net amount (both rounded to cents).
+// The amount ceiling alone: the row's new amount is not negative, and the live
+// instructions with it must not pass the title's net amount (both rounded to
+// cents).
 std::optional<Recusa> checaTeto(Decimal valorLiquido, Decimal restante, std::optional<Decimal> valorAnterior,
                                 Decimal valorNovo);
 

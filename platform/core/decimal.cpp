@@ -18,6 +18,11 @@ __int128 divRound(__int128 num, __int128 den, Rounding r) {
     if (away) q += (num < 0) ? -1 : 1;
     return q;
 }
+
+std::int64_t checkedUnits(__int128 v) {
+    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error("Valor numérico fora da faixa");
+    return std::int64_t(v);
+}
 } // namespace detail
 
 namespace {
@@ -32,10 +37,7 @@ std::int64_t pow10(int n) {
     return p;
 }
 
-std::int64_t checked(i128 v) {
-    if (v > INT64_MAX || v < INT64_MIN) throw std::overflow_error("Valor numérico fora da faixa");
-    return std::int64_t(v);
-}
+std::int64_t checked(i128 v) { return detail::checkedUnits(v); }
 
 } // namespace
 

@@ -17,6 +17,8 @@ namespace detail {
 // num / den (den > 0) rounded to a whole number as asked; shared by every
 // exact computation so they all round alike.
 __int128 divRound(__int128 num, __int128 den, Rounding r);
+// A wide intermediate back to the 64-bit units; throws when it does not fit.
+std::int64_t checkedUnits(__int128 v);
 } // namespace detail
 
 class Decimal {

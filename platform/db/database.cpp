@@ -37,6 +37,11 @@ void throwResultError(PGconn *conn, PGresult *res) {
         if (primary.isEmpty()) primary = QStringLiteral("Erro de banco de dados");
     }
     DbError err(primary, diag(res, PG_DIAG_SQLSTATE), diag(res, PG_DIAG_MESSAGE_DETAIL), diag(res, PG_DIAG_MESSAGE_HINT));
+    err.fromServer_ = true;
+    err.schema_ = diag(res, PG_DIAG_SCHEMA_NAME);
+    err.table_ = diag(res, PG_DIAG_TABLE_NAME);
+    err.column_ = diag(res, PG_DIAG_COLUMN_NAME);
+    err.constraint_ = diag(res, PG_DIAG_CONSTRAINT_NAME);
     if (res) PQclear(res);
     throw err;
 }
@@ -131,7 +136,9 @@ void Database::open(const ConnectionSettings &settings) {
     if (PQstatus(c) != CONNECTION_OK) {
         QString msg = QString::fromUtf8(PQerrorMessage(c)).trimmed();
         PQfinish(c);
-        throw DbError(msg, QStringLiteral("08001"));
+        DbError err(msg, QStringLiteral("08001"));
+        err.fromServer_ = true;
+        throw err;
     }
     conn_ = c;
     owned_ = true;

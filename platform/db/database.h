@@ -6,6 +6,7 @@
 #include "params.h"
 #include "platform/core/errors.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <libpq-fe.h>
@@ -18,6 +19,9 @@ namespace valto::db {
 
 class Query;
 
+// Raises DbError from a failed result (or connection failure).
+[[noreturn]] void throwResultError(PGconn *conn, PGresult *res);
+
 class DbError : public Error {
 public:
     DbError(const QString &message, QString sqlState = {}, QString detail = {}, QString hint = {})
@@ -28,8 +32,30 @@ public:
     // Raised by a stored routine (RAISE EXCEPTION) rather than by the engine.
     bool isBusinessError() const { return sqlState_ == QLatin1String("P0001"); }
 
+    // The server's (or libpq's) own text, in its language: never shown as it
+    // stands (see wordRefusal).
+    bool fromServer() const { return fromServer_; }
+    // The objects the server names, from its error fields; empty when it names none.
+    const QString &schema() const { return schema_; }
+    const QString &table() const { return table_; }
+    const QString &column() const { return column_; }
+    const QString &constraint() const { return constraint_; }
+    // Set by a dataset whose write failed: the caption of the field the
+    // refused value came from, when it can tell, and the captions of its
+    // fields by upper-case column name.
+    const QString &fieldCaption() const { return fieldCaption_; }
+    const QHash<QString, QString> &captions() const { return captions_; }
+    void setFieldCaption(const QString &c) { fieldCaption_ = c; }
+    void setCaptions(QHash<QString, QString> c) { captions_ = std::move(c); }
+
 private:
+    friend void throwResultError(PGconn *conn, PGresult *res);
+    friend class Database;
     QString sqlState_, detail_, hint_;
+    bool fromServer_ = false;
+    QString schema_, table_, column_, constraint_;
+    QString fieldCaption_;
+    QHash<QString, QString> captions_;
 };
 
 // A finished statement's result; cheap to copy, frees the PGresult with the last copy.
@@ -190,8 +216,5 @@ public:
 private:
     Database &db_;
 };
-
-// Raises DbError from a failed result (or connection failure).
-[[noreturn]] void throwResultError(PGconn *conn, PGresult *res);
 
 } // namespace valto::db

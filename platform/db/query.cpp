@@ -2,10 +2,13 @@
 #include "livedatasets.h"
 
 #include "platform/core/brformat.h"
+#include "refusals.h"
 #include "sqltext.h"
 #include "transaction.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace valto::db {
@@ -582,6 +585,11 @@ void Query::setFieldValue(int col, const QVariant &v) {
     if (col < 0 || col >= int(defs_.size())) throw Error(QStringLiteral("Campo inexistente"));
     QVariant nv = v;
     if (nv.typeId() == QMetaType::QString && nv.toString().isEmpty()) nv = QVariant();
+    // a text put into a number field is typed text: read once, the Brazilian
+    // way, so the server and the rules see the same number
+    if (nv.typeId() == QMetaType::QString &&
+        (defs_[size_t(col)].type == FieldType::Decimal || defs_[size_t(col)].type == FieldType::Float))
+        if (const std::optional<Decimal> d = Decimal::parseBr(nv.toString())) nv = QVariant::fromValue(*d);
     if (valuesEqual(buffer_[size_t(col)], nv) && buffer_[size_t(col)].typeId() == nv.typeId()) return;
     buffer_[size_t(col)] = nv;
     if (!defs_[size_t(col)].calculated) modified_ = true;
@@ -950,11 +958,87 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
     }
     Database &d = db();
     d.finishCursors();
-    Result res = d.run(t.text.toUtf8(), values);
+    Result res;
+    try {
+        res = d.run(t.text.toUtf8(), values);
+    } catch (DbError &e) {
+        explainRefusal(e, r);
+        throw;
+    }
     const QString kw = firstKeyword(text);
     if ((kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE")) && res.affectedRows() == 0)
         throw Error(kRegistroAlterado);
     if (versionCol >= 0 && kind != UpdateStatus::Deleted) readRowVersion(r, versionCol);
+}
+
+namespace {
+
+QString captionOf(const FieldDef &d) {
+    if (!d.displayLabel.isEmpty()) return d.displayLabel;
+    // a column aliased to its caption ("Código") is named as it stands
+    for (QChar c : d.name)
+        if (c == u' ' || c.unicode() > 0x7f) return d.name;
+    return readableName(d.name);
+}
+
+// Whether a number has more whole digits than a numeric column's typmod allows.
+bool exceedsPrecision(const QVariant &v, int typmod) {
+    if (typmod < 4) return false; // unconstrained numeric
+    const int precision = ((typmod - 4) >> 16) & 0xffff, scale = (typmod - 4) & 0xffff;
+    const int whole = precision - std::min(scale, precision);
+    if (whole >= 30) return false;
+    __int128 limit = 1;
+    for (int i = 0; i < whole; ++i) limit *= 10;
+    if (const std::optional<Decimal> dec = variantToDecimal(v)) {
+        const Decimal a = dec->abs().rounded(std::min(scale, Decimal::kScale));
+        return __int128(a.units()) >= limit * Decimal::kOne;
+    }
+    return v.typeId() == QMetaType::Double && std::abs(v.toDouble()) >= double(limit);
+}
+
+} // namespace
+
+// Gives a refused write the captions of the dataset's fields and, where the
+// server names no column, the field whose value it refused.
+void Query::explainRefusal(DbError &e, const Row &r) {
+    QHash<QString, QString> captions;
+    for (const FieldDef &def : defs_) captions.insert(def.name.toUpper(), captionOf(def));
+    e.setCaptions(captions);
+    if (!e.column().isEmpty()) return;
+    const QString state = e.sqlState();
+    const PGresult *described = pages_.empty() ? nullptr : pages_.front().get();
+    const QString quoted = [&] {
+        const QString m = e.message();
+        const int end = m.lastIndexOf(QLatin1Char('"'));
+        const int start = end > 0 ? m.lastIndexOf(QLatin1Char('"'), end - 1) : -1;
+        return start >= 0 ? m.mid(start + 1, end - start - 1) : QString();
+    }();
+    const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("\\((\\d+)\\)")).match(e.message());
+    QString candidate;
+    for (int col = 0; col < fieldCount(); ++col) {
+        const FieldDef &def = defs_[size_t(col)];
+        const int pc = pageColumn_[size_t(col)];
+        if (pc < 0 || def.readOnly) continue;
+        const QVariant v = rowValue(r, col);
+        if (isNullValue(v)) continue;
+        bool hit = false;
+        if (state == QLatin1String("22003")) {
+            hit = described && exceedsPrecision(v, PQfmod(described, pc));
+        } else if (state == QLatin1String("22001") && length.hasMatch()) {
+            const int limit = length.captured(1).toInt();
+            hit = v.typeId() == QMetaType::QString && v.toString().size() > limit && (def.size == 0 || def.size == limit);
+        } else if (state == QLatin1String("22P02") || state == QLatin1String("22007") || state == QLatin1String("22008")) {
+            const std::optional<QByteArray> bound = textForBinding(v);
+            hit = !quoted.isEmpty() && bound && QString::fromUtf8(*bound) == quoted;
+        } else {
+            return;
+        }
+        if (!hit) continue;
+        // two fields that could be the one: name neither rather than the wrong one
+        if (!candidate.isEmpty()) return;
+        candidate = captionOf(def);
+    }
+    if (!candidate.isEmpty()) e.setFieldCaption(candidate);
 }
 
 int Query::versionColumn() const {

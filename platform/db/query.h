@@ -346,6 +346,7 @@ private:
     void giveBackUnsaved(const std::vector<Row> &before);
     void restoreVersion(quint64 rowId, const QVariant &version);
     Row *rowById(quint64 id, bool *deleted = nullptr);
+    void explainRefusal(DbError &e, const Row &r);
     int versionColumn() const;
     void checkRowVersion(const Row &r, int versionCol);
     void readRowVersion(const Row &r, int versionCol);

@@ -178,13 +178,20 @@ std::optional<Decimal> variantToDecimal(const QVariant &v) {
     case QMetaType::Double: case QMetaType::Float: return Decimal::fromDouble(v.toDouble());
     case QMetaType::Bool: return Decimal(v.toBool() ? 1 : 0);
     case QMetaType::QString: {
-        QString s = v.toString().trimmed();
+        // a text value is typed text: numeric columns arrive as Decimal, so the
+        // server's dot form never reaches here (decimalFromServerText reads it)
+        const QString s = v.toString().trimmed();
         if (s.isEmpty()) return std::nullopt;
-        if (s.contains(QLatin1Char(',')) ) return Decimal::parseBr(s);
-        return Decimal::parse(s);
+        return Decimal::parseBr(s);
     }
     default: return std::nullopt;
     }
+}
+
+std::optional<Decimal> decimalFromServerText(const QString &text) {
+    const QString s = text.trimmed();
+    if (s.isEmpty() || s.contains(QLatin1Char(','))) return std::nullopt;
+    return Decimal::parse(s);
 }
 
 double variantToDouble(const QVariant &v) {

@@ -24,7 +24,11 @@ std::optional<QByteArray> textForBinding(const QVariant &v);
 // Value helpers shared by fields and parameters.
 bool isNullValue(const QVariant &v);
 QString variantToString(const QVariant &v);     // Brazilian forms for numbers and dates
+// A text is read as typed, in the Brazilian form only (Decimal::parseBr).
 std::optional<Decimal> variantToDecimal(const QVariant &v);
+// A number the server sent as text (a text column, a cast): its canonical
+// dot form ("-1234.5"), never the Brazilian one.
+std::optional<Decimal> decimalFromServerText(const QString &text);
 double variantToDouble(const QVariant &v);
 qlonglong variantToInt(const QVariant &v);
 QDateTime variantToDateTime(const QVariant &v);

@@ -1,6 +1,7 @@
 #include "purchase_orders/core/lot_prices.h"
 
 #include "platform/core/errors.h"
+#include "platform/core/recusas.h"
 #include "purchase_orders/core/exact.h"
 
 #include <map>
@@ -273,5 +274,11 @@ void editaValorUnitario(LoteAbatePreco &linha, Decimal valor, const EdicaoPrecoL
 }
 
 void editaClassificacao(LoteAbatePreco &linha, const EdicaoPrecoLote &e) { atualizaPeso(linha, e); }
+
+std::optional<QString> recusaNegativo(const LoteAbatePreco &linha) {
+    if (linha.quantidade_acerto < Decimal(0)) return recusa::negativo(QStringLiteral("Qtde"));
+    if (linha.valor_unitario < Decimal(0)) return recusa::negativo(QStringLiteral("Unit. Ajustado"));
+    return std::nullopt;
+}
 
 } // namespace valto::compra

@@ -239,4 +239,8 @@ void editaValorUnitario(LoteAbatePreco &linha, Decimal valor, const EdicaoPrecoL
 // Species, class, typing or quality changed: only the net weight follows.
 void editaClassificacao(LoteAbatePreco &linha, const EdicaoPrecoLote &e);
 
+// A line's settled heads ("Qtde") and adjusted unit price ("Unit. Ajustado")
+// are never negative: the refusal of the first that is, or none.
+std::optional<QString> recusaNegativo(const LoteAbatePreco &linha);
+
 } // namespace valto::compra

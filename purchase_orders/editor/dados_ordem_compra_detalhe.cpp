@@ -9,6 +9,7 @@
 #include "framework/dialogs.h"
 #include "framework/login.h"
 #include "platform/core/errors.h"
+#include "platform/core/recusas.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
@@ -1131,6 +1132,12 @@ void TDadosOrdemCompraDetalhe::checaItem(db::Query &q) {
     for (const Obrigatorio &o : obrigatorios)
         if (q.fieldByName(QString::fromLatin1(o.campo)).asString().trimmed().isEmpty())
             recusa(QString::fromUtf8(o.mensagem));
+    // a negative count, weight or price would make a negative order total
+    const std::pair<const char *, const char *> naoNegativos[] = {
+        {"QUANTIDADE", "Quantidade"}, {"PESO_MEDIO", "Média de Peso"}, {"VALOR_ARROBA", "Valor Unitário"}};
+    for (const auto &[campo, legenda] : naoNegativos)
+        if (const auto v = db::variantToDecimal(q.fieldByName(QString::fromLatin1(campo)).value()); v && *v < Decimal(0))
+            recusa(recusa::negativo(QString::fromUtf8(legenda)));
 
     const QString codigoRaca = q.fieldByName(QStringLiteral("CODIGO_RACA")).asString().trimmed();
     const QVariant idRaca = db_.scalar(QStringLiteral("SELECT id_raca FROM VALTO_PEC.RACA WHERE codigo_raca = :codigo_raca"),

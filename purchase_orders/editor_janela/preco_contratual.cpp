@@ -49,7 +49,7 @@ void escreve(db::Query &m, const char *campo, const QVariant &v) {
         return;
     }
     const Decimal novo = v.value<Decimal>();
-    if (f.isNull() || dec(f.value()) != novo) f.setValue(novo.toString());
+    if (f.isNull() || dec(f.value()) != novo) f.setAsDecimal(novo);
 }
 
 } // namespace

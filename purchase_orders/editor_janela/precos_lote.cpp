@@ -600,6 +600,14 @@ void TPrecosLoteOrdemCompra::campoAlterado(db::Query &q, const db::Field &f) {
     // the arithmetic compares with the value before this one was typed
     const auto anterior = anteriores_.find(nome);
     const Decimal antes = anterior != anteriores_.end() ? dec(anterior->second) : novo;
+    if (nome == QLatin1String("QUANTIDADE_ACERTO")) linha.quantidade_acerto = novo;
+    if (nome == QLatin1String("VALOR_UNITARIO")) linha.valor_unitario = novo;
+    // refused before the weighings are read for it: the value typed goes back
+    if (const std::optional<QString> r = compra::recusaNegativo(linha)) {
+        f.setValue(anterior != anteriores_.end() ? anterior->second : f.oldValue());
+        ui::warning(*r);
+        throw Abort();
+    }
     const compra::EdicaoPrecoLote e = edicao();
     if (nome == QLatin1String("QUANTIDADE")) {
         compra::editaQuantidade(linha, novo, e);
@@ -641,6 +649,11 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
     const QScopedValueRollback<bool> volta(recalculando_, true);
 
     compra::LoteAbatePreco linha = leLinha(q);
+    if (const std::optional<QString> r = compra::recusaNegativo(linha)) {
+        ui::warning(*r);
+        cxGrid1DBBandedTableView1->setFocus();
+        throw Abort();
+    }
     compra::calculaLinhaAoGravar(linha, ordem_.peso_morto, unidade());
     total_lote_abate_preco += linha.total;
     escreveLinha(q, linha);

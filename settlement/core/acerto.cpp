@@ -148,7 +148,7 @@ Decimal valorDaPercentagem(Decimal percentagem, Decimal valorLiquido) {
     const __int128 produto = __int128(percentagem.units()) * valorLiquido.units();
     const __int128 porCentavo = __int128(Decimal::kOne) * Decimal::kOne;
     const __int128 centavos = detail::divRound(produto, porCentavo, Rounding::HalfEven);
-    return Decimal::fromUnits(std::int64_t(centavos * (Decimal::kOne / 100)));
+    return Decimal::fromUnits(detail::checkedUnits(centavos * (Decimal::kOne / 100)));
 }
 
 std::optional<QDate> vencimentoDaForma(int codigoForma, int dias, const QDate &hoje) {
@@ -200,7 +200,16 @@ std::optional<bool> saiFormaPagamento(db::Database &d, db::Query &q, const Conte
     return livre;
 }
 
+void checaPercentagemEValor(db::Query &q) {
+    const std::optional<Decimal> p = db::variantToDecimal(f(q, "PERCENTAGEM").value());
+    if (p && (*p < Decimal(0) || *p > Decimal(100)))
+        throw RecusaAcerto(msg_acerto::kPorcentagem, AvisoAcerto::Advertencia, S("PERCENTAGEM"));
+    const std::optional<Decimal> v = db::variantToDecimal(f(q, "VALOR").value());
+    if (v && *v < Decimal(0)) throw RecusaAcerto(msg_acerto::kValorNegativo, AvisoAcerto::Advertencia, S("VALOR"));
+}
+
 void saiPercentagem(db::Query &q, const ContextoAcerto &c) {
+    checaPercentagemEValor(q);
     const db::Field valor = f(q, "VALOR");
     const std::optional<Decimal> atual = db::variantToDecimal(valor.value());
     if (atual && !atual->isZero()) return;
@@ -271,6 +280,10 @@ void saiEmpenho(db::Database &d, db::Query &q, const ContextoAcerto &c) {
 }
 
 void validaFormaPagamento(db::Database &d, db::Query &q, const ContextoAcerto &c) {
+    checaPercentagemEValor(q);
+    // a value typed with more decimals is stored as the payable will carry it
+    if (const std::optional<Decimal> v = db::variantToDecimal(f(q, "VALOR").value()); v && v->toCents() != *v)
+        f(q, "VALOR").setAsDecimal(v->toCents());
     const db::Field forma = f(q, "CODIGO_FORMA_PAGAMENTO");
     if (vazio(forma) ||
         inteiro(d.scalar(S("SELECT count(*) FROM VALTO_MAT.FORMA_PAGAMENTO WHERE codigo_forma_pagamento = :forma"),

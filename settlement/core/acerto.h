@@ -7,6 +7,7 @@
 // and keep the row in edit.
 
 #include "platform/core/decimal.h"
+#include "platform/core/recusas.h"
 #include "platform/core/errors.h"
 #include "platform/db/params.h"
 #include "platform/db/query.h"
@@ -34,6 +35,8 @@ inline const QString kEmpenhoNaoFinanceiro = QStringLiteral("Empenho não ativad
 inline const QString kFormaPagamento = QStringLiteral("Forma de Pagamento não informada ou inexistente!");
 inline const QString kEspecie = QStringLiteral("Espécie do Título não informada!");
 inline const QString kVencimento = QStringLiteral("Data de Vencimento não informada!");
+inline const QString kPorcentagem = recusa::percentual(QStringLiteral("Porcentagem"));
+inline const QString kValorNegativo = recusa::negativo(QStringLiteral("Valor"));
 } // namespace msg_acerto
 
 // The payment form whose due date is typed freely.
@@ -79,7 +82,12 @@ void novaFormaPagamento(db::Database &d, db::Query &q, const ContextoAcerto &c);
 // when the due date is free to type; nullopt when the code is empty or 0.
 std::optional<bool> saiFormaPagamento(db::Database &d, db::Query &q, const ContextoAcerto &c);
 
-// Leaving the percentage: the value, only when it is empty or 0.
+// A split row's percentage holds 0 to 100 and its value is never negative:
+// either would become a payable the settlement does not owe.
+void checaPercentagemEValor(db::Query &q);
+
+// Leaving the percentage: the range check, then the value, only when it is
+// empty or 0.
 void saiPercentagem(db::Query &q, const ContextoAcerto &c);
 
 // Leaving the commitment code: its description; a deactivated or

@@ -161,17 +161,30 @@ protected:
 
 } // namespace
 
+// Words of the server's own English that must never reach the user.
+void semIngles(const QString &texto) {
+    for (const char *w : {"violates", "value", "invalid", "syntax", "overflow", "null", "key", "field", "column",
+                          "constraint", "relation", "out of range", "type", "too long", "duplicate", "table"})
+        EXPECT_FALSE(texto.contains(QLatin1String(w), Qt::CaseInsensitive)) << w << ": " << texto.toStdString();
+}
+
 TEST_F(ErrorWordingTest, CommonRefusalsReadInPortugueseNamingTheField) {
     test::PgConn outro = tdb.connect(test::kOther, test::kOtherPassword);
     struct Caso {
         const char *sql, *mensagem;
     } casos[] = {
         {"insert into cidade_t values (2, 'Nome longo demais')",
-         "O valor informado é maior que o tamanho permitido para o campo (10 caracteres)."},
-        {"insert into cidade_t values (2, null)", "O campo NOME deve ser preenchido."},
-        {"insert into cidade_t values (2, 'Campo')", "Já existe um registro com NOME = Campo."},
-        {"insert into fazenda_t values (2, 9)", "O valor informado no campo ID_CIDADE (9) não existe em CIDADE_T."},
-        {"delete from cidade_t where id = 1", "O registro não pode ser excluído nem alterado: está em uso em FAZENDA_T."},
+         "O texto informado é maior que o tamanho permitido para o campo (10 caracteres)."},
+        {"insert into cidade_t values (2, null)", "O campo \"Nome\" deve ser preenchido."},
+        {"insert into cidade_t values (2, 'Campo')", "Já existe um registro com o mesmo \"Nome\" (Campo)."},
+        {"insert into fazenda_t values (2, 9)",
+         "O valor informado no campo \"Id Cidade\" não está cadastrado em Cidade T."},
+        {"delete from cidade_t where id = 1", "O registro não pode ser excluído nem alterado: está em uso em Fazenda T."},
+        {"insert into cidade_t values (123456789012, 'X')",
+         "Um valor numérico informado é maior que o permitido para o seu campo."},
+        {"insert into cidade_t values ('abc', 'X')", "O valor \"abc\" não é válido para o campo em que seria gravado."},
+        {"select date '31/02/2026'", "Uma data informada não é válida."},
+        {"select no_such_column from cidade_t", "O banco de dados recusou a operação por um erro do sistema."},
         {"select * from cidade_t where id = 1 for update nowait", "Registro em uso por outro usuário. Tente novamente."},
     };
     TF_Erro w;
@@ -181,8 +194,71 @@ TEST_F(ErrorWordingTest, CommonRefusalsReadInPortugueseNamingTheField) {
         if (&c == &casos[std::size(casos) - 1]) test::exec(outro.get(), "BEGIN; SELECT * FROM public.cidade_t WHERE id = 1 FOR UPDATE");
         std::exception_ptr e = failureOf(database, QString::fromUtf8(c.sql));
         ASSERT_TRUE(e);
-        EXPECT_EQ(shown(w, e), QString::fromUtf8(c.mensagem));
+        const QString texto = shown(w, e);
+        EXPECT_EQ(texto, QString::fromUtf8(c.mensagem));
+        semIngles(texto);
         EXPECT_EQ(w.sMensagemTecnica, TF_Erro::messageOf(e)); // the raw text, with the server's detail
     }
     test::exec(outro.get(), "ROLLBACK");
+}
+
+// A save through a dataset names the field by the caption its dataset gives
+// it, also where the server names no column (a number wider than its column,
+// a text it cannot read as a number or date).
+TEST_F(ErrorWordingTest, RefusedSaveNamesTheFieldsCaption) {
+    tdb.admin("CREATE TABLE public.gado_t (id integer PRIMARY KEY, quantidade numeric(8), peso numeric(15,4),"
+              " nascimento date, nome varchar(10) NOT NULL, id_cidade integer REFERENCES public.cidade_t,"
+              " percentual numeric CHECK (percentual BETWEEN 0 AND 100), codigo varchar(5) UNIQUE);"
+              "INSERT INTO public.gado_t (id, nome, codigo) VALUES (1, 'Mimosa', 'A1');"
+              "GRANT ALL ON public.gado_t TO valto_user;");
+    db::Query q(&database);
+    q.setSql(QStringLiteral("SELECT id, quantidade, peso, nascimento, nome, id_cidade, percentual, codigo FROM gado_t"));
+    db::UpdateSql u;
+    u.insertSql = QStringList{QStringLiteral(
+        "INSERT INTO gado_t (id, quantidade, peso, nascimento, nome, id_cidade, percentual, codigo)"
+        " VALUES (:ID, :QUANTIDADE, :PESO, :NASCIMENTO, :NOME, :ID_CIDADE, :PERCENTUAL, :CODIGO)")};
+    q.setUpdateObject(&u);
+    const std::pair<const char *, const char *> legendas[] = {
+        {"QUANTIDADE", "Quantidade"}, {"PESO", "Média de Peso"}, {"NASCIMENTO", "Nascimento"},
+        {"NOME", "Nome do Animal"}, {"ID_CIDADE", "Cidade"}, {"PERCENTUAL", "% Desconto"}, {"CODIGO", "Código"}};
+    for (const auto &[campo, legenda] : legendas)
+        q.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(legenda);
+    q.open();
+    const auto D = [](const char *t) { return QVariant::fromValue(*Decimal::parse(std::string_view(t))); };
+    struct Caso {
+        const char *campo;
+        QVariant valor;
+        const char *mensagem;
+    } casos[] = {
+        {"QUANTIDADE", D("123456789"), "O valor informado no campo \"Quantidade\" é maior que o permitido para ele."},
+        {"PESO", D("99999999999999"), "O valor informado no campo \"Média de Peso\" é maior que o permitido para ele."},
+        {"QUANTIDADE", QStringLiteral("abc"), "O valor \"abc\" não é válido para o campo \"Quantidade\"."},
+        {"NASCIMENTO", QStringLiteral("31/02/2026"), "A data informada no campo \"Nascimento\" não é válida."},
+        {"NOME", QVariant(), "O campo \"Nome do Animal\" deve ser preenchido."},
+        {"NOME", QStringLiteral("PECUARIA NOVA"),
+         "O texto informado no campo \"Nome do Animal\" é maior que o tamanho permitido (10 caracteres)."},
+        {"ID_CIDADE", 9, "O valor informado no campo \"Cidade\" não está cadastrado em Cidade T."},
+        {"PERCENTUAL", D("150"), "O valor informado no campo \"% Desconto\" não é permitido."},
+        {"CODIGO", QStringLiteral("A1"), "Já existe um registro com o mesmo \"Código\" (A1)."},
+    };
+    TF_Erro w;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campo);
+        q.insert();
+        q.fieldByName(QStringLiteral("ID")).setValue(2);
+        q.fieldByName(QStringLiteral("NOME")).setValue(QStringLiteral("Estrela"));
+        q.fieldByName(QString::fromLatin1(c.campo)).setValue(c.valor);
+        std::exception_ptr e;
+        try {
+            q.post();
+        } catch (...) {
+            e = std::current_exception();
+        }
+        ASSERT_TRUE(e);
+        const QString texto = shown(w, e);
+        EXPECT_EQ(texto, QString::fromUtf8(c.mensagem));
+        semIngles(texto);
+        q.cancel();
+    }
+    EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM public.gado_t"), "1");
 }

@@ -377,6 +377,15 @@ TEST_F(Bancos, JanelaDeCopiaRecusaPerguntaECopia) {
             c->E_BancoDestino->setText(S("0"));
             c->E_BancoDestinoExit();
             EXPECT_TRUE(c->L_NomeBancoDestino->text().isEmpty());
+            // letters that got past the field are refused, never read as bank 0
+            c->E_BancoDestino->setText(S("abc"));
+            dialogos.expect(bancos::kDestinoNaoNumerico);
+            EXPECT_FALSE(ui::guard([&] { c->E_BancoDestinoExit(); }));
+            EXPECT_TRUE(c->L_NomeBancoDestino->text().isEmpty());
+            dialogos.expect(bancos::kDestinoNaoNumerico);
+            c->B_Ok->click();
+            EXPECT_EQ(linhas(0), "");
+            c->E_BancoDestino->clear();
 
             // the destination's search by the words of the name
             test::whenModal([](QDialog *s) {

@@ -13,7 +13,7 @@ Decimal D(const char *s) { return *Decimal::parse(std::string_view(s)); }
 
 // A Bradesco credit to a valid CPF on a title of 1000,00 with nothing else.
 Linha linhaBase() {
-    return {{"codigo_banco_modalidade", 237}, {"modalidade_pagamento", "01"}, {"valor", "100.00"},
+    return {{"codigo_banco_modalidade", 237}, {"modalidade_pagamento", "01"}, {"valor", "100,00"},
             {"razao_social_favorecido", "JOAO"}, {"tipo_pessoa_favorecido", "F"},
             {"cnpj_cpf_favorecido", "529.982.247-25"}, {"codigo_banco_fornecedor", 237},
             {"codigo_agencia_fornecedor", "1234"}, {"conta_corrente_fornecedor", "56789"}};
@@ -94,17 +94,21 @@ TEST(RegrasModalidade, AntesDeGravar) {
         {"qr code sem texto", campos({{"modalidade_pagamento", "47"}, {"tipo_conta", "1"}, {"finalidade_doc", "20"}}),
          QStringLiteral("Os Campos: Pix QR-CODE, Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade "
                         "47.\r\nFavor Verificar!")},
-        {"teto: novo valor acima do liquido", campos({{"valor", "1000.01"}}), teto},
+        {"valor negativo", campos({{"valor", "-10,00"}}), QStringLiteral("O campo \"Valor\" não pode ser negativo.")},
+        {"valor negativo no Itau",
+         campos({{"codigo_banco_modalidade", 341}, {"codigo_banco_fornecedor", 341}, {"valor", "-0,01"}}),
+         QStringLiteral("O campo \"Valor\" não pode ser negativo.")},
+        {"teto: novo valor acima do liquido", campos({{"valor", "1000,01"}}), teto},
         {"teto: instrucoes vivas cobrem o liquido",
          [](Linha &, Contexto &c) { c.restante = D("1000.00"); }, teto},
         {"teto: edicao conta a diferenca",
-         [](Linha &l, Contexto &c) { c.restante = D("900.00"); c.valorAnterior = D("400.00"); l["valor"] = "500.00"; },
+         [](Linha &l, Contexto &c) { c.restante = D("900.00"); c.valorAnterior = D("400.00"); l["valor"] = "500,00"; },
          {}},
-        {"valor do boleto diferente", campos({{"valor_documento", "999.99"}}),
+        {"valor do boleto diferente", campos({{"valor_documento", "999,99"}}),
          QStringLiteral("Atenção! O valor aberto do título é diferente do valor contido na linha digitável do Boleto. "
                         "Verifique!")},
         {"valor do boleto igual ao aberto",
-         [](Linha &l, Contexto &c) { l["valor_documento"] = "950.00"; c.valorAberto = D("950.00"); }, {}},
+         [](Linha &l, Contexto &c) { l["valor_documento"] = "950,00"; c.valorAberto = D("950.00"); }, {}},
         {"237/31 conta com traco", campos({{"modalidade_pagamento", "31"}, {"conta_corrente_fornecedor", "567-8"}}),
          QStringLiteral("Atenção! A Conta Corrente informada(567-8) possui caracteres especiais. Verifique o cadastro de "
                         "Entidades!")},

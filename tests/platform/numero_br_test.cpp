@@ -1,5 +1,6 @@
 // A number typed by a user is read only in the Brazilian form.
 #include "platform/core/brformat.h"
+#include "platform/db/values.h"
 
 #include <gtest/gtest.h>
 
@@ -33,4 +34,25 @@ TEST(NumeroBr, MensagemNomeiaOCampo) {
     EXPECT_EQ(valto::br::numeroInvalido(QStringLiteral("1.5"), QStringLiteral("Valor")).toStdString(),
               "\"1.5\" não é um número válido para o campo \"Valor\". Informe-o como 1.234,56: pontos só entre"
               " grupos de três dígitos e vírgula antes dos decimais.");
+}
+
+// A text value is typed text, read as parseBr reads it; the server's own text
+// has its one reading, the dot form, and never the Brazilian one.
+TEST(NumeroBr, TextoDigitadoETextoDoServidor) {
+    const struct {
+        const char *texto;
+        const char *digitado, *servidor;   // nullptr: refused
+    } casos[] = {
+        {"1.500", "1500", "1.5"},     {"1.5", nullptr, "1.5"},       {"1234.56", nullptr, "1234.56"},
+        {"1.234,56", "1234.56", nullptr}, {"12,5", "12.5", nullptr}, {"-7", "-7", "-7"},
+        {"abc", nullptr, nullptr},    {"", nullptr, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString t = QString::fromUtf8(c.texto);
+        const auto d = valto::db::variantToDecimal(QVariant(t));
+        const auto s = valto::db::decimalFromServerText(t);
+        EXPECT_EQ(d ? d->toString().toStdString() : std::string("-"), c.digitado ? c.digitado : "-");
+        EXPECT_EQ(s ? s->toString().toStdString() : std::string("-"), c.servidor ? c.servidor : "-");
+    }
 }

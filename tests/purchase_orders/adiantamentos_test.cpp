@@ -546,7 +546,7 @@ TEST_F(AdiantamentosTest, ImpressaoDoAdiantamento) {
         ASSERT_TRUE(w.dados()->Q_Adiantamento.locate(S("ID_ADIANTAMENTO_COMPRA_GADO"), 1));
         naJanela(w.Adiantamentos->SpeedButton19, [&](TF_OrdemCompraAdiantamento &j) {
             ASSERT_TRUE(j.B_Imprimir->isEnabled());
-            j.MainTable->fieldByName(S("VALOR")).setValue(S("1234.5"));
+            j.MainTable->fieldByName(S("VALOR")).setValue(S("1234,5"));
             test::whenModal([&](QDialog *d) {
                 auto *v = qobject_cast<ui::TF_Preview *>(d);
                 ASSERT_NE(v, nullptr);

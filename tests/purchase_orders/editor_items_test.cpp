@@ -176,6 +176,9 @@ TEST_F(EditorItensTest, ChecagensDoItemRecusamComSuasMensagens) {
         {"NEL", 3, 0, "15", "300", "ATENÇÃO: Quantidade não informada! ", false},
         {"NEL", 3, 20, nullptr, "300", "ATENÇÃO: Média de peso não informada! ", false},
         {"NEL", 3, 20, "15", nullptr, "ATENÇÃO: Valor unitário não informado! ", false},
+        {"NEL", 3, -3, "15", "300", "O campo \"Quantidade\" não pode ser negativo.", false},
+        {"NEL", 3, 20, "-15", "300", "O campo \"Média de Peso\" não pode ser negativo.", false},
+        {"NEL", 3, 20, "15", "-0,01", "O campo \"Valor Unitário\" não pode ser negativo.", false},
         {"XYZ", 3, 20, "15", "300", "Atenção: Raça não cadastrada!", false},
         {"NEL", 99, 20, "15", "300", "Atenção: Espécie não cadastrada!", false},
         {"NEL", 1, 20, "15", "300", "Atenção: A espécie informada já foi cadastrada para esta ordem de compra.", true},
@@ -209,7 +212,7 @@ TEST_F(EditorItensTest, InclusaoGravaItemLinhasDeDescontoETotais) {
     EXPECT_EQ(itens().fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).asInteger(), 1001);
     const qlonglong id = itens().fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
     EXPECT_GT(id, 1000);
-    preenche("CRU", 3, 20, "15.0000", "300.0000");
+    preenche("CRU", 3, 20, "15,0000", "300,0000");
     {
         ScriptedDialogs nenhum;
         dados->GravaItem();
@@ -238,14 +241,14 @@ TEST_F(EditorItensTest, CotaDoDia) {
     abre(1002);
     const std::string antes = estado(1002);
     dados->IncluiItem();
-    preenche("NEL", 1, 10, "18", "320.01");
+    preenche("NEL", 1, 10, "18", "320,01");
     {
         ScriptedDialogs d;
         d.expect(QStringLiteral("Valor ultrapassa a Cota! O Valor à Vista permitido é 320,00"));
         EXPECT_THROW(dados->GravaItem(), Abort);
     }
     EXPECT_EQ(estado(1002), antes);
-    itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QStringLiteral("320.00"));
+    itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QStringLiteral("320,00"));
     {
         ScriptedDialogs nenhum;
         dados->GravaItem();
@@ -286,7 +289,7 @@ TEST_F(EditorItensTest, TabelaDePreco) {
         const char *valor, *situacao, *texto;
     };
     for (const Caso &c : {Caso{"315", "PO", "Preço Ok"}, Caso{"320", "DM", "Preço Dentro da Margem"},
-                          Caso{"320.01", "AM", "Preço Acima da Margem"}}) {
+                          Caso{"320,01", "AM", "Preço Acima da Margem"}}) {
         dados->AlteraItem(false);
         itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QString::fromLatin1(c.valor));
         ScriptedDialogs nenhum;

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include "platform/core/recusas.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -707,8 +708,8 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
                                   " WHERE id_lote_abate_preco = " + id;
         const std::string antes = sql(linha);
         q.edit();
-        const QString acima = (q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10)).toFixed(2);
-        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), acima));
+        const Decimal precoAcima = q.fieldByName(QStringLiteral("UNITARIO_CALCULADO")).asDecimal() + Decimal(10);
+        ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), precoAcima.toBr(2, false)));
         ASSERT_TRUE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("5000")));
         {
             ScriptedDialogs d;
@@ -719,9 +720,39 @@ TEST_F(EditorJanelaTest, PrecoDoLotePesoVivo) {
         EXPECT_EQ(sql(itens), situacaoAntes);
         q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).setValue(q.fieldByName(QStringLiteral("QUANTIDADE")).value());
         q.post();
-        EXPECT_EQ(sql("SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
-                  acima.toStdString());
+        EXPECT_EQ(sql("SELECT trim_scale(valor_unitario) FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
+                  precoAcima.toString().toStdString());
         EXPECT_EQ(sql(itens), "A");
+    });
+}
+
+// Negative settled heads or unit price are refused as typed, before the
+// weighings are read for them, and the line keeps what it had.
+TEST_F(EditorJanelaTest, PrecoDoLoteRecusaNegativos) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 0, utiliza_liberacao_preco = 0,"
+              " validar_cota_oc = 0 WHERE codigo_empresa = 1");
+    editaOrdem(lista, 1007, [&](TF_OrdemCompraDetalhe &w) {
+        TPrecosLoteOrdemCompra &p = *w.Precos;
+        db::Query &q = w.dados()->Q_LoteAbatePreco;
+        ui::DbGrid *grade = p.cxGrid1DBBandedTableView1;
+        ASSERT_GT(q.recordCount(), 0);
+        ScriptedDialogs d;
+        p.SpeedButton1->click();
+        ASSERT_EQ(q.state(), db::DataSetState::Edit);
+        const std::string linha = "SELECT trim_scale(valor_unitario) || '/' || trim_scale(quantidade_acerto)"
+                                  " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " +
+                                  std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
+        const std::string antes = sql(linha);
+        const QVariant qtde = q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).value();
+        const QVariant unitario = q.fieldByName(QStringLiteral("VALOR_UNITARIO")).value();
+        d.expect(recusa::negativo(QStringLiteral("Qtde")));
+        EXPECT_FALSE(grade->datasetModel()->setData(celula(grade, "QUANTIDADE_ACERTO"), QStringLiteral("-3")));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("QUANTIDADE_ACERTO")).value(), qtde);
+        d.expect(recusa::negativo(QStringLiteral("Unit. Ajustado")));
+        EXPECT_FALSE(grade->datasetModel()->setData(celula(grade, "VALOR_UNITARIO"), QStringLiteral("-1")));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR_UNITARIO")).value(), unitario);
+        q.post();
+        EXPECT_EQ(sql(linha), antes);
     });
 }
 
@@ -748,7 +779,7 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
         const Decimal cabecas = q.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal() - Decimal(1);
         q.fieldByName(QStringLiteral("QUANTIDADE")).setValue(cabecas.toString());
         q.fieldByName(QStringLiteral("PESO")).setValue(QStringLiteral("15"));
-        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300.125"));
+        q.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(QStringLiteral("300,125"));
         q.fieldByName(QStringLiteral("ID_ESPECIE_GADO_NOTA")).setValue(1);
         q.post();
         ASSERT_EQ(q.state(), db::DataSetState::Browse);

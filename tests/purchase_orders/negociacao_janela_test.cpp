@@ -122,7 +122,7 @@ TEST_F(NegociacaoJanelaTest, PrecosNegociadosCarregadosDesenhadosERecusadosComIt
                   QString::fromUtf8("Espécie|Descrição|Unidade|Tabela|Negociado|Tolerância"));
 
         // With items the negotiated price is refused and nothing is written.
-        q.fieldByName(QStringLiteral("VALOR_NEGOCIADO")).setValue(QStringLiteral("316.00"));
+        q.fieldByName(QStringLiteral("VALOR_NEGOCIADO")).setValue(QStringLiteral("316,00"));
         {
             ScriptedDialogs d;
             d.expect(compra::kMsgNegociacaoComItens);
@@ -170,7 +170,7 @@ TEST_F(NegociacaoJanelaTest, PesoVivoDaOrdemEDosLotes) {
     edita("Abate Bovino - Exportação", 1009, [&](TF_OrdemCompraDetalhe &ed) {
         TNegociacaoOrdemCompra &n = *ed.Negociacao;
         EXPECT_EQ(n.edtPesoOrigem->link()->field().asDecimal(), Decimal(39000));
-        escreve(ed, "RENDIMENTO_NEGOCIADO", QStringLiteral("52.5"));
+        escreve(ed, "RENDIMENTO_NEGOCIADO", QStringLiteral("52,5"));
         n.atualizaNegociacaoPesoVivo();
         // the yield enters the leftover per head as the fraction 0.53
         EXPECT_EQ(ed.MainTable->fieldByName(QStringLiteral("QUEBRA_SOBRA_CB")).asDecimal().toFixed(2).toStdString(),

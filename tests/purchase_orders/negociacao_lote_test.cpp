@@ -66,7 +66,7 @@ TEST_F(NegociacaoLoteTest, GravadaNaHoraComOsPrecosRegerados) {
 
     // The same farm weight and yield: nothing written, nothing regenerated.
     negociacao->altera();
-    f("PESO_FAZENDA").setValue(QStringLiteral("10000.000"));
+    f("PESO_FAZENDA").setValue(QStringLiteral("10000,000"));
     {
         ScriptedDialogs nenhum;
         EXPECT_THROW(q().post(), Abort);

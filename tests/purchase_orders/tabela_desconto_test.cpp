@@ -158,7 +158,7 @@ TEST_F(TabelaDescontoTest, PercentualDaLinhaAlteradoPelaJanela) {
             EXPECT_FALSE(dlg->btnClassificacao->isEnabled());
             EXPECT_FALSE(dlg->B_Novo->isVisibleTo(dlg));
             EXPECT_EQ(dlg->vCodigoEmpresa, 1);
-            q.fieldByName(QStringLiteral("PERCENTUAL_DESCONTO")).setValue(QStringLiteral("3.75"));
+            q.fieldByName(QStringLiteral("PERCENTUAL_DESCONTO")).setValue(QStringLiteral("3,75"));
             ScriptedDialogs nenhum;
             dlg->Grava();
             dlg->hide();

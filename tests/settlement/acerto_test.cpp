@@ -67,6 +67,13 @@ TEST(AcertoRegras, ValorDaPercentagemEmCentavosMetadeParaOPar) {
     EXPECT_EQ(std::nearbyint(10.0 * 10.15 / 100.0 * 100.0) / 100.0, 1.01);
 }
 
+// A product beyond the decimal type's range is refused, never wrapped into
+// another amount.
+TEST(AcertoRegras, ValorDaPercentagemForaDaFaixaERecusado) {
+    EXPECT_THROW(valorDaPercentagem(D("99999999999999"), D("80571.00")), std::overflow_error);
+    EXPECT_EQ(valorDaPercentagem(D("100"), D("99999999999.99")), D("99999999999.99"));
+}
+
 TEST(AcertoRegras, VencimentoEEmpenhoPadrao) {
     const QDate hoje(2026, 12, 16);
     const struct {
@@ -263,6 +270,46 @@ TEST_F(AcertoTest, NovaFormaDePagamentoComRecusas) {
     EXPECT_EQ(sql("SELECT min(id_acerto_forma_pagamento) >= 1000 FROM valto_pec.acerto_forma_pagamento"
                   " WHERE id_acerto_forma_pagamento > 3"),
               "t");
+}
+
+// A split percentage outside 0 to 100 is refused on leaving it, a negative
+// value on saving; a value typed with more decimals is stored in cents.
+TEST_F(AcertoTest, PorcentagemEValorForaDaFaixaRecusados) {
+    const std::string guardado = formas(3);
+    naLista(2004, [&](TF_Acerto &l) {
+        noDetalhe(l, [&](TF_AcertoDetalhe &d) {
+            noItem(d.SpeedButton1, [&](TF_AcertoDetalheItem &j) {
+                db::Query &n = *j.MainTable;
+                n.fieldByName(S("CODIGO_FORMA_PAGAMENTO")).setValue(3);
+                j.DBEdit1Exit();
+                n.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).setValue(2);
+                for (const char *p : {"150", "-5", "99999999999999", "100.0001"}) {
+                    SCOPED_TRACE(p);
+                    n.fieldByName(S("PERCENTAGEM")).setAsDecimal(D(p));
+                    ScriptedDialogs dlg;
+                    dlg.expect(m::kPorcentagem);
+                    EXPECT_FALSE(ui::guard([&] { j.DBEdit3Exit(); }));
+                    EXPECT_TRUE(n.fieldByName(S("VALOR")).isNull());
+                    dlg.expect(m::kPorcentagem);
+                    EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+                    EXPECT_EQ(n.state(), db::DataSetState::Insert);
+                }
+                n.fieldByName(S("PERCENTAGEM")).setAsDecimal(D("10"));
+                n.fieldByName(S("VALOR")).setAsDecimal(D("-10"));
+                {
+                    ScriptedDialogs dlg;
+                    dlg.expect(m::kValorNegativo);
+                    EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
+                }
+                EXPECT_EQ(formas(3), guardado);
+                n.fieldByName(S("VALOR")).setAsDecimal(D("10.1251"));
+                ScriptedDialogs nenhum;
+                EXPECT_TRUE(ui::guard([&] { j.B_GravaClick(); }));
+            });
+        });
+    });
+    EXPECT_EQ(sql("SELECT valor FROM valto_pec.acerto_forma_pagamento WHERE id_acerto = 3 AND percentagem = 10"),
+              "10.13");
 }
 
 // Form 99 frees the due date and keeps it; another form computes and locks it
