@@ -27,7 +27,7 @@ QString maiorValor(int precisao, int escala) {
         t += u'9';
     }
     if (t.isEmpty()) t = QStringLiteral("0");
-    if (escala > 0) t += u',' + QString(escala, u'9');
+    if (escala > 0) t += QStringLiteral(",") + QString(escala, QChar(u'9'));
     return t;
 }
 
