@@ -151,21 +151,19 @@ void DataAware::checkExit(QWidget *self) {
 
 namespace {
 
-// The label laid out just before the field: the cell to its left in a grid
-// (else the one above), the item before it in a row, a form's label. Found
-// is true once the layout holding the field was met, label or not; first,
-// when the field leads its row (its label then belongs to the row).
-const QLabel *rotuloNoLayout(QLayout *lay, const QWidget *w, bool &achou, bool &primeiro) {
-    if (!lay) return nullptr;
-    const int i = lay->indexOf(const_cast<QWidget *>(w));
-    if (i < 0) {
-        for (int k = 0; k < lay->count() && !achou; ++k)
-            if (QLayout *sub = lay->itemAt(k)->layout())
-                if (const QLabel *l = rotuloNoLayout(sub, w, achou, primeiro); l || achou) return l;
-        return nullptr;
+// The label laid out just before item `i` of a layout: the cell to its left
+// in a grid (else the one above), the item before it in a row, a form's
+// label. `primeiro` when the item leads its row (its label then belongs to
+// the row).
+const QLabel *rotuloDoItem(QLayout *lay, int i, bool &primeiro) {
+    if (auto *f = qobject_cast<QFormLayout *>(lay)) {
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        f->getItemPosition(i, &linha, &papel);
+        if (linha < 0 || papel != QFormLayout::FieldRole) return nullptr;
+        QLayoutItem *it = f->itemAt(linha, QFormLayout::LabelRole);
+        return it ? qobject_cast<QLabel *>(it->widget()) : nullptr;
     }
-    achou = true;
-    if (auto *f = qobject_cast<QFormLayout *>(lay)) return qobject_cast<QLabel *>(f->labelForField(const_cast<QWidget *>(w)));
     if (auto *g = qobject_cast<QGridLayout *>(lay)) {
         int r, c, rs, cs;
         g->getItemPosition(i, &r, &c, &rs, &cs);
@@ -179,6 +177,28 @@ const QLabel *rotuloNoLayout(QLayout *lay, const QWidget *w, bool &achou, bool &
         for (int k = i - 1; k >= 0; --k)
             if (QWidget *x = lay->itemAt(k)->widget()) return qobject_cast<QLabel *>(x);
         primeiro = true;
+    }
+    return nullptr;
+}
+
+// The label of the field `w` in the layout tree `lay`; `achou` once the
+// layout holding the field was met, label or not. A field leading a nested
+// row (code, search button, name) takes the label of that row.
+const QLabel *rotuloNoLayout(QLayout *lay, const QWidget *w, bool &achou, bool &primeiro) {
+    if (!lay) return nullptr;
+    const int i = lay->indexOf(const_cast<QWidget *>(w));
+    if (i >= 0) {
+        achou = true;
+        return rotuloDoItem(lay, i, primeiro);
+    }
+    for (int k = 0; k < lay->count(); ++k) {
+        QLayout *sub = lay->itemAt(k)->layout();
+        if (!sub) continue;
+        const QLabel *l = rotuloNoLayout(sub, w, achou, primeiro);
+        if (!achou) continue;
+        if (l || !primeiro) return l;
+        primeiro = false;
+        return rotuloDoItem(lay, k, primeiro);
     }
     return nullptr;
 }

@@ -73,6 +73,13 @@ TEST(DbControls, CampoSemParceiroENomeadoPeloRotuloAoLado) {
     form->addRow(QStringLiteral("Porcentagem"), par);
     lay->addLayout(form);
     EXPECT_EQ(comUnidade->caption(comUnidade), QStringLiteral("Porcentagem"));
+    // a code with its search button in a row of a form
+    auto *codigoENome = new QHBoxLayout;
+    auto *codigo = new DBEdit;
+    codigoENome->addWidget(codigo);
+    codigoENome->addWidget(new QLabel(QStringLiteral("nome")));
+    form->addRow(QStringLiteral("Propriedade"), codigoENome);
+    EXPECT_EQ(codigo->caption(codigo), QStringLiteral("Propriedade"));
     EXPECT_EQ(naGrade->caption(naGrade), QStringLiteral("Valor"));
     EXPECT_EQ(acima->caption(acima), QStringLiteral("Vencimento"));
     EXPECT_EQ(naLinha->caption(naLinha), QStringLiteral("Favorecido"));
