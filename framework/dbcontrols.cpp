@@ -1,10 +1,14 @@
 #include "dbcontrols.h"
 
 #include "core/columnsize.h"
+#include "core/regranumero.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
 #include "platform/db/values.h"
 
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -145,6 +149,76 @@ void DataAware::checkExit(QWidget *self) {
     if (link_) link_->exitRefused = false;
 }
 
+namespace {
+
+// The label laid out just before item `i` of a layout: the cell to its left
+// in a grid (else the one above), the item before it in a row, a form's
+// label. `primeiro` when the item leads its row (its label then belongs to
+// the row).
+const QLabel *rotuloDoItem(QLayout *lay, int i, bool &primeiro) {
+    if (auto *f = qobject_cast<QFormLayout *>(lay)) {
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        f->getItemPosition(i, &linha, &papel);
+        if (linha < 0 || papel != QFormLayout::FieldRole) return nullptr;
+        QLayoutItem *it = f->itemAt(linha, QFormLayout::LabelRole);
+        return it ? qobject_cast<QLabel *>(it->widget()) : nullptr;
+    }
+    if (auto *g = qobject_cast<QGridLayout *>(lay)) {
+        int r, c, rs, cs;
+        g->getItemPosition(i, &r, &c, &rs, &cs);
+        for (int k = c - 1; k >= 0; --k)
+            if (QLayoutItem *it = g->itemAtPosition(r, k); it && it->widget()) return qobject_cast<QLabel *>(it->widget());
+        if (QLayoutItem *it = r > 0 ? g->itemAtPosition(r - 1, c) : nullptr; it && it->widget())
+            return qobject_cast<QLabel *>(it->widget());
+        return nullptr;
+    }
+    if (qobject_cast<QBoxLayout *>(lay)) {
+        for (int k = i - 1; k >= 0; --k)
+            if (QWidget *x = lay->itemAt(k)->widget()) return qobject_cast<QLabel *>(x);
+        primeiro = true;
+    }
+    return nullptr;
+}
+
+// The label of the field `w` in the layout tree `lay`; `achou` once the
+// layout holding the field was met, label or not. A field leading a nested
+// row (code, search button, name) takes the label of that row.
+const QLabel *rotuloNoLayout(QLayout *lay, const QWidget *w, bool &achou, bool &primeiro) {
+    if (!lay) return nullptr;
+    const int i = lay->indexOf(const_cast<QWidget *>(w));
+    if (i >= 0) {
+        achou = true;
+        return rotuloDoItem(lay, i, primeiro);
+    }
+    for (int k = 0; k < lay->count(); ++k) {
+        QLayout *sub = lay->itemAt(k)->layout();
+        if (!sub) continue;
+        const QLabel *l = rotuloNoLayout(sub, w, achou, primeiro);
+        if (!achou) continue;
+        if (l || !primeiro) return l;
+        primeiro = false;
+        return rotuloDoItem(lay, k, primeiro);
+    }
+    return nullptr;
+}
+
+// A field placed by hand: the nearest label on its left, on its line.
+const QLabel *rotuloAEsquerda(const QWidget *w) {
+    const QWidget *pai = w->parentWidget();
+    if (!pai) return nullptr;
+    const QRect g = w->geometry();
+    const QLabel *melhor = nullptr;
+    for (const QLabel *l : pai->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = l->geometry();
+        if (r.right() > g.left() || r.center().y() < g.top() || r.center().y() > g.bottom()) continue;
+        if (!melhor || r.right() > melhor->geometry().right()) melhor = l;
+    }
+    return melhor;
+}
+
+} // namespace
+
 QString DataAware::caption(const QWidget *self) const {
     auto limpa = [](QString t) {
         t.remove(u'&');
@@ -152,9 +226,23 @@ QString DataAware::caption(const QWidget *self) const {
         while (t.endsWith(u':')) t.chop(1);
         return t.trimmed();
     };
-    if (const QWidget *janela = self->window())
-        for (const QLabel *l : janela->findChildren<QLabel *>())
-            if (l->buddy() == self && !limpa(l->text()).isEmpty()) return limpa(l->text());
+    // its label's: the label tied to it, else the one the user reads beside
+    // it; a field leading a row (value and unit, code and search button) is
+    // named by the row's label
+    const QWidget *janela = self->window();
+    const QList<QLabel *> rotulos = janela ? janela->findChildren<QLabel *>() : QList<QLabel *>();
+    for (const QWidget *w = self; w && w != janela;) {
+        for (const QLabel *l : rotulos)
+            if (l->buddy() == w && !limpa(l->text()).isEmpty()) return limpa(l->text());
+        const QWidget *pai = w->parentWidget();
+        if (!pai) break;
+        bool achou = false, primeiro = false;
+        const QLabel *l = rotuloNoLayout(pai->layout(), w, achou, primeiro);
+        if (!achou) l = rotuloAEsquerda(w);
+        if (l && (!l->buddy() || l->buddy() == w) && !limpa(l->text()).isEmpty()) return limpa(l->text());
+        if (!primeiro || l) break;
+        w = pai;
+    }
     const db::Field f = link_ ? link_->field() : db::Field();
     if (f.isValid()) return f.displayLabel();
     if (link_ && !link_->fieldName().isEmpty()) return link_->fieldName();
@@ -234,18 +322,16 @@ void DBEdit::typed(const QString &typedText) {
     } else {
         switch (type) {
         case db::FieldType::Integer: case db::FieldType::Decimal: case db::FieldType::Float: {
-            recusa = br::recusaNumero(t, type == db::FieldType::Integer, caption(this));
+            const QString rotulo = caption(this);
+            RegraNumero regra = regraDoCampo(f.def(), rotulo);
+            if (negativo_) regra.negativoPermitido = *negativo_;
+            if (percentual_) regra.percentual = *percentual_;
+            regra.faixa = faixa_;
+            Decimal d;
+            recusa = recusaValorNumerico(t, regra, rotulo, &d);
             if (!recusa.isEmpty()) break;
-            const Decimal d = *Decimal::parseBr(t);
-            if (faixa_ && (d < faixa_->first || d > faixa_->second)) {
-                recusa = QStringLiteral("O campo \"%1\" aceita valores de %2 a %3 (\"%4\").")
-                             .arg(caption(this), faixa_->first.toString().replace(u'.', u','),
-                                  faixa_->second.toString().replace(u'.', u','), t);
-            } else if (type == db::FieldType::Integer) {
-                v = qlonglong(d.toInt64());
-            } else {
-                v = QVariant::fromValue(d);
-            }
+            if (type == db::FieldType::Integer) v = qlonglong(d.toInt64());
+            else v = QVariant::fromValue(d);
             break;
         }
         case db::FieldType::Date: case db::FieldType::DateTime: {
@@ -254,7 +340,20 @@ void DBEdit::typed(const QString &typedText) {
             else recusa = QStringLiteral("'%1' não é uma data válida para o campo \"%2\".").arg(t, caption(this));
             break;
         }
-        default: v = text.isEmpty() && !mascara_.inputMask.isEmpty() ? QVariant() : QVariant(text);
+        default:
+            if (text.isEmpty() && !mascara_.inputMask.isEmpty()) {
+                v = QVariant();
+            } else {
+                // a pasted line break has no place in a one-line value (a
+                // remittance line, a name on a document): it becomes a blank
+                const QString linha = umaLinha(text);
+                if (linha != text) {
+                    const int pos = cursorPosition();
+                    setText(linha);
+                    setCursorPosition(pos);
+                }
+                v = linha;
+            }
         }
     }
     recusa_ = recusa;

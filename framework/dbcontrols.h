@@ -97,8 +97,14 @@ public:
     // An edit mask in the registers' form ("99.999.999/9999-99;1;_"); a text
     // with nothing typed is stored as empty.
     void setEditMask(const QString &mascara);
-    // The values a numeric field accepts, both ends included.
+    // The values a numeric field accepts, both ends included; replaces the
+    // defaults below.
     void setRange(const Decimal &minimo, const Decimal &maximo);
+    // A numeric field refuses a negative value unless declared signed, and
+    // holds 0 to 100 when a percentage: declared here, else told by its
+    // caption or column (see regranumero.h). These override the dataset's.
+    void setNegativoPermitido(bool on) { negativo_ = on; }
+    void setPercentual(bool on) { percentual_ = on; }
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -111,6 +117,7 @@ private:
     QString recusa_;   // why the text on screen did not reach the field
     MascaraEdicao mascara_;
     std::optional<std::pair<Decimal, Decimal>> faixa_;
+    std::optional<bool> negativo_, percentual_;
 };
 
 // Date editor; the empty field shows as a blank (the minimum date).

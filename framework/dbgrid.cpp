@@ -1,5 +1,6 @@
 #include "dbgrid.h"
 
+#include "core/regranumero.h"
 #include "datasetmodel.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
@@ -22,114 +23,129 @@
 
 namespace valto::ui {
 
+db::FieldType NumberCellDelegate::typeOf(const QModelIndex &index) {
+    const auto *m = qobject_cast<const DatasetModel *>(index.model());
+    if (!m || !m->query()) return db::FieldType::Unknown;
+    const int f = m->fieldOfColumn(index.column());
+    return f < 0 ? db::FieldType::Unknown : m->query()->fieldDef(f).type;
+}
+
 namespace {
 
-// Number cells are typed as every number field is: in the Brazilian form. A
-// text that is no number keeps the cell's editor open, the column named.
-class NumberCellDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+bool numeric(db::FieldType t) {
+    return t == db::FieldType::Integer || t == db::FieldType::Decimal || t == db::FieldType::Float;
+}
 
-    static db::FieldType typeOf(const QModelIndex &index) {
-        const auto *m = qobject_cast<const DatasetModel *>(index.model());
-        if (!m || !m->query()) return db::FieldType::Unknown;
-        const int f = m->fieldOfColumn(index.column());
-        return f < 0 ? db::FieldType::Unknown : m->query()->fieldDef(f).type;
-    }
-    static bool numeric(db::FieldType t) {
-        return t == db::FieldType::Integer || t == db::FieldType::Decimal || t == db::FieldType::Float;
-    }
+} // namespace
 
-    // Why the text cannot go into the cell; empty when it can.
-    static QString refusal(const QString &text, db::FieldType type, const QString &column) {
-        if (text.trimmed().isEmpty()) return {};
-        return br::recusaNumero(text, type == db::FieldType::Integer, column);
+// Why the editor's text cannot go into its cell (the same check a number
+// field makes, the column's caption naming it); empty when it can, the value
+// then in `valor` (null for an empty text).
+static QString recusaDaCelula(const QLineEdit *e, QVariant *valor = nullptr) {
+    const QString text = e->text();
+    if (text.trimmed().isEmpty()) {
+        if (valor) *valor = QVariant();
+        return {};
     }
+    const auto t = db::FieldType(e->property("valtoTipoNumero").toInt());
+    const QString coluna = e->property("valtoColuna").toString();
+    RegraNumero regra;
+    regra.inteiro = t == db::FieldType::Integer;
+    const auto *m = qobject_cast<const DatasetModel *>(e->property("valtoModelo").value<QObject *>());
+    const int campo = e->property("valtoCampo").toInt();
+    if (m && m->query() && campo >= 0 && campo < m->query()->fieldCount())
+        regra = regraDoCampo(m->query()->fieldDef(campo), coluna);
+    Decimal d;
+    const QString recusa = recusaValorNumerico(text, regra, coluna, &d);
+    if (recusa.isEmpty() && valor)
+        *valor = t == db::FieldType::Integer ? QVariant(qlonglong(d.toInt64())) : QVariant::fromValue(d);
+    return recusa;
+}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        const db::FieldType t = typeOf(index);
-        if (!numeric(t)) return QStyledItemDelegate::createEditor(parent, option, index);
-        auto *e = new QLineEdit(parent);
-        e->setFrame(false);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setProperty("valtoTipoNumero", int(t));
-        e->setProperty("valtoColuna", index.model()->headerData(index.column(), Qt::Horizontal).toString());
-        return e;
+QWidget *NumberCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                          const QModelIndex &index) const {
+    const db::FieldType t = typeOf(index);
+    if (!numeric(t)) return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *e = new QLineEdit(parent);
+    e->setFrame(false);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setProperty("valtoTipoNumero", int(t));
+    e->setProperty("valtoColuna", index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    const auto *m = qobject_cast<const DatasetModel *>(index.model());
+    e->setProperty("valtoModelo", QVariant::fromValue(static_cast<QObject *>(const_cast<DatasetModel *>(m))));
+    e->setProperty("valtoCampo", m ? m->fieldOfColumn(index.column()) : -1);
+    return e;
+}
+
+void NumberCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setEditorData(editor, index);
+    const auto v = db::variantToDecimal(index.data(Qt::EditRole));
+    QString t = v ? v->toBr(Decimal::kScale, false) : QString();
+    if (t.contains(u',')) {
+        while (t.endsWith(u'0')) t.chop(1);
+        if (t.endsWith(u',')) t.chop(1);
     }
+    e->setText(t);
+}
 
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
-        auto *e = qobject_cast<QLineEdit *>(editor);
-        if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setEditorData(editor, index);
-        const auto v = db::variantToDecimal(index.data(Qt::EditRole));
-        QString t = v ? v->toBr(Decimal::kScale, false) : QString();
-        if (t.contains(u',')) {
-            while (t.endsWith(u'0')) t.chop(1);
-            if (t.endsWith(u',')) t.chop(1);
-        }
-        e->setText(t);
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
-        auto *e = qobject_cast<QLineEdit *>(editor);
-        if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setModelData(editor, model, index);
-        const auto t = db::FieldType(editor->property("valtoTipoNumero").toInt());
-        const QString recusa = refusal(e->text(), t, editor->property("valtoColuna").toString());
-        if (!recusa.isEmpty()) {
-            // the cell was left some way the editor did not see (Enter moving
-            // to the next column, a click on another cell): said once, and the
-            // cell's editor opens again with what was typed
-            if (editor->property("valtoRecusado").toString() != e->text())
-                reportError(std::make_exception_ptr(Error(recusa)));
-            auto *view = qobject_cast<QAbstractItemView *>(parent());
-            const QPersistentModelIndex celula(index);
-            const QString texto = e->text();
-            if (view)
-                QTimer::singleShot(0, view, [view, celula, texto] {
-                    if (!celula.isValid()) return;
-                    view->setCurrentIndex(celula);
-                    view->edit(celula);
-                    if (auto *novo = qobject_cast<QLineEdit *>(QApplication::focusWidget()); novo && view->isAncestorOf(novo)) {
-                        novo->setText(texto);
-                        novo->selectAll();
-                    }
-                });
-            return;
-        }
-        const auto d = Decimal::parseBr(e->text());
-        QVariant v;
-        if (d) v = t == db::FieldType::Integer ? QVariant(qlonglong(d->toInt64())) : QVariant::fromValue(*d);
-        model->setData(index, v, Qt::EditRole);
-    }
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override {
-        auto *e = qobject_cast<QLineEdit *>(object);
-        if (e && e->property("valtoTipoNumero").isValid()) {
-            bool sai = false;
-            if (event->type() == QEvent::KeyPress) {
-                const int k = static_cast<QKeyEvent *>(event)->key();
-                sai = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
-            } else if (event->type() == QEvent::FocusOut) {
-                const auto r = static_cast<QFocusEvent *>(event)->reason();
-                sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
-            }
-            if (sai) {
-                const QString recusa = refusal(e->text(), db::FieldType(e->property("valtoTipoNumero").toInt()),
-                                               e->property("valtoColuna").toString());
-                if (!recusa.isEmpty()) {
-                    e->setProperty("valtoRecusado", e->text());
-                    reportError(std::make_exception_ptr(Error(recusa)));
-                    if (e->isVisible()) {
-                        e->setFocus(Qt::OtherFocusReason);
-                        e->selectAll();
-                    }
-                    return true;
+void NumberCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
+    auto *e = qobject_cast<QLineEdit *>(editor);
+    if (!e || !editor->property("valtoTipoNumero").isValid()) return QStyledItemDelegate::setModelData(editor, model, index);
+    QVariant v;
+    const QString recusa = recusaDaCelula(e, &v);
+    if (!recusa.isEmpty()) {
+        // the cell was left some way the editor did not see (Enter moving
+        // to the next column, a click on another cell): said once, and the
+        // cell's editor opens again with what was typed
+        if (editor->property("valtoRecusado").toString() != e->text())
+            reportError(std::make_exception_ptr(Error(recusa)));
+        auto *view = qobject_cast<QAbstractItemView *>(parent());
+        const QPersistentModelIndex celula(index);
+        const QString texto = e->text();
+        if (view)
+            QTimer::singleShot(0, view, [view, celula, texto] {
+                if (!celula.isValid()) return;
+                view->setCurrentIndex(celula);
+                view->edit(celula);
+                if (auto *novo = qobject_cast<QLineEdit *>(QApplication::focusWidget()); novo && view->isAncestorOf(novo)) {
+                    novo->setText(texto);
+                    novo->selectAll();
                 }
+            });
+        return;
+    }
+    model->setData(index, v, Qt::EditRole);
+}
+
+bool NumberCellDelegate::eventFilter(QObject *object, QEvent *event) {
+    auto *e = qobject_cast<QLineEdit *>(object);
+    if (e && e->property("valtoTipoNumero").isValid()) {
+        bool sai = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            sai = k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter;
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto r = static_cast<QFocusEvent *>(event)->reason();
+            sai = r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+        }
+        if (sai) {
+            const QString recusa = recusaDaCelula(e);
+            if (!recusa.isEmpty()) {
+                e->setProperty("valtoRecusado", e->text());
+                reportError(std::make_exception_ptr(Error(recusa)));
+                if (e->isVisible()) {
+                    e->setFocus(Qt::OtherFocusReason);
+                    e->selectAll();
+                }
+                return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(object, event);
     }
-};
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+namespace {
 
 // The grids' header: with bands, a row of band captions over the column
 // titles of each band's columns.

@@ -7,9 +7,26 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace valto::ui {
+
+// The grids' cell editor. Number cells are typed as every number field is:
+// in the Brazilian form, held to what the column and its meaning allow (see
+// core/regranumero.h), the column's caption naming the cell. A refused text
+// keeps the cell's editor open. A grid's own delegate derives from this one.
+class NumberCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static db::FieldType typeOf(const QModelIndex &index);
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+};
 
 // A caption over a run of a grid's columns (a band), the columns named by
 // their fields in the order they show.

@@ -187,14 +187,14 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     doc->addWidget(DBText28, r, 1);
     ++r;
     dbMultaPerc = edit(TabSheet1, "dbMultaPerc", "JUROS_MULTA");
-    campo(S("%"), dbMultaPerc);
+    campo(S("% Multa"), dbMultaPerc);
     DBEdit8 = edit(TabSheet1, "DBEdit8", "MULTA");
     campo(S("Multa"), DBEdit8, 2);
     DBEdit12 = edit(TabSheet1, "DBEdit12", "VALOR_JUROS");
     campo(S("Valor Juros"), DBEdit12, 4);
     ++r;
     dbMoraPerc = edit(TabSheet1, "dbMoraPerc", "JUROS_MORA");
-    campo(S("%"), dbMoraPerc);
+    campo(S("% Mora"), dbMoraPerc);
     DBEdit9 = edit(TabSheet1, "DBEdit9", "MORA_DIARIA");
     campo(S("Mora Diária"), DBEdit9, 2);
     dbEdtTaxaBoleto = edit(TabSheet1, "dbEdtTaxaBoleto", "TAXA_BOLETO");

@@ -110,6 +110,7 @@ int tipoDocumentoGps(const QString &codigo) {
 // One labelled field on a grid; returns the field.
 template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W *w) {
     auto *l = new QLabel(rotulo, w->parentWidget());
+    l->setBuddy(w);
     g->addWidget(l, linha, 0);
     g->addWidget(w, linha, 1);
     ++linha;

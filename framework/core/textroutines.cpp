@@ -184,6 +184,14 @@ bool posicaoDeEntrada(QChar c) {
 
 } // namespace
 
+QString umaLinha(const QString &texto) {
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar &c : t)
+        if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029)) c = u' ';
+    return t;
+}
+
 MascaraEdicao converteMascaraEdicao(const QString &mascara) {
     MascaraEdicao m;
     if (mascara.trimmed().isEmpty()) return m;
@@ -218,14 +226,12 @@ MascaraEdicao converteMascaraEdicao(const QString &mascara) {
             else qt += u'<';
             break;
         case '>': qt += u'>'; break;
-        case 'L': qt += u'A'; break;
-        case 'l': qt += u'a'; break;
-        case 'A': qt += u'N'; break;
-        case 'a': qt += u'n'; break;
-        case 'C': qt += u'X'; break;
-        case 'c': qt += u'x'; break;
-        case '0': qt += u'9'; break;
-        case '9': qt += u'0'; break;
+        // Every position is a required one, whatever the mask says: a value a
+        // mask describes is typed whole or not at all ("123.456.-" is no CPF).
+        case 'L': case 'l': qt += u'A'; break;
+        case 'A': case 'a': qt += u'N'; break;
+        case 'C': case 'c': qt += u'X'; break;
+        case '0': case '9': qt += u'9'; break;
         case '#': qt += u'#'; break;
         case '_': qt += u' '; break;
         default:

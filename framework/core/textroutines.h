@@ -14,6 +14,8 @@ QString TiraBrancosDireita(const QString &texto);
 QString TiraBrancosEsquerda(const QString &texto);
 QString TiraBrancos(const QString &texto);
 QString Replica(QChar caractere, int quantidade);
+// The text on one line: each line break ("\r\n", "\n", "\r", U+2028/9) becomes a blank.
+QString umaLinha(const QString &texto);
 
 // The padding routines trim the text, but the padding is `tamanho` minus the
 // length of the text as given, so surrounding blanks shorten it.

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <mutex>
 
 namespace valto::db {
@@ -335,6 +336,14 @@ int declaredSize(PGresult *res, int column) {
     const int mod = PQfmod(res, column);
     return (oid == kVarchar || oid == kBpchar) && mod > 4 ? mod - 4 : 0;
 }
+
+// numeric(p,s) carries ((p << 16) | s) + 4 as its modifier
+constexpr Oid kNumeric = 1700;
+std::pair<int, int> declaredDigits(PGresult *res, int column) {
+    const int mod = PQfmod(res, column);
+    if (PQftype(res, column) != kNumeric || mod < 4) return {0, -1};
+    return {((mod - 4) >> 16) & 0xffff, (mod - 4) & 0xffff};
+}
 } // namespace
 
 // A dataset opened again mostly finds the columns it had.
@@ -345,6 +354,7 @@ bool Query::hasColumnsOf(const Result &r) const {
     for (int c = 0; c < n; ++c) {
         const FieldDef &d = defs_[size_t(c)];
         if (d.calculated || d.oid != PQftype(res, c) || d.size != declaredSize(res, c) ||
+            std::pair(d.precision, d.scale) != declaredDigits(res, c) ||
             !QAnyStringView::equal(d.name, QUtf8StringView(PQfname(res, c))))
             return false;
     }
@@ -368,6 +378,8 @@ void Query::adoptColumns(const Result &r) {
         kept.visible = live.visible;
         kept.readOnly = live.readOnly;
         kept.required = live.required;
+        kept.negativeAllowed = live.negativeAllowed;
+        kept.percentage = live.percentage;
     }
     defs_.clear();
     nameLookups_.clear();
@@ -384,6 +396,7 @@ void Query::adoptColumns(const Result &r) {
         d.type = fieldTypeOfOid(d.oid);
         d.calculated = false;
         d.size = declaredSize(res, c);
+        std::tie(d.precision, d.scale) = declaredDigits(res, c);
         if (d.name.compare(kRowVersionField, Qt::CaseInsensitive) == 0) {
             d.visible = false;
             d.readOnly = true;

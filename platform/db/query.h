@@ -98,6 +98,15 @@ struct FieldDef {
     bool required = false;
     bool calculated = false;
     int size = 0;            // declared length of a character column, 0 when unknown
+    // A numeric(p,s) column's digits in all and after the point; 0 and -1
+    // when the column declares none.
+    int precision = 0;
+    int scale = -1;
+    // What a numeric field takes beyond its column's bounds. By default no
+    // negative value; a percentage (declared, or told by its caption or
+    // column, see framework/core/regranumero.h) holds 0 to 100.
+    bool negativeAllowed = false;
+    int percentage = -1;     // 1 declared one, 0 declared none, -1 as the name says
 };
 
 class Query;

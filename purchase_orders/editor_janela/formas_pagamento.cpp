@@ -35,13 +35,13 @@ const QString kCodigo = QStringLiteral("CODIGO_FORMA_PAGAMENTO");
 const QString kEspecie = QStringLiteral("ESPECIE_TITULO");
 
 // The cell editor of a column with a search: an ellipsis at its right end.
-class DelegadoReticencias : public QStyledItemDelegate {
+class DelegadoReticencias : public ui::NumberCellDelegate {
 public:
     DelegadoReticencias(ui::DbGrid *grade, std::function<void(const QString &)> pesquisa)
-        : QStyledItemDelegate(grade), grade_(grade), pesquisa_(std::move(pesquisa)) {}
+        : ui::NumberCellDelegate(grade), grade_(grade), pesquisa_(std::move(pesquisa)) {}
 
     QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override {
-        QWidget *w = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        QWidget *w = ui::NumberCellDelegate::createEditor(pai, opcao, indice);
         auto *linha = qobject_cast<QLineEdit *>(w);
         const QString campo = grade_->columnField(indice.column()).fieldName();
         if (linha && (campo.compare(kCodigo, Qt::CaseInsensitive) == 0 || campo.compare(kEspecie, Qt::CaseInsensitive) == 0)) {

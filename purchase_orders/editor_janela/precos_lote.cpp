@@ -121,14 +121,14 @@ bool linhaAlterada(db::Query &q) {
 
 } // namespace
 
-DelegadoEspecies::DelegadoEspecies(ui::DbGrid *grade, db::Database &banco) : QStyledItemDelegate(grade), grade_(grade) {
+DelegadoEspecies::DelegadoEspecies(ui::DbGrid *grade, db::Database &banco) : ui::NumberCellDelegate(grade), grade_(grade) {
     const db::Result r = banco.exec(QStringLiteral("SELECT id_especie_gado, descricao FROM VALTO_PEC.ESPECIE_GADO"));
     for (int i = 0; i < r.rowCount(); ++i)
         nomes_.insert(db::variantToInt(r.value(i, 0)), db::variantToString(r.value(i, 1)));
 }
 
 void DelegadoEspecies::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
-    QStyledItemDelegate::initStyleOption(option, index);
+    ui::NumberCellDelegate::initStyleOption(option, index);
     const db::Field f = grade_->columnField(index.column());
     if (!f.isValid()) return;
     const QString nome = f.fieldName().toUpper();

@@ -7,6 +7,7 @@
 // and bonuses. The arithmetic is purchase_orders/core/lot_prices.
 
 #include "platform/core/decimal.h"
+#include "framework/dbgrid.h"
 #include "purchase_orders/core/lot_prices.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ class TDadosOrdemCompraDetalhe;
 class TF_OrdemCompraDetalhe;
 
 // The species columns of the lines hold keys; the grid shows the species' names.
-class DelegadoEspecies : public QStyledItemDelegate {
+class DelegadoEspecies : public ui::NumberCellDelegate {
     Q_OBJECT
 public:
     DelegadoEspecies(ui::DbGrid *grade, db::Database &banco);

@@ -357,3 +357,124 @@ TEST_F(CampoRecusado, NumEditColadoOuDeixadoForaDaFormaBrasileira) {
         edit->setFocus(Qt::TabFocusReason);
     }
 }
+
+// By default a number field takes only what its column holds and a quantity
+// or amount means: no negative value, no more digits or decimals than the
+// column's, a percentage 0 to 100 (told by its caption).
+TEST_F(CampoRecusado, PadroesDoCampoNumericoRecusadosAntesDeGravar) {
+    const struct {
+        DBEdit *TF_LoteDetalhe::*campo;
+        const char *coluna, *texto, *mensagem;
+    } casos[] = {
+        {&TF_LoteDetalhe::edtValor, "valor", "-3", "O campo \"Valor\" não aceita valor negativo (\"-3\")."},
+        {&TF_LoteDetalhe::edtValor, "valor", "99999999999999", "O campo \"Valor\" aceita no máximo 999.999.999.999,99"},
+        {&TF_LoteDetalhe::edtValor, "valor", "1,555", "O campo \"Valor\" aceita no máximo 2 casas decimais"},
+        {&TF_LoteDetalhe::edtQtd, "qtd", "-1", "O campo \"Quantidade\" não aceita valor negativo"},
+        {&TF_LoteDetalhe::edtQtd, "qtd", "99999999999", "O campo \"Quantidade\" aceita no máximo 2.147.483.647"},
+    };
+    for (const auto &c : casos) {
+        TF_LoteDetalhe w;
+        const std::string antes = stored(c.coluna);
+        test::whenModal([&](QDialog *) {
+            DBEdit *e = w.*c.campo;
+            ativa(w, e);
+            digita(e, S(c.texto));
+            dialogos.expect(S(c.mensagem));
+            QTest::keyClick(e, Qt::Key_Tab);
+            EXPECT_TRUE(e->hasFocus()) << c.texto;
+            dialogos.expect(S(c.mensagem));
+            w.B_Grava->click();
+            EXPECT_TRUE(w.isVisible()) << c.texto;
+            w.hide();
+        });
+        w.AlteraRegistro(q);
+        EXPECT_EQ(stored(c.coluna), antes) << c.texto;
+    }
+    // a field the window declares signed takes a negative value
+    TF_LoteDetalhe w;
+    w.edtValor->setNegativoPermitido(true);
+    test::whenModal([&](QDialog *) {
+        ativa(w, w.edtValor);
+        digita(w.edtValor, S("-3,5"));
+        w.B_Grava->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(stored("valor"), "-3.50");
+}
+
+// The registers' masks mark positions optional; a value they describe is
+// still typed whole or not at all.
+TEST_F(CampoRecusado, MascaraDePosicoesOpcionaisRecusaValorIncompleto) {
+    TF_LoteDetalhe w;
+    w.edtCep->setEditMask(S("99999\\-999;1;_"));
+    test::whenModal([&](QDialog *) {
+        ativa(w, w.edtCep);
+        w.edtCep->setCursorPosition(0);
+        digita(w.edtCep, S("6864"));
+        dialogos.expect(S("O campo \"Cep\" está incompleto"));
+        QTest::keyClick(w.edtCep, Qt::Key_Tab);
+        EXPECT_TRUE(w.edtCep->hasFocus());
+        dialogos.expect(S("O campo \"Cep\" está incompleto"));
+        w.B_Grava->click();
+        EXPECT_TRUE(w.isVisible());
+        w.hide();
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(stored("cep"), "68640-120");
+}
+
+// A line break pasted into a one-line field becomes a blank.
+TEST_F(CampoRecusado, QuebraDeLinhaColadaViraBranco) {
+    TF_LoteDetalhe w;
+    test::whenModal([&](QDialog *) {
+        w.pagina->setCurrentIndex(1);
+        ativa(w, w.edtNota);
+        w.edtNota->selectAll();
+        QApplication::clipboard()->setText(S("PECUARIA\nNOVA\r\nSA"));
+        QTest::keySequence(w.edtNota, QKeySequence::Paste);
+        w.B_Grava->click();
+        EXPECT_FALSE(w.isVisible());
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(stored("nota"), "PECUARIA NOVA SA");
+}
+
+// Grid cells take numbers by the same rule as fields.
+TEST_F(CampoRecusado, CelulaNumericaSegueOsPadroesDoCampo) {
+    TF_LoteDetalhe w;
+    test::whenModal([&](QDialog *) {
+        w.grid->setDataset(&q);
+        ativa(w, w.grid);
+        const auto editor = [&] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+        const struct {
+            const char *campo, *texto, *mensagem;
+        } casos[] = {
+            {"VALOR", "-5", "não aceita valor negativo (\"-5\")"},
+            {"PERCENTUAL", "150", "aceita valores de 0 a 100 (\"150\")"},
+            {"PERCENTUAL", "-5", "aceita valores de 0 a 100 (\"-5\")"},
+            {"QTD", "99999999999", "aceita no máximo 2.147.483.647"},
+        };
+        for (const auto &c : casos) {
+            int coluna = -1;
+            for (int k = 0; k < w.grid->model()->columnCount(); ++k)
+                if (w.grid->columnField(k).fieldName().compare(S(c.campo), Qt::CaseInsensitive) == 0) coluna = k;
+            ASSERT_GE(coluna, 0);
+            const QModelIndex i = w.grid->model()->index(0, coluna);
+            const QVariant antes = q.fieldByName(S(c.campo)).value();
+            w.grid->setCurrentIndex(i);
+            w.grid->edit(i);
+            ASSERT_TRUE(editor()) << c.texto;
+            digita(editor(), S(c.texto));
+            dialogos.expect(S(c.mensagem));
+            QTest::keyClick(editor(), Qt::Key_Tab);
+            ASSERT_TRUE(editor()) << c.texto;
+            EXPECT_EQ(q.fieldByName(S(c.campo)).value(), antes) << c.texto;
+            digita(editor(), S("1"));
+            QTest::keyClick(editor(), Qt::Key_Return);
+            QTest::qWait(20);
+        }
+        q.cancel();
+    });
+    w.AlteraRegistro(q);
+}
