@@ -199,7 +199,7 @@ bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {
     db::Transaction tx(d);
     // the destination bank held: two copies into it take turns, and one that
     // found no layouts there never adds to what another copy wrote meanwhile
-    tx.lock({{S("valto_fin.banco"), {{S("codigo_banco"), destino.toLongLong()}}}});
+    tx.lock({{S("valto_fin.banco"), {{S("codigo_banco"), destino}}}});
     if (!regrava && conta(d, destino, tipo) > 0) {
         ui.recusa(kDestinoAlterado);
         return false;
