@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
+#include "framework/numedit.h"
 #include "payables/core/bancos.h"
 #include "payables/core/custos_titulo.h"
 #include "platform/core/errors.h"
