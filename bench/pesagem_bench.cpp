@@ -42,6 +42,7 @@ bool preparaBanco() {
                      "delete from valto_pec.carcaca_pesagem where id_lote_abate in (9900000, 9900001);"
                      "delete from valto_pec.pesagem_gado where id_ordem_compra_gado = 9900000;"
                      "delete from valto_pec.lote_abate where id_lote_abate in (9900000, 9900001);"
+                     "delete from valto_pec.item_ordem_compra_gado where id_ordem_compra_gado = 9900000;"
                      "delete from valto_pec.ordem_compra_gado where id_ordem_compra_gado = 9900000") ||
             !executa("update valto_pec.parametros set agrupar_itens_valor_unitario = 1, valor_fundesa = 2.5"
                      " where codigo_empresa = 1;"
@@ -71,7 +72,11 @@ bool preparaBanco() {
                      "analyze valto_pec.carcaca_pesagem; analyze valto_pec.registro_abate"))
             return false;
     }
-    return executa("select valto.pkg_valto__set_empresa(1)");
+    // the generation is checked against the heads the order bought
+    return executa("insert into valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado,"
+                   " id_especie_gado, quantidade) values (9900000, 9900000, 1, " + std::to_string(kCabecas) + ")"
+                   " on conflict (id_item_ordem_compra_gado) do update set quantidade = excluded.quantidade;"
+                   "select valto.pkg_valto__set_empresa(1)");
 }
 
 void BM_RomaneioConsultas(benchmark::State &state) {
@@ -104,7 +109,7 @@ BENCHMARK(BM_RomaneioPaginas)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Statements of a generation of every head into the empty lot and of a
 // reclassification of the weighed lot (both undone afterwards).
 void contaIdas(db::Database &d) {
-    escala::ParametrosGeracao p{9900001, kCabecas, 250, 1, kCabecas, 1, {}};
+    escala::ParametrosGeracao p{9900001, kCabecas, 250, 1, 1, {}};
     std::uint64_t antes = db::roundTrips();
     const escala::Desfazer u = escala::geraPesagens(d, p, escala::ModoGeracao::Novo, escala::sorteioSemeado(1));
     const std::uint64_t geracao = db::roundTrips() - antes;

@@ -133,7 +133,6 @@ void TF_GeraPesagemCarcaca::B_SairClick() {
     p.cabecas = int(NumEdit1->valueAsDouble());
     p.media = NumEdit2->valueAsDouble();
     p.especie = qlonglong(NumEdit3->valueAsDouble());
-    p.prevista = ctx_.quantidadePrevista;
     p.empresa = ctx_.codigoEmpresa;
     p.inicioAbate = AdrockDateTimeEdit1->dateTime();
     if (auto m = escala::validaParametros(p)) {
@@ -172,9 +171,8 @@ void TF_GeraPesagemCarcaca::SpeedButton2Click() {
 ContextoGeraPesagem contextoGeraPesagem(db::Database &d, qlonglong idLote) {
     db::Result r = d.exec(QStringLiteral("SELECT l.id_lote_abate, l.codigo_empresa, e.razao_social, o.id_ordem_compra_gado,\n"
                                          "       o.data_abate,\n"
-                                         // the lot expects the heads its order bought
-                                         "       (SELECT coalesce(sum(i.quantidade), 0) FROM valto_pec.item_ordem_compra_gado i\n"
-                                         "         WHERE i.id_ordem_compra_gado = l.id_ordem_compra_gado)\n"
+                                         "       ") + escala::sqlCabecasPrevistas(QStringLiteral("l")) +
+                          QStringLiteral("\n"
                                          "  FROM valto_pec.lote_abate l\n"
                                          "  JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
                                          "  JOIN valto_fis.empresa e ON e.codigo_empresa = l.codigo_empresa\n"

@@ -98,8 +98,13 @@ TF_LoteAbateQuantidadeMortos::TF_LoteAbateQuantidadeMortos(db::Database &d, qlon
         if (excluido)
             return;
         // the closing belongs to the counts' save: a refused closing keeps the counts out too
+        escala::ContagemMortos c;
+        c.viagem = Q_Mortos->fieldByName(QStringLiteral("QTDE_MORTOS_VIAGEM")).asInteger();
+        c.sequestro = Q_Mortos->fieldByName(QStringLiteral("QTDE_MORTOS_SEQUESTRO")).asInteger();
+        c.pesadas = Q_Mortos->fieldByName(QStringLiteral("QTDE_PESADAS")).asInteger();
         try {
-            escala::encerraLote(db_, idLote_, db::variantToInt(Q_Mortos->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()));
+            escala::encerraLote(db_, idLote_, db::variantToInt(Q_Mortos->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()),
+                                c);
         } catch (...) {
             vConfirmado = false;
             throw;
@@ -121,18 +126,8 @@ void TF_LoteAbateQuantidadeMortos::somaTotal() {
 }
 
 void TF_LoteAbateQuantidadeMortos::antesDeGravar() {
+    // the counts are compared when the lot is closed, under its lock
     vConfirmado = true;
-    const escala::DadosMortos dados = escala::leDadosMortos(
-        db_, idLote_, db::variantToInt(Q_Mortos->fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()));
-    escala::ContagemMortos c;
-    c.viagem = Q_Mortos->fieldByName(QStringLiteral("QTDE_MORTOS_VIAGEM")).asInteger();
-    c.sequestro = Q_Mortos->fieldByName(QStringLiteral("QTDE_MORTOS_SEQUESTRO")).asInteger();
-    c.pesadas = Q_Mortos->fieldByName(QStringLiteral("QTDE_PESADAS")).asInteger();
-    if (auto m = escala::recusaMortos(dados, c)) {
-        vConfirmado = false;
-        warning(*m);
-        throw valto::Abort();
-    }
 }
 
 // ---------------------------------------------------------------- review

@@ -353,17 +353,18 @@ std::optional<QString> verificaNumerosAdjacentes(db::Database &d, const Selecao 
 }
 
 void fechaEscala(db::Database &d, const Selecao &s, const Publicacao &p, const std::function<void()> &avisoAbatidos) {
-    const bool refaz = abatidos(d, s) == 0;
-    if (!refaz) {
-        if (avisoAbatidos) avisoAbatidos();
-    } else if (auto recusa = verificaNumerosAdjacentes(d, s)) {
-        throw Error(*recusa);
-    }
     const bool previsao = db::variantToInt(d.scalar(
                               QStringLiteral("SELECT coalesce(UTILIZA_FECHAMENTO_PREVISAO, 0) FROM "
                                              "VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO WHERE CODIGO_EMPRESA = :C"),
                               {{QStringLiteral("C"), s.empresa}})) == 1;
     db::Transaction t(d);
+    // the day's lots as stored under its lock decide: a lot moved by another
+    // terminal while this one asked is seen here
+    d.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate__bloqueia_dia(:DATA_ABATE::date, :CODIGO_EMPRESA)"),
+           {{QStringLiteral("DATA_ABATE"), s.data}, {QStringLiteral("CODIGO_EMPRESA"), s.empresa}});
+    const bool refaz = abatidos(d, s) == 0;
+    if (refaz)
+        if (auto recusa = verificaNumerosAdjacentes(d, s)) throw Error(*recusa);
     // the renumbering is part of the closing: a failed closing leaves the numbers as they were
     if (refaz)
         d.exec(QStringLiteral("SELECT valto_pec.pkg_lote_abate__refazer_seq_numero_lote(:DATA_ABATE::date, "
@@ -395,6 +396,8 @@ void fechaEscala(db::Database &d, const Selecao &s, const Publicacao &p, const s
         }
     }
     t.commit();
+    // told once the day is closed, so no terminal waits on the day while this one reads
+    if (!refaz && avisoAbatidos) avisoAbatidos();
 }
 
 void desfazFechamento(db::Database &d, const Selecao &s, const Publicacao &p) {

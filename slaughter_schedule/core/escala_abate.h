@@ -114,9 +114,10 @@ struct Publicacao {
 };
 
 enum class Resultado { Fechada, Cancelada };
-// The whole closing after the question: the weighed warning (`avisoAbatidos`
-// runs when carcasses were weighed), the adjacency check, then one transaction
-// renumbers the lots, closes them, updates the forecast and publishes. When the
+// The whole closing after the question, in one transaction under the day lock:
+// the weighed count and the adjacency check on the lots stored then, the
+// renumbering, the closing, the forecast and the publishing. `avisoAbatidos`
+// runs after the commit when carcasses were weighed (no renumbering). When the
 // traceability service fails after the back end took the day, the back end's
 // copy is withdrawn before the rollback.
 void fechaEscala(db::Database &d, const Selecao &s, const Publicacao &p, const std::function<void()> &avisoAbatidos);

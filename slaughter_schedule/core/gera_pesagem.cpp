@@ -72,6 +72,18 @@ std::optional<QString> validaParametros(const ParametrosGeracao &p) {
     return std::nullopt;
 }
 
+QString sqlCabecasPrevistas(const QString &lote) {
+    return QStringLiteral("(SELECT coalesce(sum(i.quantidade), 0) FROM valto_pec.item_ordem_compra_gado i\n"
+                          "  WHERE i.id_ordem_compra_gado = ") +
+           lote + QStringLiteral(".id_ordem_compra_gado)");
+}
+
+qlonglong cabecasPrevistas(db::Database &d, qlonglong idLote) {
+    return db::variantToInt(d.scalar(QStringLiteral("SELECT ") + sqlCabecasPrevistas(QStringLiteral("l")) +
+                                         QStringLiteral(" FROM valto_pec.lote_abate l WHERE l.id_lote_abate = :LOTE"),
+                                     {{QStringLiteral("LOTE"), idLote}}));
+}
+
 PesagensExistentes lePesagensExistentes(db::Database &d, qlonglong idLote) {
     // carcass numbers are text; only digits count as numbers
     db::Result r = d.exec(QStringLiteral(
@@ -140,7 +152,8 @@ Desfazer geraPesagens(db::Database &d, const ParametrosGeracao &p, ModoGeracao m
     const PesagensExistentes e = lePesagensExistentes(d, p.idLote);
     if ((modo == ModoGeracao::Novo && e.quantidade > 0) || (modo == ModoGeracao::Sobrepor && e.quantidade == 0))
         throw Error(kMsgPesagensAlteradas);
-    if (cabecasExcedem(modo, p.cabecas, e.quantidade, p.prevista))
+    // the heads the order bought as stored now, not as the dialog read them when it opened
+    if (cabecasExcedem(modo, p.cabecas, e.quantidade, cabecasPrevistas(d, p.idLote)))
         throw Error(kMsgExcedeLote);
 
     std::vector<ClassePeso> classes;

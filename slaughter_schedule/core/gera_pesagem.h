@@ -65,11 +65,15 @@ struct ParametrosGeracao {
     int cabecas = 0;
     double media = 0;
     qlonglong especie = 0;
-    qlonglong prevista = 0;    // the lot's expected heads
     qlonglong empresa = 0;     // for the class message
     QDateTime inicioAbate;     // written when the lot has no start yet
 };
 std::optional<QString> validaParametros(const ParametrosGeracao &p);
+
+// A lot expects the heads its order bought: the sum of the order's item
+// quantities. The SQL takes the alias of the lot row it is read beside.
+QString sqlCabecasPrevistas(const QString &lote);
+qlonglong cabecasPrevistas(db::Database &d, qlonglong idLote);
 
 struct PesagensExistentes {
     int quantidade = 0;

@@ -229,7 +229,7 @@ bool loteEncerrado(db::Database &d, qlonglong idLote) {
                                      {{QStringLiteral("LOTE"), idLote}}));
 }
 
-void encerraLote(db::Database &d, qlonglong idLote, qlonglong empresa) {
+void encerraLote(db::Database &d, qlonglong idLote, qlonglong empresa, const std::optional<ContagemMortos> &mortos) {
     db::Transaction t(d);
     // held until the end, so two terminals never close the same lot twice
     db::Result r = d.exec(QStringLiteral("SELECT data_encerramento FROM valto_pec.lote_abate\n"
@@ -239,6 +239,9 @@ void encerraLote(db::Database &d, qlonglong idLote, qlonglong empresa) {
         throw Error(QStringLiteral("Lote de abate não encontrado."));
     if (!r.isNull(0, 0))
         throw Error(kMsgLoteEncerrado);
+    // the counts typed are compared with the weighings stored under the lot's lock
+    if (mortos)
+        if (auto recusa = recusaMortos(leDadosMortos(d, idLote, empresa), *mortos)) throw Error(*recusa);
     d.exec(QStringLiteral("SELECT valto_pec.pkg_carcaca_pesagem__atualiza_bonus_tipificacao(:LOTE, :EMPRESA),\n"
                           "       valto_pec.pkg_lote_abate__encerrar_pesagem(:LOTE, :EMPRESA)"),
            {{QStringLiteral("LOTE"), idLote}, {QStringLiteral("EMPRESA"), empresa}});

@@ -69,7 +69,10 @@ inline const QString kMsgAcertoLiberado = QStringLiteral("Atenção! Acerto libe
 bool loteEncerrado(db::Database &d, qlonglong idLote);
 // Reprices and closes the lot's weighing: inside the caller's transaction when
 // one is open (the dead counts' save), else in one of its own. A lot already
-// closed is refused with kMsgLoteEncerrado.
-void encerraLote(db::Database &d, qlonglong idLote, qlonglong empresa);
+// closed is refused with kMsgLoteEncerrado. With `mortos`, the dead counts
+// typed are compared (recusaMortos) with what is stored under the lot's lock,
+// and a mismatch refuses the closing with its message.
+void encerraLote(db::Database &d, qlonglong idLote, qlonglong empresa,
+                 const std::optional<ContagemMortos> &mortos = std::nullopt);
 
 } // namespace valto::escala

@@ -12,6 +12,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
+#include "framework/numedit.h"
 #include "payables/core/bancos.h"
 #include "payables/core/custos_titulo.h"
 #include "platform/core/errors.h"
@@ -19,11 +20,14 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "slaughter_schedule/core/escala_abate.h"
+#include "slaughter_schedule/core/reclassificacao.h"
+#include "slaughter_schedule/gera_pesagem_carcaca.h"
 #include "support/fake_niceplanet.h"
 #include "support/testdb.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace valto;
 
@@ -154,6 +159,8 @@ TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldSto
         transacaoDeB.reset();
     };
     const QString emUso = S("Registro em uso por outro usuário. Tente novamente.");
+    std::unique_ptr<ui::TF_GeraPesagemCarcaca> geraPesagem; // A's generator, opened on its read
+    const escala::ContagemMortos mortos{0, 0, 2};         // the dead counts A typed: none, 2 weighed
 
     const Caso casos[] = {
         // farms: the block button reads the farm's state when the row is shown
@@ -218,6 +225,75 @@ TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldSto
          [&] { escala::exportaEscala(database, dia()); }, {},
          "SELECT count(*) FROM vavo.historico_exportacao_escala WHERE data = '2027-01-10'", "1",
          S("A Escala de Abate de 10/01/2027 já foi exportada")},
+
+        // slaughter schedule: the closing checks the lot numbers' adjacency on the
+        // day as stored under its lock; B moves a lot while A waits for the day
+        {"B separa lotes de mesmo número enquanto A fecha a escala",
+         [&] {
+             escalaComFechamento();
+             lote(3, 3);
+             base->admin("UPDATE valto_pec.lote_abate SET numero_lote = 1 WHERE id_lote_abate = 9002");
+         },
+         [] {},
+         [&] {
+             bAbre();
+             escala::moveLote(outra, 9002, dia(), false);
+         },
+         [&] {
+             database.setLockTimeout(60000);
+             std::exception_ptr falha;
+             std::thread a([&] {
+                 try {
+                     escala::fechaEscala(database, dia(), {}, nullptr);
+                 } catch (...) {
+                     falha = std::current_exception();
+                 }
+             });
+             // B commits only once A waits for the day
+             for (int i = 0; i < 3000 && base->adminScalar("SELECT count(*) FROM pg_stat_activity WHERE"
+                                                           " wait_event_type = 'Lock' AND wait_event = 'advisory'") != "1";
+                  ++i)
+                 QThread::msleep(10);
+             bConfirma();
+             a.join();
+             if (falha) std::rethrow_exception(falha);
+         },
+         {},
+         "SELECT count(*) FROM valto_pec.lote_abate WHERE data = '2027-01-10' AND data_fechamento IS NOT NULL", "0",
+         escala::kMsgAdjacencia},
+        // slaughter schedule: the generator's limit is the heads the lot's order
+        // bought as stored when it writes, not as the dialog read them
+        {"B reduz as cabeças da ordem enquanto A gera pesagens",
+         [&] {
+             lote(1, 1);
+             base->admin("UPDATE valto_pec.lote_abate SET codigo_empresa = 1 WHERE id_lote_abate = 9001;"
+                         "INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado,"
+                         " id_especie_gado, quantidade, valor_arroba) VALUES (9001, 9001, 1, 10, 310)");
+         },
+         [&] { geraPesagem = std::make_unique<ui::TF_GeraPesagemCarcaca>(database, ui::contextoGeraPesagem(database, 9001)); },
+         [&] { outra.exec(S("UPDATE valto_pec.item_ordem_compra_gado SET quantidade = 5 WHERE id_item_ordem_compra_gado = 9001")); },
+         [&] {
+             geraPesagem->show();
+             geraPesagem->NumEdit1->setValueAsDouble(8);
+             geraPesagem->NumEdit2->setValueAsDouble(250);
+             geraPesagem->NumEdit3->setValueAsDouble(1);
+             geraPesagem->B_Sair->click();
+             geraPesagem.reset();
+         },
+         {}, "SELECT count(*) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 9001", "0", escala::kMsgExcedeLote},
+        // slaughter schedule: the dead counts typed are compared with the weighings
+        // stored when the lot is closed; B retypes a weighing as dead in transit
+        {"B tipifica como morto uma pesagem do lote que A encerra",
+         [&] {
+             lote(1, 1);
+             base->admin("INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, id_especie_gado,"
+                         " id_tipificacao_gado) VALUES (99001, 9001, 1, 54), (99002, 9001, 1, 54)");
+         },
+         [&] { ASSERT_FALSE(escala::recusaMortos(escala::leDadosMortos(database, 9001, 1), mortos)); },
+         [&] { outra.exec(S("UPDATE valto_pec.carcaca_pesagem SET id_tipificacao_gado = 60 WHERE id_carcaca_pesagem = 99002")); },
+         [&] { escala::encerraLote(database, 9001, 1, mortos); }, {},
+         "SELECT count(*) FROM valto_pec.lote_abate WHERE id_lote_abate = 9001 AND data_encerramento IS NOT NULL", "0",
+         S("A quantidade de animais mortos em Viagem não confere com as pesagens")},
 
         // payables: the bank-slip layouts copied into an empty bank are added, not replaced
         {"B copia leiautes para o banco vazio em que A copia", [] {}, [] {},

@@ -116,7 +116,7 @@ TEST(GeraPesagemCalculo, QualityPassCountsAndLimits) {
         EXPECT_EQ(cabecasExcedem(c.modo, c.cabecas, c.existentes, 10), c.excede) << c.cabecas << '/' << c.existentes;
     ParametrosGeracao p;
     EXPECT_EQ(validaParametros(p), kMsgParametros);
-    p = {1, 10, 250, 1, 10, 1, {}};
+    p = {1, 10, 250, 1, 1, {}};
     EXPECT_FALSE(validaParametros(p));
     p.media = 0;
     EXPECT_EQ(validaParametros(p), kMsgParametros);
@@ -130,7 +130,9 @@ protected:
                   " situacao, data_abate, id_entidade_proprietario, id_propriedade_rural)"
                   " VALUES (9500, 1, 1, 'AP', '2027-01-10', 101, 1001);"
                   "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_empresa, data_abate)"
-                  " VALUES (9500, 9500, 1, '2027-01-10')");
+                  " VALUES (9500, 9500, 1, '2027-01-10');"
+                  "INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado,"
+                  " id_especie_gado, quantidade, valor_arroba) VALUES (9500, 9500, 1, 10, 310)");
     }
     // Scale weighings of the lot numbered from `primeiro` on, two per head.
     void pesagensBalanca(int quantidade, int primeiro, double peso = 100) {
@@ -153,8 +155,11 @@ protected:
             " WHERE id_lote_abate = 9500");
     }
     std::string s(const std::string &sql) { return tdb.adminScalar(sql); }
+    // `prevista`: the heads the lot's order bought, as stored when the generation runs
     ParametrosGeracao parametros(int cabecas, qlonglong prevista = 10, qlonglong especie = 1) {
-        return {9500, cabecas, 250, especie, prevista, 1, QDateTime(QDate(2027, 1, 10), QTime(6, 30))};
+        tdb.admin("UPDATE valto_pec.item_ordem_compra_gado SET quantidade = " + std::to_string(prevista) +
+                  " WHERE id_item_ordem_compra_gado = 9500");
+        return {9500, cabecas, 250, especie, 1, QDateTime(QDate(2027, 1, 10), QTime(6, 30))};
     }
 
     test::TestDatabase tdb{"valto_demo_tpl"};
