@@ -172,7 +172,7 @@ bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {
     bool ok = false;
     const qlonglong destino = c.destino.trimmed().toLongLong(&ok);
     if (!ok) {
-        ui.recusa(destino.isEmpty() ? kDestinoInvalido : kDestinoNaoNumerico);
+        ui.recusa(c.destino.trimmed().isEmpty() ? kDestinoInvalido : kDestinoNaoNumerico);
         return false;
     }
     // by number: "0237" is bank 237, and copying it onto itself would delete it
