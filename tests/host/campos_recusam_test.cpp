@@ -113,13 +113,18 @@ public:
         if (auto *ordem = qobject_cast<ordens::TF_OrdemCompraDetalhe *>(janela);
             ordem && ordem->Itens && ordem->Itens->SpeedButton11->isEnabled() && ordem->DBGridItens->dataset() &&
             !ordem->DBGridItens->dataset()->isEmpty()) {
+            // the header's values were put back; its edit is left unsaved
+            if (ordem->MainTable && ordem->MainTable->editing()) ordem->MainTable->cancel();
             bool abriu = false;
-            test::whenModal([&](QDialog *d) {
+            QPointer<QTimer> espera = test::whenModal([&](QDialog *d) {
                 abriu = true;
                 achados << verifica(d);
             });
             ordem->Itens->SpeedButton11->click();
-            if (!abriu) achados << janela->windowTitle() + QStringLiteral(": o item não abriu");
+            if (!abriu) {
+                delete espera.data();
+                achados << janela->windowTitle() + QStringLiteral(": o item não abriu");
+            }
         }
         return achados;
     }
@@ -171,7 +176,11 @@ private:
                 if (!e->inputMask().isEmpty()) {
                     if (!db::variantToString(guardado).trimmed().isEmpty() && guardado != original) erro = S("máscara incompleta gravada");
                 } else if (numerico(def.type)) {
-                    if (t == S("1.5") || t == S("abc")) erro = S("texto que não é número aceito");
+                    // a code field reads a non-number as a name to search, and
+                    // is left empty or as it was when none is found
+                    if (t == S("1.5") || t == S("abc")) {
+                        if (!guardado.isNull() && guardado != original) erro = S("texto que não é número aceito");
+                    }
                     else if (t == S("-3") && !kComSinal.contains(janela->windowTitle() + u'/' + rotulo)) erro = S("valor negativo aceito");
                     else if (t == S("150")) erro = S("percentual acima de 100 aceito");
                     else if (!cabe(def, t)) erro = S("valor maior que a coluna aceito");
@@ -198,9 +207,7 @@ private:
 
 } // namespace
 
-// Off until the walk leaves the farm editor cleanly: the next window's
-// activation then meets an event posted to a deleted object.
-TEST(CamposRecusam, DISABLED_NoFieldStoresAWrongValueOrNamesAColumn) {
+TEST(CamposRecusam, NoFieldStoresAWrongValueOrNamesAColumn) {
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
     tdb.openSession(database);
