@@ -71,6 +71,44 @@ bool cabe(const db::FieldDef &d, const QString &texto) {
     return true;
 }
 
+// What the database holds that no field should have stored, counted per
+// column: negatives, numbers wider than any amount, percentages over 100, line
+// breaks, a half-typed mask. The walk must not raise any count.
+QMap<QString, qlonglong> suspeitos(db::Database &database) {
+    const db::Result colunas = database.exec(QStringLiteral(
+        "SELECT c.table_schema, c.table_name, c.column_name, c.data_type FROM information_schema.columns c"
+        " JOIN information_schema.tables t USING (table_schema, table_name)"
+        " WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'valto%'"
+        " AND c.data_type IN ('numeric', 'integer', 'smallint', 'bigint', 'double precision', 'real',"
+        " 'character varying', 'character', 'text')"));
+    auto ident = [](const QString &n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QStringList partes;
+    for (int r = 0; r < colunas.rowCount(); ++r) {
+        const QString schema = colunas.value(r, 0).toString(), tabela = colunas.value(r, 1).toString(),
+                      coluna = colunas.value(r, 2).toString(), tipo = colunas.value(r, 3).toString();
+        const QString nome = schema + u'.' + tabela + u'.' + coluna;
+        const QString de = ident(schema) + u'.' + ident(tabela), c = ident(coluna);
+        auto parte = [&](const QString &caso, const QString &condicao) {
+            partes << QStringLiteral("SELECT '%1' AS k, count(*) AS n FROM %2 WHERE %3")
+                          .arg(QString(nome + u':' + caso).replace(u'\'', QStringLiteral("''")), de, condicao);
+        };
+        if (tipo.startsWith(QLatin1String("char")) || tipo == QLatin1String("text")) {
+            parte(QStringLiteral("quebra de linha"), c + QStringLiteral(" ~ '[\\r\\n]'"));
+            parte(QStringLiteral("máscara incompleta"), c + QStringLiteral(" ~ '^123[^0-9]*$'"));
+        } else {
+            parte(QStringLiteral("negativo"), c + QStringLiteral(" < 0"));
+            parte(QStringLiteral("número largo"), QStringLiteral("abs(%1) >= 99999999999").arg(c));
+            if (percentual(coluna, QString())) parte(QStringLiteral("acima de 100"), c + QStringLiteral(" > 100"));
+        }
+    }
+    QMap<QString, qlonglong> contagem;
+    for (qsizetype i = 0; i < partes.size(); i += 400) {
+        const db::Result r = database.exec(partes.mid(i, 400).join(QStringLiteral(" UNION ALL ")));
+        for (int l = 0; l < r.rowCount(); ++l) contagem[r.value(l, 0).toString()] = r.value(l, 1).toLongLong();
+    }
+    return contagem;
+}
+
 struct Caso {
     QString texto;
     bool cola = false;   // pasted rather than typed
@@ -213,7 +251,11 @@ TEST(CamposRecusam, NoFieldStoresAWrongValueOrNamesAColumn) {
     tdb.openSession(database);
     database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    const QMap<QString, qlonglong> antes = suspeitos(database);
     Verificador v;
-    const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); });
+    QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); });
+    const QMap<QString, qlonglong> depois = suspeitos(database);
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+        if (it.value() > antes.value(it.key())) achados << QStringLiteral("gravado: %1 (%2 a mais)").arg(it.key()).arg(it.value() - antes.value(it.key()));
     EXPECT_TRUE(achados.isEmpty()) << achados.join(QLatin1Char('\n')).toStdString();
 }
