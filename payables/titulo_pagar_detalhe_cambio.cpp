@@ -30,6 +30,8 @@ void TF_Titulo_Pagar_Detalhe::montaCambio() {
     DBEdit3 = new DBEdit(pnlFechamentoCambio);
     DBEdit3->setObjectName(S("DBEdit3"));
     DBEdit3->bind(q, S("VALOR_FECHAMENTO_CAMBIO"));
+    // the row's one label names the date beside it; the rate is named by its field
+    q->fieldSetup(S("VALOR_FECHAMENTO_CAMBIO")).displayLabel = S("Fechamento Câmbio");
     l->addWidget(new QLabel(S("Fechamento Câmbio"), pnlFechamentoCambio));
     l->addWidget(cxDBDateEdit1);
     l->addWidget(DBEdit3);

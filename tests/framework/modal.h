@@ -19,7 +19,9 @@ inline QList<QDialog *> visibleModalDialogs() {
     return out;
 }
 
-inline void whenModal(std::function<void(QDialog *)> step, bool closeAfter = true) {
+// Returns the watch: a caller whose action opened nothing deletes it, so the
+// step cannot run later, in another window, on what the caller has left.
+inline QPointer<QTimer> whenModal(std::function<void(QDialog *)> step, bool closeAfter = true) {
     const QList<QDialog *> before = visibleModalDialogs();
     auto *timer = new QTimer;
     timer->setInterval(2);
@@ -35,6 +37,7 @@ inline void whenModal(std::function<void(QDialog *)> step, bool closeAfter = tru
         if (closeAfter && keep && keep->isVisible()) keep->hide();
     });
     timer->start();
+    return timer;
 }
 
 } // namespace valto::test

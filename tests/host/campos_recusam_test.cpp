@@ -71,6 +71,44 @@ bool cabe(const db::FieldDef &d, const QString &texto) {
     return true;
 }
 
+// What the database holds that no field should have stored, counted per
+// column: negatives, numbers wider than any amount, percentages over 100, line
+// breaks, a half-typed mask. The walk must not raise any count.
+QMap<QString, qlonglong> suspeitos(db::Database &database) {
+    const db::Result colunas = database.exec(QStringLiteral(
+        "SELECT c.table_schema, c.table_name, c.column_name, c.data_type FROM information_schema.columns c"
+        " JOIN information_schema.tables t USING (table_schema, table_name)"
+        " WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'valto%'"
+        " AND c.data_type IN ('numeric', 'integer', 'smallint', 'bigint', 'double precision', 'real',"
+        " 'character varying', 'character', 'text')"));
+    auto ident = [](const QString &n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    QStringList partes;
+    for (int r = 0; r < colunas.rowCount(); ++r) {
+        const QString schema = colunas.value(r, 0).toString(), tabela = colunas.value(r, 1).toString(),
+                      coluna = colunas.value(r, 2).toString(), tipo = colunas.value(r, 3).toString();
+        const QString nome = schema + u'.' + tabela + u'.' + coluna;
+        const QString de = ident(schema) + u'.' + ident(tabela), c = ident(coluna);
+        auto parte = [&](const QString &caso, const QString &condicao) {
+            partes << QStringLiteral("SELECT '%1' AS k, count(*) AS n FROM %2 WHERE %3")
+                          .arg(QString(nome + u':' + caso).replace(u'\'', QStringLiteral("''")), de, condicao);
+        };
+        if (tipo.startsWith(QLatin1String("char")) || tipo == QLatin1String("text")) {
+            parte(QStringLiteral("quebra de linha"), c + QStringLiteral(" ~ '[\\r\\n]'"));
+            parte(QStringLiteral("máscara incompleta"), c + QStringLiteral(" ~ '^123[^0-9]*$'"));
+        } else {
+            parte(QStringLiteral("negativo"), c + QStringLiteral(" < 0"));
+            parte(QStringLiteral("número largo"), QStringLiteral("abs(%1) >= 99999999999").arg(c));
+            if (percentual(coluna, QString())) parte(QStringLiteral("acima de 100"), c + QStringLiteral(" > 100"));
+        }
+    }
+    QMap<QString, qlonglong> contagem;
+    for (qsizetype i = 0; i < partes.size(); i += 400) {
+        const db::Result r = database.exec(partes.mid(i, 400).join(QStringLiteral(" UNION ALL ")));
+        for (int l = 0; l < r.rowCount(); ++l) contagem[r.value(l, 0).toString()] = r.value(l, 1).toLongLong();
+    }
+    return contagem;
+}
+
 struct Caso {
     QString texto;
     bool cola = false;   // pasted rather than typed
@@ -113,13 +151,18 @@ public:
         if (auto *ordem = qobject_cast<ordens::TF_OrdemCompraDetalhe *>(janela);
             ordem && ordem->Itens && ordem->Itens->SpeedButton11->isEnabled() && ordem->DBGridItens->dataset() &&
             !ordem->DBGridItens->dataset()->isEmpty()) {
+            // the header's values were put back; its edit is left unsaved
+            if (ordem->MainTable && ordem->MainTable->editing()) ordem->MainTable->cancel();
             bool abriu = false;
-            test::whenModal([&](QDialog *d) {
+            QPointer<QTimer> espera = test::whenModal([&](QDialog *d) {
                 abriu = true;
                 achados << verifica(d);
             });
             ordem->Itens->SpeedButton11->click();
-            if (!abriu) achados << janela->windowTitle() + QStringLiteral(": o item não abriu");
+            if (!abriu) {
+                delete espera.data();
+                achados << janela->windowTitle() + QStringLiteral(": o item não abriu");
+            }
         }
         return achados;
     }
@@ -171,7 +214,11 @@ private:
                 if (!e->inputMask().isEmpty()) {
                     if (!db::variantToString(guardado).trimmed().isEmpty() && guardado != original) erro = S("máscara incompleta gravada");
                 } else if (numerico(def.type)) {
-                    if (t == S("1.5") || t == S("abc")) erro = S("texto que não é número aceito");
+                    // a code field reads a non-number as a name to search, and
+                    // is left empty or as it was when none is found
+                    if (t == S("1.5") || t == S("abc")) {
+                        if (!guardado.isNull() && guardado != original) erro = S("texto que não é número aceito");
+                    }
                     else if (t == S("-3") && !kComSinal.contains(janela->windowTitle() + u'/' + rotulo)) erro = S("valor negativo aceito");
                     else if (t == S("150")) erro = S("percentual acima de 100 aceito");
                     else if (!cabe(def, t)) erro = S("valor maior que a coluna aceito");
@@ -198,15 +245,17 @@ private:
 
 } // namespace
 
-// Off until the walk leaves the farm editor cleanly: the next window's
-// activation then meets an event posted to a deleted object.
-TEST(CamposRecusam, DISABLED_NoFieldStoresAWrongValueOrNamesAColumn) {
+TEST(CamposRecusam, NoFieldStoresAWrongValueOrNamesAColumn) {
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
     tdb.openSession(database);
     database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    const QMap<QString, qlonglong> antes = suspeitos(database);
     Verificador v;
-    const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); });
+    QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); });
+    const QMap<QString, qlonglong> depois = suspeitos(database);
+    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+        if (it.value() > antes.value(it.key())) achados << QStringLiteral("gravado: %1 (%2 a mais)").arg(it.key()).arg(it.value() - antes.value(it.key()));
     EXPECT_TRUE(achados.isEmpty()) << achados.join(QLatin1Char('\n')).toStdString();
 }

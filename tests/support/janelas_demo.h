@@ -35,12 +35,15 @@ using VerificaJanela = std::function<QStringList(QWidget *)>;
 inline QStringList noModal(const VerificaJanela &verifica, const std::function<void()> &abre) {
     QStringList l;
     bool abriu = false;
-    whenModal([&](QDialog *d) {
+    QPointer<QTimer> espera = whenModal([&](QDialog *d) {
         abriu = true;
         l << verifica(d);
     });
     abre();
-    if (!abriu) l << QStringLiteral("nenhuma janela abriu");
+    if (!abriu) {
+        delete espera.data();
+        l << QStringLiteral("nenhuma janela abriu");
+    }
     return l;
 }
 
