@@ -117,9 +117,12 @@ QString wordRefusal(const DbError &e, Database *d) {
                 .arg(e.table().isEmpty() ? QStringLiteral("outro cadastro") : nomeTabela(e.table()));
         const QString campos = r.colunas.isEmpty() ? campo : legendas(e, r.colunas);
         const QString onde = r.tabelaReferida.isEmpty() ? QString() : QStringLiteral(" em ") + nomeTabela(r.tabelaReferida);
-        return campos.isEmpty() ? QStringLiteral("O valor informado não está cadastrado%1.").arg(onde)
-                                : QStringLiteral("O valor informado no campo %1 não está cadastrado%2.")
-                                      .arg(campos.startsWith(QLatin1Char('"')) ? campos : aspas(campos), onde);
+        // the missing key's value, between "=(" and the last ")", whatever the language
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\)=\\((.*)\\)")).match(e.detail());
+        const QString valor = m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString();
+        return campos.isEmpty() ? QStringLiteral("O valor informado%1 não está cadastrado%2.").arg(valor, onde)
+                                : QStringLiteral("O valor informado no campo %1%2 não está cadastrado%3.")
+                                      .arg(campos.startsWith(QLatin1Char('"')) ? campos : aspas(campos), valor, onde);
     }
     if (estado == QLatin1String("23505")) {
         const Restricao r = restricao(e, d);

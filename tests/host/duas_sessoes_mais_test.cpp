@@ -17,6 +17,7 @@
 #include "payables/core/custos_titulo.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/refusals.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 #include "slaughter_schedule/core/escala_abate.h"
@@ -88,10 +89,7 @@ protected:
         try {
             std::rethrow_exception(e);
         } catch (const db::DbError &x) {
-            return db::variantToString(database.scalar(S("SELECT valto.pkg_erro__mensagem_erro(:m, :e, :d)"),
-                                                       {{S("m"), x.message()},
-                                                        {S("e"), x.sqlState()},
-                                                        {S("d"), x.detail()}}));
+            return db::wordRefusal(x, &database);
         } catch (const Error &x) {
             return x.message();
         } catch (const std::exception &x) {

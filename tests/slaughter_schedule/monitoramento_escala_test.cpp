@@ -214,8 +214,9 @@ TEST_F(JanelaMonitoramentoEscala, SemMonitoramentoNaEmpresaBotaoEBandaSomemTambe
     abre(w, 0);
     EXPECT_FALSE(w.btnSolicitarMonitoramento->isVisible());
     // the refresh of abre() reopened the list after the window was shown
+    // no captioned band in view: the grid keeps no empty band row above its header
     EXPECT_TRUE(w.grdEscala->bandRect(1).isEmpty());
-    EXPECT_FALSE(w.grdEscala->bandRect(0).isEmpty());
+    EXPECT_TRUE(w.grdEscala->bandRect(0).isEmpty());
     EXPECT_TRUE(w.grdEscala->isColumnHidden(w.grdEscala->columnOfField(QStringLiteral("ID_SOLICITACAO"))));
     EXPECT_EQ(fake.http.requests().size(), 0u);
 }
