@@ -142,7 +142,9 @@ TEST_F(CepCadastro, DuplicadoRecusadoPeloBancoComJanelaDeErroEDesfeito) {
     }
     EXPECT_TRUE(aberta);
     ASSERT_EQ(erros.size(), 1u);
-    EXPECT_EQ(palavras(erros[0]), QStringLiteral("Já existe um registro com CEP = 68500-000."));
+    EXPECT_TRUE(palavras(erros[0]).startsWith(QStringLiteral("Já existe um registro com o mesmo \"Cep\"")))
+        << palavras(erros[0]).toStdString();
+    EXPECT_NE(palavras(erros[0]).indexOf(QStringLiteral("68500-000")), -1);
     EXPECT_EQ(admin(kCeps), antes);
     EXPECT_EQ(std::to_string(w.Q_Cep->recordCount()), admin("SELECT count(*) FROM valto_fin.cep"));
     EXPECT_FALSE(w.Q_Cep->updatesPending());

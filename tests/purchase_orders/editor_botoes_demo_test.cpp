@@ -216,6 +216,8 @@ TEST_F(EditorBotoesDemoTest, DescontoEInclusaoPeloLoteEPelosDireitos) {
 // shows it, and every party looks locked (grey, out of the tab order) and
 // none takes the focus, the advisor and the buyer like the rancher and farm.
 TEST_F(EditorBotoesDemoTest, PartesDeOrdemCalculadaParecemTravadas) {
+    // billing by the lot: the closed settlement makes the editor only show the order
+    tdb.admin("UPDATE valto.config_valto SET gera_faturamento_ordem_compra = 0");
     bool visto = false;
     EXPECT_TRUE(noEditor(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
         visto = true;
