@@ -178,7 +178,7 @@ TEST_F(ErrorWordingTest, CommonRefusalsReadInPortugueseNamingTheField) {
         {"insert into cidade_t values (2, null)", "O campo \"Nome\" deve ser preenchido."},
         {"insert into cidade_t values (2, 'Campo')", "Já existe um registro com o mesmo \"Nome\" (Campo)."},
         {"insert into fazenda_t values (2, 9)",
-         "O valor informado no campo \"Id Cidade\" não está cadastrado em Cidade T."},
+         "O valor informado no campo \"Id Cidade\" (9) não está cadastrado em Cidade T."},
         {"delete from cidade_t where id = 1", "O registro não pode ser excluído nem alterado: está em uso em Fazenda T."},
         {"insert into cidade_t values (123456789012, 'X')",
          "Um valor numérico informado é maior que o permitido para o seu campo."},
@@ -237,7 +237,7 @@ TEST_F(ErrorWordingTest, RefusedSaveNamesTheFieldsCaption) {
         {"NOME", QVariant(), "O campo \"Nome do Animal\" deve ser preenchido."},
         {"NOME", QStringLiteral("PECUARIA NOVA"),
          "O texto informado no campo \"Nome do Animal\" é maior que o tamanho permitido (10 caracteres)."},
-        {"ID_CIDADE", 9, "O valor informado no campo \"Cidade\" não está cadastrado em Cidade T."},
+        {"ID_CIDADE", 9, "O valor informado no campo \"Cidade\" (9) não está cadastrado em Cidade T."},
         {"PERCENTUAL", D("150"), "O valor informado no campo \"% Desconto\" não é permitido."},
         {"CODIGO", QStringLiteral("A1"), "Já existe um registro com o mesmo \"Código\" (A1)."},
     };
