@@ -1020,12 +1020,7 @@ void Query::explainRefusal(DbError &e, const Row &r) {
     if (!e.column().isEmpty()) return;
     const QString state = e.sqlState();
     const PGresult *described = pages_.empty() ? nullptr : pages_.front().get();
-    const QString quoted = [&] {
-        const QString m = e.message();
-        const int end = m.lastIndexOf(QLatin1Char('"'));
-        const int start = end > 0 ? m.lastIndexOf(QLatin1Char('"'), end - 1) : -1;
-        return start >= 0 ? m.mid(start + 1, end - start - 1) : QString();
-    }();
+    const QString quoted = quotedValue(e.message());
     const QRegularExpressionMatch length = QRegularExpression(QStringLiteral("\\((\\d+)\\)")).match(e.message());
     QString candidate;
     for (int col = 0; col < fieldCount(); ++col) {

@@ -64,13 +64,20 @@ QString legendas(const DbError &e, const QStringList &colunas) {
 QString nomeTabela(const QString &t) { return readableName(t); }
 
 // The value the server quotes in a refusal of text it cannot read, or empty.
-QString valorCitado(const QString &mensagem) {
-    const int fim = mensagem.lastIndexOf(QLatin1Char('"'));
-    const int inicio = fim > 0 ? mensagem.lastIndexOf(QLatin1Char('"'), fim - 1) : -1;
-    return inicio >= 0 ? mensagem.mid(inicio + 1, fim - inicio - 1) : QString();
+// The key's value in a detail, between "=(" and the last ")", whatever the
+// server's language; as " (value)", or empty.
+QString valorDaChave(const QString &detalhe) {
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\)=\\((.*)\\)")).match(detalhe);
+    return m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString();
 }
 
 } // namespace
+
+QString quotedValue(const QString &message) {
+    const int fim = message.lastIndexOf(QLatin1Char('"'));
+    const int inicio = fim > 0 ? message.lastIndexOf(QLatin1Char('"'), fim - 1) : -1;
+    return inicio >= 0 ? message.mid(inicio + 1, fim - inicio - 1) : QString();
+}
 
 QString readableName(const QString &name) {
     QStringList partes = name.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts);
@@ -100,7 +107,7 @@ QString wordRefusal(const DbError &e, Database *d) {
                    ? QStringLiteral("Um valor numérico informado é maior que o permitido para o seu campo.")
                    : QStringLiteral("O valor informado no campo %1 é maior que o permitido para ele.").arg(aspas(campo));
     if (estado == QLatin1String("22P02")) {
-        const QString valor = valorCitado(e.message());
+        const QString valor = quotedValue(e.message());
         return campo.isEmpty()
                    ? QStringLiteral("O valor %1 não é válido para o campo em que seria gravado.").arg(aspas(valor))
                    : QStringLiteral("O valor %1 não é válido para o campo %2.").arg(aspas(valor), aspas(campo));
@@ -117,18 +124,14 @@ QString wordRefusal(const DbError &e, Database *d) {
                 .arg(e.table().isEmpty() ? QStringLiteral("outro cadastro") : nomeTabela(e.table()));
         const QString campos = r.colunas.isEmpty() ? campo : legendas(e, r.colunas);
         const QString onde = r.tabelaReferida.isEmpty() ? QString() : QStringLiteral(" em ") + nomeTabela(r.tabelaReferida);
-        // the missing key's value, between "=(" and the last ")", whatever the language
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\)=\\((.*)\\)")).match(e.detail());
-        const QString valor = m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString();
+        const QString valor = valorDaChave(e.detail());
         return campos.isEmpty() ? QStringLiteral("O valor informado%1 não está cadastrado%2.").arg(valor, onde)
                                 : QStringLiteral("O valor informado no campo %1%2 não está cadastrado%3.")
                                       .arg(campos.startsWith(QLatin1Char('"')) ? campos : aspas(campos), valor, onde);
     }
     if (estado == QLatin1String("23505")) {
         const Restricao r = restricao(e, d);
-        // the key's value comes between "=(" and the last ")", whatever the language
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\)=\\((.*)\\)")).match(e.detail());
-        const QString valor = m.hasMatch() ? QStringLiteral(" (%1)").arg(m.captured(1)) : QString();
+        const QString valor = valorDaChave(e.detail());
         if (r.colunas.isEmpty()) return QStringLiteral("Já existe um registro com esses dados%1.").arg(valor);
         return QStringLiteral("Já existe um registro com o mesmo %1%2.").arg(legendas(e, r.colunas), valor);
     }

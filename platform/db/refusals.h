@@ -14,6 +14,9 @@ namespace valto::db {
 // "Data Vencimento"), for when no caption is known.
 QString readableName(const QString &name);
 
+// The last quoted value of a server message ('invalid input ... "abc"').
+QString quotedValue(const QString &message);
+
 // The text for `e`: the wording of an engine refusal, or the message itself
 // for one of our own (and a stored routine's). `d`, when connected and not in
 // a failed transaction, is asked which columns a constraint covers.
