@@ -1,4 +1,5 @@
 #include "fmx_autenticacao.h"
+#include "http_settings.h"
 
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -16,14 +17,15 @@ TFMXAutenticacao::TFMXAutenticacao(const QString &ADBNAME, int ACodigoEmpresa, c
     FCNPJ.remove(QLatin1Char('/')).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
 
     const db::Result api = d->exec(
-        QStringLiteral("SELECT USUARIO, SENHA, URL FROM (\n"
-                       "  SELECT 1 AS ORDEM, ID_INTEGRACAO_API, USUARIO, SENHA, URL FROM VALTO_MAT.INTEGRACAO_API\n"
+        QStringLiteral("SELECT USUARIO, ") + colunaSenhaApi(QStringLiteral("X.")) + QStringLiteral(", URL FROM (\n"
+                       "  SELECT 1 AS ORDEM, ID_INTEGRACAO_API, USUARIO, URL FROM VALTO_MAT.INTEGRACAO_API\n"
                        "   WHERE CAST(:ID_INTEGRACAO_API AS numeric) = 0 AND UPPER(NOME) = :NOME\n"
                        "  UNION ALL\n"
-                       "  SELECT 2, ID_INTEGRACAO_API, USUARIO, SENHA, URL FROM VALTO_MAT.INTEGRACAO_API\n"
+                       "  SELECT 2, ID_INTEGRACAO_API, USUARIO, URL FROM VALTO_MAT.INTEGRACAO_API\n"
                        "   WHERE CAST(:ID_INTEGRACAO_API AS numeric) <> 0 AND ID_INTEGRACAO_API = :ID_INTEGRACAO_API\n"
                        ") X ORDER BY ORDEM, ID_INTEGRACAO_API LIMIT 1"),
-        {{QStringLiteral("NOME"), ANomeAPI}, {QStringLiteral("ID_INTEGRACAO_API"), AIDAPI}});
+        {{QStringLiteral("NOME"), ANomeAPI}, {QStringLiteral("ID_INTEGRACAO_API"), AIDAPI},
+         {QStringLiteral("senha_role"), senhaRole()}});
     QString url;
     if (api.rowCount() > 0) {
         FEMAIL = api.value(0, QStringLiteral("USUARIO")).toString();

@@ -35,3 +35,13 @@ void applyInstallationSettings(http::Request &request) {
 }
 
 } // namespace valto::integrations
+
+namespace valto::integrations {
+
+QString colunaSenhaApi(const QString &alias) {
+    return QStringLiteral("valto_mat.integracao_api_senha(") + alias + QStringLiteral("ID_INTEGRACAO_API, :senha_role) SENHA");
+}
+
+QString senhaRole() { return settings::text(QStringLiteral("role_password")); }
+
+} // namespace valto::integrations

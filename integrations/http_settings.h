@@ -13,4 +13,10 @@ namespace valto::integrations {
 
 void applyInstallationSettings(http::Request &request);
 
+// An interface's password, as a select-list item of a query over
+// VALTO_MAT.INTEGRACAO_API (alias with its dot, or empty): the database hands
+// it over only with the installation's role password, bound as :senha_role.
+QString colunaSenhaApi(const QString &alias = {});
+QString senhaRole();
+
 } // namespace valto::integrations

@@ -134,12 +134,14 @@ tNicePlanetAPI::tNicePlanetAPI(AvisoMonitoramento avisos) : avisos_(std::move(av
 void tNicePlanetAPI::CarregaDadosAPI(qlonglong id) {
     db::Database &d = sessionDatabase();
     const db::Result api =
-        id == 0 ? d.exec(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VALTO_MAT.INTEGRACAO_API\n"
-                                        " WHERE UPPER(TRIM(NOME)) = :nome ORDER BY ID_INTEGRACAO_API LIMIT 1"),
-                         {{QStringLiteral("nome"), kNomeApi}})
-                : d.exec(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VALTO_MAT.INTEGRACAO_API\n"
-                                        " WHERE ID_INTEGRACAO_API = :id"),
-                         {{QStringLiteral("id"), double(id)}});
+        id == 0 ? d.exec(QStringLiteral("SELECT URL, USUARIO, ") + colunaSenhaApi() +
+                             QStringLiteral(", DOMINIO FROM VALTO_MAT.INTEGRACAO_API\n"
+                                            " WHERE UPPER(TRIM(NOME)) = :nome ORDER BY ID_INTEGRACAO_API LIMIT 1"),
+                         {{QStringLiteral("nome"), kNomeApi}, {QStringLiteral("senha_role"), senhaRole()}})
+                : d.exec(QStringLiteral("SELECT URL, USUARIO, ") + colunaSenhaApi() +
+                             QStringLiteral(", DOMINIO FROM VALTO_MAT.INTEGRACAO_API\n"
+                                            " WHERE ID_INTEGRACAO_API = :id"),
+                         {{QStringLiteral("id"), double(id)}, {QStringLiteral("senha_role"), senhaRole()}});
     if (api.rowCount() == 0) return;
     FHost = api.value(0, QStringLiteral("URL")).toString();
     const int primeiro = FHost.indexOf(QLatin1Char(':'));

@@ -98,8 +98,10 @@ const QString kSqlCnpj = QStringLiteral(
 
 tTarnwickApi::tTarnwickApi() {
     const db::Result api = sessionDatabase().exec(
-        QStringLiteral("SELECT URL, USUARIO, SENHA FROM VALTO_MAT.INTEGRACAO_API\n"
-                       " WHERE NOME = 'TARNWICKAPI' ORDER BY ID_INTEGRACAO_API LIMIT 1"));
+        QStringLiteral("SELECT URL, USUARIO, ") + colunaSenhaApi() +
+            QStringLiteral(" FROM VALTO_MAT.INTEGRACAO_API\n"
+                           " WHERE NOME = 'TARNWICKAPI' ORDER BY ID_INTEGRACAO_API LIMIT 1"),
+        {{QStringLiteral("senha_role"), senhaRole()}});
     if (api.rowCount() == 0) return;
     const QString url = api.value(0, QStringLiteral("URL")).toString();
     const int segundo = url.indexOf(QLatin1Char(':'), url.indexOf(QLatin1Char(':')) + 1);

@@ -95,11 +95,11 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
         const db::Result api = Conexao().exec(
             QStringLiteral("SELECT ID_INTEGRACAO_API, NOME,\n"
                            "       CASE WHEN URL LIKE '%/' THEN SUBSTR(URL, 1, LENGTH(URL) - 1) ELSE URL END URL,\n"
-                           "       TRIM(USUARIO) USUARIO, TRIM(SENHA) SENHA\n"
+                           "       TRIM(USUARIO) USUARIO, ") + colunaSenhaApi() + QStringLiteral("\n"
                            "  FROM VALTO_MAT.INTEGRACAO_API\n"
                            " WHERE UPPER(NOME) = :nome_api\n"
                            " ORDER BY ID_INTEGRACAO_API"),
-            {{QStringLiteral("nome_api"), ANomeApi.toUpper()}});
+            {{QStringLiteral("nome_api"), ANomeApi.toUpper()}, {QStringLiteral("senha_role"), senhaRole()}});
         const QString url = api.rowCount() > 0 ? api.value(0, QStringLiteral("URL")).toString() : QString();
         if (url.isEmpty()) return RetornaErroJson(QStringLiteral("URL API não informado."));
 
@@ -118,7 +118,7 @@ QString TConexao::RequestJson(const QString &ANomeApi, const QString &AOperacao,
                            {"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
                            {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
             req.user = api.value(0, QStringLiteral("USUARIO")).toString();
-            req.password = api.value(0, QStringLiteral("SENHA")).toString();
+            req.password = api.value(0, QStringLiteral("SENHA")).toString().trimmed();
             req.basicAuth = !req.user.isEmpty() || !req.password.isEmpty();
             applyInstallationSettings(req);
             const http::Response resp = http::send(req);
@@ -241,9 +241,7 @@ void TConexao::GravaLogIntegracao(const QString &AServico, const QString &AMetod
     }
     if (!superseded) {
         try {
-            conn.exec(QStringLiteral("UPDATE VALTO_MAT.INTEGRACAO_RECURSO\n"
-                                     "   SET PONTEIRO_INTEGRACAO = :ponteiro, ULTIMA_MENSAGEM = :mensagem\n"
-                                     " WHERE ID_INTEGRACAO_RECURSO = :recurso"),
+            conn.exec(QStringLiteral("SELECT valto_mat.registra_situacao_recurso(:recurso, :ponteiro, :mensagem)"),
                       {{QStringLiteral("ponteiro"), br::formatDateTime(Clock::currentDateTime())},
                        {QStringLiteral("mensagem"), s.textoCurto},
                        {QStringLiteral("recurso"), idRecurso}});

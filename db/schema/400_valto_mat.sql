@@ -223,3 +223,32 @@ END $$;
 
 -- An invoice's own origin ('M' goods) and the day it was entered.
 ALTER TABLE valto_mat.nota_entrada ADD COLUMN origem varchar(1), ADD COLUMN data_entrada timestamp(0);
+
+-- A resource's last call, as the webhook connection records it: the only
+-- change a user's session makes in the integration configuration.
+CREATE FUNCTION valto_mat.registra_situacao_recurso(p_id_integracao_recurso numeric, p_ponteiro text,
+                                                    p_mensagem text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
+    RAISE EXCEPTION 'Usuário sem acesso às integrações';
+  END IF;
+  UPDATE valto_mat.integracao_recurso
+     SET ponteiro_integracao = p_ponteiro, ultima_mensagem = p_mensagem
+   WHERE id_integracao_recurso = p_id_integracao_recurso;
+END
+$$;
+
+-- An interface's password, for the module's clients, which send it to the
+-- service: only to an application user, and only with the installation's role
+-- password when one is set (valto.habilita_role_valto_user).
+CREATE FUNCTION valto_mat.integracao_api_senha(p_id_integracao_api numeric, p_senha_role text) RETURNS text
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
+    RAISE EXCEPTION 'Usuário sem acesso às integrações';
+  END IF;
+  PERFORM valto.habilita_role_valto_user(p_senha_role);
+  RETURN (SELECT senha FROM valto_mat.integracao_api WHERE id_integracao_api = p_id_integracao_api);
+END
+$$;

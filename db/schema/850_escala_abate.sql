@@ -404,3 +404,26 @@ CREATE TRIGGER lote_abate_trava_exclusao BEFORE DELETE ON valto_pec.lote_abate
 GRANT USAGE ON SCHEMA vavo TO valto_user;
 GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA vavo TO valto_user;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vavo TO valto_user;
+
+-- The slaughter pace a day's schedule reaches raises its company's setting; a
+-- user changes the setting only this way, for a company of theirs. Without the
+-- right to update nothing is written (the day is still shown).
+CREATE FUNCTION valto_pec.grava_cabecas_abate_hora(p_codigo_empresa numeric, p_quantidade numeric) RETURNS integer
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE n integer;
+BEGIN
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER')
+     OR NOT EXISTS (SELECT 1 FROM valto.permissao_usuario_empresa p
+                     WHERE p.usuario = upper(session_user::text) AND p.codigo_empresa = p_codigo_empresa) THEN
+    RAISE EXCEPTION 'Usuário sem permissão na empresa %', p_codigo_empresa;
+  END IF;
+  IF coalesce(valto.pkg_valto__get_no_update(), 0) = 1 THEN
+    RETURN 0;
+  END IF;
+  UPDATE valto_pec.parametros SET quantidade_cabeca_abate_hora = p_quantidade
+   WHERE codigo_empresa = p_codigo_empresa
+     AND coalesce(quantidade_cabeca_abate_hora, 0) < p_quantidade;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;

@@ -118,6 +118,7 @@ void Database::detach() {
     conn_ = nullptr;
     owned_ = false;
     implicitTxn_ = false;
+    direitos_.reset();
 }
 
 void Database::open(const ConnectionSettings &settings) {
@@ -158,6 +159,52 @@ void Database::applySessionSettings() {
     PGresult *res = PQexecParams(conn_, "SELECT set_config('lock_timeout', $1, false)", 1, nullptr, &value, nullptr,
                                  nullptr, 0);
     if (res) PQclear(res);
+    // The session's rights, read with the connection so that a first write
+    // does not pay for them; a window's permission read refreshes them.
+    direitos_.reset();
+    const QByteArray direitos = sqlDireitos().toUtf8();
+    res = PQexec(conn_, direitos.constData());
+    if (res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1) {
+        Direitos d;
+        d.semInclusao = QByteArray(PQgetvalue(res, 0, 0)).toInt() == 1;
+        d.semAlteracao = QByteArray(PQgetvalue(res, 0, 1)).toInt() == 1;
+        d.semExclusao = QByteArray(PQgetvalue(res, 0, 2)).toInt() == 1;
+        direitos_ = d;
+    }
+    if (res) PQclear(res);
+}
+
+Direitos Database::leDireitos() {
+    const Result r = exec(sqlDireitos());
+    Direitos d;
+    d.semInclusao = variantToInt(r.value(0, 0)) == 1;
+    d.semAlteracao = variantToInt(r.value(0, 1)) == 1;
+    d.semExclusao = variantToInt(r.value(0, 2)) == 1;
+    direitos_ = d;
+    return d;
+}
+
+Direitos Database::direitos() {
+    if (direitos_) return *direitos_;
+    return leDireitos();
+}
+
+void Database::exigeDireito(DataAction a) {
+    if (direitos().proibe(a)) recusaSemDireito(a);
+}
+
+void Database::confereEscrita(const QByteArray &sql) {
+    if (lendoDireitos_) return;
+    const Escrita e = classificaEscrita(sql);
+    if (!e.escreve) return;
+    lendoDireitos_ = true;
+    try {
+        exigeDireito(e.acao);
+    } catch (...) {
+        lendoDireitos_ = false;
+        throw;
+    }
+    lendoDireitos_ = false;
 }
 
 void Database::close() {
@@ -228,6 +275,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
         Result kept;
         if (takePrefetched(sql, values, kept)) return kept;
     }
+    confereEscrita(sql);
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(sql, values);
     const Bound b(values);
@@ -240,6 +288,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
 Result Database::runSimple(const char *sql) {
     ensureConnected();
     if (!prefetched_.empty() && !isRead(QByteArray(sql))) prefetched_.clear();
+    confereEscrita(QByteArray(sql));
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(QByteArray(sql), {});
     PGresult *res = PQexec(conn_, sql);

@@ -3,6 +3,7 @@
 // adopted from the host (released, never closed) or opened and owned here, with
 // explicit transactions over the connection's autocommit mode.
 
+#include "direitos.h"
 #include "params.h"
 #include "platform/core/errors.h"
 
@@ -120,6 +121,15 @@ public:
     // A single value (first column of the first row), or an invalid variant.
     QVariant scalar(const QString &sql, const Params &params = {});
 
+    // The session's insert, update and delete rights. Every statement this
+    // object sends that writes the user's data is checked against them first
+    // (see classificaEscrita); they are read the first time a write needs them
+    // and again whenever a window reads the permissions (leDireitos).
+    Direitos leDireitos();
+    Direitos direitos();
+    // Throws the refusal when the session may not take the action.
+    void exigeDireito(DataAction a);
+
     // Longest wait for a row another session holds (milliseconds, 0: no limit);
     // applied to the connection when it is adopted or opened.
     void setLockTimeout(int ms);
@@ -184,7 +194,11 @@ private:
     void savepointClosed(bool rolledBack);
     void transactionEnded(bool committed);
 
+    void confereEscrita(const QByteArray &sql);
+
     QString name_;
+    std::optional<Direitos> direitos_;
+    bool lendoDireitos_ = false;
     PGconn *conn_ = nullptr;
     bool owned_ = false;
     bool implicitTxn_ = false;

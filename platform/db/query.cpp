@@ -815,8 +815,18 @@ void Query::append() {
     insertRow(int(rows_.size()));
 }
 
+void Query::exigeDireitoDeEscrita(DataAction a) {
+    if (!updateObject_) return;
+    const QStringList &lines = a == DataAction::Edit ? updateObject_->modifySql
+                             : a == DataAction::Insert ? updateObject_->insertSql
+                                                       : updateObject_->deleteSql;
+    if (isOnlyComments(lines.join(QLatin1Char('\n')))) return;
+    db().exigeDireito(a);
+}
+
 void Query::insertRow(int at) {
     if (permissionCheck) permissionCheck(*this, DataAction::Insert);
+    exigeDireitoDeEscrita(DataAction::Insert);
     if (beforeInsert) beforeInsert(*this);
     Row r;
     r.status = UpdateStatus::Inserted;
@@ -844,6 +854,9 @@ void Query::insertRow(int at) {
 
 void Query::post() {
     requireEditing();
+    if (state_ == DataSetState::Insert || modified_)
+        exigeDireitoDeEscrita(state_ == DataSetState::Insert || rows_[size_t(cur_)].status == UpdateStatus::Inserted
+                                  ? DataAction::Insert : DataAction::Edit);
     if (beforePost) beforePost(*this);
     Row &r = rows_[size_t(cur_)];
     const bool inserting = state_ == DataSetState::Insert;
@@ -908,6 +921,7 @@ void Query::deleteRecord() {
     if (state_ == DataSetState::Edit) cancel();
     if (rows_.empty() || cur_ < 0) throw Error(QStringLiteral("Não há registro para excluir"));
     if (permissionCheck) permissionCheck(*this, DataAction::Delete);
+    if (rows_[size_t(cur_)].status != UpdateStatus::Inserted) exigeDireitoDeEscrita(DataAction::Delete);
     if (beforeDelete) beforeDelete(*this);
     Row &r = rows_[size_t(cur_)];
     if (!cachedUpdates_) {
@@ -950,6 +964,8 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
                                                               : updateObject_->deleteSql;
     const QString text = lines.join(QLatin1Char('\n'));
     if (isOnlyComments(text)) return;
+    db().exigeDireito(kind == UpdateStatus::Modified ? DataAction::Edit
+                      : kind == UpdateStatus::Inserted ? DataAction::Insert : DataAction::Delete);
     const int versionCol = versionColumn();
     if (kind != UpdateStatus::Inserted) {
         if (versionCol >= 0) checkRowVersion(r, versionCol);

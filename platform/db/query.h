@@ -24,7 +24,6 @@ namespace valto::db {
 
 enum class DataSetState { Inactive, Browse, Edit, Insert };
 enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
-enum class DataAction { Insert, Edit, Delete };
 
 // The three statements that write a cached row back. ":FIELD" is the row's
 // value, ":OLD_FIELD" the value as read (quoted, ":\"Data Abate\"", for a
@@ -293,6 +292,11 @@ public:
     // the next save writes them again. There is no other way to mark rows saved.
     void applyUpdates();
     void cancelUpdates();
+
+    // Refuses an action this dataset would write back when the session may not
+    // take it (Database::direitos); an action whose statement is only a
+    // comment, or a dataset without an update object, writes nothing.
+    void exigeDireitoDeEscrita(DataAction a);
 
     // Permission check the framework installs: throws to refuse an action.
     std::function<void(Query &, DataAction)> permissionCheck;

@@ -171,13 +171,11 @@ bool atualizaCabecasPorHora(db::Database &d, const Selecao &s) {
     const qlonglong n = cabecasPorHora(db::variantToInt(r.value(0, 0)));
     db::Transaction t(d);
     // a day of all lines still writes the setting of its company
-    db::Result a = d.exec(QStringLiteral(
-                              "/*PRG#3281*/ UPDATE VALTO_PEC.PARAMETROS SET QUANTIDADE_CABECA_ABATE_HORA = :QUANTIDADE\n"
-                              " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                              "   AND coalesce(QUANTIDADE_CABECA_ABATE_HORA, 0) < :QUANTIDADE"),
-                          {{QStringLiteral("QUANTIDADE"), n}, {QStringLiteral("CODIGO_EMPRESA"), s.empresa}});
+    // the setting is the administrator's: the database checks the user and the company
+    const QVariant a = d.scalar(QStringLiteral("/*PRG#3281*/ SELECT valto_pec.grava_cabecas_abate_hora(:CODIGO_EMPRESA, :QUANTIDADE)"),
+                                {{QStringLiteral("QUANTIDADE"), n}, {QStringLiteral("CODIGO_EMPRESA"), s.empresa}});
     t.commit();
-    return a.affectedRows() > 0;
+    return db::variantToInt(a) > 0;
 }
 
 qlonglong abatidos(db::Database &d, const Selecao &s) {
