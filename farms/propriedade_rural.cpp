@@ -416,6 +416,8 @@ void TF_PropriedadeRural::B_BloquearClick() {
                    Icon::Warning, Ok);
         return;
     }
+    // blocking changes the farm's situation: refused before the reason is asked
+    d.exigeDireito(db::DataAction::Edit);
     const auto motivo = inputQuery(QStringLiteral("Motivo"), QStringLiteral("Motivo: "));
     if (!motivo) return;
     const qlonglong id = MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).asInteger();

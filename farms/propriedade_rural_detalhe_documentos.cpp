@@ -142,12 +142,7 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick() {
     if (!MainTable || !btnArquivo->isEnabled()) return;
     const QString caminho = escolheArquivo ? escolheArquivo() : QString();
     if (caminho.trimmed().isEmpty() || !QFileInfo::exists(caminho)) return;
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\".")
-                        .arg(propriedades::nomeArquivoSemPasta(caminho)));
-    const QByteArray conteudo = arquivo.readAll();
-    arquivo.close();
+    const QByteArray conteudo = propriedades::leArquivoDocumento(caminho);
     // refused before the row is touched: it stays as typed
     propriedades::validaArquivoPdf(conteudo, caminho);
 

@@ -121,6 +121,8 @@ void TF_PropriedadeRuralDetalhe::btnAlterarDocumentosClick() {
 void TF_PropriedadeRuralDetalhe::btnExcluirDocumentoClick() {
     db::Query &q = *Q_Documentos;
     if (!q.active() || q.isEmpty()) return;
+    // marking a sent document excluded is its deletion, whatever it writes
+    q.database()->exigeDireito(db::DataAction::Delete);
     if (messageBox(QStringLiteral("Deseja excluir registro?"), QString(), Icon::Question, Yes | No) != Yes) return;
     if (propriedades::documentoEnviado(q.fieldByName(QStringLiteral("ID_INTEGRACAO")).value())) {
         q.edit();

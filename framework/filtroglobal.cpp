@@ -208,9 +208,9 @@ void TF_FiltroGlobal::ExpressaoLike(int opcao) {
     const std::optional<QString> value = inputQuery(caption, caption);
     if (!value || value->isEmpty()) return;
     const QString v = value->trimmed();
-    const QString pattern = opcao == 1 ? v + QStringLiteral("%")
-                            : opcao == 2 ? QStringLiteral("%") + v + QStringLiteral("%")
-                                         : QStringLiteral("%") + v;
+    const QString pattern = search::padraoLike(v, opcao == 1   ? search::Encaixe::Inicio
+                                                  : opcao == 2 ? search::Encaixe::Meio
+                                                               : search::Encaixe::Fim);
     // like compares the text the grid shows
     const QString column = search::displayExpression(quoteIdentifier(f->name), f->type, f->displayFormat);
     criterio_.appendSql(QLatin1Char(' ') + column + QStringLiteral(" like "));

@@ -330,9 +330,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : QDialog(parent) {
 void TF_PesquisaGlobal::bindWordSearch() {
     const QString t = Word_Search->text().trimmed().toUpper();
     QString v;
-    if (RadioIniciado->isChecked()) v = t + QStringLiteral("%");
-    else if (RadioFinalizado->isChecked()) v = QStringLiteral("%") + t;
-    else v = QStringLiteral("%") + t + QStringLiteral("%");
+    if (RadioIniciado->isChecked()) v = search::padraoLike(t, search::Encaixe::Inicio);
+    else if (RadioFinalizado->isChecked()) v = search::padraoLike(t, search::Encaixe::Fim);
+    else v = search::padraoLike(t, search::Encaixe::Meio);
     Query->paramByName(QStringLiteral("WordSearch")).setValue(v);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/values.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 
 namespace valto::propriedades {
@@ -44,6 +45,23 @@ void validaArquivoPdf(const QByteArray &conteudo, const QString &caminho) {
         throw Error(QStringLiteral("O arquivo \"%1\" está vazio. Escolha o arquivo PDF do documento.").arg(nome));
     if (!conteudo.startsWith("%PDF-"))
         throw Error(QStringLiteral("O arquivo \"%1\" não é um PDF. Escolha o arquivo PDF do documento.").arg(nome));
+}
+
+QByteArray leArquivoDocumento(const QString &caminho) {
+    const QString nome = nomeArquivoSemPasta(caminho);
+    const auto grandeDemais = [&] {
+        return Error(QStringLiteral("O arquivo \"%1\" é maior que %2 MB, o tamanho máximo de um documento.")
+                         .arg(nome)
+                         .arg(kTamanhoMaximoDocumento / (1024 * 1024)));
+    };
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(nome));
+    if (arquivo.size() > kTamanhoMaximoDocumento) throw grandeDemais();
+    // a file that grows while it is read is cut at the limit and refused
+    QByteArray conteudo = arquivo.read(kTamanhoMaximoDocumento + 1);
+    if (conteudo.size() > kTamanhoMaximoDocumento) throw grandeDemais();
+    return conteudo;
 }
 
 void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,

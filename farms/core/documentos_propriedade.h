@@ -34,6 +34,12 @@ void defineAbridorLink(AbridorLink abridor); // an empty one restores the deskto
 // with a message naming it.
 void validaArquivoPdf(const QByteArray &conteudo, const QString &caminho);
 
+// A document's file holds at most this many bytes (20 MB): a larger one is
+// refused, naming it, before it is read, so a wrong pick never fills memory.
+inline constexpr qint64 kTamanhoMaximoDocumento = 20 * 1024 * 1024;
+// The chosen file's bytes, refused when it is larger or cannot be read.
+QByteArray leArquivoDocumento(const QString &caminho);
+
 // Writes the PDF's bytes and bare name to the document row (refused as above).
 void gravaArquivoDocumento(db::Database &d, const QVariant &idDocumento, const QByteArray &conteudo,
                            const QString &caminho);

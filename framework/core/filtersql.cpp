@@ -99,9 +99,9 @@ CriteriaFilter buildCriteriaFilter(const QStringList &sql, const std::vector<Cri
         auto value = [&](const QString &text) { return typedValue(*f, text, kDataInvalidaFiltro2); };
 
         QString sqlOp, part;
-        if (op == QLatin1String("CONTENDO")) { sqlOp = QStringLiteral("LIKE"); part = bind(QStringLiteral("%") + v1 + QStringLiteral("%")); }
-        else if (op == QLatin1String("INICIADO")) { sqlOp = QStringLiteral("LIKE"); part = bind(v1 + QStringLiteral("%")); }
-        else if (op == QLatin1String("FINALIZADO")) { sqlOp = QStringLiteral("LIKE"); part = bind(QStringLiteral("%") + v1); }
+        if (op == QLatin1String("CONTENDO")) { sqlOp = QStringLiteral("LIKE"); part = bind(search::padraoLike(v1, search::Encaixe::Meio)); }
+        else if (op == QLatin1String("INICIADO")) { sqlOp = QStringLiteral("LIKE"); part = bind(search::padraoLike(v1, search::Encaixe::Inicio)); }
+        else if (op == QLatin1String("FINALIZADO")) { sqlOp = QStringLiteral("LIKE"); part = bind(search::padraoLike(v1, search::Encaixe::Fim)); }
         else if (op == QLatin1String("DENTRO")) {
             sqlOp = QStringLiteral("IN");
             QStringList marks;

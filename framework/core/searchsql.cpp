@@ -13,12 +13,24 @@ bool isLikeOperator(const QString &operador) {
            operador == QLatin1String("Finalizado");
 }
 
+QString padraoLike(const QString &texto, Encaixe onde) {
+    QString v;
+    v.reserve(texto.size() + 4);
+    for (QChar c : texto) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) v += QLatin1Char('\\');
+        v += c;
+    }
+    if (onde != Encaixe::Inicio) v.prepend(QLatin1Char('%'));
+    if (onde != Encaixe::Fim) v += QLatin1Char('%');
+    return v;
+}
+
 Predicate predicado(const QString &operador, const QString &valor, const QString &paramName) {
     const QString v = valor.trimmed();
     const QString p = QLatin1Char(':') + paramName;
-    if (operador == QLatin1String("Contendo")) return {QStringLiteral("LIKE ") + p, QStringLiteral("%") + v + QStringLiteral("%")};
-    if (operador == QLatin1String("Iniciado")) return {QStringLiteral("LIKE ") + p, v + QStringLiteral("%")};
-    if (operador == QLatin1String("Finalizado")) return {QStringLiteral("LIKE ") + p, QStringLiteral("%") + v};
+    if (operador == QLatin1String("Contendo")) return {QStringLiteral("LIKE ") + p, padraoLike(v, Encaixe::Meio)};
+    if (operador == QLatin1String("Iniciado")) return {QStringLiteral("LIKE ") + p, padraoLike(v, Encaixe::Inicio)};
+    if (operador == QLatin1String("Finalizado")) return {QStringLiteral("LIKE ") + p, padraoLike(v, Encaixe::Fim)};
     static const QStringList comparisons{QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
                                          QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
     // Only the known operators reach the statement.

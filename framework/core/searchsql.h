@@ -19,6 +19,11 @@ struct Predicate {
 };
 Predicate predicado(const QString &operador, const QString &valor, const QString &paramName);
 
+// The LIKE pattern of a typed text: "%" and "_" typed are the characters
+// themselves, not wildcards (escaped with the default escape "\").
+enum class Encaixe { Inicio, Meio, Fim }; // "Iniciado", "Contendo", "Finalizado"
+QString padraoLike(const QString &texto, Encaixe onde);
+
 enum class CaseOption { Upper, Lower, Identical };
 
 // The text a grid shows for a column, computed in SQL: Brazilian numbers

@@ -1,5 +1,6 @@
 #include "lista_titulos.h"
 
+#include "framework/core/searchsql.h"
 #include "framework/core/sqlroutines.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
@@ -219,9 +220,9 @@ SqlPesquisa montaPesquisa(const PesquisaTitulos &p, bool soCriados) {
             QVariant valor;
             if (op == QLatin1String("LIKE")) {
                 const QString nome = S(o.nome);
-                valor = nome == QLatin1String("Contendo")  ? S("%") + texto + S("%")
-                        : nome == QLatin1String("Iniciado") ? texto + S("%")
-                                                             : S("%") + texto;
+                valor = search::padraoLike(texto, nome == QLatin1String("Contendo")   ? search::Encaixe::Meio
+                                                  : nome == QLatin1String("Iniciado") ? search::Encaixe::Inicio
+                                                                                      : search::Encaixe::Fim);
             } else {
                 valor = valorDoCampo(c, texto);
             }

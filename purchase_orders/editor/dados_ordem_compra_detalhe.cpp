@@ -1078,28 +1078,44 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
     CalculaTotais();
 }
 
+TDadosOrdemCompraDetalhe::ItemExcluido TDadosOrdemCompraDetalhe::preparaExclusaoItem(bool validaAcerto) {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (validaAcerto) validaAcertoAberto();
+    ItemExcluido e;
+    e.texto = textoLogItem();
+    e.item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
+    e.especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
+    e.ordem = idOrdem();
+    e.empresa = codigoEmpresa();
+    return e;
+}
+
+void TDadosOrdemCompraDetalhe::gravaExclusaoItem(const ItemExcluido &e) {
+    if (parametroCompra.controle_desconto == 1) excluiTabelaDescontoEspecie(e.empresa, e.especie, e.ordem, e.item);
+    gravaLog(e.texto, QStringLiteral("delete"));
+    gravaTotais();
+}
+
+void TDadosOrdemCompraDetalhe::aposExclusaoItem() {
+    if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
+    CalculaTotais();
+}
+
 void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
-    if (validaAcerto) validaAcertoAberto();
-    const QString texto = textoLogItem();
-    const qlonglong item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
-    const qlonglong especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
-    const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();
+    const ItemExcluido e = preparaExclusaoItem(validaAcerto);
     q.deleteRecord();
     try {
         db::Transaction t(db_);
         q.applyUpdates();
-        if (parametroCompra.controle_desconto == 1) excluiTabelaDescontoEspecie(empresa, especie, ordem, item);
-        gravaLog(texto, QStringLiteral("delete"));
-        gravaTotais();
+        gravaExclusaoItem(e);
         t.commit();
     } catch (...) {
         q.cancelUpdates();
         throw;
     }
-    if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
-    CalculaTotais();
+    aposExclusaoItem();
 }
 
 void TDadosOrdemCompraDetalhe::validaAcertoAberto() {

@@ -167,6 +167,16 @@ public:
     // Removes the current item (after the confirmation the window asks), with
     // the same guard as a change, in one transaction like a save.
     void ExcluiItem(bool validaAcerto);
+    // The same removal in steps, for the item dialog's delete protocol: the
+    // guard and what the removal must remember before the row goes; what is
+    // written with it inside the protocol's transaction; the totals after.
+    struct ItemExcluido {
+        QString texto;
+        qlonglong item = 0, especie = 0, ordem = 0, empresa = 0;
+    };
+    ItemExcluido preparaExclusaoItem(bool validaAcerto);
+    void gravaExclusaoItem(const ItemExcluido &e);
+    void aposExclusaoItem();
 
     // Settlement guard with re-login: refuses when the order has an open
     // settlement, when the re-login fails, or without the right to change

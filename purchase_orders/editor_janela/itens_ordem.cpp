@@ -424,7 +424,16 @@ void TItensOrdemCompra::SpeedButton13Click() {
     if (editor_.Lotes && !editor_.Lotes->validarLoteEncerradoComNegociacaoOC()) return;
     gravaOrdemEmEdicao();
     if (ui::messageBox(ui::TF_DetailGrid5::IDS_0(), QString(), ui::Icon::Question, ui::Yes | ui::No) != ui::Yes) return;
-    d.ExcluiItem(validaAcertoNecessario());
+    const TDadosOrdemCompraDetalhe::ItemExcluido e = d.preparaExclusaoItem(validaAcertoNecessario());
+    {
+        // the dialog's delete protocol: the session's right, one transaction
+        TF_OrdemCompraItens dialogo(d, &editor_);
+        dialogo.OnCommit = [&d, &e](bool excluiu) {
+            if (excluiu) d.gravaExclusaoItem(e);
+        };
+        dialogo.ExcluiRegistro(d.Q_Item_Ordem_Compra_Gado, false, ui::Yes);
+    }
+    d.aposExclusaoItem();
     mostraTotais();
 }
 

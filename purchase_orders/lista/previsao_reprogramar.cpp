@@ -85,6 +85,8 @@ TF_OrdemCompraReprogramar::TF_OrdemCompraReprogramar(QWidget *parent, qlonglong 
 void TF_OrdemCompraReprogramar::btnReprogramarClick() {
     const QDate abate = dataDe(edtDataAbate), embarque = dataDe(edtDataEmbarque);
     db::Database &d = sessionDatabase();
+    // moving an order and its lots is a change of them
+    d.exigeDireito(db::DataAction::Edit);
     if (auto recusa = recusaReprogramacao(d, FIDOrdemCompraGado, abate, embarque, Clock::currentDate())) {
         ui::error(*recusa);
         return;
