@@ -244,3 +244,28 @@ TEST_F(DocumentosPropriedade, ArquivoQueNaoEPdfERecusado) {
     EXPECT_EQ(admin(kLista), antes);
     EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.propriedade_rural_documentos WHERE descricao = 'LAUDO'"), "0");
 }
+
+// A document's file over the limit is refused, naming it, before it is read;
+// one at the limit is read whole.
+TEST(DocumentosArquivo, UmArquivoGrandeDemaisERecusadoAntesDeSerLido) {
+    QTemporaryDir pasta;
+    struct Caso { qint64 tamanho; bool recusa; } casos[] = {
+        {propriedades::kTamanhoMaximoDocumento, false}, {propriedades::kTamanhoMaximoDocumento + 1, true}};
+    for (const Caso &c : casos) {
+        const QString caminho = pasta.filePath(QStringLiteral("doc-%1.pdf").arg(c.tamanho));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+        ASSERT_TRUE(f.resize(c.tamanho));
+        f.close();
+        try {
+            const QByteArray lido = propriedades::leArquivoDocumento(caminho);
+            EXPECT_FALSE(c.recusa) << c.tamanho;
+            EXPECT_EQ(lido.size(), c.tamanho);
+        } catch (const Error &e) {
+            EXPECT_TRUE(c.recusa) << c.tamanho;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("doc-%1.pdf").arg(c.tamanho)));
+            EXPECT_TRUE(e.message().contains(QStringLiteral("20 MB")));
+        }
+    }
+}

@@ -39,6 +39,16 @@ TEST(SearchSql, PredicadoBindsTheTrimmedValue) {
     }
 }
 
+TEST(SearchSql, LikePatternsTakeWildcardsAsTyped) {
+    struct Case { search::Encaixe onde; const char *texto; const char *padrao; };
+    const Case cases[] = {{search::Encaixe::Meio, "10%", "%10\\%%"},
+                          {search::Encaixe::Inicio, "a_b", "a\\_b%"},
+                          {search::Encaixe::Fim, "c:\\x", "%c:\\\\x"},
+                          {search::Encaixe::Meio, "", "%%"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(search::padraoLike(QString::fromUtf8(c.texto), c.onde), QString::fromUtf8(c.padrao)) << c.texto;
+}
+
 TEST(SearchSql, MarkersKeepOneConditionAndOneSort) {
     QStringList sql{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 a"), QStringLiteral(")"), kMarkerWhere,
                     kMarkerOrderBy};
@@ -63,6 +73,16 @@ TEST_F(SearchTest, SingleMatchWithQuoteAndPercentIsAcceptedAtOnce) {
     const QVariant v = dlg.Open(QStringLiteral("select id, nome from pessoa"), 1, 2, 4, pgWordSearch);
     EXPECT_EQ(v.toInt(), 150);
     EXPECT_FALSE(dlg.Query->active());
+}
+
+TEST_F(SearchTest, ContendoFindsAPercentSignAsTyped) {
+    TF_PesquisaGlobal5 dlg;
+    whenModal([&](QWidget *) {
+        dlg.ComboBox2->setCurrentText(QStringLiteral("Contendo"));
+        dlg.Word_Search->setText(QStringLiteral("0%"));
+        dlg.Pesquisa(); // only "o'brien 10% off": one row, accepted at once
+    });
+    EXPECT_EQ(dlg.Open(QStringLiteral("select id, nome from pessoa"), 1, 2, 3, pgWordSearch).toInt(), 150);
 }
 
 TEST_F(SearchTest, RepeatedSearchesKeepOneConditionAndCancelReturnsNull) {
