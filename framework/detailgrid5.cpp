@@ -143,8 +143,7 @@ void TF_DetailGrid5::LePermissoes() {
 }
 
 void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
-    if (consulting_ || (viewOnly_ && action != db::DataAction::Edit))
-        throw Error(QStringLiteral("Registro aberto somente para consulta: alteração não permitida."));
+    if (consulting_ || (viewOnly_ && action != db::DataAction::Edit)) throw Error(db::textoSomenteConsulta());
     switch (action) {
     case db::DataAction::Insert:
         if (NO_Insert) recusaSemPermissao(action);
@@ -165,6 +164,14 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
 int TF_DetailGrid5::showModal(db::Query &q, Mode mode) {
     consulting_ = mode == Mode::Consult;
     baseline_ = {};
+    // viewing only: every dataset and statement of the window and its dialogs is refused a write
+    struct SomenteConsulta {
+        db::Database *d;
+        ~SomenteConsulta() {
+            if (d) d->saiSomenteConsulta();
+        }
+    } somenteConsulta{consulting_ || SaveObjectsNow ? q.database() : nullptr};
+    if (somenteConsulta.d) somenteConsulta.d->entraSomenteConsulta();
     const int r = exec();
     baseline_ = {};
     consulting_ = false;

@@ -190,6 +190,7 @@ Direitos Database::direitos() {
 }
 
 void Database::exigeDireito(DataAction a) {
+    if (somenteConsulta_ > 0) throw Error(textoSomenteConsulta());
     if (direitos().proibe(a)) recusaSemDireito(a);
 }
 

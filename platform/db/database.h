@@ -129,6 +129,12 @@ public:
     Direitos direitos();
     // Throws the refusal when the session may not take the action.
     void exigeDireito(DataAction a);
+    // While a record is open only to be viewed (an editor without the right to
+    // update, a consultation), no write of any window or dataset goes through.
+    void entraSomenteConsulta() { ++somenteConsulta_; }
+    void saiSomenteConsulta() {
+        if (somenteConsulta_ > 0) --somenteConsulta_;
+    }
 
     // Longest wait for a row another session holds (milliseconds, 0: no limit);
     // applied to the connection when it is adopted or opened.
@@ -199,6 +205,7 @@ private:
     QString name_;
     std::optional<Direitos> direitos_;
     bool lendoDireitos_ = false;
+    int somenteConsulta_ = 0;
     PGconn *conn_ = nullptr;
     bool owned_ = false;
     bool implicitTxn_ = false;

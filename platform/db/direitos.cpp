@@ -130,6 +130,10 @@ QString textoSemDireito(DataAction a) {
 
 void recusaSemDireito(DataAction a) { throw Error(textoSemDireito(a)); }
 
+QString textoSomenteConsulta() {
+    return QStringLiteral("Registro aberto somente para consulta: alteração não permitida.");
+}
+
 Escrita classificaEscrita(const QByteArray &sql) {
     const QString s = QString::fromUtf8(sql);
     const QString kw = firstKeyword(s);

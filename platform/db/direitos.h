@@ -26,6 +26,8 @@ QString sqlDireitos();
 // The refusal of an action the session's flags forbid.
 QString textoSemDireito(DataAction a);
 [[noreturn]] void recusaSemDireito(DataAction a);
+// The refusal of any write while a record is open only to be viewed.
+QString textoSomenteConsulta();
 
 // What a statement writes, as far as the rights are concerned.
 struct Escrita {
