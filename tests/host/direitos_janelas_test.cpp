@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace valto;
 
 namespace {
@@ -70,6 +72,7 @@ public:
             if (ativo_ == 0) return;
             for (QDialog *d : test::visibleModalDialogs())
                 if (!protegidas_.contains(d)) d->hide();
+            if (QWidget *menu = QApplication::activePopupWidget()) menu->close();
         });
         fechaModais_.start();
     }
