@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace valto;
 using namespace valto::ui;
 
@@ -45,8 +47,8 @@ TEST(Controls, HabilitaControlesGivesALockedEditTheLockedLookAndBack) {
     auto *nome = new QLineEdit(&outer); // a name shown beside its code
     nome->setReadOnly(true);
     nome->setFocusPolicy(Qt::NoFocus);
-    const QColor corNome = nome->palette().color(QPalette::Base);
     const QColor antes = edit->palette().color(QPalette::Base);
+    EXPECT_EQ(nome->palette().color(QPalette::Base), corSomenteLeitura());
     HabilitaControles(&outer, false);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
@@ -56,7 +58,9 @@ TEST(Controls, HabilitaControlesGivesALockedEditTheLockedLookAndBack) {
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(edit->palette().color(QPalette::Base), antes);
-    EXPECT_EQ(nome->palette().color(QPalette::Base), corNome);
+    // editable now, like every edit of the container, and looking it
+    EXPECT_FALSE(nome->isReadOnly());
+    EXPECT_EQ(nome->palette().color(QPalette::Base), antes);
 }
 
 TEST(Controls, HabilitaEdicaoControleKeepsMemosReachable) {
@@ -195,4 +199,42 @@ TEST(SingleForms, EscClosesAModalDialog) {
     test::whenModal([](QDialog *w) { QTest::keyClick(w, Qt::Key_Escape); }, false);
     d.exec();
     EXPECT_FALSE(d.isVisible());
+}
+
+// Whoever makes an edit read-only, it takes the read-only look, and its own
+// look back when editable again.
+TEST(Controls, EveryReadOnlyEditLooksReadOnly) {
+    QWidget w;
+    struct Caso {
+        const char *nome;
+        QWidget *controle;
+        std::function<void(bool)> somenteLeitura;
+    };
+    auto *linha = new QLineEdit(&w);
+    auto *dbedit = new DBEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *dbmemo = new DBMemo(&w);
+    auto *data = new DBDateEdit(&w);
+    auto *combo = new DBComboBox(&w);
+    QPalette amarela = dbedit->palette();
+    amarela.setColor(QPalette::Base, Qt::yellow);
+    dbedit->setPalette(amarela); // a window's own look of an editable field
+    const Caso casos[] = {
+        {"QLineEdit", linha, [=](bool on) { linha->setReadOnly(on); }},
+        {"DBEdit", dbedit, [=](bool on) { dbedit->setReadOnly(on); }},
+        {"QPlainTextEdit", memo, [=](bool on) { memo->setReadOnly(on); }},
+        {"DBMemo", dbmemo, [=](bool on) { dbmemo->setReadOnly(on); }},
+        {"DBDateEdit", data, [=](bool on) { data->setReadOnly(on); }},
+        {"DBComboBox", combo, [=](bool on) { combo->setReadOnly(on); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QColor antes = c.controle->palette().color(QPalette::Base);
+        c.somenteLeitura(true);
+        EXPECT_EQ(c.controle->palette().color(QPalette::Base), corSomenteLeitura());
+        c.somenteLeitura(true);
+        c.somenteLeitura(false);
+        EXPECT_EQ(c.controle->palette().color(QPalette::Base), antes);
+    }
+    EXPECT_EQ(dbedit->palette().color(QPalette::Base), QColor(Qt::yellow));
 }
