@@ -68,6 +68,7 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(QWidg
     btnArquivo = new QToolButton(pnlComponentes);
     btnArquivo->setObjectName(QStringLiteral("btnArquivo"));
     btnArquivo->setText(QStringLiteral("..."));
+    naoPesquisa(btnArquivo);
     linhaArquivo->addWidget(edtArquivo);
     linhaArquivo->addWidget(btnArquivo);
     f->addRow(QStringLiteral("Arquivo"), linhaArquivo);

@@ -5,12 +5,17 @@
 #include "guard.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QAbstractSpinBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -49,28 +54,65 @@ void setBase(QWidget *w, const QColor &c) {
 QColor corEditavel() { return QColor(Qt::white); }
 QColor corSomenteLeitura() { return QColor(0xF0, 0xF0, 0xF0); }
 
-// An edit these routines lock takes the read-only look and leaves the tab
-// order, like every locked edit; unlocking gives back the look it had.
+// An edit these routines lock leaves the tab order, and goes back to it when
+// unlocked; the read-only look comes with the lock (see below).
 static void travaEdit(QLineEdit *e, bool trava) {
     static const char *const kTravada = "valto_travada";
     if (trava && !e->isReadOnly()) {
         e->setProperty(kTravada, true);
-        e->setProperty("valto_paleta", QVariant::fromValue(e->palette()));
         e->setProperty("valto_foco", int(e->focusPolicy()));
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        setBase(e, corSomenteLeitura());
         return;
     }
     if (!trava) {
         e->setReadOnly(false);
         if (e->property(kTravada).isValid()) {
-            e->setPalette(e->property("valto_paleta").value<QPalette>());
             e->setFocusPolicy(Qt::FocusPolicy(e->property("valto_foco").toInt()));
-            for (const char *p : {kTravada, "valto_paleta", "valto_foco"}) e->setProperty(p, QVariant());
+            for (const char *p : {kTravada, "valto_foco"}) e->setProperty(p, QVariant());
         }
     }
 }
+
+namespace {
+
+// Every edit of the module that turns read-only takes the read-only look, and
+// the look it had when it turns editable again, whoever switched it.
+class AparenciaSomenteLeitura : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::ReadOnlyChange && o->isWidgetType()) aplica(static_cast<QWidget *>(o));
+        return false;
+    }
+
+private:
+    static void aplica(QWidget *w) {
+        static const char *const kPaleta = "valto_paletaEditavel";
+        bool somenteLeitura = false;
+        if (auto *e = qobject_cast<QLineEdit *>(w)) somenteLeitura = e->isReadOnly();
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) somenteLeitura = m->isReadOnly();
+        else if (auto *t = qobject_cast<QTextEdit *>(w)) somenteLeitura = t->isReadOnly();
+        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w)) somenteLeitura = s->isReadOnly();
+        else if (auto *c = qobject_cast<DBComboBox *>(w)) somenteLeitura = c->isReadOnly();
+        else return;
+        if (somenteLeitura) {
+            if (!w->property(kPaleta).isValid()) w->setProperty(kPaleta, QVariant::fromValue(w->palette()));
+            setBase(w, corSomenteLeitura());
+        } else if (w->property(kPaleta).isValid()) {
+            w->setPalette(w->property(kPaleta).value<QPalette>());
+            w->setProperty(kPaleta, QVariant());
+        }
+    }
+};
+
+void instalaAparenciaSomenteLeitura() {
+    qApp->installEventFilter(new AparenciaSomenteLeitura(qApp));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(instalaAparenciaSomenteLeitura)
 
 void HabilitaControles(QWidget *container, bool habilita) {
     if (!container) return;
@@ -116,7 +158,7 @@ void HabilitaEdicaoControle(QWidget *c, bool habilita) {
     else if (auto *d = qobject_cast<QAbstractSpinBox *>(c)) d->setReadOnly(!habilita);
     else if (auto *b = qobject_cast<DBComboBox *>(c)) b->setReadOnly(!habilita);
     c->setFocusPolicy(habilita || memo ? Qt::StrongFocus : Qt::NoFocus);
-    setBase(c, habilita ? corEditavel() : corSomenteLeitura());
+    if (habilita) setBase(c, corEditavel());
 }
 
 void OrganizaToolBar(QWidget *toolBar) {
@@ -160,10 +202,104 @@ void aoTeclarF3(QWidget *campo, QObject *contexto, std::function<void()> acao, Q
     QObject::connect(atalho, &QShortcut::activated, contexto, guarded(std::move(acao)));
 }
 
+namespace {
+const char *const kPesquisa = "valto_botaoPesquisa";
+const char *const kNaoPesquisa = "valto_naoPesquisa";
+
+bool ehBotaoPesquisa(const QToolButton *b) {
+    return b->text() == QLatin1String("...") && !b->property(kNaoPesquisa).toBool();
+}
+
+// A control the user types into (a button beyond it belongs to it).
+bool campoEditavel(const QWidget *w) {
+    if (auto *e = qobject_cast<const QLineEdit *>(w)) return !e->isReadOnly() && e->isEnabled();
+    if (auto *s = qobject_cast<const QAbstractSpinBox *>(w)) return !s->isReadOnly() && s->isEnabled();
+    if (auto *c = qobject_cast<const QComboBox *>(w)) return c->isEnabled();
+    return false;
+}
+
+// The control a key went to: the edit inside a date or number box is the box.
+QWidget *campoDe(QObject *o) {
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w) return nullptr;
+    if (auto *pai = w->parentWidget(); pai && (qobject_cast<QAbstractSpinBox *>(pai) || qobject_cast<QComboBox *>(pai)))
+        w = pai;
+    if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QComboBox *>(w))
+        return nullptr;
+    return w;
+}
+
+bool temF3Proprio(const QWidget *campo) {
+    const QKeySequence f3(Qt::Key_F3);
+    for (const QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        if (s->key() == f3 && s->isEnabled()) return true;
+    for (const QAction *a : campo->actions())
+        if (a->shortcut() == f3 && a->isEnabled()) return true;
+    return false;
+}
+
+class TeclaPesquisa : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_F3 || k->modifiers() != Qt::NoModifier) return false;
+        QWidget *campo = campoDe(o);
+        if (!campo || temF3Proprio(campo)) return false;
+        QToolButton *b = botaoPesquisaDe(campo);
+        if (!b) return false;
+        if (e->type() == QEvent::ShortcutOverride) {
+            // the field's search comes before a window's own F3
+            e->accept();
+            return true;
+        }
+        QPointer<QToolButton> botao = b;
+        if (botao->isEnabled() && botao->isVisible()) guard([&] { botao->click(); });
+        return true;
+    }
+};
+
+void instalaTeclaPesquisa() { qApp->installEventFilter(new TeclaPesquisa(qApp)); }
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(instalaTeclaPesquisa)
+
 void aoTeclarF3(QWidget *campo, QToolButton *botao) {
-    aoTeclarF3(campo, botao, [botao] {
-        if (botao->isEnabled()) botao->click();
-    });
+    campo->setProperty(kPesquisa, QVariant::fromValue(QPointer<QObject>(botao)));
+}
+
+void naoPesquisa(QToolButton *botao) { botao->setProperty(kNaoPesquisa, true); }
+
+QToolButton *botaoPesquisaDe(QWidget *campo) {
+    if (!campo) return nullptr;
+    if (const QVariant v = campo->property(kPesquisa); v.isValid())
+        return qobject_cast<QToolButton *>(v.value<QPointer<QObject>>().data());
+    QWidget *pai = campo->parentWidget();
+    if (!pai || campo->isWindow()) return nullptr;
+    // the field's line: what stands to its right within its height
+    const QRect r = campo->geometry();
+    QToolButton *achado = nullptr;
+    int xAchado = 0;
+    for (QToolButton *b : pai->findChildren<QToolButton *>()) {
+        if (!ehBotaoPesquisa(b) || b->isHidden()) continue;
+        const QRect g(b->mapTo(pai, QPoint(0, 0)), b->size());
+        if (g.center().y() < r.top() || g.center().y() > r.bottom() || g.left() < r.right()) continue;
+        if (!achado || g.left() < xAchado) {
+            achado = b;
+            xAchado = g.left();
+        }
+    }
+    if (!achado) return nullptr;
+    // another field between them owns the button
+    for (QWidget *w : pai->findChildren<QWidget *>()) {
+        if (w == campo || w->isHidden() || !campoEditavel(w) || campoDe(w) != w) continue;
+        const QRect g(w->mapTo(pai, QPoint(0, 0)), w->size());
+        if (g.center().y() >= r.top() && g.center().y() <= r.bottom() && g.left() > r.right() && g.right() < xAchado)
+            return nullptr;
+    }
+    return achado;
 }
 
 namespace {

@@ -52,7 +52,17 @@ QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString 
 // has the focus, or one of its children with Qt::WidgetWithChildrenShortcut.
 void aoTeclarF3(QWidget *campo, QObject *contexto, std::function<void()> acao,
                 Qt::ShortcutContext alcance = Qt::WidgetShortcut);
-// The same for a search button: F3 clicks it while it is enabled.
+// Pairs a field with a search button that does not stand beside it: F3 in
+// the field clicks the button while it is enabled.
 void aoTeclarF3(QWidget *campo, QToolButton *botao);
+
+// In every window a field answers F3 with its search: a field with a search
+// button (a "..." tool button) on its own line, after it and with no other
+// editable field between them, clicks that button while it is enabled, also
+// when the window itself has an F3 action; unless the field has an F3 of its
+// own (aoTeclarF3 with an action). The field's search button, or nullptr:
+QToolButton *botaoPesquisaDe(QWidget *campo);
+// A "..." button that is no search (it chooses a file, opens an item).
+void naoPesquisa(QToolButton *botao);
 
 } // namespace valto::ui

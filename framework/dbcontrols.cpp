@@ -7,6 +7,7 @@
 #include "platform/db/values.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -434,6 +435,14 @@ void DBComboBox::read() {
         if ((data.isValid() ? db::variantToString(data) : itemText(i)) == v) found = i;
     }
     setCurrentIndex(found);
+}
+
+void DBComboBox::setReadOnly(bool on) {
+    if (readOnly_ == on) return;
+    readOnly_ = on;
+    // as Qt's own edits announce it, so the read-only look follows
+    QEvent e(QEvent::ReadOnlyChange);
+    QCoreApplication::sendEvent(this, &e);
 }
 
 void DBComboBox::showPopup() {

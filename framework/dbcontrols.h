@@ -154,7 +154,7 @@ class DBComboBox : public QComboBox, public DataAware {
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
     void addValue(const QString &text, const QString &value) { addItem(text, value); }
-    void setReadOnly(bool on) { readOnly_ = on; }
+    void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }
     void showPopup() override;
 

@@ -349,16 +349,23 @@ void DbGrid::setDataset(db::Query *query) {
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
-        bool outroComando = false;
+        bool outroComando = false, mantidas = false;
         for (int c = 0; model_ && c < model_->columnCount(); ++c) {
             const db::Field f = columnField(c);
             const auto w = f.isValid() ? widths_.constFind(f.fieldName().toUpper()) : widths_.constEnd();
-            if (w != widths_.constEnd()) setColumnWidth(c, *w);
-            else if (f.isValid() && !isColumnHidden(c)) outroComando = true;
+            if (w != widths_.constEnd()) {
+                // a kept width never cuts what the new rows or the caption need
+                // (a shared search runs another statement with the same names)
+                setColumnWidth(c, std::max(*w, larguraNecessaria(c)));
+                mantidas = true;
+            } else if (f.isValid() && !isColumnHidden(c)) {
+                outroComando = true;
+            }
         }
         // a column the kept widths do not know (the dataset now runs another
-        // statement, as a shared search does) is measured afresh with the rest
+        // statement) is measured afresh with the rest
         if (outroComando) columnsSized_ = false;
+        else if (mantidas && isVisible()) fitColumns();
         if (!dataset() || !dataset()->active()) return;
         sizeColumnsOnce();
         followDataset(dataset()->recNo());
@@ -410,6 +417,13 @@ void DbGrid::sizeColumns() {
     resizeColumnsToContents();
     fitColumns();
     widenBands();
+}
+
+// What a column needs to show its caption and the rows read so far whole.
+int DbGrid::larguraNecessaria(int column) const {
+    if (isColumnHidden(column)) return 0;
+    const int titulo = horizontalHeader()->sectionSizeHint(column);
+    return model_ && model_->rowCount() > 0 ? std::max(titulo, sizeHintForColumn(column)) : titulo;
 }
 
 // Content that fits the grid shows whole; wider content keeps long texts

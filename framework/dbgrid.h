@@ -80,6 +80,7 @@ private:
     void sizeColumnsOnce();
     void sizeColumns();
     void fitColumns();
+    int larguraNecessaria(int column) const;
     void applyColumns();
     void widenBands();
     void followDataset(int row);

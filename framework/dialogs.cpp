@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "language.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
@@ -44,21 +46,7 @@ class QtResponder : public DialogResponder {
 public:
     int message(const MessageRequest &r) override {
         QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(r.title.isEmpty() ? QApplication::applicationDisplayName() : r.title);
-        box.setText(r.text);
-        switch (r.icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        default: break;
-        }
-        box.setStandardButtons(toQt(r.buttons));
-        if (r.defaultButton != NoButton) box.setDefaultButton(QMessageBox::StandardButton(int(toQt(r.defaultButton))));
-        // Portuguese captions whatever the machine's language
-        if (auto *b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("&Sim"));
-        if (auto *b = box.button(QMessageBox::No)) b->setText(QStringLiteral("&Não"));
-        if (auto *b = box.button(QMessageBox::Cancel)) b->setText(QStringLiteral("Cancelar"));
+        preparaCaixa(box, r);
         return fromQt(box.exec());
     }
     std::optional<QString> input(const InputRequest &r) override {
@@ -76,6 +64,47 @@ DialogResponder &current() {
 }
 
 } // namespace
+
+QString tituloDoTipo(Icon icon, int language) {
+    // Spanish has no words of its own for a question's or a warning's box
+    const bool es = language == 2, en = language == 3;
+    switch (icon) {
+    case Icon::Question: return en ? QStringLiteral("Confirm") : QStringLiteral("Confirmação");
+    case Icon::Critical: return es || en ? QStringLiteral("Error") : QStringLiteral("Erro");
+    case Icon::Information:
+        return es ? QStringLiteral("Informacíon") : en ? QStringLiteral("Information") : QStringLiteral("Informação");
+    case Icon::Warning: return en ? QStringLiteral("Warning") : QStringLiteral("Advertência");
+    default: return QApplication::applicationDisplayName();
+    }
+}
+
+QString textoBotao(Button button, int language) {
+    const bool es = language == 2, en = language == 3;
+    switch (button) {
+    case Yes: return es ? QStringLiteral("&Si") : en ? QStringLiteral("&Yes") : QStringLiteral("&Sim");
+    case No: return es || en ? QStringLiteral("&No") : QStringLiteral("&Não");
+    case Cancel: return en ? QStringLiteral("Cancel") : QStringLiteral("Cancela");
+    default: return QString();
+    }
+}
+
+void preparaCaixa(QMessageBox &box, const MessageRequest &r) {
+    const int idioma = LanguageDispatcher::instance().activeLanguage();
+    box.setWindowTitle(r.title.isEmpty() ? tituloDoTipo(r.icon, idioma) : r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    default: break;
+    }
+    box.setStandardButtons(toQt(r.buttons));
+    if (r.defaultButton != NoButton) box.setDefaultButton(QMessageBox::StandardButton(int(toQt(r.defaultButton))));
+    // the module's own words, whatever language Qt's translation speaks
+    for (Button b : {Yes, No, Cancel})
+        if (auto *botao = box.button(QMessageBox::StandardButton(int(toQt(b))))) botao->setText(textoBotao(b, idioma));
+}
 
 void setResponder(DialogResponder *r) { g_responder = r; }
 DialogResponder *responder() { return &current(); }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+class QMessageBox;
+
 namespace valto::ui {
 
 enum class Icon { None, Information, Warning, Critical, Question };
@@ -34,6 +36,13 @@ public:
     virtual int message(const MessageRequest &req) = 0;
     virtual std::optional<QString> input(const InputRequest &req) = 0;
 };
+
+// The caption of a box of this kind when its caller gives none, and the texts
+// of its buttons, in the language (1 Portuguese, 2 Spanish, 3 English).
+QString tituloDoTipo(Icon icon, int language);
+QString textoBotao(Button button, int language);
+// Fills the real box the way it shows, in the module's active language.
+void preparaCaixa(QMessageBox &box, const MessageRequest &req);
 
 // Installs a responder (tests); nullptr restores the real dialogs.
 void setResponder(DialogResponder *r);

@@ -175,7 +175,8 @@ std::vector<filter::CriterionRow> TF_FiltroGlobal2::criterios() {
 }
 
 void TF_FiltroGlobal2::Filtro(db::Query &MTable) {
-    Campos = MTable.fieldNames();
+    Campos.clear();
+    for (const filter::FieldInfo &f : filter::fieldsOf(MTable)) Campos << f.name;
     CampoDefault = Campos.value(0);
     ParametersValues = MTable.params();
     const QStringList sqlCopy = MTable.sql();

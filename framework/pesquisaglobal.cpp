@@ -1,6 +1,7 @@
 #include "pesquisaglobal.h"
 
 #include "dialogs.h"
+#include "framework/core/filtersql.h"
 #include "framework/core/sqlmarkers.h"
 #include "guard.h"
 
@@ -73,6 +74,9 @@ WordSearchPanel buildWordSearchPanel(QWidget *parent, const QStringList &operado
     p.operador = new QComboBox(p.frame);
     p.operador->setObjectName(QStringLiteral("ComboBox2"));
     p.operador->addItems(operadores);
+    // every column name and operator shows whole
+    p.campo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    p.operador->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     p.palavra = new QLineEdit(p.frame);
     p.palavra->setObjectName(QStringLiteral("Word_Search"));
     p.maiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), p.frame);
@@ -183,7 +187,9 @@ QVariant PesquisaPorPalavra::run(const QString &sql, int resultField, int defaul
         ComboBox1->addItems(Query->fieldNames());
         ComboBox1->setCurrentIndex(defaultField - 1);
         for (int i = ComboBox1->count() - 1; i >= 0; --i)
-            if (ComboBox1->itemText(i).compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0) ComboBox1->removeItem(i);
+            if (ComboBox1->itemText(i).compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0 ||
+                filter::campoInterno(ComboBox1->itemText(i)))
+                ComboBox1->removeItem(i);
         ComboBox2->setCurrentIndex(defaultOperator - 1);
     }
     QVariant out;

@@ -1,6 +1,7 @@
 #include "pesquisaglobal5report.h"
 
 #include "dialogs.h"
+#include "framework/core/filtersql.h"
 #include "framework/core/sqlmarkers.h"
 #include "guard.h"
 
@@ -270,6 +271,10 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         db::FieldDef &d = Query->fieldSetup(n);
         if (multi && n.compare(kMark, Qt::CaseInsensitive) == 0) {
             d.displayLabel = QStringLiteral(" ");
+            continue;
+        }
+        if (filter::campoInterno(n)) {
+            d.visible = false;
             continue;
         }
         const bool isActive = !activeField_.isEmpty() && n.compare(activeField_, Qt::CaseInsensitive) == 0;

@@ -1,5 +1,7 @@
 #include "relatorio_exportar.h"
 
+#include "controls.h"
+
 #include "dialogs.h"
 #include "guard.h"
 #include "print_form5.h"
@@ -31,6 +33,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     b_arquivo = new QToolButton(ClientArea);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
     b_arquivo->setText(QStringLiteral("..."));
+    naoPesquisa(b_arquivo);
     auto *label = new QLabel(QStringLiteral("Caminho"), ClientArea);
     label->setBuddy(caminho);
 

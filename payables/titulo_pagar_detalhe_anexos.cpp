@@ -1,5 +1,6 @@
 #include "titulo_pagar_detalhe_anexos.h"
 
+#include "framework/controls.h"
 #include "framework/dbcontrols.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -69,14 +70,10 @@ TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(titulos::AnexosTi
     edtArquivo->setObjectName(S("edtArquivo"));
     edtArquivo->bind(q, S("NOME_ARQUIVO"));
     edtArquivo->setReadOnly(true);
-    {
-        QPalette p = edtArquivo->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));
-        edtArquivo->setPalette(p);
-    }
     B_Anexo = new QToolButton(ClientArea);
     B_Anexo->setObjectName(S("B_Anexo"));
     B_Anexo->setText(S("..."));
+    naoPesquisa(B_Anexo);
     lay->addWidget(new QLabel(S("Arquivo"), ClientArea), 0, 0);
     lay->addWidget(edtArquivo, 0, 1);
     lay->addWidget(B_Anexo, 0, 2);

@@ -1231,9 +1231,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
         QWidget *w = controle(nome);
         if (auto *e = qobject_cast<DBEdit *>(w)) {
             e->setReadOnly(soLeitura);
-            QPalette p = e->palette();
-            p.setColor(QPalette::Base, soLeitura ? p.color(QPalette::Window) : QColor(Qt::white));
-            e->setPalette(p);
         } else if (auto *c = qobject_cast<DBComboBox *>(w)) {
             c->setReadOnly(soLeitura);
         }
@@ -1346,12 +1343,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
                                              S("CNPJ_CPF_FAVORECIDO")};
         for (DBEdit *e : findChildren<DBEdit *>())
             if (travados.contains(e->link()->fieldName(), Qt::CaseInsensitive)) e->setReadOnly(true);
-        for (DBEdit *e : findChildren<DBEdit *>())
-            if (e->isReadOnly()) {
-                QPalette p = e->palette();
-                p.setColor(QPalette::Base, p.color(QPalette::Button));
-                e->setPalette(p);
-            }
         for (DBComboBox *c : findChildren<DBComboBox *>())
             if (c->link()->fieldName().compare(S("TIPO_PESSOA_FAVORECIDO"), Qt::CaseInsensitive) == 0)
                 c->setReadOnly(true);

@@ -119,9 +119,6 @@ void TF_OrdemCompraDetalheRelAdiantamento::ckbInformaValorAdiantamentoClick() {
     const bool informa = ckbInformaValorAdiantamento->isChecked();
     if (!informa) edtValorAdiantamento->setValue(Decimal());
     edtValorAdiantamento->setReadOnly(!informa);
-    QPalette p = edtValorAdiantamento->palette();
-    p.setColor(QPalette::Base, palette().color(informa ? QPalette::Base : QPalette::Button));
-    edtValorAdiantamento->setPalette(p);
     vINFORMA_ADTO = informa ? 1 : 0;
 }
 

@@ -16,14 +16,20 @@ INSERT INTO valto_pcp.linha_producao (id_linha_producao, codigo_empresa, descric
 INSERT INTO valto_pec.parametros (codigo_empresa, aprovacao_ordem_compra, ativa_alcada_compra, filtra_ordem_fechada,
   bloq_negociacao_oc_aprovada, imprime_despesas_acessorias_oc, utiliza_validade_oc, imprime_inss,
   funrural_pessoa_fisica, descricao_funrural) VALUES
-  (1, 1, 0, 0, 1, 1, 0, 1, 1.5, 'Funrural Pessoa Física'),
+  (1, 1, 1, 0, 1, 1, 0, 1, 1.5, 'Funrural Pessoa Física'),
   (2, 1, 0, 0, 0, 0, 0, 0, 1.5, 'Funrural Pessoa Física');
 
+-- The two plants take the exclusive choices (see docs/settings.md): the Matriz
+-- prices by its purchase table with negotiated prices, works with supply
+-- contracts and negotiates live weight per order; the Araguaia plant checks
+-- the day's purchase quota when an order is saved and negotiates live weight
+-- per slaughter lot.
 INSERT INTO valto_pec.parametro_ordem_compra_gado (codigo_empresa, unidade_compra, utiliza_fechamento_previsao,
   validar_cota_oc, aprovacao_preco_acima_wf, aceite_negociacao_futura, informar_comprador_oc, utiliza_contrato_mp,
-  controle_desconto, validar_cota_metodo, informar_guia_recolhimento) VALUES
-  (1, 'A', 1, 0, 0, 1, 1, 0, 1, 'G', 0),
-  (2, 'K', 0, 0, 0, 0, 0, 0, 0, NULL, NULL);
+  controle_desconto, validar_cota_metodo, informar_guia_recolhimento, informar_preco_tabela_oc,
+  visualiza_negociacao_peso_vivo, negociacao_peso_vivo_lote) VALUES
+  (1, 'A', 1, 2, 0, 1, 1, 1, 1, 'G', 0, 1, 1, 0),
+  (2, 'K', 0, 1, 0, 0, 0, 0, 0, 'G', NULL, 0, 1, 1);
 
 -- Buyers. COMPRADOR may cancel orders and approves for the Matriz; the
 -- Araguaia plant is approved by VALTO only.

@@ -49,9 +49,10 @@ INSERT INTO valto_fin.indice (codigo_indice, descricao, cifra, mascara_moeda, co
   (2, 'Dólar Americano', 'US$', '#,##0.00', 5.40),
   (3, 'Euro', '€', '#,##0.00', 5.90),
   (4, 'IGP-M', NULL, '#,##0.0000', 1);
--- Settlements are made from the order: its lots tab opens them.
+-- Settlements are made from the order: its lots tab opens them. Orders may be
+-- linked to receiving orders.
 UPDATE valto.config_valto SET moeda_nacional = 1, moeda_estrangeira1 = 2, moeda_estrangeira2 = 3,
-  gera_faturamento_ordem_compra = 1, utiliza_ordem_recebimento = 0,
+  gera_faturamento_ordem_compra = 1, utiliza_ordem_recebimento = 1,
   empenho_a_vista = '3.1.01.001', empenho_a_prazo = '3.1.01.002';
 
 INSERT INTO valto_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES
@@ -191,6 +192,15 @@ INSERT INTO valto_pec.item_cota_compra_gado (id_item_cota_compra_gado, id_cota_c
 INSERT INTO valto_pec.liberacao_cota (chave, codigo_empresa, id_ordem_compra_gado, id_especie_gado, forma_pagamento,
   data_vencimento, valor_arroba_liberado, usuario, data) VALUES
   (1, 1, 1001, 2, 'PR', '2026-12-18', 300.00, 'VALTO', '2026-12-14 16:00:00');
+-- The Araguaia plant's quota of order 2001's slaughter day, per kilogram, and
+-- the cash price released for that order above it.
+INSERT INTO valto_pec.cota_compra_gado (id_cota_compra_gado, codigo_empresa, data) VALUES (3, 2, '2026-12-29');
+INSERT INTO valto_pec.item_cota_compra_gado (id_item_cota_compra_gado, id_cota_compra_gado, id_especie_gado, uf,
+  preco_avista, preco_aprazo) VALUES
+  (5, 3, 1, 'MS', 21.00, 21.60), (6, 3, 2, 'MS', 19.50, 20.00);
+INSERT INTO valto_pec.liberacao_cota (chave, codigo_empresa, id_ordem_compra_gado, id_especie_gado, forma_pagamento,
+  data_vencimento, valor_arroba_liberado, usuario, data) VALUES
+  (2, 2, 2001, 1, 'VI', '2026-12-29', 21.50, 'VALTO', '2026-12-15 08:30:00');
 
 -- Items. The Matriz buys per arroba, the Araguaia plant per kilogram.
 INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado, id_especie_gado,
@@ -211,7 +221,7 @@ INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_orde
   (11, 1009, 1, 42, 18.8000, 4200.00, 316.0000, 'VI', 1, 'O', 1.50, NULL, NULL, 'COMPRADOR', '2026-11-30 09:00:00'),
   (12, 1009, 2, 30, 13.8000, 3300.00, 289.0000, 'PR', 2, 'O', 1.00, NULL, NULL, 'COMPRADOR', '2026-11-30 09:05:00'),
   (13, 1010, 1, 50, 17.5000, 4050.00, 310.0000, 'VI', 1, 'O', NULL, NULL, NULL, 'OUTRO', '2026-12-05 13:00:00'),
-  (14, 2001, 1, 64, 285.0000, 3600.00, 21.3000, 'VI', 1, 'O', NULL, NULL, NULL, 'VALTO', '2026-12-15 08:00:00'),
+  (14, 2001, 1, 64, 285.0000, 3600.00, 21.3000, 'VI', 1, 'L', NULL, NULL, NULL, 'VALTO', '2026-12-15 08:00:00'),
   (15, 2002, 1, 90, 280.0000, 4200.00, 21.1000, 'VI', 1, 'O', 1.50, NULL, NULL, 'VALTO', '2026-12-08 10:00:00'),
   (16, 2002, 2, 40, 215.0000, 3300.00, 19.6000, 'PR', 3, 'O', 1.00, NULL, NULL, 'VALTO', '2026-12-08 10:03:00'),
   (17, 2003, 1, 40, 290.0000, 3300.00, 21.5000, 'VI', 1, 'O', NULL, NULL, NULL, 'COMPRADOR', '2026-12-03 09:00:00'),

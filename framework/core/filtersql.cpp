@@ -12,10 +12,12 @@
 
 namespace valto::filter {
 
+bool campoInterno(const QString &name) { return name.compare(db::kRowVersionField, Qt::CaseInsensitive) == 0; }
+
 std::vector<FieldInfo> fieldsOf(db::Query &q) {
     std::vector<FieldInfo> out;
     for (int i = 0; i < q.fieldCount(); ++i)
-        out.push_back({q.fieldDef(i).name, q.fieldDef(i).type, q.fieldDef(i).displayFormat});
+        if (!campoInterno(q.fieldDef(i).name)) out.push_back({q.fieldDef(i).name, q.fieldDef(i).type, q.fieldDef(i).displayFormat});
     return out;
 }
 

@@ -20,7 +20,10 @@ struct FieldInfo {
     db::FieldType type = db::FieldType::Unknown;
     QString displayFormat; // how the grid shows it; LIKE compares that text
 };
+// The fields a user may search, filter or sort by: all but the row's version,
+// which is the lost-update guard's, not the user's.
 std::vector<FieldInfo> fieldsOf(db::Query &q);
+bool campoInterno(const QString &name);
 // The field of that name (any letter case), or nullptr.
 const FieldInfo *findField(const std::vector<FieldInfo> &fields, const QString &name);
 

@@ -4,6 +4,8 @@
 #include "modal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGridLayout>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace valto;
 using namespace valto::ui;
@@ -45,8 +49,8 @@ TEST(Controls, HabilitaControlesGivesALockedEditTheLockedLookAndBack) {
     auto *nome = new QLineEdit(&outer); // a name shown beside its code
     nome->setReadOnly(true);
     nome->setFocusPolicy(Qt::NoFocus);
-    const QColor corNome = nome->palette().color(QPalette::Base);
     const QColor antes = edit->palette().color(QPalette::Base);
+    EXPECT_EQ(nome->palette().color(QPalette::Base), corSomenteLeitura());
     HabilitaControles(&outer, false);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus);
@@ -56,7 +60,9 @@ TEST(Controls, HabilitaControlesGivesALockedEditTheLockedLookAndBack) {
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_EQ(edit->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(edit->palette().color(QPalette::Base), antes);
-    EXPECT_EQ(nome->palette().color(QPalette::Base), corNome);
+    // editable now, like every edit of the container, and looking it
+    EXPECT_FALSE(nome->isReadOnly());
+    EXPECT_EQ(nome->palette().color(QPalette::Base), antes);
 }
 
 TEST(Controls, HabilitaEdicaoControleKeepsMemosReachable) {
@@ -195,4 +201,124 @@ TEST(SingleForms, EscClosesAModalDialog) {
     test::whenModal([](QDialog *w) { QTest::keyClick(w, Qt::Key_Escape); }, false);
     d.exec();
     EXPECT_FALSE(d.isVisible());
+}
+
+// Whoever makes an edit read-only, it takes the read-only look, and its own
+// look back when editable again.
+TEST(Controls, EveryReadOnlyEditLooksReadOnly) {
+    QWidget w;
+    struct Caso {
+        const char *nome;
+        QWidget *controle;
+        std::function<void(bool)> somenteLeitura;
+    };
+    auto *linha = new QLineEdit(&w);
+    auto *dbedit = new DBEdit(&w);
+    auto *memo = new QPlainTextEdit(&w);
+    auto *dbmemo = new DBMemo(&w);
+    auto *data = new DBDateEdit(&w);
+    auto *combo = new DBComboBox(&w);
+    QPalette amarela = dbedit->palette();
+    amarela.setColor(QPalette::Base, Qt::yellow);
+    dbedit->setPalette(amarela); // a window's own look of an editable field
+    const Caso casos[] = {
+        {"QLineEdit", linha, [=](bool on) { linha->setReadOnly(on); }},
+        {"DBEdit", dbedit, [=](bool on) { dbedit->setReadOnly(on); }},
+        {"QPlainTextEdit", memo, [=](bool on) { memo->setReadOnly(on); }},
+        {"DBMemo", dbmemo, [=](bool on) { dbmemo->setReadOnly(on); }},
+        {"DBDateEdit", data, [=](bool on) { data->setReadOnly(on); }},
+        {"DBComboBox", combo, [=](bool on) { combo->setReadOnly(on); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QColor antes = c.controle->palette().color(QPalette::Base);
+        c.somenteLeitura(true);
+        EXPECT_EQ(c.controle->palette().color(QPalette::Base), corSomenteLeitura());
+        c.somenteLeitura(true);
+        c.somenteLeitura(false);
+        EXPECT_EQ(c.controle->palette().color(QPalette::Base), antes);
+    }
+    EXPECT_EQ(dbedit->palette().color(QPalette::Base), QColor(Qt::yellow));
+}
+
+// F3 in a field clicks the search button of its line, before a window's own
+// F3; a field with an F3 of its own keeps it; a "..." that is no search and a
+// button another field stands before are not the field's.
+TEST(Controls, F3InAFieldRunsTheSearchOfItsLine) {
+    QWidget janela;
+    auto *grade = new QGridLayout(&janela);
+    int cliques[5] = {};
+    auto botao = [&](int i, bool pesquisa = true) {
+        auto *b = new QToolButton(&janela);
+        b->setText(QStringLiteral("..."));
+        if (!pesquisa) naoPesquisa(b);
+        QObject::connect(b, &QToolButton::clicked, [&cliques, i] { ++cliques[i]; });
+        return b;
+    };
+    // 0: code, name shown beside it, button
+    auto *codigo = new DBEdit(&janela);
+    auto *nome = new QLineEdit(&janela);
+    nome->setReadOnly(true);
+    grade->addWidget(codigo, 0, 0);
+    grade->addWidget(nome, 0, 1);
+    grade->addWidget(botao(0), 0, 2);
+    // 1: a field with its own F3
+    auto *proprio = new QLineEdit(&janela);
+    grade->addWidget(proprio, 1, 0);
+    grade->addWidget(botao(1), 1, 2);
+    int proprioF3 = 0;
+    aoTeclarF3(proprio, &janela, [&] { ++proprioF3; });
+    // 2: a file chooser
+    auto *arquivo = new QLineEdit(&janela);
+    grade->addWidget(arquivo, 2, 0);
+    grade->addWidget(botao(2, false), 2, 2);
+    // 3: the button belongs to the second field of the line
+    auto *primeiro = new QLineEdit(&janela), *segundo = new QLineEdit(&janela);
+    grade->addWidget(primeiro, 3, 0);
+    grade->addWidget(segundo, 3, 1);
+    grade->addWidget(botao(3), 3, 2);
+    // 4: a date with its search
+    auto *data = new DBDateEdit(&janela);
+    grade->addWidget(data, 4, 0);
+    grade->addWidget(botao(4), 4, 2);
+    int janelaF3 = 0;
+    auto *acao = new QAction(&janela);
+    acao->setShortcut(Qt::Key_F3);
+    acao->setShortcutContext(Qt::WindowShortcut);
+    janela.addAction(acao);
+    QObject::connect(acao, &QAction::triggered, [&] { ++janelaF3; });
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+
+    struct Caso {
+        const char *nome;
+        QWidget *campo;
+        std::vector<int> esperado; // clicks of the five buttons
+        int proprio, daJanela;
+    } casos[] = {
+        {"código", codigo, {1, 0, 0, 0, 0}, 0, 0},
+        {"F3 próprio", proprio, {0, 0, 0, 0, 0}, 1, 0},
+        {"arquivo", arquivo, {0, 0, 0, 0, 0}, 0, 1},
+        {"primeiro da linha", primeiro, {0, 0, 0, 0, 0}, 0, 1},
+        {"segundo da linha", segundo, {0, 0, 0, 1, 0}, 0, 0},
+        {"data", data, {0, 0, 0, 0, 1}, 0, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::fill(std::begin(cliques), std::end(cliques), 0);
+        proprioF3 = janelaF3 = 0;
+        c.campo->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        EXPECT_EQ(std::vector<int>(std::begin(cliques), std::end(cliques)), c.esperado);
+        EXPECT_EQ(proprioF3, c.proprio);
+        EXPECT_EQ(janelaF3, c.daJanela);
+    }
+    // a disabled search does nothing, and the window's F3 does not run instead
+    std::fill(std::begin(cliques), std::end(cliques), 0);
+    janelaF3 = 0;
+    botaoPesquisaDe(codigo)->setEnabled(false);
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_F3);
+    EXPECT_EQ(cliques[0] + janelaF3, 0);
 }

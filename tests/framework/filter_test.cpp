@@ -367,3 +367,29 @@ TEST_F(FilterTest, OlderFilterTakesValuesTypedAsTheGridShowsThem) {
         EXPECT_EQ(list.recordCount(), c.linhas) << result.toStdString();
     }
 }
+
+// The row version a list reads for its lost-update guard is no column to
+// filter or sort by, in either dialog.
+TEST_F(FilterTest, NeitherDialogOffersTheRowVersion) {
+    db::Query versionada(&database);
+    versionada.setSql(QStringList{QStringLiteral("select id, nome, xmin::text as versao_registro from pessoa"), kMarkerWhere,
+                                  kMarkerOrderBy});
+    versionada.open();
+    TF_FiltroGlobal2 novo;
+    whenModal([&](QWidget *) {
+        EXPECT_EQ(novo.Campos, (QStringList{QStringLiteral("id"), QStringLiteral("nome")}));
+        novo.B_Cancela->click();
+    });
+    novo.Filtro(versionada);
+    TF_FiltroGlobal antigo;
+    antigo.SQL_MAINTABLE = QStringLiteral("select id, nome, xmin::text as versao_registro from pessoa");
+    whenModal([&](QWidget *) {
+        for (QListWidget *l : {antigo.ListFieldWhere, antigo.ListFieldOrder}) {
+            SCOPED_TRACE(l->objectName().toStdString());
+            EXPECT_EQ(l->count(), 2);
+            EXPECT_TRUE(l->findItems(QStringLiteral("versao_registro"), Qt::MatchFixedString).isEmpty());
+        }
+        antigo.B_Cancela->click();
+    });
+    antigo.Filtro(versionada, false);
+}

@@ -5,6 +5,7 @@
 #include "pessoa_fixture.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,4 +271,47 @@ TEST_F(SearchTest, NumbersAndDatesTypedAsTheGridShowsThemAreFound) {
         dlg.B_Cancela->click();
     });
     dlg.Open(QStringLiteral("select id, nome, valor, nascimento from pessoa"), 1, 2, 1, pgWordSearch);
+}
+
+// The shared dialog reused for another statement with the same column names
+// measures them again: neither the captions nor the new rows are cut; the
+// row version is offered nowhere, and the column and operator boxes show
+// their texts whole.
+TEST_F(SearchTest, ReusedDialogMeasuresItsColumnsAgainAndHidesTheRowVersion) {
+    TF_PesquisaGlobal5 dlg;
+    const auto cortes = [&] {
+        QStringList l;
+        const QHeaderView *h = dlg.DBGrid1->horizontalHeader();
+        for (int c = 0; c < dlg.DBGrid1->model()->columnCount(); ++c) {
+            if (dlg.DBGrid1->isColumnHidden(c)) continue;
+            const int precisa = std::max(h->sectionSizeHint(c), dlg.DBGrid1->sizeHintForColumn(c));
+            if (dlg.DBGrid1->columnWidth(c) < precisa)
+                l << QStringLiteral("%1: %2 < %3").arg(dlg.DBGrid1->model()->headerData(c, Qt::Horizontal).toString())
+                         .arg(dlg.DBGrid1->columnWidth(c)).arg(precisa);
+        }
+        for (QComboBox *b : {dlg.ComboBox1, dlg.ComboBox2})
+            for (int i = 0; i < b->count(); ++i)
+                if (b->width() < b->fontMetrics().horizontalAdvance(b->itemText(i)))
+                    l << QStringLiteral("%1 \"%2\"").arg(b->objectName(), b->itemText(i));
+        return l.join(QLatin1Char('\n')).toStdString();
+    };
+    const char *comandos[] = {
+        "select id as \"Código Empresa\", 'x'::text as \"Descrição\", xmin::text as versao_registro from pessoa where id < 13",
+        "select id * 100000 as \"Código Empresa\", nome || ' com uma descrição bem mais longa' as \"Descrição\","
+        " xmin::text as versao_registro from pessoa where id < 13",
+    };
+    for (const char *sql : comandos) {
+        SCOPED_TRACE(sql);
+        whenModal([&](QWidget *) {
+            EXPECT_EQ(dlg.ComboBox1->findText(QStringLiteral("versao_registro"), Qt::MatchFixedString), -1);
+            EXPECT_EQ(dlg.ComboBox1->count(), 2);
+            EXPECT_EQ(cortes(), "");
+            // a search reopens the statement: still nothing cut
+            dlg.Word_Search->setText(QStringLiteral("1"));
+            dlg.B_Busca->click();
+            EXPECT_EQ(cortes(), "");
+            dlg.B_Cancela->click();
+        });
+        dlg.Open(QString::fromUtf8(sql), 1, 1, 3, pgWordSearch);
+    }
 }

@@ -28,7 +28,7 @@ const char *kLista =
     "  LEFT JOIN valto_pec.propriedade_rural pr ON pr.id_propriedade_rural = o.id_propriedade_rural\n"
     "  LEFT JOIN valto_fin.cep c ON c.cep = pr.cep\n"
     "  LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade\n"
-    " WHERE o.codigo_empresa = 1\n"
+    " WHERE o.codigo_empresa IN (1, 2)\n"
     " ORDER BY o.id_ordem_compra_gado";
 
 // The demo company as the buyer, the order list open, the editor's data on it.
@@ -698,4 +698,48 @@ TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
     }
     EXPECT_EQ(sql("SELECT quantidade FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 1"), "85");
     totaisConferem(1001);
+}
+
+// The demo as shipped, nothing switched on: the Araguaia plant checks the day's
+// quota when an item is saved, order 2001 having the cash price released above
+// it; the Matriz prices against the order's negotiated prices (order 1003).
+TEST_F(EditorItensTest, DemoCotaDaAraguaiaEPrecosNegociadosDaMatriz) {
+    struct Caso {
+        int ordem, item;
+        const char *valor, *recusa, *situacao, *texto;
+    } casos[] = {
+        {2001, 14, "21,51", "Valor ultrapassa a Cota! O Valor à Vista permitido é 21,50", nullptr, nullptr},
+        {2001, 14, "21,50", nullptr, "L", "Liberado"},
+        {2001, 14, "21,00", nullptr, "O", "Ok"},
+        {1003, 3, "315", nullptr, "PO", "Preço Ok"},
+        {1003, 3, "320", nullptr, "DM", "Preço Dentro da Margem"},
+        {1003, 3, "320,01", nullptr, "AM", "Preço Acima da Margem"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::to_string(c.ordem) + " " + c.valor);
+        abre(c.ordem);
+        ASSERT_TRUE(localizaItem(c.item));
+        dados->AlteraItem(false);
+        itens().fieldByName(QStringLiteral("VALOR_ARROBA")).setValue(QString::fromLatin1(c.valor));
+        ScriptedDialogs d;
+        if (c.recusa) {
+            d.expect(QString::fromUtf8(c.recusa));
+            EXPECT_THROW(dados->GravaItem(), Abort);
+            dados->CancelaItem();
+            continue;
+        }
+        dados->GravaItem();
+        EXPECT_EQ(sql("SELECT situacao FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = " +
+                      std::to_string(c.item)),
+                  c.situacao);
+        EXPECT_EQ(itens().fieldByName(QStringLiteral("DESCRICAO_SITUACAO")).asString(), QString::fromUtf8(c.texto));
+    }
+    // a species without a negotiated price is refused on the Matriz
+    abre(1003);
+    dados->IncluiItem();
+    preenche("NEL", 2, 10, "14", "290");
+    ScriptedDialogs d;
+    d.expect(QStringLiteral("Atenção! Espécie não informada em \"Preços Negociados\""));
+    EXPECT_THROW(dados->GravaItem(), Abort);
+    dados->CancelaItem();
 }

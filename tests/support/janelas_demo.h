@@ -6,6 +6,7 @@
 #include "farms/cep_cadastro.h"
 #include "farms/propriedade_rural.h"
 #include "payables/bancos.h"
+#include "payables/gerar_parcelas_contas_pagar.h"
 #include "framework/pesquisaglobal.h"
 #include "payables/core/pesquisas_titulo.h"
 #include "payables/core/titulo_pagar.h"
@@ -13,7 +14,9 @@
 #include "payables/titulo_pagar_lista.h"
 #include "payment_instructions/core/instrucoes_titulo.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
+#include "purchase_orders/editor_janela/adiantamentos_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/lista/ordem_compra_pesquisa.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "settlement/acerto.h"
 #include "slaughter_schedule/altera_escala_abate.h"
@@ -66,6 +69,22 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             ordens::TF_OrdemCompraDetalhe ed;
             achados << noModal(verifica, [&] { ed.AlteraRegistro(*w.MainTable); });
         }
+        // the advance window of a closed order, on a new advance
+        if (w.MainTable->locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1004)) {
+            ordens::TF_OrdemCompraDetalhe ed;
+            achados << noModal(
+                [&](QWidget *) {
+                    ed.PageControl2->setCurrentWidget(ed.TabSheet5);
+                    return noModal(verifica, [&] { ed.Adiantamentos->SpeedButton18->click(); });
+                },
+                [&] { ed.AlteraRegistro(*w.MainTable); });
+        } else {
+            achados << QStringLiteral("ordem 1004 fora da lista");
+        }
+        // the order search of the list
+        w.F_OrdemCompraPesquisa->show();
+        achados << verifica(w.F_OrdemCompraPesquisa);
+        w.F_OrdemCompraPesquisa->hide();
     }
     {
         // the farm list and a farm's editor with its monitoring requests
@@ -102,6 +121,13 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         ui::TF_Titulo_Pagar_Detalhe ed(dados);
         ed.show();
         achados << verifica(&ed);
+        // its instalments, of a forecast (which shows the collection place)
+        achados << noModal(
+            [&](QWidget *d) {
+                if (auto *g = qobject_cast<ui::TF_GerarParcelasContasPagar *>(d)) g->setPrevisao(true);
+                return verifica(d);
+            },
+            [&] { ed.b_parcelaClick(); });
         ed.hide();
         dados.Q_TituloPagar->cancel();
         modalidades::InstrucoesTitulo instrucoes(dados);
