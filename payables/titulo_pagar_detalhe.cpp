@@ -38,7 +38,8 @@ const QString kNumeroVazio = S("Numero do Titulo Precisa Ser Preenchido !");
 
 QString sqlValorAtualizado() {
     return S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
-             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave)");
+             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave),\n"
+             "       EXISTS (SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave)");
 }
 
 Icon iconeDe(titulos::Aviso a) {
@@ -59,6 +60,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     resize(1000, 700);
     db::Query *q = dados_.Q_TituloPagar;
     MainTable = q;
+    atalhoNovo_ = Novo1->shortcut();
     // the title's payment instructions, which the instruction window edits in place
     Instrucoes = criaInstrucoesEditor(dados_, this);
     Q_Titulo_Modalidade = Instrucoes->Q_Titulo_Modalidade;
@@ -134,15 +136,15 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     connect(origens_, &QButtonGroup::idClicked, this, guarded([this](int id) {
                 db::Query &t = *MainTable;
                 const QString valor = origens_->button(id)->property("valor").toString();
-                const bool comNotas = valor != S("M") && valor != S("T") && valor != S("A");
-                if (comNotas && !desvinculaNotas_ && !t.fieldByName(S("SEQUENCIAL_NOTA_ENTRADA")).isNull()) {
+                const bool semNotas = valor != S("M") && valor != S("T") && valor != S("A");
+                if (semNotas && !desvinculaNotas_ && Q_NotaEntrada->active() && !Q_NotaEntrada->isEmpty()) {
                     if (messageBox(S("As notas relacionadas ao título serão excluidas!\nConfirma a exclusão?"),
                                    QString(), Icon::Warning, Yes | No) != Yes) {
                         origemParaLinha();
                         RG_Origem->setFocus();
                         return;
                     }
-                    // unlinked by the save that stores the new origin; a cancel keeps them
+                    // unlinked, both ways, by the save that stores the new origin; a cancel keeps them
                     desvinculaNotas_ = true;
                 }
                 if (t.editing()) t.fieldByName(S("ORIGEM")).setValue(valor);
@@ -165,7 +167,10 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         doc->addWidget(w, r, col + 1);
     };
     DBDateEdit1 = data(TabSheet1, "DBDateEdit1", "DATA_EMISSAO");
-    campo(S("Emissão"), DBDateEdit1);
+    Label6 = new QLabel(S("Emissão"), TabSheet1);
+    Label6->setObjectName(S("Label6"));
+    doc->addWidget(Label6, r, 0);
+    doc->addWidget(DBDateEdit1, r, 1);
     DBDateEdit2 = data(TabSheet1, "DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL");
     campo(S("Vencimento Original"), DBDateEdit2, 2);
     DBDateEdit3 = data(TabSheet1, "DBDateEdit3", "DATA_VENCIMENTO");
@@ -375,9 +380,12 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         if (desvinculaNotas_) {
             db::Query &t = *MainTable;
             t.lockRowVersion();
+            const db::Params chave{{S("chave"), dados_.chave()}};
             dados_.database().exec(S("UPDATE VALTO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL\n"
                                      " WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
-                                   db::Params{{S("chave"), dados_.chave()}});
+                                   chave);
+            dados_.database().exec(S("DELETE FROM VALTO_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                                   chave);
             t.adoptRowVersion();
             return;
         }
@@ -529,6 +537,16 @@ titulos::SituacaoEditor TF_Titulo_Pagar_Detalhe::situacaoEditor() {
     s.travas = travas;
     s.habilitarDataEmissao = dados_.habilitarDataEmissao();
     s.localCobrancaFixo = localCobrancaFixo_;
+    s.integrado = !t.fieldByName(S("DATA_INTEGRACAO")).isNull() &&
+                  t.fieldByName(S("NUMERO_RECNO_DATAFLEX")).asInteger() != 0;
+    s.metodoC = dados_.configuracao().calculoFaturamento == S("METODO_C");
+    s.recnoDataflex = !t.fieldByName(S("NUMERO_RECNO_DATAFLEX")).isNull();
+    if (!t.fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).isNull())
+        s.diasAteVencimento = int(Clock::currentDate().daysTo(t.fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).asDate()));
+    s.abertoPeloPedido = dados_.v_origem == S("O");
+    s.tributacao = !t.fieldByName(S("SEQUENCIAL_TRIBUTACAO_ENTRADA")).isNull();
+    s.semInstrucoes = semInstrucoes_;
+    s.listaVisivel = dados_.v_origem == S("T");
     return s;
 }
 
@@ -538,6 +556,30 @@ void TF_Titulo_Pagar_Detalhe::aplicaHabilitacao() {
         for (QWidget *w : widgets) w->setEnabled(h.at(controle));
     Novo1->setEnabled(h.at(Controle::Novo));
     aplicaOrigens();
+}
+
+void TF_Titulo_Pagar_Detalhe::aplicaFavorecido() {
+    const bool livre = titulos::habilitacaoEditor(situacaoEditor()).at(Controle::Favorecido);
+    const auto todos = controles();
+    for (QWidget *w : todos.at(Controle::Favorecido)) w->setEnabled(livre);
+}
+
+void TF_Titulo_Pagar_Detalhe::aplicaTravaTributacao() {
+    if (!travadoTributacao_) return;
+    // what the policy opened stays open; everything else on the window is shut
+    const titulos::Habilitacao h = titulos::habilitacaoEditor(situacaoEditor());
+    std::vector<QWidget *> abertos;
+    for (const auto &[controle, widgets] : controles())
+        if (h.at(controle))
+            for (QWidget *w : widgets) abertos.push_back(w);
+    HabilitaControles(ClientArea, false);
+    for (QWidget *w : abertos) {
+        w->setEnabled(true);
+        if (auto *e = qobject_cast<QLineEdit *>(w)) e->setReadOnly(false);
+    }
+    for (QWidget *w : std::initializer_list<QWidget *>{b_modifica, SpeedButton2, SpeedButton3}) w->setEnabled(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{b_adiciona, b_parcela, b_exclui}) w->setEnabled(false);
+    HabilitaControles(tabOcorrencias, true);
 }
 
 void TF_Titulo_Pagar_Detalhe::origemParaLinha() {
@@ -581,6 +623,7 @@ std::vector<db::Statement> TF_Titulo_Pagar_Detalhe::leiturasDaExibicao() {
 void TF_Titulo_Pagar_Detalhe::FormShow() {
     db::Query &t = *MainTable;
     valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
+    desvinculaNotas_ = false;
     PageControl1->setCurrentWidget(TabSheet1);
     if (t.editing() && t.fieldByName(S("ORIGEM")).asString().isEmpty()) t.fieldByName(S("ORIGEM")).setValue(S("M"));
     const QString situacao = t.fieldByName(S("SITUACAO_APROVACAO")).asString();
@@ -603,6 +646,15 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
                                                    dados_.configuracao().moedaEstrangeira1);
     Label45->setVisible(cotacao);
     DBText28->setVisible(cotacao);
+    Label6->setText(dados_.configuracao().calculoFaturamento == S("METODO_C") ? S("Movimento") : S("Emissão"));
+    {
+        // a contract's title offers no new title
+        const bool contrato = t.fieldByName(S("ORIGEM")).asString() == S("T");
+        B_Novo->setVisible(!contrato);
+        Novo1->setVisible(!contrato);
+        Novo1->setShortcut(contrato ? QKeySequence() : atalhoNovo_);
+        OrganizaToolBar(ToolBar1);
+    }
     DBText28->setText(t.fieldByName(S("COTACAO_DIA")).asString());
     {
         db::Prefetch juntas(dados_.database(), leiturasDaExibicao());
@@ -612,12 +664,16 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
         aplicaPlanoContas();
         abreCancelamentoPagFor();
         VerificaLocalCobranca();
+        // a title locked before is opened again for this one's own rules
+        if (travadoTributacao_) HabilitaControles(ClientArea, true);
+        travadoTributacao_ = !t.fieldByName(S("SEQUENCIAL_TRIBUTACAO_ENTRADA")).isNull();
         aplicaHabilitacao();
         RG_OrigemChange();
         mostraNomes();
         abasAoMostrar();
         VerificaFechamentoCambio();
         mostraPainelOrdemVenda();
+        aplicaTravaTributacao();
     }
     TF_DetailGrid2::FormShow();
     if (t.fieldByName(S("PEDIDO_CHEQUE")).asInteger() == 1)
@@ -656,6 +712,7 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     const db::Result r = dados_.database().exec(sqlValorAtualizado(), db::Params{{S("chave"), dados_.chave()}});
     const Decimal valorAtualizado = db::variantToDecimal(r.value(0, 0)).value_or(Decimal());
     possuiBaixas_ = r.value(0, 1).toBool();
+    semInstrucoes_ = !r.value(0, 2).toBool();
     // shown only: written into the row they would make an untouched title
     // read as changed at close
     lblValorLiquido->setText(liquido.toBr(2));
@@ -756,8 +813,10 @@ void TF_Titulo_Pagar_Detalhe::Grava() {
         throw valto::Abort();
     }
     valorCarregado_ = MainTable->fieldByName(S("VALOR")).asDecimal();
+    const bool desvinculou = desvinculaNotas_;
     desvinculaNotas_ = false;
     reabreCustos();
+    if (desvinculou) abreNotaEntrada();
 }
 
 void TF_Titulo_Pagar_Detalhe::B_GravaClick() {

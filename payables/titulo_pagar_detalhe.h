@@ -13,6 +13,7 @@
 #include "payables/core/servico_titulo.h"
 #include "payables/core/valores_titulo.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <map>
 #include <memory>
@@ -65,6 +66,7 @@ public:
     DBEdit *dbMultaPerc, *DBEdit8, *dbMoraPerc, *DBEdit9, *DBEdit12, *dbEdtTaxaBoleto;
     DBEdit *AdrockDBCalcEdit4, *DBEdit16, *DBEdit10, *DBEdit11, *DBEdit14;
     DBDateEdit *DBDateEdit1, *DBDateEdit2, *DBDateEdit3, *DBDateEdit4;
+    QLabel *Label6;                       // the emission date's caption
     DBComboBox *DBComboBox1;
     DBMemo *edmObservacao, *edmObservacaoPagEletronico;
     QGroupBox *RG_Origem;
@@ -289,6 +291,10 @@ private:
     void mostraNomes();
     void poeEmEdicao();
     void aplicaHabilitacao();
+    // The entry taxation's lock over what the policy does not place.
+    void aplicaTravaTributacao();
+    // The beneficiary fields after the instructions were read.
+    void aplicaFavorecido();
     void origemParaLinha();
     void reabreCustos();
     std::vector<db::Statement> leiturasDaExibicao();
@@ -308,6 +314,12 @@ private:
     bool possuiBaixas_ = false;
     // The user's collection place for the company locks an entry invoice's.
     bool localCobrancaFixo_ = false;
+    // The title has no payment instruction.
+    bool semInstrucoes_ = true;
+    // The controls are locked for an entry taxation's title.
+    bool travadoTributacao_ = false;
+    // "&Novo"'s key, taken away while a contract's title shows.
+    QKeySequence atalhoNovo_;
     QPointer<QWidget> pesquisa5_, pesquisaAntiga_;
 };
 

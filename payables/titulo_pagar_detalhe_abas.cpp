@@ -16,12 +16,14 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
@@ -68,6 +70,26 @@ QAction *itemPopup(QWidget *grade, const char *texto, const QKeySequence &tecla,
                      }));
     return a;
 }
+
+// The window's "&Novo" answers Insert too: while the grid has the focus the
+// key is the grid's own, and runs `acao`.
+class InsertDaGrade : public QObject {
+public:
+    InsertDaGrade(QWidget *grade, QAction *acao) : QObject(grade), acao_(acao) { grade->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() != Qt::Key_Insert || k->modifiers() != Qt::NoModifier) return false;
+        e->accept();
+        if (e->type() == QEvent::KeyPress) acao_->trigger();
+        return true;
+    }
+
+private:
+    QAction *acao_;
+};
 
 QToolButton *botao(QWidget *pai, const char *nome, const char *texto) {
     auto *b = new QToolButton(pai);
@@ -122,21 +144,42 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
         for (const auto &c : colunasInstrucao()) mostradas.insert(S(c.first));
         for (const QString &campo : i.Q_Titulo_Modalidade->fieldNames())
             DBGrid3->setFieldHidden(campo, !mostradas.contains(campo.toUpper()));
-        SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado());
+        SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado() && !travadoTributacao_);
         const bool linhas = i.Q_Titulo_Modalidade->active() && !i.Q_Titulo_Modalidade->isEmpty();
         SpeedButton2->setEnabled(AtivaOuDesativa && linhas);
         SpeedButton3->setEnabled(AtivaOuDesativa && linhas);
+        semInstrucoes_ = i.favorecidoHabilitado();
+        aplicaFavorecido();
     };
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this](bool) { SpeedButton3Click(); }));
-    itemPopup(DBGrid3, "Ad&iciona", QKeySequence(Qt::Key_Insert), SpeedButton1, [this] { SpeedButton1Click(); });
+    new InsertDaGrade(DBGrid3, itemPopup(DBGrid3, "Ad&iciona", QKeySequence(Qt::Key_Insert), SpeedButton1,
+                                         [this] { SpeedButton1Click(); }));
     // "&Modifica" works also while its button is disabled
     itemPopup(DBGrid3, "&Modifica", QKeySequence(Qt::Key_Return), nullptr, [this] { SpeedButton2Click(); });
     itemPopup(DBGrid3, "Excl&ui", QKeySequence(Qt::CTRL | Qt::Key_Delete), SpeedButton3, [this] { SpeedButton3Click(); });
     connect(DBGrid3, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (SpeedButton2->isEnabled()) SpeedButton2Click();
             }));
+
+    // the cost grid's popup: the three buttons' actions, each only while its button is enabled
+    Adiciona1->setText(S("A&diciona"));
+    Modifica1->setText(S("M&odifica"));
+    Modifica1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
+    Exclui1->setText(S("E&xclui"));
+    cxGridCusto->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGridCusto, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu2->popup(cxGridCusto->viewport()->mapToGlobal(p)); });
+    const std::pair<QAction *, QToolButton *> custo[] = {
+        {Adiciona1, b_adiciona}, {Modifica1, b_modifica}, {Exclui1, b_exclui}};
+    for (const auto &[acao, b] : custo) {
+        cxGridCusto->addAction(acao);
+        connect(acao, &QAction::triggered, this, guarded([b = b](bool) {
+                    if (b->isEnabled()) b->click();
+                }));
+    }
+    new InsertDaGrade(cxGridCusto, Adiciona1);
 
     // occurrences
     Ocorrencias = new titulos::HistoricoOcorrencias(dados_, this);
@@ -419,10 +462,10 @@ TF_Titulo_Pagar_Detalhe_Anexos &TF_Titulo_Pagar_Detalhe::dialogoAnexos() {
 }
 
 void TF_Titulo_Pagar_Detalhe::tabAnexosShow() {
-    B_AdicionaAnexos->setEnabled(true);
+    B_AdicionaAnexos->setEnabled(!travadoTributacao_);
     const bool linhas = Q_TituloPagarAnexos->active() && !Q_TituloPagarAnexos->isEmpty();
-    B_ModificaAnexos->setEnabled(linhas);
-    B_ExcluiAnexos->setEnabled(linhas);
+    B_ModificaAnexos->setEnabled(linhas && !travadoTributacao_);
+    B_ExcluiAnexos->setEnabled(linhas && !travadoTributacao_);
 }
 
 void TF_Titulo_Pagar_Detalhe::B_AdicionaAnexosClick() {

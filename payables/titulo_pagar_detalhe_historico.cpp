@@ -171,6 +171,7 @@ void TF_Titulo_Pagar_Detalhe::abreHistorico() {
     Q_Baixa->paramByName(S("sequencial")).setValue(dados_.chave());
     Q_Baixa->paramByName(S("HOJE")).setValue(QDateTime(Clock::currentDate(), QTime()));
     Q_Baixa->reopen();
+    b_imprimir->setEnabled(!Q_Baixa->isEmpty() && !travadoTributacao_);
     mostraResumo();
     // "Em Aberto": the current payment row's, or the title's updated value without payments
     DBText11->setText(Q_Baixa->isEmpty() ? t.fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2)
@@ -241,7 +242,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
     r->title = S("Histórico Pagamento");
     r->data = Q_Baixa;
     const double w = r->printableWidthMm();
-    Band &titulo = r->titleBand;
+    // logo, title and the title's head on every page, the column heads below them
+    Band &titulo = r->pageHeader;
     titulo.height = 28;
     if (auto logo = LogotipoEmpresa()) titulo.add(image({0, 0, 28, 14}, *logo));
     titulo.add(text({30, 3, w - 60, 7}, S("Histórico Pagamento"))).size(13).setBold().center();
@@ -255,7 +257,8 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
                                t.fieldByName(S("VALOR")).asDecimal().toBr(2)};
     const double xs[] = {0, 62, 124, 148, 170};
     for (int i = 0; i < 5; ++i) {
-        const double largura = (i < 4 ? xs[i + 1] : w) - xs[i];
+        // a blank between one head's text and the next
+        const double largura = (i < 4 ? xs[i + 1] : w) - xs[i] - 1.5;
         titulo.add(text({xs[i], 16, largura, 5}, cabecalho[i])).size(7).setBold();
         titulo.add(text({xs[i], 21, largura, 5}, valores[i])).size(7);
     }
@@ -271,15 +274,19 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
                               {"Banco", "BANCO", 10, false},     {"Agência", "AGENCIA", 12, false},
                               {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 20, false},
                               {"Usuário", "USUARIO", 13, false}};
-    Band &cab = r->pageHeader;
-    cab.height = 6;
+    Band &cab = titulo;
+    const double topo = titulo.height;
+    cab.height = topo + 6;
     Band &det = r->detail;
     det.height = 5;
     double x = 0;
     for (const Coluna &c : colunas) {
-        Element &e = cab.add(text({x, 0, c.largura, 5}, S(c.rotulo)));
+        // each column keeps a blank before the next: a right-aligned amount
+        // never touches the bank beside it
+        const double largura = c.largura - 1.5;
+        Element &e = cab.add(text({x, topo, largura, 5}, S(c.rotulo)));
         e.size(6.5).setBold();
-        Element &d = det.add(field({x, 0, c.largura, 5}, S(c.campo)));
+        Element &d = det.add(field({x, 0, largura, 5}, S(c.campo)));
         d.size(6.5);
         if (QLatin1String(c.campo) == QLatin1String("DATA")) d.date();
         if (c.numero) {
@@ -288,7 +295,7 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         }
         x += c.largura;
     }
-    cab.add(hline(0, w, 5.8));
+    cab.add(hline(0, w, topo + 5.8));
     Band &soma = r->summary;
     soma.height = 14;
     // the totals the tab shows, placed as it shows them

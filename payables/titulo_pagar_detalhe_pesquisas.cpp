@@ -488,6 +488,7 @@ void TF_Titulo_Pagar_Detalhe::aplicaOrigens() {
     s.situacaoAprovacao = t.fieldByName(S("SITUACAO_APROVACAO")).asString();
     s.utilizaAcademico = dados_.configuracao().utilizaAcademico;
     s.editado = s.emEdicao = t.state() == db::DataSetState::Edit;
+    s.editandoOuInserindo = t.editing();
     s.listaVisivel = dados_.v_origem == S("T");
     const titulos::OrigensOferecidas o = titulos::origensOferecidas(s);
     for (QAbstractButton *b : origens_->buttons()) {

@@ -158,19 +158,20 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
         {"DATA_VENCIMENTO_ORIGINAL", "Vencto Original"},
         {"DATA_BAIXA", "Liquidação"},
         {"DESCRICAO_TIPO_BAIXA", "Tipo Baixa"},
-        {"MODALIDADE_PAGAMENTO", "Modalidade Pagamento"},
-        {"BANCO_PAGAMENTO", "Banco Pagamento"},
-        {"AGENCIA_PAGAMENTO", "Agência Pagamento"},
-        {"CONTA_PAGAMENTO", "Conta Corrente Pagamento"},
+        {"DESCRICAO_MODALIDADE_PAGAMENTO", "Modalidade Pagamento"},
+        {"CODIGO_BANCO_PAGAMENTO", "Banco Pagamento"},
+        {"CODIGO_AGENCIA_PAGAMENTO", "Agência Pagamento"},
+        {"NUMERO_CONTA_PAGAMENTO", "Conta Corrente Pagamento"},
         {"DOCUMENTO_PAGAMENTO", "Documento Pagamento"},
         {"NUMERO_ORDEM_VENDA", "No. Ordem Venda"},
-        {"REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
-        {"REFERENCIA_CLIENTE", "No. Frigorífico Cliente"}};
+        {"NUMERO_REFERENCIA_FRIGORIFICO", "No. Referência Frigorífico"},
+        {"NUMERO_REFERENCIA_CLIENTE", "No. Frigorífico Cliente"}};
     for (const auto &[c, t] : colunas) MainTable->fieldSetup(S(c)).displayLabel = S(t);
-    for (const char *c : {"NOME_FANTASIA_FORNECEDOR", "DATA_EMISSAO", "VALOR_ABERTO", "ID_ORDEM_VENDA", "PEDIDO_CHEQUE",
-                          "P_EMPRESA", "P_ABERTO", "P_LIQUIDADO", "P_VENCIDO", "P_RETORNO_PAGFOR"})
+    for (const char *c : {"NOME_FANTASIA_FORNECEDOR", "DATA_EMISSAO", "VALOR_ABERTO", "VALOR_TITULO", "VALOR_LIQUIDO",
+                          "CODIGO_CLIENTE_FORNECEDOR", "CODIGO_INDICE", "ID_ORDEM_VENDA", "PEDIDO_CHEQUE", "P_EMPRESA",
+                          "P_ABERTO", "P_LIQUIDADO", "P_VENCIDO", "P_RETORNO_PAGFOR"})
         MainTable->fieldSetup(S(c)).visible = false;
-    for (const char *c : {"VALOR", "VALOR_ATUALIZADO", "VALOR_PAGO", "VALOR_ABERTO"})
+    for (const char *c : {"VALOR", "VALOR_ATUALIZADO", "VALOR_PAGO", "VALOR_ABERTO", "VALOR_TITULO", "VALOR_LIQUIDO"})
         MainTable->fieldSetup(S(c)).displayFormat = S(",0.00");
     MainTable->fieldSetup(S("RETORNO")).displayWidth = 40;
     DBGrid1->setDataset(MainTable);

@@ -33,6 +33,14 @@ UPDATE valto_mat.fornecedor SET endereco = 'Sítio Boa Vista', numero = 'S/N', c
        fone = '(67) 99876-1122', codigo_banco = 237, codigo_agencia = '0456', digito_agencia = '1',
        conta_corrente_fornecedor = '11223', digito_conta_corrente = '4' WHERE codigo_fornecedor = 102;
 UPDATE valto_fis.empresa SET cep = '79000-000' WHERE codigo_empresa = 1;
+-- The company's logo (a small PNG) for the printed reports.
+UPDATE valto_fis.empresa SET logotipo = decode(
+  'iVBORw0KGgoAAAANSUhEUgAAAHgAAAA8CAIAAAAiz+n/AAAA9ElEQVR42u3cuw2EMAwAUIa4mpohqG8c9u98K5DDBhS/yC0gPfGx' ||
+  'HJvl893EDbEgAD0p9HrsIj1AgwYtQIMGDXoe6IgAnQ8d5xborZq4J3cOdFxboMuJ+3Bfgo7sBXpMufTYXtApTK2s/4FOBKp4Jt6w' ||
+  'qqDTU2/Qe9GTPnpa0KAzoEs/XEMn7wVdUX4CXXs7j16iEXRRvjlrTg0aNOhnX3agQWdAv+oL7o6mDFrWIesADbrbO1qtQ/VOPVo9' ||
+  '2g4LaLvgdsFvhtbXUQKtU0nvnW5S3aT6o3X8gzbDYirLnKE5Q5OzoEEL0KBBg34IWvjvHWhxOn5dGlcLa/Ud9QAAAABJRU5ErkJg' ||
+  'gg==', 'base64')
+ WHERE codigo_empresa = 1;
 
 -- Supplier 102: two titles settled (one in two payments) and one open with a
 -- partial payment, an invoice settlement and a reversed payment.

@@ -48,23 +48,21 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
         if (aprovado) define(h, {C::CustoAdiciona, C::CustoModifica, C::CustoExclui}, s.alteraDistribuicao);
     }
 
-    // a forecast still pending or only stamped stays open in edit
-    if (s.estado == EstadoLinha::Edicao && s.origem == QLatin1String("P") &&
-        (s.situacaoAprovacao == QLatin1String("N") || s.situacaoAprovacao == QLatin1String("V")))
-        define(h, {C::VencimentoOriginal, C::Vencimento, C::Valor, C::Numero, C::Especie, C::Observacao,
-                   C::ObservacaoPagFor, C::CustoAdiciona, C::CustoModifica, C::CustoExclui, C::Origem},
-               true);
+    // a title that came through the billing integration may change its origin
+    if (s.integrado) h[C::Origem] = true;
 
-    // edit or view mode
+    // edit or view mode; the origin group is made editable or read-only, its
+    // enabling is left as the steps before set it
+    const bool origemEditavel = s.ativaOuDesativa;
     if (s.ativaOuDesativa) {
         regraEmpresa();
-        define(h, {C::LocalCobranca, C::Origem, C::Parcela, C::CustoAdiciona, C::CustoModifica, C::CustoExclui,
+        define(h, {C::LocalCobranca, C::Parcela, C::CustoAdiciona, C::CustoModifica, C::CustoExclui,
                    C::Moeda, C::PercentualMulta, C::PercentualMora, C::ValorJuros, C::Multa, C::MoraDiaria,
                    C::DescontoDiario, C::BancoPortador, C::NumeroBanco, C::Despesas, C::TaxaBoleto, C::Numero,
                    C::Observacao, C::ObservacaoPagFor},
                true);
     } else {
-        define(h, {C::LocalCobranca, C::Origem, C::Novo}, false);
+        define(h, {C::LocalCobranca, C::Novo}, false);
         h[C::Parcela] = true;
         if (!s.alteraDistribuicao) define(h, {C::CustoAdiciona, C::CustoModifica, C::CustoExclui}, false);
         define(h, {C::Moeda, C::PercentualMulta, C::PercentualMora, C::ValorJuros, C::Multa, C::MoraDiaria,
@@ -74,6 +72,17 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
         define(h, {C::Especie, C::Fornecedor, C::Emissao, C::VencimentoOriginal, C::Vencimento, C::Valor, C::Desconto,
                    C::TipoDesconto, C::DataDesconto, C::Numero, C::Observacao, C::ObservacaoPagFor},
                false);
+    }
+
+    // the billing integration's collection place
+    if (s.metodoC) {
+        if (s.recnoDataflex) define(h, {C::LocalCobranca, C::Fornecedor}, true);
+        if (s.estado != EstadoLinha::Navegacao) {
+            if (s.recnoDataflex) h[C::LocalCobranca] = true;
+            else if (s.estado == EstadoLinha::Edicao) h[C::LocalCobranca] = s.diasAteVencimento > 1;
+            if (s.estado == EstadoLinha::Edicao && (s.abertoPeloPedido || s.situacaoAprovacao == QLatin1String("N")))
+                h[C::LocalCobranca] = true;
+        }
     }
 
     // a currency already paid in stays
@@ -92,7 +101,22 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
         h[C::LocalCobranca] = false;
     }
     if (s.origem == QLatin1String("A")) define(h, {C::Origem, C::Fornecedor, C::Parcela}, false);
+    // a title changed from the list keeps what identifies it
+    if (s.listaVisivel && s.estado == EstadoLinha::Edicao)
+        define(h, {C::Empresa, C::Especie, C::Numero, C::Fornecedor, C::VencimentoOriginal, C::Vencimento, C::Moeda,
+                   C::Valor, C::NumeroBanco, C::Origem, C::Desconto, C::DataDesconto},
+               false);
+    // a forecast still pending or only stamped stays open in edit
+    if (s.estado == EstadoLinha::Edicao && s.origem == QLatin1String("P") &&
+        (s.situacaoAprovacao == QLatin1String("N") || s.situacaoAprovacao == QLatin1String("V")))
+        define(h, {C::VencimentoOriginal, C::Vencimento, C::Valor, C::Numero, C::Especie, C::Observacao,
+                   C::ObservacaoPagFor, C::CustoAdiciona, C::CustoModifica, C::CustoExclui, C::Origem},
+               true);
+    // a contract's title is not followed by a new one from here
+    if (s.origem == QLatin1String("T")) h[C::Novo] = false;
     if (s.origem == QLatin1String("M")) define(h, {C::Empresa, C::Fornecedor}, false);
+
+    if (!origemEditavel) h[C::Origem] = false;
 
     // the opener's locks
     if (s.travas.origem) h[C::Origem] = false;
@@ -102,6 +126,16 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
 
     // typing into any of these would put a view-only title into edit
     define(h, {C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}, s.ativaOuDesativa);
+    // the beneficiary is the instructions' once they exist
+    if (!s.semInstrucoes) h[C::Favorecido] = false;
+
+    // a title of an entry taxation is kept as the taxation made it: only its
+    // observations and the change of a cost row stay open
+    if (s.tributacao) {
+        for (int i = 0; i <= int(C::OrdemVenda); ++i)
+            if (C(i) != C::Novo) h[C(i)] = false;
+        define(h, {C::CustoModifica, C::Observacao, C::ObservacaoPagFor}, true);
+    }
     return h;
 }
 

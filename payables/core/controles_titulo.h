@@ -33,6 +33,14 @@ struct SituacaoEditor {
     bool possuiBaixas = false;        // the title has payment-history rows
     bool habilitarDataEmissao = false; // a new hand-entered title may be dated back
     bool localCobrancaFixo = false;   // the user's collection place for the company (entry invoices)
+    bool integrado = false;           // DATA_INTEGRACAO set and NUMERO_RECNO_DATAFLEX not 0
+    bool metodoC = false;             // setting CALCULO_FATURAMENTO = "METODO_C"
+    bool recnoDataflex = false;       // NUMERO_RECNO_DATAFLEX set
+    int diasAteVencimento = 0;        // from today to DATA_VENCIMENTO_ORIGINAL
+    bool abertoPeloPedido = false;    // the order editor opened the title list
+    bool tributacao = false;          // SEQUENCIAL_TRIBUTACAO_ENTRADA set: the title is locked
+    bool semInstrucoes = true;        // the title has no payment-instruction rows
+    bool listaVisivel = false;        // the title list is on screen as a window of its own
     TravasEditor travas;              // what the opener locked
 };
 

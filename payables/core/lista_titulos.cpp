@@ -2,6 +2,7 @@
 
 #include "framework/core/searchsql.h"
 #include "framework/core/sqlroutines.h"
+#include "titulo_pagar.h"
 #include "platform/core/decimal.h"
 #include "platform/core/errors.h"
 
@@ -32,9 +33,10 @@ const CampoPesquisa kCampos[] = {
     {"Data_Baixa", "T.DATA_BAIXA::date", "DATA_BAIXA", CampoPesquisa::Data},
     {"Valor", "T.VALOR", "VALOR", CampoPesquisa::Numero},
     {"Código Fornecedor", "T.CODIGO_FORNECEDOR::text", "CODIGO_FORNECEDOR", CampoPesquisa::Texto},
-    {"No. Ordem Venda", "OV.ID_ORDEM_VENDA::text", "NUMERO_ORDEM_VENDA", CampoPesquisa::Texto},
-    {"No. Referência Frigorifico", "OV.REFERENCIA_FRIGORIFICO", "NUMERO_REFERENCIA_FRIGORIFICO", CampoPesquisa::Texto},
-    {"No. Referência Cliente", "OV.REFERENCIA_CLIENTE", "NUMERO_REFERENCIA_CLIENTE", CampoPesquisa::Texto},
+    {"No. Ordem Venda", "OVS.NUMERO_ORDEM_VENDA", "NUMERO_ORDEM_VENDA", CampoPesquisa::Texto},
+    {"No. Referência Frigorifico", "OVS.NUMERO_REFERENCIA_FRIGORIFICO", "NUMERO_REFERENCIA_FRIGORIFICO",
+     CampoPesquisa::Texto},
+    {"No. Referência Cliente", "OVS.NUMERO_REFERENCIA_CLIENTE", "NUMERO_REFERENCIA_CLIENTE", CampoPesquisa::Texto},
 };
 
 // The block's condition; text columns are compared in the letter case the
@@ -76,43 +78,32 @@ QString textoAtivo() {
     QString criterios;
     for (int i = 0; i < kNumCampos; ++i)
         criterios += S("/*%1(I)*/ AND %2 /*%1(F)*/\n").arg(bloco(i), condicao(kCampos[i], QString()));
-    return S("/*PRG #4043*/ SELECT T.CODIGO_EMPRESA, T.SEQUENCIAL_TITULO_PAGAR, E.CODIGO_ESPECIE, T.NUMERO_TITULO,\n"
-             "  T.CODIGO_FORNECEDOR, F.RAZAO_SOCIAL AS RAZAO_SOCIAL_FORNECEDOR, F.NOME_FANTASIA AS NOME_FANTASIA_FORNECEDOR,\n"
-             "  T.DATA_EMISSAO, T.DATA_VENCIMENTO, I.CIFRA, T.VALOR,\n"
-             "  CASE T.SITUACAO_APROVACAO WHEN 'N' THEN 'Pendente' WHEN 'V' THEN 'Vistado' WHEN 'A' THEN 'Aprovado'\n"
-             "       WHEN 'R' THEN 'Não Aprovado' END AS SITUACAO,\n"
-             "  CASE WHEN EXISTS (SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M\n"
-             "                     JOIN VALTO_FIN.ITEM_PAGAMENTO_ELETRONICO IP\n"
-             "                       ON IP.ID_TITULO_PAGAR_MODALIDADE = M.ID_TITULO_PAGAR_MODALIDADE\n"
-             "                    WHERE M.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND IP.RETORNO IS NULL)\n"
-             "       THEN 1 ELSE 0 END AS RETORNO,\n"
-             "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_ATUALIZADO,\n"
-             "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_PAGO,\n"
-             "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_ABERTO,\n"
-             "  T.NUMERO_TITULO_BANCO, T.DATA_VENCIMENTO_ORIGINAL, T.DATA_BAIXA, TB.DESCRICAO AS DESCRICAO_TIPO_BAIXA,\n"
-             "  T.MODALIDADE_PAGAMENTO, P.CODIGO_BANCO AS BANCO_PAGAMENTO, P.CODIGO_AGENCIA AS AGENCIA_PAGAMENTO,\n"
-             "  P.NUMERO_CONTA AS CONTA_PAGAMENTO, P.DOCUMENTO AS DOCUMENTO_PAGAMENTO,\n"
-             "  OV.ID_ORDEM_VENDA AS NUMERO_ORDEM_VENDA, OV.REFERENCIA_FRIGORIFICO, OV.REFERENCIA_CLIENTE,\n"
-             "  T.ID_ORDEM_VENDA, T.PEDIDO_CHEQUE,\n"
+    // the title's own column definitions, in the grid's order, then those the
+    // window and the printed list read besides
+    static const char *const colunas[] = {
+        "CODIGO_EMPRESA", "SEQUENCIAL_TITULO_PAGAR", "CODIGO_ESPECIE", "NUMERO_TITULO", "CODIGO_FORNECEDOR",
+        "RAZAO_SOCIAL_FORNECEDOR", "DATA_VENCIMENTO", "CIFRA", "VALOR", "SITUACAO", "RETORNO", "VALOR_ATUALIZADO",
+        "VALOR_PAGO", "NUMERO_TITULO_BANCO", "DATA_VENCIMENTO_ORIGINAL", "DATA_BAIXA", "DESCRICAO_TIPO_BAIXA",
+        "DESCRICAO_MODALIDADE_PAGAMENTO", "CODIGO_BANCO_PAGAMENTO", "CODIGO_AGENCIA_PAGAMENTO",
+        "NUMERO_CONTA_PAGAMENTO", "DOCUMENTO_PAGAMENTO", "NUMERO_ORDEM_VENDA", "NUMERO_REFERENCIA_FRIGORIFICO",
+        "NUMERO_REFERENCIA_CLIENTE", "NOME_FANTASIA_FORNECEDOR", "DATA_EMISSAO", "VALOR_ABERTO", "VALOR_TITULO",
+        "VALOR_LIQUIDO", "CODIGO_CLIENTE_FORNECEDOR", "CODIGO_INDICE", "ID_ORDEM_VENDA", "PEDIDO_CHEQUE"};
+    QStringList selecao;
+    for (const char *c : colunas) {
+        const QString nome = S(c);
+        QString expressao = expressaoColuna(nome);
+        // the amount paid as the payments give it today
+        if (nome == S("VALOR_PAGO"))
+            expressao = S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)");
+        else if (nome == S("DESCRICAO_TIPO_BAIXA"))
+            expressao = S("TB.DESCRICAO");
+        selecao << expressao + S(" AS ") + nome;
+    }
+    return S("/*PRG #4043*/ SELECT ") + selecao.join(S(",\n  ")) + S(",\n"
              "  :EMPRESA::numeric AS P_EMPRESA, :ABERTO::text AS P_ABERTO, :LIQUIDADO::text AS P_LIQUIDADO,\n"
-             "  :VENCIDO::text AS P_VENCIDO, :RETORNO_PAGFOR::numeric AS P_RETORNO_PAGFOR\n"
-             "FROM VALTO_FIN.TITULO_PAGAR T\n"
-             "CROSS JOIN (SELECT :HOJE::timestamp AS HOJE) H\n"
-             "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
-             "JOIN VALTO.EMPRESAS_PERMITIDAS EP1 ON EP1.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
-             "JOIN VALTO.EMPRESAS_PERMITIDAS EP2 ON EP2.CODIGO_EMPRESA = T.CODIGO_EMPRESA_LOCAL\n"
-             "LEFT JOIN VALTO_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR\n"
-             "LEFT JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
-             "LEFT JOIN VALTO_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = T.CODIGO_TIPO_BAIXA\n"
-             "LEFT JOIN VALTO_VEN.ORDEM_VENDA OV ON OV.ID_ORDEM_VENDA = T.ID_ORDEM_VENDA\n"
-             "LEFT JOIN LATERAL (SELECT A.CODIGO_BANCO, A.CODIGO_AGENCIA, C.NUMERO_CONTA, MB.DOCUMENTO\n"
-             "                     FROM VALTO_FIN.PAGAMENTO_TITULO PT\n"
-             "                     JOIN VALTO_FIN.MOVIMENTO_BANCARIO MB\n"
-             "                       ON MB.SEQUENCIAL_MOVIMENTO_BANCARIO = PT.SEQUENCIAL_MOVIMENTO_BANCARIO\n"
-             "                     LEFT JOIN VALTO_FIN.CONTA_CORRENTE C ON C.SEQUENCIAL_CONTA_CORRENTE = MB.SEQUENCIAL_CONTA_CORRENTE\n"
-             "                     LEFT JOIN VALTO_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA\n"
-             "                    WHERE PT.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
-             "                    ORDER BY PT.DATA_PAGAMENTO DESC, PT.ID_PAGAMENTO_TITULO DESC LIMIT 1) P ON true\n"
+             "  :VENCIDO::text AS P_VENCIDO, :RETORNO_PAGFOR::numeric AS P_RETORNO_PAGFOR\n") +
+           juncoesTitulo(S(":HOJE::timestamp")) +
+           S("LEFT JOIN VALTO_FIN.TIPO_BAIXA TB ON TB.CODIGO_TIPO_BAIXA = T.CODIGO_TIPO_BAIXA\n"
              "WHERE 1 = 1\n"
              "/*CRITERIO-A(I)*/ AND T.DATA_BAIXA IS NULL /*CRITERIO-A(F)*/\n"
              "/*CRITERIO-B(I)*/ AND T.DATA_VENCIMENTO >= H.HOJE /*CRITERIO-B(F)*/\n"

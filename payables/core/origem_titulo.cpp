@@ -41,6 +41,10 @@ OrigensOferecidas origensOferecidas(const SituacaoOrigens &s) {
         else define(S("L"), false);
         define(S("A"), false);
     }
+    define(S("A"), false);
+    if (s.origem == S("O")) o.grupo = false;
+    else define(S("O"), false);
+    if (s.editandoOuInserindo) define(S("L"), false);
     const auto soOutrasDespesas = [&] {
         for (const char *i : {"M", "T", "A", "P", "C", "O"}) define(S(i), false);
         define(S("D"), true);

@@ -33,14 +33,17 @@ struct SituacaoOrigens {
     bool utilizaAcademico = false;
     bool editado = false;           // the row was posted or entered edit (not a fresh insert)
     bool emEdicao = false;          // the row is in edit state now (the show's forecast rule)
+    bool editandoOuInserindo = false; // the row is in edit or insert state now
     bool listaVisivel = false;      // the title list is a window of its own
 };
 struct OrigensOferecidas {
     bool grupo = true;                 // false: the whole group is locked
     std::map<QString, bool> itens;     // by value
 };
-// The origin restrictions after a post or an edit, the hand-entered titles'
-// rule and the forecast titles' rule, in that order.
+// The origin restrictions after a post or an edit, the editor's own (an
+// advance is never chosen here, a conversion only kept, payroll not chosen
+// while the row is edited), the hand-entered titles' rule and the forecast
+// titles' rule, in that order.
 OrigensOferecidas origensOferecidas(const SituacaoOrigens &s);
 
 // Leaving the value of a row being inserted: the amounts that follow it at

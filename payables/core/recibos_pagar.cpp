@@ -63,7 +63,15 @@ QString sqlRecibo() {
              "     AND (:LAYOUT::text NOT IN ('LAYOUT_C', 'LAYOUT_D') OR EXISTS (\n"
              "          SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P\n"
              "           WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
-             "             AND P.DATA_PAGAMENTO::date = :DATA::date)))\n"
+             "             AND P.DATA_PAGAMENTO::date = :DATA::date))),\n"
+             // the payee's titles over all its receipt rows: one receipt per payee prints them all
+             "FAV AS (\n"
+             "  SELECT S.CODIGO_FORNECEDOR, S.TIPO_FAVORECIDO,\n"
+             "    string_agg(S.NUMERO_TITULO, ', ' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS NUMERO_TITULO_FAVORECIDO,\n"
+             "    string_agg(to_char(S.DATA_EMISSAO, 'DD/MM/YYYY'), ', ' ORDER BY S.SEQUENCIAL_TITULO_PAGAR)\n"
+             "      AS EMISSAO_FAVORECIDO,\n"
+             "    string_agg(S.SEQUENCIAL_TITULO_PAGAR::text, ',' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS CHAVES_FAVORECIDO\n"
+             "    FROM SEL S GROUP BY S.CODIGO_FORNECEDOR, S.TIPO_FAVORECIDO)\n"
              "SELECT S.CODIGO_FORNECEDOR, S.TIPO_FAVORECIDO, S.CODIGO_EMPRESA, S.BAIXA_LIQUIDADA,\n"
              "  coalesce(CL.NOME, F.RAZAO_SOCIAL) AS RAZAO_SOCIAL_FORNECEDOR,\n"
              "  trim(coalesce(CL.ENDERECO, F.ENDERECO, '') || ' ' || coalesce(CL.NUMERO, F.NUMERO, '')) AS ENDERECO_FORNECEDOR,\n"
@@ -79,13 +87,16 @@ QString sqlRecibo() {
              "  string_agg(to_char(S.DATA_VENCIMENTO, 'DD/MM/YYYY'), ', ' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS VENCIMENTO,\n"
              "  string_agg(nullif(trim(S.OBSERVACAO), ''), ' / ' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS OBSERVACAO,\n"
              "  sum(S.VALOR) AS VALOR_TITULO,\n"
-             "  string_agg(S.SEQUENCIAL_TITULO_PAGAR::text, ',' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS CHAVES\n"
+             "  string_agg(S.SEQUENCIAL_TITULO_PAGAR::text, ',' ORDER BY S.SEQUENCIAL_TITULO_PAGAR) AS CHAVES,\n"
+             "  FV.NUMERO_TITULO_FAVORECIDO, FV.EMISSAO_FAVORECIDO, FV.CHAVES_FAVORECIDO\n"
              "FROM SEL S\n"
+             "JOIN FAV FV ON FV.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR AND FV.TIPO_FAVORECIDO = S.TIPO_FAVORECIDO\n"
              "LEFT JOIN VALTO_FIN.CLIENTE CL ON S.TIPO_FAVORECIDO = 'C' AND CL.CODIGO_CLIENTE = S.CODIGO_FORNECEDOR\n"
              "LEFT JOIN VALTO_MAT.FORNECEDOR F ON S.TIPO_FAVORECIDO = 'F' AND F.CODIGO_FORNECEDOR = S.CODIGO_FORNECEDOR\n"
              "GROUP BY S.CODIGO_FORNECEDOR, S.TIPO_FAVORECIDO, S.CODIGO_EMPRESA, S.BAIXA_LIQUIDADA, CL.NOME, F.RAZAO_SOCIAL,\n"
              "  CL.ENDERECO, F.ENDERECO, CL.NUMERO, F.NUMERO, CL.CIDADE, F.CIDADE, CL.UF, F.UF, CL.FONE, F.FONE,\n"
-             "  CL.TIPO_PESSOA, F.TIPO_PESSOA, CL.CGC, F.CGC\n"
+             "  CL.TIPO_PESSOA, F.TIPO_PESSOA, CL.CGC, F.CGC, FV.NUMERO_TITULO_FAVORECIDO, FV.EMISSAO_FAVORECIDO,\n"
+             "  FV.CHAVES_FAVORECIDO\n"
              "ORDER BY S.CODIGO_FORNECEDOR, S.TIPO_FAVORECIDO, S.CODIGO_EMPRESA, S.BAIXA_LIQUIDADA DESC");
 }
 
@@ -356,7 +367,9 @@ std::optional<QString> RecibosPagar::abre() {
     const std::optional<QDate> data = data_;
     recibo_->onCalcFields = [dados, layout, data](db::Query &q) {
         std::set<qlonglong> chaves;
-        for (const QString &k : q.fieldByName(S("CHAVES")).asString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        // layout D's one receipt stands for every receipt row of its payee
+        const char *colunaChaves = layout == LayoutRecibo::D ? "CHAVES_FAVORECIDO" : "CHAVES";
+        for (const QString &k : q.fieldByName(S(colunaChaves)).asString().split(QLatin1Char(','), Qt::SkipEmptyParts))
             chaves.insert(k.toLongLong());
         // paid: payments not reversed, invoice payments, reversals both ways, complements
         Decimal pago;
@@ -433,7 +446,10 @@ std::optional<QString> RecibosPagar::abre() {
     recibo_->open();
     recibo_->fetchAll();
     std::optional<QString> recusa;
-    if (layout_ != LayoutRecibo::C && layout_ != LayoutRecibo::D) {
+    // layouts C and D read only the titles paid on the date: none, no receipt
+    if (recibo_->isEmpty() && (layout_ == LayoutRecibo::C || layout_ == LayoutRecibo::D))
+        return S("Não existe pagamento para o título !");
+    {
         for (recibo_->first(); !recibo_->eof(); recibo_->next()) {
             const Decimal pago = Decimal::parseBr(recibo_->fieldByName(S("VALOR_PAGO")).asString()).value_or(Decimal());
             if (pago <= Decimal()) {
@@ -541,6 +557,8 @@ void RecibosPagar::monta() {
     const QString cnpj = layoutF ? d.empresaTexto("CGC_FORMATADO") : d.empresaTexto("CGC");
     const QString cidadeData = layoutF ? d.empresaTexto("CIDADE_UF") : cidadeFirma;
     const LayoutRecibo layout = layout_;
+    const QString campoTitulos = layout == LayoutRecibo::D ? S("NUMERO_TITULO_FAVORECIDO") : S("NUMERO_TITULO");
+    const QString campoEmissoes = layout == LayoutRecibo::D ? S("EMISSAO_FAVORECIDO") : S("EMISSAO");
 
     // One copy of the receipt in `b` from `y0`; returns its bottom.
     auto copia = [&](Band &b, double y0, const QString &via, bool cabecalhoSo, bool rodapeSo) {
@@ -563,10 +581,10 @@ void RecibosPagar::monta() {
             b.add(report::field(QRectF(0, y, 197, 5), S("FRASE"))).size(8.5);
             y += 5;
             b.add(report::text(QRectF(0, y, 22, 5), S("Título(s):"))).size(8.5);
-            b.add(report::memo(QRectF(22, y, 175, 5), S("NUMERO_TITULO"))).size(8.5);
+            b.add(report::memo(QRectF(22, y, 175, 5), campoTitulos)).size(8.5);
             y += 5;
             b.add(report::text(QRectF(0, y, 28, 5), layoutF ? S("Data de Emissão:") : S("Emissão(ões):"))).size(8.5);
-            b.add(report::memo(QRectF(28, y, 169, 5), S("EMISSAO"))).size(8.5);
+            b.add(report::memo(QRectF(28, y, 169, 5), campoEmissoes)).size(8.5);
             y += 5;
             if (layout == LayoutRecibo::E) {
                 b.add(report::text(QRectF(0, y, 30, 5), S("Vencimento(s):"))).size(8.5);

@@ -101,84 +101,126 @@ const QStringList &colunasAlteracao() {
     return c;
 }
 
-QString sqlTituloPagar() {
-    // the observation is read whole: a save writes back what it read; "today"
-    // is the server's day
-    return S("/*PRG #4043*/ SELECT T.*, ") + db::rowVersionColumn(S("T")) + S(",\n"
-        "  E.CODIGO_ESPECIE, E.DESCRICAO AS DESCRICAO_ESPECIE_TITULO,\n"
-        "  substr(F.RAZAO_SOCIAL, 1, 40) AS FAVORECIDO, I.MASCARA_MOEDA AS MASCARA, I.CIFRA,\n"
-        "  I.DESCRICAO AS DESCRICAO_INDICE,\n"
-        "  to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
-        "    replace(to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990.000'), '.', ',') AS COTACAO_DIA,\n"
-        "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
-        "       THEN T.VALOR * CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO,\n"
-        "                             VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
-        "                           ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END\n"
-        "       ELSE T.VALOR END AS VALOR_TITULO,\n"
-        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_LIQUIDO,\n"
-        "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
-        "       THEN (T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, "
-        "H.HOJE, T.CODIGO_INDICE), 2))\n"
-        "            * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE)\n"
-        "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) END "
-        "AS VALOR_ATUALIZADO,\n"
-        "  VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) AS VALOR_ABERTO,\n"
-        "  CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
-        "       THEN T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE,\n"
-        "                                                                        T.CODIGO_INDICE), 2)\n"
-        "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)\n"
-        "            / nullif(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 0) END AS VALOR_ATUALIZADO_DOLAR,\n"
-        "  round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE, T.CODIGO_INDICE), 2)\n"
-        "    AS VALOR_LIQUIDO_DOLAR,\n"
+namespace {
+
+// "H.HOJE" is the day the columns are worked out for.
+const std::vector<ColunaTitulo> &definicoes() {
+    static const std::vector<ColunaTitulo> c = {
+        {S("CODIGO_ESPECIE"), S("E.CODIGO_ESPECIE")},
+        {S("DESCRICAO_ESPECIE_TITULO"), S("E.DESCRICAO")},
+        {S("FAVORECIDO"), S("substr(F.RAZAO_SOCIAL, 1, 40)")},
+        {S("MASCARA"), S("I.MASCARA_MOEDA")},
+        {S("CIFRA"), S("I.CIFRA")},
+        {S("DESCRICAO_INDICE"), S("I.DESCRICAO")},
+        {S("COTACAO_DIA"), S("to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
+                             "    replace(to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990.000'), '.', ',')")},
+        {S("VALOR_TITULO"), S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
+                              "       THEN T.VALOR * CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO,\n"
+                              "                             VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
+                              "                           ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END\n"
+                              "       ELSE T.VALOR END")},
+        {S("VALOR_LIQUIDO"), S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)")},
+        {S("VALOR_ATUALIZADO"),
+         S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
+           "       THEN (T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, "
+           "H.HOJE, T.CODIGO_INDICE), 2))\n"
+           "            * VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE)\n"
+           "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE) END")},
+        {S("VALOR_ABERTO"), S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ABERTO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)")},
+        {S("VALOR_ATUALIZADO_DOLAR"),
+         S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
+           "       THEN T.VALOR - round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE,\n"
+           "                                                                        T.CODIGO_INDICE), 2)\n"
+           "       ELSE VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)\n"
+           "            / nullif(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 0) END")},
+        {S("VALOR_LIQUIDO_DOLAR"),
+         S("round(VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE, T.CODIGO_INDICE), 2)")},
         // a title owed to a customer names the customer as its supplier
-        "  CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.CGC ELSE F.CGC END AS CGC_FORNECEDOR,\n"
-        "  CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.NOME ELSE F.RAZAO_SOCIAL END AS RAZAO_SOCIAL_FORNECEDOR,\n"
-        "  CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.TIPO_PESSOA ELSE F.TIPO_PESSOA END AS TIPO_PESSOA_FORNECEDOR,\n"
-        "  coalesce(T.CODIGO_CLIENTE, T.CODIGO_FORNECEDOR) AS CODIGO_CLIENTE_FORNECEDOR,\n"
-        "  AV.USUARIO AS USUARIO_VISTO, to_char(AV.DATA, 'DD/MM/YYYY HH24:MI:SS') AS DATA_VISTO,\n"
-        "  AA.USUARIO AS USUARIO_APROVACAO, to_char(AA.DATA, 'DD/MM/YYYY HH24:MI:SS') AS DATA_APROVACAO,\n"
-        "  to_char(T.DATA_REDIRECIONAMENTO, 'DD/MM/YYYY HH24:MI:SS') AS DATA_HORA_REDIRECIONAMENTO,\n"
-        "  F.CODIGO_BANCO AS CODIGO_BANCO_F, F.CODIGO_AGENCIA AS CODIGO_AGENCIA_F, F.DIGITO_AGENCIA AS "
-        "DIGITO_AGENCIA_F,\n"
-        "  F.CONTA_CORRENTE_FORNECEDOR AS CONTA_CORRENTE_F, F.DIGITO_CONTA_CORRENTE AS DIGITO_CONTA_CORRENTE_F,\n"
-        "  F.NOME_FANTASIA AS NOME_FANTASIA_FORNECEDOR,\n"
-        "  CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (\n"
-        "         SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE TM\n"
-        "           JOIN VALTO_FIN.ITEM_PAGAMENTO_ELETRONICO IP ON IP.ID_TITULO_PAGAR_MODALIDADE = "
-        "TM.ID_TITULO_PAGAR_MODALIDADE\n"
-        "          WHERE TM.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND IP.RETORNO IS NULL)\n"
-        "       THEN 1 ELSE 0 END AS RETORNO,\n"
-        "  MP.DESCRICAO_MODALIDADE_PAGAMENTO,\n"
-        "  PG.CODIGO_BANCO_PAGAMENTO, PG.CODIGO_AGENCIA_PAGAMENTO, PG.NUMERO_CONTA_PAGAMENTO, PG.DOCUMENTO_PAGAMENTO,\n"
-        "  OVS.NUMERO_ORDEM_VENDA, OVS.NUMERO_REFERENCIA_FRIGORIFICO, OVS.NUMERO_REFERENCIA_CLIENTE,\n"
-        "  EMP.RAZAO_SOCIAL AS RAZAO_SOCIAL_EMPRESA, LOC.RAZAO_SOCIAL AS RAZAO_SOCIAL_LOCAL,\n"
-        "  CASE T.SITUACAO_APROVACAO WHEN 'N' THEN 'Pendente' WHEN 'V' THEN 'Vistado' WHEN 'A' THEN 'Aprovado'\n"
-        "       WHEN 'R' THEN 'Não Aprovado' END AS SITUACAO,\n"
-        "  (SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
-        "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'A') AS EXISTE_APROVACAO,\n"
-        "  (SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
-        "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'V') AS EXISTE_VISTO,\n"
-        "  CASE T.TIPO_DESCONTO WHEN 'P' THEN '%' WHEN 'V' THEN '$' END AS DESC_TIPO_DESCONTO,\n"
-        "  (SELECT count(*) FROM VALTO_FIN.CONTRATO_CAMBIO X\n"
-        "    WHERE X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
-        "       OR X.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO) AS CONTRATO_CAMBIO,\n"
-        "  CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO, VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
-        "       ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END AS VALOR_CAMBIO,\n"
-        "  VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) AS COTACAO_HOJE, T.VALOR AS VALOR_TOTAL,\n"
-        "  FF.RAZAO_SOCIAL AS RAZAO_FAVORECIDO, BP.NOME AS NOME_BANCO,\n"
-        "  coalesce(FV.CGC, FF.CGC) AS CGC_FAVORECIDO,\n"
-        "  BF.CODIGO_BANCO || '-' || BF.NOME AS BANCO_FAV,\n"
-        "  coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA) || '-' || coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA) AS CODIGO_AGENCIA_FAV,\n"
-        "  coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR) || '-' || coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE)\n"
-        "    AS CONTA_CORRENTE_FAV,\n"
-        "  coalesce(CC.TIPO_PESSOA_FAVORECIDO, FV.TIPO_PESSOA) AS TIPO_PESSOA_FAVORECIDO_CCE,\n"
-        "  coalesce(CC.CODIGO_BANCO, FV.CODIGO_BANCO) AS CODIGO_BANCO_FAVORECIDO_CCE,\n"
-        "  coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR) AS CONTA_FAVORECIDO_CCE,\n"
-        "  coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE) AS DIGITO_CONTA_FAVORECIDO_CCE,\n"
-        "  coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA) AS AGENCIA_FAVORECIDO_CCE,\n"
-        "  coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA) AS DIGITO_AGENCIA_CCE\n"
-        "FROM VALTO_FIN.TITULO_PAGAR T\n"
-        "CROSS JOIN (SELECT date_trunc('day', sysdate()) AS HOJE) H\n"
+        {S("CGC_FORNECEDOR"), S("CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.CGC ELSE F.CGC END")},
+        {S("RAZAO_SOCIAL_FORNECEDOR"), S("CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.NOME ELSE F.RAZAO_SOCIAL END")},
+        {S("TIPO_PESSOA_FORNECEDOR"), S("CASE WHEN T.CODIGO_CLIENTE IS NOT NULL THEN CL.TIPO_PESSOA ELSE F.TIPO_PESSOA END")},
+        {S("CODIGO_CLIENTE_FORNECEDOR"), S("coalesce(T.CODIGO_CLIENTE, T.CODIGO_FORNECEDOR)")},
+        {S("USUARIO_VISTO"), S("AV.USUARIO")},
+        {S("DATA_VISTO"), S("to_char(AV.DATA, 'DD/MM/YYYY HH24:MI:SS')")},
+        {S("USUARIO_APROVACAO"), S("AA.USUARIO")},
+        {S("DATA_APROVACAO"), S("to_char(AA.DATA, 'DD/MM/YYYY HH24:MI:SS')")},
+        {S("DATA_HORA_REDIRECIONAMENTO"), S("to_char(T.DATA_REDIRECIONAMENTO, 'DD/MM/YYYY HH24:MI:SS')")},
+        {S("CODIGO_BANCO_F"), S("F.CODIGO_BANCO")},
+        {S("CODIGO_AGENCIA_F"), S("F.CODIGO_AGENCIA")},
+        {S("DIGITO_AGENCIA_F"), S("F.DIGITO_AGENCIA")},
+        {S("CONTA_CORRENTE_F"), S("F.CONTA_CORRENTE_FORNECEDOR")},
+        {S("DIGITO_CONTA_CORRENTE_F"), S("F.DIGITO_CONTA_CORRENTE")},
+        {S("NOME_FANTASIA_FORNECEDOR"), S("F.NOME_FANTASIA")},
+        {S("RETORNO"), S("CASE WHEN T.DATA_BAIXA IS NULL AND EXISTS (\n"
+                         "         SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE TM\n"
+                         "           JOIN VALTO_FIN.ITEM_PAGAMENTO_ELETRONICO IP ON IP.ID_TITULO_PAGAR_MODALIDADE = "
+                         "TM.ID_TITULO_PAGAR_MODALIDADE\n"
+                         "          WHERE TM.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND IP.RETORNO IS NULL)\n"
+                         "       THEN 1 ELSE 0 END")},
+        {S("DESCRICAO_MODALIDADE_PAGAMENTO"), S("MP.DESCRICAO_MODALIDADE_PAGAMENTO")},
+        {S("CODIGO_BANCO_PAGAMENTO"), S("PG.CODIGO_BANCO_PAGAMENTO")},
+        {S("CODIGO_AGENCIA_PAGAMENTO"), S("PG.CODIGO_AGENCIA_PAGAMENTO")},
+        {S("NUMERO_CONTA_PAGAMENTO"), S("PG.NUMERO_CONTA_PAGAMENTO")},
+        {S("DOCUMENTO_PAGAMENTO"), S("PG.DOCUMENTO_PAGAMENTO")},
+        {S("NUMERO_ORDEM_VENDA"), S("OVS.NUMERO_ORDEM_VENDA")},
+        {S("NUMERO_REFERENCIA_FRIGORIFICO"), S("OVS.NUMERO_REFERENCIA_FRIGORIFICO")},
+        {S("NUMERO_REFERENCIA_CLIENTE"), S("OVS.NUMERO_REFERENCIA_CLIENTE")},
+        {S("RAZAO_SOCIAL_EMPRESA"), S("EMP.RAZAO_SOCIAL")},
+        {S("RAZAO_SOCIAL_LOCAL"), S("LOC.RAZAO_SOCIAL")},
+        {S("SITUACAO"), S("CASE T.SITUACAO_APROVACAO WHEN 'N' THEN 'Pendente' WHEN 'V' THEN 'Vistado' WHEN 'A' THEN "
+                          "'Aprovado'\n       WHEN 'R' THEN 'Não Aprovado' END")},
+        {S("EXISTE_APROVACAO"), S("(SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
+                                  "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'A')")},
+        {S("EXISTE_VISTO"), S("(SELECT count(*) FROM VALTO_FIN.TITULO_PAGAR_APROVACAO A\n"
+                              "    WHERE A.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND A.TIPO = 'V')")},
+        {S("DESC_TIPO_DESCONTO"), S("CASE T.TIPO_DESCONTO WHEN 'P' THEN '%' WHEN 'V' THEN '$' END")},
+        {S("CONTRATO_CAMBIO"), S("(SELECT count(*) FROM VALTO_FIN.CONTRATO_CAMBIO X\n"
+                                 "    WHERE X.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR\n"
+                                 "       OR X.ID_CONTRATO_CAMBIO = T.ID_CONTRATO_CAMBIO)")},
+        {S("VALOR_CAMBIO"), S("CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO, "
+                              "VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
+                              "       ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END")},
+        {S("COTACAO_HOJE"), S("VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE)")},
+        {S("VALOR_TOTAL"), S("T.VALOR")},
+        {S("RAZAO_FAVORECIDO"), S("FF.RAZAO_SOCIAL")},
+        {S("NOME_BANCO"), S("BP.NOME")},
+        {S("CGC_FAVORECIDO"), S("coalesce(FV.CGC, FF.CGC)")},
+        {S("BANCO_FAV"), S("BF.CODIGO_BANCO || '-' || BF.NOME")},
+        {S("CODIGO_AGENCIA_FAV"),
+         S("coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA) || '-' || coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA)")},
+        {S("CONTA_CORRENTE_FAV"), S("coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR) || '-' || "
+                                    "coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE)")},
+        {S("TIPO_PESSOA_FAVORECIDO_CCE"), S("coalesce(CC.TIPO_PESSOA_FAVORECIDO, FV.TIPO_PESSOA)")},
+        {S("CODIGO_BANCO_FAVORECIDO_CCE"), S("coalesce(CC.CODIGO_BANCO, FV.CODIGO_BANCO)")},
+        {S("CONTA_FAVORECIDO_CCE"), S("coalesce(CC.CONTA, FV.CONTA_CORRENTE_FORNECEDOR)")},
+        {S("DIGITO_CONTA_FAVORECIDO_CCE"), S("coalesce(CC.DIGITO_CONTA, FV.DIGITO_CONTA_CORRENTE)")},
+        {S("AGENCIA_FAVORECIDO_CCE"), S("coalesce(CC.AGENCIA, FV.CODIGO_AGENCIA)")},
+        {S("DIGITO_AGENCIA_CCE"), S("coalesce(CC.DIGITO_AGENCIA, FV.DIGITO_AGENCIA)")},
+    };
+    return c;
+}
+
+// One half of the sales orders: the orders of the export invoices of `notas`.
+QString metadeOrdens(const QString &notas) {
+    return S("SELECT O.ID_ORDEM_VENDA, O.REFERENCIA_FRIGORIFICO, O.REFERENCIA_CLIENTE\n"
+             "      FROM VALTO_VEN.NOTA_FISCAL_EXPORTACAO NX\n"
+             "      JOIN VALTO_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = NX.ID_ORDEM_VENDA\n"
+             "     WHERE NX.ID_NOTA_ENTRADA IN (") + notas + S(")");
+}
+
+} // namespace
+
+const std::vector<ColunaTitulo> &colunasTitulo() { return definicoes(); }
+
+QString expressaoColuna(const QString &nome) {
+    for (const ColunaTitulo &c : definicoes())
+        if (c.nome == nome) return c.expressao;
+    return S("T.") + nome;
+}
+
+QString juncoesTitulo(const QString &hoje) {
+    return S("FROM VALTO_FIN.TITULO_PAGAR T\n"
+             "CROSS JOIN (SELECT ") + hoje + S(" AS HOJE) H\n"
         "JOIN VALTO_FIN.INDICE I ON I.CODIGO_INDICE = T.CODIGO_INDICE\n"
         "JOIN VALTO_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO\n"
         "JOIN VALTO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
@@ -223,17 +265,26 @@ QString sqlTituloPagar() {
         "   WHERE P.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND P.SITUACAO = 'A'\n"
         "     AND NOT EXISTS (SELECT 1 FROM VALTO_FIN.ESTORNO_PAGAMENTO ES WHERE ES.ID_PAGAMENTO_TITULO = "
         "P.ID_PAGAMENTO_TITULO)) PG ON true\n"
-        // sales orders through the title's entry invoice or the invoices whose due dates it pays
+        // sales orders in two halves: through the title's entry invoice, and
+        // through the invoices whose due dates the title pays
         "LEFT JOIN LATERAL (SELECT\n"
-        "    substr(string_agg(DISTINCT O.ID_ORDEM_VENDA::text, ','), 1, 100) AS NUMERO_ORDEM_VENDA,\n"
-        "    substr(string_agg(DISTINCT O.REFERENCIA_FRIGORIFICO, ','), 1, 100) AS NUMERO_REFERENCIA_FRIGORIFICO,\n"
-        "    substr(string_agg(DISTINCT O.REFERENCIA_CLIENTE, ','), 1, 100) AS NUMERO_REFERENCIA_CLIENTE\n"
-        "    FROM VALTO_VEN.NOTA_FISCAL_EXPORTACAO NX\n"
-        "    JOIN VALTO_VEN.ORDEM_VENDA O ON O.ID_ORDEM_VENDA = NX.ID_ORDEM_VENDA\n"
-        "   WHERE NX.ID_NOTA_ENTRADA = T.SEQUENCIAL_NOTA_ENTRADA\n"
-        "      OR NX.ID_NOTA_ENTRADA IN (SELECT VN.SEQUENCIAL_NOTA_ENTRADA FROM VALTO_MAT.VENCIMENTOS_NOTA VN\n"
-        "                                 WHERE VN.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR)) OVS ON true\n"
-        "WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE::numeric");
+        "    substr(string_agg(DISTINCT OV.ID_ORDEM_VENDA::text, ','), 1, 100) AS NUMERO_ORDEM_VENDA,\n"
+        "    substr(string_agg(DISTINCT OV.REFERENCIA_FRIGORIFICO, ','), 1, 100) AS NUMERO_REFERENCIA_FRIGORIFICO,\n"
+        "    substr(string_agg(DISTINCT OV.REFERENCIA_CLIENTE, ','), 1, 100) AS NUMERO_REFERENCIA_CLIENTE\n"
+        "    FROM (") + metadeOrdens(S("T.SEQUENCIAL_NOTA_ENTRADA")) + S("\n"
+        "          UNION\n"
+        "          ") + metadeOrdens(S("SELECT VN.SEQUENCIAL_NOTA_ENTRADA FROM VALTO_MAT.VENCIMENTOS_NOTA VN\n"
+                                     "                                 WHERE VN.SEQUENCIAL_TITULO_PAGAR = "
+                                     "T.SEQUENCIAL_TITULO_PAGAR")) + S(") OV) OVS ON true\n");
+}
+
+QString sqlTituloPagar() {
+    // the observation is read whole: a save writes back what it read; "today"
+    // is the server's day
+    QStringList colunas;
+    for (const ColunaTitulo &c : definicoes()) colunas << c.expressao + S(" AS ") + c.nome;
+    return S("/*PRG #4043*/ SELECT T.*, ") + db::rowVersionColumn(S("T")) + S(",\n  ") + colunas.join(S(",\n  ")) +
+           S("\n") + juncoesTitulo(S("date_trunc('day', sysdate())")) + S("WHERE T.SEQUENCIAL_TITULO_PAGAR = :CHAVE::numeric");
 }
 
 TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QObject>
 #include <optional>
+#include <vector>
 
 namespace valto::titulos {
 
@@ -77,6 +78,16 @@ QString vencimentoFuturo(int dias);
 const QStringList &colunasInsercao();     // 68
 const QStringList &colunasAlteracao();    // 64
 QString sqlTituloPagar();
+// What the title's statement reads besides the row's own columns, each by its
+// name: the list builds its own statement from the same definitions.
+struct ColunaTitulo {
+    QString nome, expressao;
+};
+const std::vector<ColunaTitulo> &colunasTitulo();
+// A derived column's expression, or the row's own column ("T." name).
+QString expressaoColuna(const QString &nome);
+// The joins the definitions read, from the title "T"; `hoje` is the day's SQL.
+QString juncoesTitulo(const QString &hoje);
 
 class TituloPagarDados : public QObject {
     Q_OBJECT

@@ -3,10 +3,13 @@
 // outside the printable area. A failure names the report and the texts.
 #include "farms/cep_cadastro.h"
 #include "farms/r_propriedade_rural.h"
+#include "framework/core/routines.h"
 #include "framework/preview.h"
 #include "payables/core/lista_titulos.h"
 #include "payables/core/recibos_pagar.h"
 #include "payables/core/relatorios_titulos.h"
+#include "payables/core/titulo_pagar.h"
+#include "payables/titulo_pagar_detalhe.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
 #include "purchase_orders/core/impressao_lote.h"
@@ -274,6 +277,21 @@ TEST_F(RelatoriosModulo, PayableReceiptsListAndChequeRequest) {
     confere(S("Listagem de Títulos a Pagar"), titulos::relatorioListaTitulos(q, c).layout());
     titulos::SolicitacaoCheque s(database, {901, 902, 903, 904});
     confere(S("Solicitação de Cheque"), s.relatorio().layout());
+    verifica();
+}
+
+// The payment history the title editor prints, on the titles with payments
+// (title 3 pays in dollars), under the demo company's logo.
+TEST_F(RelatoriosModulo, PrintedPaymentHistory) {
+    ASSERT_TRUE(LogotipoEmpresa().has_value());
+    for (qlonglong chave : {3, 902, 903}) {
+        titulos::TituloPagarDados dados(database);
+        dados.abre(chave);
+        ui::TF_Titulo_Pagar_Detalhe e(dados);
+        e.show();
+        confere(S("Histórico Pagamento do título %1").arg(chave), e.relatorioHistorico()->layout());
+        e.hide();
+    }
     verifica();
 }
 

@@ -397,7 +397,7 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
         EXPECT_EQ(e.DBText11->text(), S("700,00"));
         EXPECT_FALSE(e.pnlEstrangeira->isVisibleTo(&e));
         const auto r = e.relatorioHistorico();
-        EXPECT_EQ(std::count_if(r->titleBand.elements.begin(), r->titleBand.elements.end(),
+        EXPECT_EQ(std::count_if(r->pageHeader.elements.begin(), r->pageHeader.elements.end(),
                                 [](const report::Element &x) { return x.kind == report::Element::Image; }),
                   1);
         const QString t = test::textoDoPdf(r->layout().pdf());

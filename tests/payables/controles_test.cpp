@@ -2,6 +2,7 @@
 #include "payables/core/historico_pagamento.h"
 
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace valto::titulos;
@@ -54,6 +55,104 @@ TEST(ControlesTitulo, OrigemAprovacaoEstadoEModo) {
         s.estado = c.estado;
         s.ativaOuDesativa = c.ativa;
         s.aprovacaoPagamento = true;
+        const Habilitacao h = habilitacaoEditor(s);
+        for (C l : c.ligados) EXPECT_TRUE(h.at(l)) << c.nome << " control " << int(l);
+        for (C d : c.desligados) EXPECT_FALSE(h.at(d)) << c.nome << " control " << int(d);
+    }
+}
+
+// The show's rules beyond state and approval, each from a plain title in edit.
+TEST(ControlesTitulo, RegrasDaExibicao) {
+    struct Caso {
+        const char *nome;
+        std::function<void(SituacaoEditor &)> ajusta;
+        std::vector<C> ligados, desligados;
+    };
+    const std::vector<C> cabecalhoEPaginas = {
+        C::Origem,      C::Empresa,  C::LocalCobranca, C::Especie,       C::Numero,        C::Fornecedor,
+        C::Emissao,     C::Vencimento, C::Moeda,       C::Valor,         C::Multa,         C::Desconto,
+        C::BancoPortador, C::Parcela, C::CustoAdiciona, C::CustoExclui,  C::FechamentoCambio, C::Contrato,
+        C::Favorecido,  C::OrdemVenda};
+    const Caso casos[] = {
+        {"entrada de tributação", [](SituacaoEditor &s) { s.tributacao = true; },
+         {C::CustoModifica, C::Observacao, C::ObservacaoPagFor, C::Novo}, cabecalhoEPaginas},
+        {"entrada de tributação só para ver", [](SituacaoEditor &s) {
+             s.tributacao = true;
+             s.ativaOuDesativa = false;
+         },
+         {C::CustoModifica, C::Observacao, C::ObservacaoPagFor}, cabecalhoEPaginas},
+        {"contrato não oferece novo", [](SituacaoEditor &s) { s.origem = QStringLiteral("T"); }, {C::Origem}, {C::Novo}},
+        {"outras despesas oferece novo", [](SituacaoEditor &) {}, {C::Novo, C::Origem, C::Favorecido}, {}},
+        {"com instruções o favorecido é delas", [](SituacaoEditor &s) { s.semInstrucoes = false; },
+         {C::Origem}, {C::Favorecido}},
+        {"aprovado trava a origem", [](SituacaoEditor &s) { s.situacaoAprovacao = A; }, {C::Numero}, {C::Origem}},
+        {"aprovado integrado mantém a origem", [](SituacaoEditor &s) {
+             s.situacaoAprovacao = A;
+             s.integrado = true;
+         },
+         {C::Origem}, {}},
+        {"integrado só para ver", [](SituacaoEditor &s) {
+             s.integrado = true;
+             s.ativaOuDesativa = false;
+         },
+         {}, {C::Origem}},
+        {"faturamento C: vencimento perto", [](SituacaoEditor &s) {
+             s.metodoC = true;
+             s.situacaoAprovacao = V;
+             s.diasAteVencimento = 1;
+         },
+         {}, {C::LocalCobranca}},
+        {"faturamento C: vencimento longe", [](SituacaoEditor &s) {
+             s.metodoC = true;
+             s.situacaoAprovacao = V;
+             s.diasAteVencimento = 2;
+         },
+         {C::LocalCobranca}, {}},
+        {"faturamento C: pendente", [](SituacaoEditor &s) {
+             s.metodoC = true;
+             s.diasAteVencimento = 0;
+         },
+         {C::LocalCobranca}, {}},
+        {"faturamento C: aberto pelo pedido", [](SituacaoEditor &s) {
+             s.metodoC = true;
+             s.situacaoAprovacao = V;
+             s.abertoPeloPedido = true;
+         },
+         {C::LocalCobranca}, {}},
+        {"faturamento C: integrado só para ver", [](SituacaoEditor &s) {
+             s.metodoC = true;
+             s.recnoDataflex = true;
+             s.ativaOuDesativa = false;
+             s.estado = E::Navegacao;
+         },
+         {C::LocalCobranca, C::Fornecedor}, {}},
+        {"alterado pela lista", [](SituacaoEditor &s) { s.listaVisivel = true; },
+         {C::Observacao, C::Multa, C::BancoPortador},
+         {C::Empresa, C::Especie, C::Numero, C::Fornecedor, C::Vencimento, C::VencimentoOriginal, C::Moeda, C::Valor,
+          C::NumeroBanco, C::Origem, C::Desconto, C::DataDesconto}},
+        {"novo pela lista", [](SituacaoEditor &s) {
+             s.listaVisivel = true;
+             s.estado = E::Insercao;
+         },
+         {C::Valor, C::Numero, C::Origem}, {}},
+        {"previsão pendente pela lista", [](SituacaoEditor &s) {
+             s.listaVisivel = true;
+             s.origem = QStringLiteral("P");
+         },
+         {C::Valor, C::Numero, C::Vencimento, C::Origem}, {C::Empresa, C::Moeda}},
+        {"sem faturamento C: vencimento perto", [](SituacaoEditor &s) {
+             s.situacaoAprovacao = V;
+             s.diasAteVencimento = 1;
+         },
+         {C::LocalCobranca}, {}},
+    };
+    for (const Caso &c : casos) {
+        SituacaoEditor s;
+        s.origem = QStringLiteral("D");
+        s.situacaoAprovacao = N;
+        s.estado = E::Edicao;
+        s.aprovacaoPagamento = true;
+        c.ajusta(s);
         const Habilitacao h = habilitacaoEditor(s);
         for (C l : c.ligados) EXPECT_TRUE(h.at(l)) << c.nome << " control " << int(l);
         for (C d : c.desligados) EXPECT_FALSE(h.at(d)) << c.nome << " control " << int(d);

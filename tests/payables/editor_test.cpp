@@ -1,4 +1,5 @@
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
 #include "framework/guard.h"
 #include "payables/core/custos_titulo.h"
 #include "framework/modal.h"
@@ -11,6 +12,7 @@
 #include "support/testdb.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +328,58 @@ TEST_F(EditorTitulo, OrigemSemNotasDesvinculaAoGravar) {
               "D|-");
 }
 
+// Both links to entry invoices, the title's own and the invoices' due dates
+// that point at it, go in the same save; a title linked only through due
+// dates is asked too; "No" keeps both.
+TEST_F(EditorTitulo, OrigemSemNotasDesvinculaTambemOsVencimentos) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET situacao_aprovacao = 'N' WHERE sequencial_titulo_pagar = 1;"
+              "DELETE FROM valto_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 1;"
+              "INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
+              " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
+              " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao) VALUES"
+              " (7100, 101, '2026-12-10', '2027-01-20', '2027-01-20', 500, 'PARC-2', 5, 'M', 1, 1, '.', 1, 'COMPRADOR');"
+              "INSERT INTO valto_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar) VALUES"
+              " (5001, 1), (5001, 7100)");
+    const auto clicaOutrasDespesas = [](TF_Titulo_Pagar_Detalhe &e) {
+        for (QAbstractButton *b : e.RG_Origem->findChildren<QAbstractButton *>())
+            if (b->text() == S("Outras Despesas")) b->click();
+    };
+    const auto links = [&](int chave) {
+        const std::string k = std::to_string(chave);
+        return admin("SELECT origem || '|' || coalesce(sequencial_nota_entrada::text, '-') || '|' ||"
+                     " (SELECT count(*) FROM valto_mat.vencimentos_nota v WHERE v.sequencial_titulo_pagar = " + k +
+                     ") FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = " + k);
+    };
+    const QString pergunta = S("As notas relacionadas ao título serão excluidas!");
+    const struct {
+        int chave;
+        const char *antes, *depois;
+    } casos[] = {{1, "M|5001|1", "D|-|0"}, {7100, "M|-|1", "D|-|0"}};
+    for (const auto &c : casos) {
+        {
+            test::ScriptedDialogs dialogos;
+            dialogos.expect(pergunta, ui::No);
+            ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+                clicaOutrasDespesas(e);
+                EXPECT_EQ(e.MainTable->fieldByName(S("ORIGEM")).asString(), S("M"));
+                EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+            }));
+            s.modificaTitulo(c.chave);
+        }
+        EXPECT_EQ(links(c.chave), c.antes) << c.chave;
+        {
+            test::ScriptedDialogs dialogos;
+            dialogos.expect(pergunta, ui::Yes);
+            ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+                clicaOutrasDespesas(e);
+                EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+            }));
+            s.modificaTitulo(c.chave);
+        }
+        EXPECT_EQ(links(c.chave), c.depois) << c.chave;
+    }
+}
+
 TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
     tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,"
               " valor) VALUES (50, 2, '3.1.01.001', 1000), (51, 2, '3.1.01.002', 2000)");
@@ -353,6 +407,61 @@ TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
         EXPECT_EQ(s.modificaTitulo(2), ServicoTituloPagar::Resultado::Consulta);
     }
     EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar IN (1, 2)"), "1");
+}
+
+// The cost grid's popup runs each button's action, by its item or its key,
+// only while that button is enabled.
+TEST_F(EditorTitulo, MenuDaGradeDeCustos) {
+    tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,"
+              " valor) VALUES (50, 2, '3.1.01.001', 1000)");
+    test::ScriptedDialogs dialogos;
+    ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabDistribuicao);
+        const struct {
+            QAction *acao;
+            QToolButton *botao;
+            const char *texto;
+            QKeySequence tecla;
+        } itens[] = {{e.Adiciona1, e.b_adiciona, "A&diciona", QKeySequence(Qt::Key_Insert)},
+                     {e.Modifica1, e.b_modifica, "M&odifica", QKeySequence(Qt::ALT | Qt::Key_Return)},
+                     {e.Exclui1, e.b_exclui, "E&xclui", QKeySequence(Qt::CTRL | Qt::Key_Delete)}};
+        for (const auto &i : itens) {
+            EXPECT_EQ(i.acao->text(), S(i.texto));
+            EXPECT_EQ(i.acao->shortcut(), i.tecla) << i.texto;
+            EXPECT_TRUE(e.cxGridCusto->actions().contains(i.acao)) << i.texto;
+        }
+        ASSERT_TRUE(e.b_exclui->isEnabled());
+        e.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+        e.cxGridCusto->setFocus();
+        // the item and the key ask to delete the row; answered No, it stays
+        dialogos.expect(S("Deseja excluir registro?"), ui::No).expect(S("Deseja excluir registro?"), ui::No);
+        e.Exclui1->trigger();
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Delete, Qt::ControlModifier);
+        // a disabled button's item does nothing
+        for (const auto &i : itens) i.botao->setEnabled(false);
+        for (const auto &i : itens) i.acao->trigger();
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Insert);
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Return, Qt::AltModifier);
+        // the change's key opens the cost-row dialog
+        e.b_modifica->setEnabled(true);
+        bool abriu = false;
+        test::whenModal([&](QDialog *d) {
+            abriu = d->inherits("valto::ui::TF_Titulo_Pagar_Detalhe_Custo");
+            d->reject();
+        });
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Return, Qt::AltModifier);
+        EXPECT_TRUE(abriu);
+        // and the add's key too, though "&Novo" answers Insert elsewhere in the
+        // window: on a title only shown, its first press puts the title into edit
+        e.b_adiciona->setEnabled(true);
+        ASSERT_FALSE(e.MainTable->editing());
+        QTest::keyClick(e.cxGridCusto, Qt::Key_Insert);
+        EXPECT_TRUE(e.MainTable->editing());
+    }));
+    s.modificaTitulo(2);
+    EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 2"), "1");
 }
 
 TEST_F(EditorTitulo, AvisoDeChequeECotacaoDoDia) {

@@ -9,7 +9,9 @@
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
+#include <tuple>
 
 using namespace valto;
 using namespace valto::titulos;
@@ -186,6 +188,93 @@ TEST_F(ListaTitulos, UsuarioQueNaoVeTitulosVeSoOsSeus) {
               "VALUES (9901, 'Comprador', 'COMPRADOR', 1)");
     EXPECT_FALSE(usuarioVeSoSeusTitulos(database));
     EXPECT_EQ(busca(caixas(true, true, true)).size(), 5u);
+}
+
+// The list reads the title's own column definitions: a title owed to a
+// customer, paid through two banks, with two instruction modes and sales
+// orders reached through its invoice and through a due-date row, is shown
+// and found as the editor shows it; a dollar title's updated value is in reais.
+TEST_F(ListaTitulos, ColunasComoAsDoEditor) {
+    tdb.admin(
+        "INSERT INTO valto_fin.cliente (codigo_cliente, nome, cgc, tipo_pessoa) VALUES "
+        "  (8801, 'Curtume Vale Verde Ltda', '33.444.555/0001-66', 'J');"
+        "INSERT INTO valto_mat.nota_entrada (id_nota_entrada, numero_nota, serie, data_emissao, codigo_fornecedor,"
+        "  valor_total) VALUES (8802, 77, '1', '2026-12-01', 101, 900), (8803, 78, '1', '2026-12-01', 101, 100);"
+        "INSERT INTO valto_ven.ordem_venda (id_ordem_venda, descricao, referencia_frigorifico, referencia_cliente)"
+        "  VALUES (9002, 'Exportação Miúdos', 'FR-0020', 'CL-9900');"
+        "INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, codigo_cliente,"
+        "  data_emissao, data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo,"
+        "  origem, codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, situacao_aprovacao,"
+        "  sequencial_nota_entrada, usuario_criacao) VALUES"
+        "  (8800, 101, 8801, '2026-12-01', '2026-12-30', '2026-12-30', 1000, 'CX-1', 5, 'M', 1, 1, '.', 1, 'A',"
+        "   8802, 'VALTO'),"
+        "  (8810, 101, NULL, '2026-12-01', '2026-12-30', '2026-12-30', 400, 'CX-2', 5, 'D', 1, 1, '.', 1, 'A',"
+        "   NULL, 'VALTO');"
+        "INSERT INTO valto_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar) VALUES"
+        "  (8803, 8800), (8803, 8810);"
+        "INSERT INTO valto_ven.nota_fiscal_exportacao (id_nota_fiscal_exportacao, id_nota_entrada, id_ordem_venda)"
+        "  VALUES (1, 8802, 9001), (2, 8803, 9002);"
+        "INSERT INTO valto_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor,"
+        "  descricao_modalidade) VALUES (8801, 8800, 600, 'TED'), (8802, 8800, 400, 'Boleto');"
+        "INSERT INTO valto_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, data,"
+        "  especie, documento, valor) VALUES (8801, 901, '2026-12-05', 'CH', '100', 300),"
+        "  (8802, 903, '2026-12-06', 'TED', '200', 200);"
+        "INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+        "  valor_bruto, valor_liquido, codigo_indice, sequencial_movimento_bancario) VALUES"
+        "  (8801, 8800, '2026-12-05', 300, 300, 1, 8801), (8802, 8800, '2026-12-06', 200, 200, 1, 8802);");
+    const auto linhas = [&](int campo, const char *texto) {
+        PesquisaTitulos p;
+        p.abertos = p.liquidados = p.vencidos = true;
+        p.campo = campo;
+        p.operador = 0;   // "Contendo"
+        p.texto = S(texto);
+        p.hoje = QDate(2026, 12, 16);
+        p.usuario = S("COMPRADOR");
+        const SqlPesquisa s = montaPesquisa(p, false);
+        auto q = std::make_unique<db::Query>(&database);
+        q->setSql(s.sql);
+        for (const db::Param &par : s.parametros) q->paramByName(par.name()).setValue(par.value());
+        q->open();
+        q->fetchAll();
+        return q;
+    };
+    const auto coluna = [](db::Query &q, qlonglong chave, const char *nome) {
+        q.locate(S("SEQUENCIAL_TITULO_PAGAR"), chave);
+        const db::Field f = q.fieldByName(S(nome));
+        if (f.isNull()) return S("<null>");
+        return QString::fromLatin1(nome).startsWith(QLatin1String("VALOR")) ? f.asDecimal().toBr(2) : f.asString();
+    };
+    const auto todos = linhas(0, "");
+    const std::tuple<qlonglong, const char *, const char *> esperado[] = {
+        {8800, "RAZAO_SOCIAL_FORNECEDOR", "Curtume Vale Verde Ltda"},
+        {8800, "DESCRICAO_MODALIDADE_PAGAMENTO", "DIVERSAS"},
+        {8800, "CODIGO_BANCO_PAGAMENTO", "DIVERSOS"},
+        {8800, "CODIGO_AGENCIA_PAGAMENTO", "DIVERSAS"},
+        {8800, "NUMERO_CONTA_PAGAMENTO", "DIVERSAS"},
+        {8800, "DOCUMENTO_PAGAMENTO", "DIVERSOS"},
+        {8800, "NUMERO_ORDEM_VENDA", "9001,9002"},
+        {8800, "NUMERO_REFERENCIA_FRIGORIFICO", "FR-0012,FR-0020"},
+        {8800, "NUMERO_REFERENCIA_CLIENTE", "CL-7788,CL-9900"},
+        {8810, "RAZAO_SOCIAL_FORNECEDOR", "Agropecuária Três Lagoas Ltda"},
+        {8810, "NUMERO_ORDEM_VENDA", "9002"},
+        {3, "VALOR", "2.000,00"},
+        {3, "VALOR_ATUALIZADO", "6.480,00"},
+    };
+    for (const auto &[chave, nome, valor] : esperado) EXPECT_EQ(coluna(*todos, chave, nome), S(valor)) << chave << nome;
+
+    // the sales-order searches read the same columns, both halves of them
+    const struct {
+        int campo;
+        const char *texto;
+        std::set<qlonglong> chaves;
+    } buscas[] = {{11, "9001", {8800}}, {11, "9002", {8800, 8810}}, {12, "fr-0020", {8800, 8810}},
+                  {13, "cl-7788", {8800}}};
+    for (const auto &b : buscas) {
+        const auto q = linhas(b.campo, b.texto);
+        std::set<qlonglong> achados;
+        for (q->first(); !q->eof(); q->next()) achados.insert(q->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger());
+        EXPECT_EQ(achados, b.chaves) << b.campo << ' ' << b.texto;
+    }
 }
 
 TEST(ListaTitulosCores, CorDaLinha) {

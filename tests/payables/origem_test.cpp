@@ -28,26 +28,31 @@ TEST(OrigemTitulo, OQueCadaOrigemMostra) {
     }
 }
 
-// The items still offered, as a string of the enabled values in the group's order.
+// The items still offered, as a string of the enabled values in the group's
+// order: an advance is never offered, a conversion only to a conversion (whose
+// group is locked), payroll not while the row is edited or inserted.
 TEST(OrigemTitulo, OrigensOferecidas) {
     struct Caso {
         const char *nome, *origem, *aprovacao;
-        bool academico, editado, listaVisivel;
+        bool academico, editado, inserindo, listaVisivel;
         const char *oferecidas;
         bool grupo;
     };
     const Caso casos[] = {
-        {"novo, nada restringe", "D", "N", false, false, false, "MTADPOL", true},
-        {"novo com acadêmico", "D", "N", true, false, false, "MTADPCOL", true},
-        {"editado", "M", "N", false, true, false, "MTDPL", true},
-        {"editado com acadêmico", "M", "N", true, true, false, "MTDPC", true},
-        {"conversão trava o grupo", "O", "N", false, true, false, "MTDPL", false},
-        {"avulso na lista", "D", "N", false, false, true, "DL", true},
-        {"previsão na lista", "P", "A", false, true, true, "DL", true},
-        {"nota na lista", "M", "N", false, true, true, "MTDPL", true},
-        {"previsão pendente em edição", "P", "N", false, true, false, "DL", true},
-        {"previsão vistada em edição", "P", "V", true, true, false, "D", true},
-        {"previsão aprovada em edição", "P", "A", false, true, false, "MTDPL", true},
+        {"novo", "D", "N", false, false, true, false, "MTDP", true},
+        {"novo com acadêmico", "D", "N", true, false, true, false, "MTDPC", true},
+        {"só mostrado", "D", "N", false, false, false, false, "MTDPL", true},
+        {"editado", "M", "N", false, true, false, false, "MTDP", true},
+        {"editado com acadêmico", "M", "N", true, true, false, false, "MTDPC", true},
+        {"conversão editada trava o grupo", "O", "N", false, true, false, false, "MTDP", false},
+        {"conversão só mostrada", "O", "N", false, false, false, false, "MTDPOL", false},
+        {"avulso na lista", "D", "N", false, false, false, true, "DL", true},
+        {"avulso novo na lista", "D", "N", false, false, true, true, "D", true},
+        {"previsão na lista", "P", "A", false, true, false, true, "D", true},
+        {"nota na lista", "M", "N", false, true, false, true, "MTDP", true},
+        {"previsão pendente em edição", "P", "N", false, true, false, false, "D", true},
+        {"previsão vistada em edição", "P", "V", true, true, false, false, "D", true},
+        {"previsão aprovada em edição", "P", "A", false, true, false, false, "MTDP", true},
     };
     for (const Caso &c : casos) {
         SituacaoOrigens s;
@@ -55,6 +60,7 @@ TEST(OrigemTitulo, OrigensOferecidas) {
         s.situacaoAprovacao = S(c.aprovacao);
         s.utilizaAcademico = c.academico;
         s.editado = s.emEdicao = c.editado;
+        s.editandoOuInserindo = c.editado || c.inserindo;
         s.listaVisivel = c.listaVisivel;
         const OrigensOferecidas o = origensOferecidas(s);
         QString oferecidas;

@@ -200,6 +200,26 @@ TEST_F(Recibos, LayoutDUmReciboPorFavorecido) {
     EXPECT_TRUE(t.contains(extenso("1200")));
 }
 
+// Titles 902 (settled) and 903 (open) of payee 102 are two receipt rows; on
+// 05/12 they were paid 1.000,00 + 200,00 and 150,00: layout D's one receipt
+// states all three payments and both titles.
+TEST_F(Recibos, LayoutDSomaTodasAsLinhasDoFavorecido) {
+    tdb.admin("INSERT INTO valto_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente, data,"
+              " especie, documento, valor) VALUES (931, 903, '2026-12-05', 'TED', '7050', 150.00);"
+              "INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+              " valor_bruto, valor_liquido, codigo_indice, codigo_tipo_baixa, sequencial_movimento_bancario) VALUES"
+              " (931, 903, '2026-12-05', 150.00, 150.00, 1, '1', 931)");
+    seleciona({902, 903});
+    const QString t = imprime(LayoutRecibo::D, QDate(2026, 12, 5));
+    EXPECT_EQ(t.count(S("1ª Via")), 1) << t.toStdString();
+    EXPECT_EQ(t.count(S("Valor Recebido")), 1);
+    EXPECT_TRUE(t.contains(S("a importância líquida de R$ 1.350,00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(extenso("1350")));
+    for (const char *linha : {"Nº 000451 do Banco 237", "Compensação de Fatura Nº REC-902", "Nº 7050 do Banco 237",
+                              "REC-902, REC-903", "05/11/2026, 01/12/2026"})
+        EXPECT_TRUE(t.contains(S(linha))) << linha << "\n" << t.toStdString();
+}
+
 TEST_F(Recibos, LayoutACobraMultaUmaVez) {
     seleciona({902, 904});
     const QString t = imprime(LayoutRecibo::A);
@@ -216,6 +236,10 @@ TEST_F(Recibos, LayoutACobraMultaUmaVez) {
 TEST_F(Recibos, SemPagamentoNaoImprime) {
     seleciona({1});
     EXPECT_EQ(imprime(LayoutRecibo::B), S("RECUSA: Não existe pagamento para o título 1520!"));
+    // a date without payments finds no title: no receipt at all
+    seleciona({902});
+    for (LayoutRecibo l : {LayoutRecibo::C, LayoutRecibo::D})
+        EXPECT_EQ(imprime(l, QDate(2026, 12, 6)), S("RECUSA: Não existe pagamento para o título !")) << int(l);
     EXPECT_FALSE(ultimaDataPagamento(database, 1).has_value());
     EXPECT_EQ(ultimaDataPagamento(database, 902), QDate(2026, 12, 5));
 }
