@@ -99,6 +99,13 @@ void TF_PropriedadeRuralDetalhe::AbreDocumentos() {
 }
 
 void TF_PropriedadeRuralDetalhe::preparaDocumento() {
+    if (MainTable && MainTable->state() == db::DataSetState::Insert) {
+        // a document needs its farm stored: the farm first, with its checks,
+        // as the first distance does; a refusal opens nothing and keeps what was typed
+        Grava();
+        MainTable->edit();
+        return;
+    }
     if (MainTable && MainTable->editing()) {
         MainTable->post();
         MainTable->edit();

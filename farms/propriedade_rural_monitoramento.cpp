@@ -89,9 +89,12 @@ void TF_PropriedadeRuralDetalhe::AbreMonitoramento() {
     q.open();
     grdMonitoramento->datasetModel()->refresh();
     btnIntegracaoNicePlanet->setToolTip(propriedades::dicaMonitoramento(q));
+    btnIntegracaoNicePlanet->setEnabled(propriedades::integracaoMonitoramentoAtiva());
 }
 
 void TF_PropriedadeRuralDetalhe::btnIntegracaoNicePlanetClick() {
+    // a company that does not use the service never reaches it
+    if (!propriedades::integracaoMonitoramentoAtiva()) return;
     if (MainTable->state() == db::DataSetState::Insert) {
         information(propriedades::kGraveAntesMonitoramento);
         return;

@@ -53,7 +53,10 @@ TCF_AlteraEscalaAbateDetalhe::TCF_AlteraEscalaAbateDetalhe(QWidget *parent) : TF
     auto *lay = new QVBoxLayout(ClientArea);
     auto *campos = new QGridLayout;
     auto rotulo = [this](const char *t) { return new QLabel(QString::fromUtf8(t), ClientArea); };
-    DBText4 = new QLabel(ClientArea);
+    DBText4 = new DBEdit(ClientArea);
+    DBText4->setObjectName(QStringLiteral("DBText4"));
+    DBText4->setReadOnly(true);
+    DBText4->setFocusPolicy(Qt::NoFocus);
     DBEdit1 = new DBEdit(ClientArea);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     SpeedButton2 = new QToolButton(ClientArea);
@@ -155,6 +158,7 @@ TCF_AlteraEscalaAbateDetalhe::TCF_AlteraEscalaAbateDetalhe(QWidget *parent) : TF
 TF_AlteraEscalaAbateDetalhe::TF_AlteraEscalaAbateDetalhe(TF_AlteraEscalaAbate *escala)
     : TCF_AlteraEscalaAbateDetalhe(escala), escala_(escala) {
     db::Query *m = escala->MainTable;
+    DBText4->bind(m, QStringLiteral("SEQUENCIA"));
     DBEdit1->bind(m, QStringLiteral("ID_ORDEM_COMPRA_GADO"));
     edtDataAbate->bind(m, QStringLiteral("DATA"));
     edtNumeroLote->bind(m, QStringLiteral("NUMERO_LOTE"));
@@ -244,6 +248,17 @@ void TF_AlteraEscalaAbateDetalhe::FormShow() {
         edtNumeroLote->setEnabled(!pesado);
     }
     old_data = edtDataAbate->date().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+void TF_AlteraEscalaAbateDetalhe::B_NovoClick() {
+    TF_DetailGrid5::B_NovoClick();
+    if (escala_->MainTable->state() != db::DataSetState::Insert) return;
+    // the lot shown before was an existing one, which kept these closed
+    DBEdit1->setReadOnly(false);
+    SpeedButton2->setEnabled(true);
+    DBMemo1->setEnabled(true);
+    edtDataAbate->setEnabled(true);
+    atualizaObservacoesLote();
 }
 
 std::optional<escala::Curral> TF_AlteraEscalaAbateDetalhe::selecionado(db::Query &q) {

@@ -23,7 +23,7 @@ class TCF_AlteraEscalaAbateDetalhe : public TF_DetailGrid5 {
 public:
     explicit TCF_AlteraEscalaAbateDetalhe(QWidget *parent = nullptr);
 
-    QLabel *DBText4; // sequence
+    DBEdit *DBText4; // sequence, shown only
     DBEdit *DBEdit1; // order
     QToolButton *SpeedButton2;
     DBDateEdit *edtDataAbate;
@@ -65,6 +65,9 @@ public:
     // The corral observations of the order into empty lot observations.
     void atualizaObservacoesLote();
     bool validaLoteLiberadoFaturamento(const QVariant &idLote);
+
+    // A new lot from an existing one: its order, search, memo and date open.
+    void B_NovoClick() override;
 
 protected:
     void FormShow() override;

@@ -339,9 +339,16 @@ INSERT INTO valto_pec.acerto (id_acerto, id_ordem_compra_gado, codigo_empresa, d
 INSERT INTO valto_pec.acerto_lote (id_acerto, id_lote_abate) VALUES (1, 3), (2, 6), (3, 6);
 INSERT INTO valto_pec.acerto_nota_fiscal (id_acerto, id_nota_entrada, tipo_nota) VALUES (1, 1, 'N'), (1, 2, 'C');
 INSERT INTO valto_pec.ordem_compra_guia_rec_icms (id_ordem_compra_guia_rec_icms, id_ordem_compra_gado, id_nota_entrada,
-  numero_guia, data_pagamento, valor_guia) VALUES
-  (1, 1008, 1, 'GR-2026-118834', '2026-12-05', 2796.00);
+  numero_guia, data_pagamento, valor_guia, valor_icms, valor_pagamento, frete, icms_pauta, taxa, aproveitamento) VALUES
+  (1, 1008, 1, 'GR-2026-118834', '2026-12-05', 2796.00, 2796.00, 2841.35, 1250.00, 2654.40, 45.35, 1398.00);
 UPDATE valto_pec.lote_abate SET data_liberacao_fat = '2026-12-10 10:00:00' WHERE id_lote_abate = 4;
+-- The producer invoice of order 1007: its species are what "Espécie Nota" offers on the lot's prices.
+INSERT INTO valto_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, id_ordem_compra_gado, numero_nota, data_emissao,
+  valor_total) VALUES (903, 1007, '001233', '2026-12-22', 312400.00);
+INSERT INTO valto_pec.item_nota_fiscal_produtor (id_item_nota_fiscal_produtor, id_nota_fiscal_produtor, id_especie_gado,
+  quantidade, peso, valor_unitario, valor_total) VALUES
+  (9031, 903, 1, 80, 21840.000, 2920.00, 233600.00),
+  (9032, 903, 2, 30, 8190.000, 2626.67, 78800.00);
 
 -- Keys of new rows continue after the demo rows.
 DO $$

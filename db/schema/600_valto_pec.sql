@@ -902,7 +902,13 @@ CREATE TABLE valto_pec.ordem_compra_guia_rec_icms (
   id_nota_entrada                numeric(12) REFERENCES valto_mat.nota_entrada,
   numero_guia                    varchar(60),
   data_pagamento                 timestamp(0),
-  valor_guia                     numeric
+  valor_guia                     numeric,
+  valor_icms                     numeric(15,2),
+  valor_pagamento                numeric(15,2),
+  frete                          numeric(15,2),
+  icms_pauta                     numeric(15,2),
+  taxa                           numeric(15,2),
+  aproveitamento                 numeric(15,2)
 );
 CREATE INDEX ON valto_pec.ordem_compra_guia_rec_icms (id_ordem_compra_gado);
 

@@ -64,4 +64,12 @@ QString codigoUnidadeMonitoramento() {
         .toString();
 }
 
+bool integracaoMonitoramentoAtiva() {
+    const QVariant v = sessionDatabase().scalar(
+        QStringLiteral("SELECT coalesce(UTILIZA_INTEGRACAO_NICEPLANET, 0) FROM VALTO_PEC.PARAMETRO_ORDEM_COMPRA_GADO\n"
+                       " WHERE CODIGO_EMPRESA = :empresa"),
+        {{QStringLiteral("empresa"), EmpresaAtual()}});
+    return !db::isNullValue(v) && db::variantToInt(v) == 1;
+}
+
 } // namespace valto::propriedades

@@ -34,5 +34,8 @@ inline const QString kGraveAntesMonitoramento =
 
 // The company's unit code at the monitoring service.
 QString codigoUnidadeMonitoramento();
+// The current company uses the monitoring service (its purchase setting
+// utiliza_integracao_niceplanet is 1); otherwise the service is never called.
+bool integracaoMonitoramentoAtiva();
 
 } // namespace valto::propriedades

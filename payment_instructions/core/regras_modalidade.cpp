@@ -265,25 +265,6 @@ Decimal valorLivre(Decimal valorAberto, Decimal totalLancado, Decimal totalRejei
     return valorAberto - (totalLancado - totalRejeitado);
 }
 
-namespace {
-int digitosDoDocumento(const QString &cnpjCpf) {
-    int digitos = 0;
-    for (QChar c : cnpjCpf)
-        if (c.isDigit()) ++digitos;
-    return digitos;
-}
-} // namespace
-
-QString tipoPessoaDoDocumento(const QString &cnpjCpf) {
-    return digitosDoDocumento(cnpjCpf) == 14 ? QStringLiteral("J") : QStringLiteral("F");
-}
-
-std::optional<QString> tipoPessoaFixadoPeloDocumento(const QString &cnpjCpf) {
-    const int digitos = digitosDoDocumento(cnpjCpf);
-    if (digitos != 11 && digitos != 14) return std::nullopt;
-    return tipoPessoaDoDocumento(cnpjCpf);
-}
-
 std::optional<Recusa> checaBanrisul(const QString &modalidade, const EscolhaBanrisul &e) {
     // Of the two-character codes only "45" is part of "45".
     const bool modoPix = !modalidade.isEmpty() && QStringLiteral("45").contains(modalidade);

@@ -4,6 +4,7 @@
 // on the row's values; the caller reads the title's amounts (under a lock on
 // the title row) and shows the refusal.
 
+#include "platform/checkdigits/checkdigits.h"
 #include "platform/core/decimal.h"
 
 #include <QHash>
@@ -63,12 +64,9 @@ Linha novaLinha(qlonglong id, qlonglong sequencialTitulo, Decimal valorAtualizad
 // the open amount less the live (not rejected) instructions.
 Decimal valorLivre(Decimal valorAberto, Decimal totalLancado, Decimal totalRejeitado);
 
-// The beneficiary's person type its CPF/CNPJ says: "J" for a CNPJ's 14 digits,
-// "F" for a CPF's 11, and "F" when the document says neither yet.
-QString tipoPessoaDoDocumento(const QString &cnpjCpf);
-// The person type a whole CPF (11 digits) or CNPJ (14) fixes; nullopt while
-// the document is empty or half typed.
-std::optional<QString> tipoPessoaFixadoPeloDocumento(const QString &cnpjCpf);
+// The beneficiary's person type its CPF/CNPJ says (shared with every payee's account).
+using checkdigits::tipoPessoaDoDocumento;
+using checkdigits::tipoPessoaFixadoPeloDocumento;
 
 // The Banrisul tab's own guard before the save.
 struct EscolhaBanrisul {

@@ -55,4 +55,23 @@ bool cnpjValido(const QString &numero) {
            federalDigit(s, {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2}) == s[13] - '0';
 }
 
+namespace {
+int digitosDoDocumento(const QString &cnpjCpf) {
+    int digitos = 0;
+    for (QChar c : cnpjCpf)
+        if (c.isDigit()) ++digitos;
+    return digitos;
+}
+} // namespace
+
+QString tipoPessoaDoDocumento(const QString &cnpjCpf) {
+    return digitosDoDocumento(cnpjCpf) == 14 ? QStringLiteral("J") : QStringLiteral("F");
+}
+
+std::optional<QString> tipoPessoaFixadoPeloDocumento(const QString &cnpjCpf) {
+    const int digitos = digitosDoDocumento(cnpjCpf);
+    if (digitos != 11 && digitos != 14) return std::nullopt;
+    return tipoPessoaDoDocumento(cnpjCpf);
+}
+
 } // namespace valto::checkdigits

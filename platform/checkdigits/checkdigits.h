@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace valto::checkdigits {
 
 // Verdict for a state registration number of the two-letter state `uf`:
@@ -23,5 +25,12 @@ bool cpfValido(const QString &numero);
 // mask's ".", "/", "-" and blanks are ignored. The first twelve characters may
 // be letters (the alphanumeric CNPJ); the check digits are always digits.
 bool cnpjValido(const QString &numero);
+
+// The person type a CPF/CNPJ says: "J" for a CNPJ's 14 digits, "F" for a
+// CPF's 11, and "F" when the document says neither yet.
+QString tipoPessoaDoDocumento(const QString &cnpjCpf);
+// The person type a whole CPF (11 digits) or CNPJ (14) fixes; nullopt while
+// the document is empty or half typed.
+std::optional<QString> tipoPessoaFixadoPeloDocumento(const QString &cnpjCpf);
 
 } // namespace valto::checkdigits

@@ -125,6 +125,23 @@ QStringList wrap(const QString &text, const Measured &m, double width) {
     return lines;
 }
 
+// The part of a one-line text that fits `width` mm: the whole text when it
+// fits (one measure), else its characters up to the box, added up once.
+QString cutToWidth(const QString &text, const Measured &m, double width) {
+    const double limit = width + 1e-6;
+    if (text.isEmpty() || m.width(text) <= limit) return text;
+    double w = 0;
+    qsizetype n = 0;
+    for (; n < text.size(); ++n) {
+        const double c = m.width(QStringView(text).mid(n, 1));
+        if (w + c > limit) break;
+        w += c;
+    }
+    // a surrogate pair is never split
+    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+    return text.left(n);
+}
+
 QString formatValue(const QVariant &v, const Element &e, db::Query *q, const QString &fieldName) {
     if (db::isNullValue(v)) return QString();
     switch (e.format) {
@@ -423,7 +440,7 @@ private:
                 continue;
             }
             // a text that is no memo is cut at its box, never painted over its neighbours
-            Item it = blank_; it.kind = Item::Text; it.font = f; it.text = v ? t : cutToWidth(t, f, r.width());
+            Item it = blank_; it.kind = Item::Text; it.font = f; it.text = v ? t : cutToWidth(t, m, r.width());
             it.align = e.align; it.color = e.color; it.rect = r;
             add(std::move(it), v);
         }

@@ -1,6 +1,7 @@
 #include "adiantamentos.h"
 
 #include "framework/core/empenho.h"
+#include "platform/checkdigits/checkdigits.h"
 #include "platform/core/clock.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
@@ -435,6 +436,16 @@ void novaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o
                            {{S("1"), o.codigoPecuarista}}));
     f(q, "TIPO_CONTA").setValue(1);
     f(q, "TIPO_PESSOA_FAVORECIDO").setValue(S("J"));
+    tipoPessoaSegueDocumento(q);
+}
+
+bool tipoPessoaSegueDocumento(db::Query &q) {
+    if (!q.editing()) return false;
+    const std::optional<QString> tipo = checkdigits::tipoPessoaFixadoPeloDocumento(f(q, "CNPJ_CPF_FAVORECIDO").asString());
+    db::Field campo = f(q, "TIPO_PESSOA_FAVORECIDO");
+    if (!tipo || campo.asString() == *tipo) return false;
+    campo.setValue(*tipo);
+    return true;
 }
 
 namespace {

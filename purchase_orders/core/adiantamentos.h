@@ -129,6 +129,9 @@ bool validaContaFavorecido(db::Database &d, qlonglong idEntidade, const QVariant
 
 // Payee accounts of the order.
 void novaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o);
+// The account row being edited takes the person type its whole CPF or CNPJ
+// fixes; true when the type changed.
+bool tipoPessoaSegueDocumento(db::Query &q);
 // Before post, inside the save's transaction: the checks, then the account
 // found or registered, the rancher's supplier bank data and the payee type
 // `tipoPessoa` on every account of the rancher.

@@ -136,7 +136,9 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
                               " WHERE al.id_lote_abate = :ID_LOTE_ABATE AND a.encerrado = 1 AND a.cancelado = 0");
     segueMestre(Q_Consulta_Acerto, Q_LoteAbate);
     linhas(Qr_OrdemComprasGuia,
-           "SELECT g.*, n.numero_nota, n.serie, n.data_emissao, n.chave_nfe, e.nome AS nome_fornecedor\n"
+           "SELECT n.numero_nota, n.serie, n.data_emissao, e.nome AS nome_fornecedor, g.numero_guia,\n"
+           "       g.data_pagamento, g.valor_icms, g.icms_pauta, g.frete, g.taxa, g.aproveitamento, g.valor_pagamento,\n"
+           "       n.chave_nfe, g.id_ordem_compra_guia_rec_icms, g.id_ordem_compra_gado, g.id_nota_entrada\n"
            "  FROM VALTO_PEC.ORDEM_COMPRA_GUIA_REC_ICMS g /*PRG# 3362*/\n"
            "  LEFT JOIN VALTO_MAT.NOTA_ENTRADA n ON n.id_nota_entrada = g.id_nota_entrada\n"
            "  LEFT JOIN VALTO_VEN.ENTIDADE e ON e.id_entidade = n.codigo_fornecedor\n"
@@ -144,6 +146,24 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            " ORDER BY n.numero_nota, g.id_ordem_compra_guia_rec_icms");
     Qr_OrdemComprasGuia.setCachedUpdates(true);
     Qr_OrdemComprasGuia.setMasterSource(&MainTable);
+    {
+        const std::pair<const char *, const char *> rotulos[] = {
+            {"NUMERO_NOTA", "Nota Entrada"}, {"SERIE", "Série"}, {"DATA_EMISSAO", "Emissão"},
+            {"NOME_FORNECEDOR", "Fornecedor"}, {"NUMERO_GUIA", "Guia"}, {"DATA_PAGAMENTO", "Pagamento"},
+            {"VALOR_ICMS", "Valor ICMS"}, {"ICMS_PAUTA", "ICMS Pauta"}, {"FRETE", "Frete"}, {"TAXA", "Taxa"},
+            {"APROVEITAMENTO", "Aproveitamento"}, {"VALOR_PAGAMENTO", "Valor Pagamento"}, {"CHAVE_NFE", "Chave NF-e"}};
+        for (const auto &[campo, rotulo] : rotulos) {
+            db::FieldDef &f = Qr_OrdemComprasGuia.fieldSetup(QString::fromLatin1(campo));
+            f.displayLabel = QString::fromUtf8(rotulo);
+            f.readOnly = true;
+        }
+        for (const char *c : {"VALOR_ICMS", "VALOR_PAGAMENTO", "FRETE", "ICMS_PAUTA", "TAXA", "APROVEITAMENTO"})
+            Qr_OrdemComprasGuia.fieldSetup(QString::fromLatin1(c)).displayFormat = QStringLiteral("##,###,##0.00");
+        for (const char *c : {"DATA_EMISSAO", "DATA_PAGAMENTO"})
+            Qr_OrdemComprasGuia.fieldSetup(QString::fromLatin1(c)).displayFormat = QStringLiteral("dd/mm/yyyy");
+        for (const char *c : {"ID_ORDEM_COMPRA_GUIA_REC_ICMS", "ID_ORDEM_COMPRA_GADO", "ID_NOTA_ENTRADA"})
+            Qr_OrdemComprasGuia.fieldSetup(QString::fromLatin1(c)).visible = false;
+    }
     linhas(Q_ValidaFormaPagamento,
            "SELECT f.*, sum(f.porcentagem) OVER () AS soma_porcentagem\n"
            "  FROM VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA f /*PRG# 3362*/\n"
@@ -603,7 +623,17 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "               + CASE WHEN d.tp_acrescimo_habilitacao = 'V' THEN coalesce(d.acrescimo_habilitacao, 0)\n"
            "                      ELSE cb.valor_base * coalesce(d.acrescimo_habilitacao, 0) / 100 END, 2)\n"
            "       ELSE p.valor_unitario_original END AS valor_negociado,\n"
-           "       c.desconto AS desconto_classificacao, CASE WHEN p.rastreado = 1 THEN 'S' ELSE 'N' END AS ras,\n"
+           "       CASE WHEN c.tipo_desconto = 'V'\n"
+           "            THEN valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(c.id_classificacao_pesagem,\n"
+           "                                                                                o.codigo_indice)\n"
+           "            ELSE c.desconto END AS desconto_classificacao,\n"
+           "       CASE WHEN c.tipo_desconto = 'V' THEN mo.cifra ELSE '%' END AS unidade_desconto,\n"
+           "       CASE WHEN p.tipo_bonus = 'V' THEN mo.cifra ELSE '%' END AS unidade_bonus,\n"
+           "       CASE WHEN coalesce(p.valor_bonus_desconto, 0) = 0 THEN NULL\n"
+           "            WHEN p.tipo_valor = 'V' THEN mo.cifra ELSE '%' END AS unidade_bonus_desconto,\n"
+           "       CASE WHEN coalesce(d.acrescimo_habilitacao, 0) = 0 THEN NULL\n"
+           "            WHEN d.tp_acrescimo_habilitacao = 'V' THEN mo.cifra ELSE '%' END AS unidade_acrescimo_habilitacao,\n"
+           "       d.tp_acrescimo_habilitacao, CASE WHEN p.rastreado = 1 THEN 'S' ELSE 'N' END AS ras,\n"
            "       cb.valor_base, la.descricao AS linha_abate, d.sigla AS habilitacao, d.acrescimo_habilitacao,\n"
            "       pc.unidade_compra, sum(p.quantidade) OVER () AS quantidade_total\n"
            "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
@@ -622,6 +652,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "         + CASE WHEN o.tipo_ajuste_macho_prazo = 'V' THEN coalesce(o.ajuste_macho_prazo, 0)\n"
            "                ELSE coalesce(o.valor_base_macho, 0) * coalesce(o.ajuste_macho_prazo, 0) / 100 END\n"
            "         AS valor_base) cb\n"
+           "  CROSS JOIN LATERAL (SELECT substr(valto_fin.pkg_indice__cifra_moeda(o.codigo_indice), 1, 5) AS cifra) mo\n"
            " WHERE p.id_lote_abate = :ID_LOTE_ABATE AND p.quantidade > 0\n"
            "   AND (p.tipo_peso = 'M' OR coalesce(o.peso_morto, 0) = 0)\n"
            "   AND (:TIPO_PESO::text IS NULL OR p.tipo_peso = :TIPO_PESO::text)) y) x\n"
@@ -676,18 +707,20 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     // Species of the order's producer invoices and priced lots -------------------------------
     linhas(Q_EspecieGado,
            "SELECT DISTINCT e.id_especie_gado, e.descricao\n"
-           "  FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO i /*PRG# 3362*/\n"
+           "  FROM VALTO_PEC.NOTA_FISCAL_PRODUTOR n /*PRG# 3362*/\n"
+           "  JOIN VALTO_PEC.ITEM_NOTA_FISCAL_PRODUTOR i ON i.id_nota_fiscal_produtor = n.id_nota_fiscal_produtor\n"
            "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = i.id_especie_gado\n"
-           " WHERE i.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-           " ORDER BY e.id_especie_gado");
+           " WHERE n.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
+           " ORDER BY e.descricao");
     Q_EspecieGado.setMasterSource(&MainTable);
     linhas(Q_EspecieGadoPauta,
            "SELECT DISTINCT e.id_especie_gado, e.descricao\n"
            "  FROM VALTO_PEC.LOTE_ABATE_PRECO p /*PRG# 3362*/\n"
            "  JOIN VALTO_PEC.LOTE_ABATE l ON l.id_lote_abate = p.id_lote_abate\n"
-           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = coalesce(p.especie_pauta, p.id_especie_gado_nota)\n"
+           "  JOIN VALTO_PEC.CLASSIFICACAO_PESAGEM c ON c.id_classificacao_pesagem = p.id_classificacao_pesagem\n"
+           "  JOIN VALTO_PEC.ESPECIE_GADO e ON e.id_especie_gado = c.id_especie_gado\n"
            " WHERE l.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
-           " ORDER BY e.id_especie_gado");
+           " ORDER BY e.descricao");
     Q_EspecieGadoPauta.setMasterSource(&MainTable);
 
     // The rest that follow the list's row.
@@ -1003,6 +1036,7 @@ void TDadosOrdemCompraDetalhe::IncluiItem() {
             QPrecoOriginacao.paramByName(QStringLiteral("id_preco_originacao"))
                 .setValue(campoOrdem("ID_PRECO_ORIGINACAO", nullptr));
             QPrecoOriginacao.open();
+            if (precosNegociadosNaoInformados) precosNegociadosNaoInformados();
             throw Abort();
         }
     }

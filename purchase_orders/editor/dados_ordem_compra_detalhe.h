@@ -127,6 +127,9 @@ public:
     std::function<std::optional<QString>()> relogin;
     // Set by the item dialog while its justification memo is shown.
     bool justificativaVisivel = false;
+    // Told after "Preços negociados não informados!", with the order's price
+    // table just read into QPrecoOriginacao, before the add is abandoned.
+    std::function<void()> precosNegociadosNaoInformados;
 
     // Opens the editor's data for the list's current row (the window's show).
     void Abre();

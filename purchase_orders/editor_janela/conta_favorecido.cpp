@@ -115,6 +115,7 @@ TF_OrdemCompraContaFavorecido::TF_OrdemCompraContaFavorecido(db::Query &contas, 
         {DBEdit8, "DIGITO_AGENCIA"}, {DBEdit5, "CONTA"},     {DBEdit9, "DIGITO_CONTA"}, {edtCnpjCpf, "CNPJ_CPF_FAVORECIDO"}};
     for (const auto &[controle, campo] : campos) controle->bind(&contas_, QString::fromLatin1(campo));
     DBEdit3->OnExit = [this](QWidget *) { DBEdit3Exit(); };
+    edtCnpjCpf->OnExit = [this](QWidget *) { tipoSegueDocumento(); };
     connect(B_Grava, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { B_GravaClick(); }));
     connect(B_Sair, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { B_SairClick(); }));
     connect(SpeedButton12, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton12Click(); }));
@@ -170,6 +171,13 @@ void TF_OrdemCompraContaFavorecido::AtualizaTipoFavorecido() {
     edtCnpjCpf->setEditMask(db::isNullValue(mascara) ? QString() : mascara.toString());
 }
 
+// A whole CPF or CNPJ typed decides the payee's person type and its mask.
+void TF_OrdemCompraContaFavorecido::tipoSegueDocumento() {
+    if (!tipoPessoaSegueDocumento(contas_)) return;
+    leRadios();
+    AtualizaTipoFavorecido();
+}
+
 void TF_OrdemCompraContaFavorecido::DBEdit3Exit() {
     if (!contas_.editing()) return;
     db::Field codigo = contas_.fieldByName(S("CODIGO_BANCO"));
@@ -211,6 +219,7 @@ void TF_OrdemCompraContaFavorecido::SpeedButton3Click() {
             poe("DIGITO_CONTA", "Dígito Conta");
             poe("TIPO_CONTA", "Tipo Conta");
             poe("TIPO_PESSOA_FAVORECIDO", "Tipo Pessoa");
+            tipoPessoaSegueDocumento(contas_);
             leRadios();
         }
     }
@@ -221,6 +230,7 @@ void TF_OrdemCompraContaFavorecido::B_GravaClick() {
     if (QWidget *w = focusWidget()) {
         if (auto *d = dynamic_cast<ui::DataAware *>(w)) d->commitEdit();
     }
+    tipoSegueDocumento();
     // a failing check is an error to show, never a silent stop
     const bool ativa = validaContaFavorecido(banco(), ordem_.idEntidadeProprietario,
                                              contas_.fieldByName(S("CODIGO_BANCO")).value(),

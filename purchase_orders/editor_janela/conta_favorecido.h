@@ -36,6 +36,7 @@ public:
     QString tipoFavorecido() const;
     void AtualizaTipoFavorecido();
     void DBEdit3Exit();
+    void tipoSegueDocumento();
     void SpeedButton12Click();
     void SpeedButton3Click();
     void B_GravaClick();

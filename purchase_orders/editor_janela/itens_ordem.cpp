@@ -177,7 +177,15 @@ void TF_OrdemCompraItens::FormShow() {
         dados_.Q_Parametros.active() && !dados_.Q_Parametros.isEmpty()
             ? inteiro(dados_.Q_Parametros.fieldByName(QStringLiteral("VALIDAR_ESPECIE_NEGOCIADA_OC")).value())
             : 0;
-    const bool travado = (alterando && situacao == QLatin1String("FE") && dados_.v_id_modifica_oc > 0) ||
+    // the order's own modification id: a "Modificar" in this editor counts at once
+    const QVariant modifica = campo(dados_.MainTable, "ID_MODIFICA_OC");
+    const qlonglong idModificaOc =
+        modifica.isValid()
+            ? (db::isNullValue(modifica) ? 0 : db::variantToInt(modifica))
+            : db::variantToInt(banco.scalar(QStringLiteral("SELECT coalesce(id_modifica_oc, 0) FROM VALTO_PEC.ORDEM_COMPRA_GADO\n"
+                                                           " WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
+                                            {{QStringLiteral("id_ordem_compra_gado"), dados_.idOrdem()}}));
+    const bool travado = (alterando && situacao == QLatin1String("FE") && idModificaOc > 0) ||
                          (habilitaBotaoInclui && especieNegociada == 0 && alterando);
     for (QWidget *w : {static_cast<QWidget *>(DBEdit5), static_cast<QWidget *>(b_raca), static_cast<QWidget *>(DBEdit1),
                        static_cast<QWidget *>(SpeedButton12), static_cast<QWidget *>(DBEdit3),

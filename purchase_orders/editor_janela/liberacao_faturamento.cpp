@@ -131,44 +131,55 @@ bool TLiberacaoFaturamentoOrdemCompra::libera(qlonglong lote) {
     if (!confirma(compra::kMsgConfirmaLiberacaoFaturamento)) return true;
 
     // the lot and its order stay put from here to the release: what was
-    // answered above is checked again, with everything below, on what is stored
-    db::Transaction t(banco);
-    t.lock({{QStringLiteral("valto_pec.lote_abate"), {{QStringLiteral("id_lote_abate"), lote}}},
-            {QStringLiteral("valto_pec.ordem_compra_gado"), {{QStringLiteral("id_ordem_compra_gado"), d.idOrdem()}}}});
-    if (!loteProntoParaLiberar()) return false;
-
-    // the order as just saved
-    const db::Result o = banco.exec(
-        QStringLiteral("SELECT coalesce(id_contrato_mp, 0), coalesce(liberado_para_acerto, 0), coalesce(peso_morto, 1),\n"
-                       "       valor_comissao\n"
-                       "  FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = :id /*PRG# 3362*/"),
-        {{QStringLiteral("id"), d.idOrdem()}});
-    if (o.rowCount() == 0) return false;
-    const bool pesoMorto = inteiro(o.value(0, 2)) != 0;
-    const ParametroCompra parametros = leParametroCompra(banco, d.codigoEmpresa());
+    // answered above is checked again, with everything below, on what is
+    // stored. A refusal is shown once the lock is let go, never while the
+    // user reads it.
     std::optional<QString> recusa;
-    if (compra::exigeLiberacaoAcerto(parametros.preco.utiliza_contrato_mp, db::variantToInt(o.value(0, 0)),
-                                     inteiro(o.value(0, 1))))
-        recusa = compra::kMsgOrdemSemLiberacaoAcerto;
-    if (!recusa && parametros.controle_desconto == 1) recusa = compra::recusaTabelaDesconto(banco, d.idOrdem());
-    if (!recusa)
-        recusa = compra::recusaLinhasPreco(
-            compra::linhasPrecoFaturamento(banco, lote, pesoMorto),
-            d.Q_LoteAbate.fieldByName(QStringLiteral("SITUACAO_LOTE_ABATE")).asString());
-    if (!recusa && !pesoMorto) recusa = compra::recusaQuantidadesVivoMorto(banco, lote);
-    if (!recusa && !editor_.DBE_Comissao->isHidden() && db::isNullValue(o.value(0, 3))) recusa = compra::kMsgValorComissao;
+    {
+        db::Transaction t(banco);
+        t.lock({{QStringLiteral("valto_pec.lote_abate"), {{QStringLiteral("id_lote_abate"), lote}}},
+                {QStringLiteral("valto_pec.ordem_compra_gado"), {{QStringLiteral("id_ordem_compra_gado"), d.idOrdem()}}}});
+        const QStringList currais = compra::curraisNaoAlocados(banco, d.idOrdem(), d.codigoEmpresa(), dataAbate);
+        if (!currais.isEmpty()) recusa = compra::mensagemCurralNaoAlocado(currais);
+        else if (!compra::loteEncerrado(banco, lote)) recusa = compra::kMsgLoteNaoEncerrado;
+
+        // the order as just saved
+        const db::Result o = banco.exec(
+            QStringLiteral("SELECT coalesce(id_contrato_mp, 0), coalesce(liberado_para_acerto, 0), coalesce(peso_morto, 1),\n"
+                           "       valor_comissao\n"
+                           "  FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = :id /*PRG# 3362*/"),
+            {{QStringLiteral("id"), d.idOrdem()}});
+        if (o.rowCount() == 0) return false;
+        const bool pesoMorto = inteiro(o.value(0, 2)) != 0;
+        const ParametroCompra parametros = leParametroCompra(banco, d.codigoEmpresa());
+        if (!recusa && compra::exigeLiberacaoAcerto(parametros.preco.utiliza_contrato_mp, db::variantToInt(o.value(0, 0)),
+                                                    inteiro(o.value(0, 1))))
+            recusa = compra::kMsgOrdemSemLiberacaoAcerto;
+        if (!recusa && parametros.controle_desconto == 1) recusa = compra::recusaTabelaDesconto(banco, d.idOrdem());
+        if (!recusa)
+            recusa = compra::recusaLinhasPreco(
+                compra::linhasPrecoFaturamento(banco, lote, pesoMorto),
+                d.Q_LoteAbate.fieldByName(QStringLiteral("SITUACAO_LOTE_ABATE")).asString());
+        if (!recusa && !pesoMorto) recusa = compra::recusaQuantidadesVivoMorto(banco, lote);
+        if (!recusa && !editor_.DBE_Comissao->isHidden() && db::isNullValue(o.value(0, 3)))
+            recusa = compra::kMsgValorComissao;
+        if (!recusa) {
+            // a price check that stops the release leaves the items waiting
+            // for a price release: that situation is stored, not rolled back
+            const compra::ResultadoValidacaoLote cota = d.validaPrecoLoteCota();
+            if (!cota.mensagem.isEmpty()) {
+                recusa = cota.mensagem;
+                t.commit();
+            } else {
+                compra::liberaFaturamento(banco, lote);
+                t.commit();
+            }
+        }
+    }
     if (recusa) {
         aviso(*recusa);
         return false;
     }
-    const compra::ResultadoValidacaoLote cota = d.validaPrecoLoteCota();
-    if (!cota.mensagem.isEmpty()) {
-        aviso(cota.mensagem);
-        return false;
-    }
-
-    compra::liberaFaturamento(banco, lote);
-    t.commit();
     if (editor_.Precos) {
         editor_.Precos->bloqueiaGradePrecosLote();
         editor_.Precos->SpeedButton1->setEnabled(false);

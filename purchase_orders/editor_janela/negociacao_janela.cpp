@@ -303,6 +303,19 @@ void TNegociacaoOrdemCompra::PageControl1Change() {
     if (editor_.PageControl1->currentWidget() == paginaLotes(editor_)) lotes_->abre(d->idOrdem());
 }
 
+void TNegociacaoOrdemCompra::precosNegociadosNaoInformados() {
+    TDadosOrdemCompraDetalhe *d = editor_.dados();
+    if (!d) return;
+    db::Query &t = d->QPrecoOriginacao;
+    const bool prazo = t.active() && !t.isEmpty() && inteiro(campo(t, "UTILIZA_PRECO_DIAS_PRAZO")) == 1;
+    pnlPrecoNegociadoDiasPrazo->setVisible(prazo);
+    const int pagina = editor_.pageControlItens->indexOf(editor_.TabSheetPrecosNegociados);
+    if (!prazo || pagina < 0 || !editor_.pageControlItens->isTabVisible(pagina)) return;
+    // the field lives on the prices page: the page is brought forward so the focus can land
+    editor_.pageControlItens->setCurrentIndex(pagina);
+    if (DBEdit5->isEnabled() && DBEdit5->isVisible()) DBEdit5->setFocus();
+}
+
 void TNegociacaoOrdemCompra::precosNegociadosAtivada() {
     if (editor_.pageControlItens->currentWidget() != editor_.TabSheetPrecosNegociados || !editor_.dados()) return;
     reabrePrecoOriginacao();

@@ -68,6 +68,9 @@ public:
     void PageControl1Change();
     // "Preços Negociados" became the items page.
     void precosNegociadosAtivada();
+    // An item was asked for before any negotiated price: the term panel as
+    // the order's price table says, and the term field to be typed.
+    void precosNegociadosNaoInformados();
 
     void DBEdit5Enter();
     void DBEdit5Exit();

@@ -241,6 +241,10 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     obs->addWidget(DBMemoObservacaoTransporte);
     tabMonitoramento = pagina(PageControl2, "tabMonitoramento", "Monitoramento");
     TbS_GuiaRecolhimentoICMS = pagina(PageControl2, "TbS_GuiaRecolhimentoICMS", "Guia Recolhimento ICMS");
+    cxGridGuiaRecolhimento = new ui::DbGrid(TbS_GuiaRecolhimentoICMS);
+    cxGridGuiaRecolhimento->setObjectName(QStringLiteral("cxGridGuiaRecolhimento"));
+    cxGridGuiaRecolhimento->setReadOnly(true);
+    (new QVBoxLayout(TbS_GuiaRecolhimentoICMS))->addWidget(cxGridGuiaRecolhimento);
 
     // the card button is the tool bar's last, after B_Sair
     bVisualizarCartaoAssinatura = ui::addToolButton(ToolBar1, QStringLiteral("bVisualizarCartaoAssinatura"),
@@ -357,6 +361,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     for (const auto &[controle, campo] : campos) controle->bind(m, S(campo));
     cxDBRoteiro->bind(&dados_->Q_PropriedadeRural, QStringLiteral("ROTEIRO"));
     DBGridItens->setDataset(&dados_->Q_Item_Ordem_Compra_Gado);
+    cxGridGuiaRecolhimento->setDataset(&dados_->Qr_OrdemComprasGuia);
     Itens->vincula();
     Lotes->vincula();
     Precos->vincula();
@@ -364,6 +369,7 @@ void TF_OrdemCompraDetalhe::vincula() {
     TabelaDesconto->vincula();
     LiberacaoFaturamento->vincula();
     Negociacao->vincula();
+    dados_->precosNegociadosNaoInformados = [this] { Negociacao->precosNegociadosNaoInformados(); };
     Adiantamentos->vincula();
     ContasBancarias->vincula();
     VinculoRecebimento->vincula();

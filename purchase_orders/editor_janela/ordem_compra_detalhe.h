@@ -94,6 +94,7 @@ public:
     QWidget *TabSheet9, *tabContaBancaria, *tabApiIntegracao, *TabSheet3, *tabMonitoramento, *TbS_GuiaRecolhimentoICMS;
 
     ui::DbGrid *DBGridItens;
+    ui::DbGrid *cxGridGuiaRecolhimento; // the order's ICMS collection slips, read only
     ui::DBEdit *edtIdOrdemCompraIntegracao;
     ui::DBMemo *DBMemoObservacaoRecebimento, *DBMemoObservacao, *DBMemoObservacaoTransporte;
     ui::DBMemo *cxDBRoteiro;

@@ -269,7 +269,9 @@ template <typename Acao> bool TF_OrdemCompraDetalhe::executaAcaoEstado(Acao acao
 
 void TF_OrdemCompraDetalhe::SpeedButton25Click() {
     gravaAntesDaAcao(true);
-    executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Fechar(id); });
+    if (!executaAcaoEstado([](AcoesOrdemCompra &a, qlonglong id) { return a.Fechar(id); }) || !dados_) return;
+    // an undone closing gives the header parties back; a closing takes them
+    habilitaAssessorResponsavel(dados_->situacaoGravada() == QLatin1String("PE"));
 }
 
 void TF_OrdemCompraDetalhe::SpeedButton28Click() {

@@ -20,6 +20,7 @@
 
 #include <QScopedValueRollback>
 #include <QColor>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,23 +48,33 @@ std::optional<qint64> chave(const QVariant &v) {
 // The columns the grid shows, in this order, with their captions.
 const std::pair<const char *, const char *> kColunas[] = {
     {"ESPECIE_PESAGEM", "Espécie"},          {"CLASSIFICACAO", "Clas."},
-    {"DESCONTO_CLASSIFICACAO", "Desc"},      {"TIPIFICACAO", "Tipif."},
+    {"DESCONTO_CLASSIFICACAO", "Desc"},      {"UNIDADE_DESCONTO", "Desc"},
+    {"TIPIFICACAO", "Tipif."},
     {"DESCONTO_TIPIFICACAO", "Desc(%)"},     {"QUALIDADE", "Qualid"},
     {"DESC_IDADE", "Idade"},                 {"QUANTIDADE", "Qtde"},
     {"PESO", "Peso Bruto"},                  {"RAS", "Ras."},
     {"ESPECIE_PAUTA", "Espécie Pauta"},      {"ID_ESPECIE_GADO_NOTA", "Espécie Nota"},
     {"QUANTIDADE_ACERTO", "Qtde"},           {"DESCONTO", "Desc(%)"},
-    {"VALOR_BONUS", "Bônus"},                {"PESO_LIQUIDO", "Peso Líq.(Kg)"},
+    {"VALOR_BONUS", "Bônus"},                {"UNIDADE_BONUS", "Bônus"},
+    {"PESO_LIQUIDO", "Peso Líq.(Kg)"},
     {"VALOR_BASE", "Valor Base"},            {"VALOR_BONUS_DESCONTO", "Bônus/Desconto"},
+    {"UNIDADE_BONUS_DESCONTO", "Bônus/Desconto"},
     {"LINHA_ABATE", "Classificação"},        {"HABILITACAO", "Habilitação"},
-    {"ACRESCIMO_HABILITACAO", "Bônus"},      {"VALOR_NEGOCIADO", "Unit. Negociado"},
+    {"ACRESCIMO_HABILITACAO", "Bônus"},      {"UNIDADE_ACRESCIMO_HABILITACAO", "Bônus"},
+    {"VALOR_NEGOCIADO", "Unit. Negociado"},
     {"UNITARIO_CALCULADO", "Unit. Calculado"}, {"VALOR_UNITARIO", "Unit. Ajustado"},
     {"TOTAL", "Total"},                      {"VALOR_DESCONTO_FUNRURAL", "Vlr.Funrural"},
     {"PERCENTUAL_ESPECIE", "% Esp."},        {"PERCENTUAL_TOTAL", "% Total"},
     {"DESCONTO_PESO", "Desc(Kg)"}};
 
 // Columns only the carcass page shows.
-const char *kSoMorto[] = {"CLASSIFICACAO", "DESCONTO_CLASSIFICACAO", "QUALIDADE", "DESC_IDADE", "RAS", "VALOR_BONUS"};
+const char *kSoMorto[] = {"CLASSIFICACAO", "DESCONTO_CLASSIFICACAO", "UNIDADE_DESCONTO", "QUALIDADE",
+                          "DESC_IDADE",    "RAS",                    "VALOR_BONUS",      "UNIDADE_BONUS"};
+// The line's own bonus shows for orders without a supply contract; the
+// contract's price parts only for orders with one.
+const char *kSemContrato[] = {"VALOR_BONUS", "UNIDADE_BONUS"};
+const char *kComContrato[] = {"VALOR_BASE",  "VALOR_BONUS_DESCONTO",  "UNIDADE_BONUS_DESCONTO",       "LINHA_ABATE",
+                              "HABILITACAO", "ACRESCIMO_HABILITACAO", "UNIDADE_ACRESCIMO_HABILITACAO"};
 
 compra::LoteAbatePreco leLinha(db::Query &q) {
     compra::LoteAbatePreco l;
@@ -121,10 +132,51 @@ bool linhaAlterada(db::Query &q) {
 
 } // namespace
 
-DelegadoEspecies::DelegadoEspecies(ui::DbGrid *grade, db::Database &banco) : ui::NumberCellDelegate(grade), grade_(grade) {
+DelegadoEspecies::DelegadoEspecies(ui::DbGrid *grade, db::Database &banco, db::Query *notas, db::Query *pautas)
+    : ui::NumberCellDelegate(grade), grade_(grade), notas_(notas), pautas_(pautas) {
     const db::Result r = banco.exec(QStringLiteral("SELECT id_especie_gado, descricao FROM VALTO_PEC.ESPECIE_GADO"));
     for (int i = 0; i < r.rowCount(); ++i)
         nomes_.insert(db::variantToInt(r.value(i, 0)), db::variantToString(r.value(i, 1)));
+}
+
+db::Query *DelegadoEspecies::lista(const QModelIndex &index) const {
+    const db::Field f = grade_->columnField(index.column());
+    if (!f.isValid()) return nullptr;
+    const QString nome = f.fieldName().toUpper();
+    if (nome == QLatin1String("ID_ESPECIE_GADO_NOTA")) return notas_;
+    if (nome == QLatin1String("ESPECIE_PAUTA")) return pautas_;
+    return nullptr;
+}
+
+QWidget *DelegadoEspecies::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                        const QModelIndex &index) const {
+    db::Query *q = lista(index);
+    if (!q) return ui::NumberCellDelegate::createEditor(parent, option, index);
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("cmbEspecie"));
+    if (!q->active()) q->open();
+    const int posicao = q->recNo();
+    for (q->first(); !q->eof(); q->next())
+        combo->addItem(q->fieldByName(QStringLiteral("DESCRICAO")).asString(),
+                       q->fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger());
+    if (posicao >= 0) q->setRecNo(posicao);
+    return combo;
+}
+
+void DelegadoEspecies::setEditorData(QWidget *editor, const QModelIndex &index) const {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !lista(index)) return ui::NumberCellDelegate::setEditorData(editor, index);
+    const QVariant v = index.data(Qt::EditRole);
+    combo->setCurrentIndex(db::isNullValue(v) ? -1 : combo->findData(db::variantToInt(v)));
+}
+
+void DelegadoEspecies::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const {
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo || !lista(index)) return ui::NumberCellDelegate::setModelData(editor, model, index);
+    // nothing chosen leaves the line as it was
+    if (combo->currentIndex() < 0) return;
+    const QVariant escolhida = combo->currentData();
+    if (escolhida != index.data(Qt::EditRole)) model->setData(index, escolhida, Qt::EditRole);
 }
 
 void DelegadoEspecies::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
@@ -303,6 +355,11 @@ void TPrecosLoteOrdemCompra::vincula() {
                 if (f.name.compare(QString::fromLatin1(nome), Qt::CaseInsensitive) == 0) mostra = true;
             for (const char *c : kSoMorto)
                 if (!morto && f.name.compare(QString::fromLatin1(c), Qt::CaseInsensitive) == 0) mostra = false;
+            const bool contrato = ordem_.id_contrato_mp > 0;
+            for (const char *c : kSemContrato)
+                if (contrato && f.name.compare(QString::fromLatin1(c), Qt::CaseInsensitive) == 0) mostra = false;
+            for (const char *c : kComContrato)
+                if (!contrato && f.name.compare(QString::fromLatin1(c), Qt::CaseInsensitive) == 0) mostra = false;
             if (morto && f.name.compare(QStringLiteral("DESCONTO_PESO"), Qt::CaseInsensitive) == 0) mostra = false;
             // the Funrural of a line shows only where the company types it on the order
             if (f.name.compare(QStringLiteral("VALOR_DESCONTO_FUNRURAL"), Qt::CaseInsensitive) == 0 &&
@@ -331,7 +388,8 @@ void TPrecosLoteOrdemCompra::vincula() {
     };
     cxGrid1DBBandedTableView1->setDataset(&q);
     QAbstractItemDelegate *anterior = cxGrid1DBBandedTableView1->itemDelegate();
-    cxGrid1DBBandedTableView1->setItemDelegate(new DelegadoEspecies(cxGrid1DBBandedTableView1, *q.database()));
+    cxGrid1DBBandedTableView1->setItemDelegate(new DelegadoEspecies(cxGrid1DBBandedTableView1, *q.database(),
+                                                                    &dados().Q_EspecieGado, &dados().Q_EspecieGadoPauta));
     if (qobject_cast<DelegadoEspecies *>(anterior)) anterior->deleteLater();
     // the columns in the order above, each wide enough for its whole caption
     // (the caption's width is known once the grid is shown)
@@ -399,6 +457,17 @@ Decimal TPrecosLoteOrdemCompra::somaAcertoLote() {
     return dec(d.Q_LoteAbatePreco.database()->scalar(
         QStringLiteral("SELECT coalesce(sum(coalesce(quantidade_acerto, quantidade)), 0)\n"
                        "  FROM VALTO_PEC.LOTE_ABATE_PRECO\n"
+                       " WHERE id_lote_abate = :id_lote_abate AND peso <> 0 AND tipo_peso = :tipo_peso"),
+        {{QStringLiteral("id_lote_abate"), l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value()},
+         {QStringLiteral("tipo_peso"), ordem_.peso_morto ? QStringLiteral("M") : QStringLiteral("V")}}));
+}
+
+Decimal TPrecosLoteOrdemCompra::somaQuantidadeLote() {
+    TDadosOrdemCompraDetalhe &d = dados();
+    db::Query &l = d.Q_LoteAbate;
+    if (!l.active() || l.isEmpty()) return {};
+    return dec(d.Q_LoteAbatePreco.database()->scalar(
+        QStringLiteral("SELECT coalesce(sum(quantidade), 0) FROM VALTO_PEC.LOTE_ABATE_PRECO\n"
                        " WHERE id_lote_abate = :id_lote_abate AND peso <> 0 AND tipo_peso = :tipo_peso"),
         {{QStringLiteral("id_lote_abate"), l.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value()},
          {QStringLiteral("tipo_peso"), ordem_.peso_morto ? QStringLiteral("M") : QStringLiteral("V")}}));
@@ -609,17 +678,18 @@ void TPrecosLoteOrdemCompra::campoAlterado(db::Query &q, const db::Field &f) {
         throw Abort();
     }
     const compra::EdicaoPrecoLote e = edicao();
+    // the heads permitted are the lot's heads as stored, never what is being typed
     if (nome == QLatin1String("QUANTIDADE")) {
         compra::editaQuantidade(linha, novo, e);
-        if (q.active() && !q.isEmpty()) quantidade_inicial = dec(q, "QUANTIDADE_TOTAL") - antes + novo;
+        quantidade_inicial = somaQuantidadeLote();
     } else if (nome == QLatin1String("PESO")) {
         linha.peso = antes;
-        compra::editaPeso(linha, novo, e);
+        if (compra::editaPeso(linha, novo, e)) quantidade_inicial = somaQuantidadeLote();
     } else if (nome == QLatin1String("QUANTIDADE_ACERTO")) {
         compra::editaQuantidadeAcerto(linha, novo, e);
     } else if (nome == QLatin1String("DESCONTO")) {
         linha.desconto_efetuado = antes;
-        compra::editaDescontoEfetuado(linha, novo, e);
+        if (compra::editaDescontoEfetuado(linha, novo, e)) quantidade_inicial = somaQuantidadeLote();
     } else {
         compra::editaValorUnitario(linha, novo, e);
     }

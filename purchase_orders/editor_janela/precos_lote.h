@@ -39,15 +39,25 @@ namespace valto::ordens {
 class TDadosOrdemCompraDetalhe;
 class TF_OrdemCompraDetalhe;
 
-// The species columns of the lines hold keys; the grid shows the species' names.
+// The species columns of the lines hold keys; the grid shows the species'
+// names, and each is chosen by name from its own list: "Espécie Nota" from
+// `notas` (the species of the order's producer invoices), "Espécie Pauta"
+// from `pautas` (the species of the weight classes priced in its lots).
 class DelegadoEspecies : public ui::NumberCellDelegate {
     Q_OBJECT
 public:
-    DelegadoEspecies(ui::DbGrid *grade, db::Database &banco);
+    DelegadoEspecies(ui::DbGrid *grade, db::Database &banco, db::Query *notas, db::Query *pautas);
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 private:
+    // The look-up list of a species column, or none for another column.
+    db::Query *lista(const QModelIndex &index) const;
+
     ui::DbGrid *grade_;
+    db::Query *notas_, *pautas_;
     QHash<qlonglong, QString> nomes_;
 };
 
@@ -125,6 +135,8 @@ private:
     void ordenaColunas();
     bool eventFilter(QObject *o, QEvent *e) override;
     Decimal somaAcertoLote();
+    // The heads of the lot's stored lines of the order's weight type: the heads permitted.
+    Decimal somaQuantidadeLote();
     void habilitaEdicao();
     void montaPesquisas(QHBoxLayout *barra);
     void habilitaPesquisas();

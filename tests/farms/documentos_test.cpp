@@ -269,3 +269,70 @@ TEST(DocumentosArquivo, UmArquivoGrandeDemaisERecusadoAntesDeSerLido) {
         }
     }
 }
+
+// A document asked for on a farm being created: the farm is stored first,
+// with its checks. A refused farm opens no document and keeps what was typed;
+// once it passes, the farm and then its document reach the database.
+TEST_F(DocumentosPropriedade, DocumentoDePropriedadeNovaGravaAPropriedadeAntes) {
+    TF_PropriedadeRural w;
+    w.show();
+    w.Edit1->setText(QStringLiteral("101"));
+    w.Edit1Exit();
+    TF_PropriedadeRuralDetalhe *ed = w.F_PropriedadeRuralDetalhe;
+    TF_PropriedadeRuralDetalheDocumentos *dlg = ed->F_PropriedadeRuralDetalheDocumentos;
+    const std::string fazenda = "SELECT count(*) FROM valto_pec.propriedade_rural WHERE descricao = 'FAZENDA DOS PAPEIS'";
+    bool passou = false;
+    test::whenModal([&](QDialog *) {
+        db::Query &q = *w.MainTable;
+        ASSERT_EQ(q.state(), db::DataSetState::Insert);
+        q.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("FAZENDA DOS PAPEIS"));
+        q.fieldByName(QStringLiteral("INSCRICAO_PRODUTOR")).setValue(QStringLiteral("ISENTO"));
+        q.fieldByName(QStringLiteral("ALIQUOTA_FUNRURAL")).setValue(2);
+        q.fieldByName(QStringLiteral("CEP")).setValue(QStringLiteral("79601-001"));
+        ed->DBEdit6Exit();
+        q.fieldByName(QStringLiteral("BAIRRO")).setValue(QVariant());
+
+        // the farm's own check refuses it: no document window, nothing stored, nothing lost
+        bool abriu = false;
+        QPointer<QTimer> espera = test::whenModal([&](QDialog *d) {
+            abriu = true;
+            d->reject();
+        });
+        {
+            test::ScriptedDialogs d;
+            d.expect(QStringLiteral("É necessário informar o bairro da propriedade Rural!"));
+            ed->btnInserirDocumento->click();
+        }
+        delete espera.data();
+        EXPECT_FALSE(abriu);
+        EXPECT_EQ(q.state(), db::DataSetState::Insert);
+        EXPECT_EQ(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("FAZENDA DOS PAPEIS"));
+        EXPECT_EQ(admin(fazenda), "0");
+
+        q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
+        test::whenModal([&](QDialog *) {
+            db::Query &doc = *dlg->MainTable;
+            EXPECT_EQ(doc.state(), db::DataSetState::Insert);
+            doc.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("LICENCA DA NOVA"));
+            doc.fieldByName(QStringLiteral("SUB_TIPO")).setValue(11);
+            test::ScriptedDialogs nenhum;
+            dlg->B_Grava->click();
+        });
+        {
+            test::ScriptedDialogs nenhum;
+            ed->btnInserirDocumento->click();
+        }
+        EXPECT_EQ(admin(fazenda), "1");
+        EXPECT_EQ(admin("SELECT d.descricao FROM valto_pec.propriedade_rural_documentos d"
+                        " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
+                        " WHERE p.descricao = 'FAZENDA DOS PAPEIS'"),
+                  "LICENCA DA NOVA");
+        EXPECT_EQ(ed->Q_Documentos->recordCount(), 1);
+        passou = true;
+        q.cancel();
+        ed->close();
+    });
+    w.B_Novo->click();
+    EXPECT_TRUE(passou);
+    w.close();
+}

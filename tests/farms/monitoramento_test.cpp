@@ -33,7 +33,8 @@ namespace {
 class MonitoramentoPropriedade : public ::testing::Test {
 protected:
     void SetUp() override {
-        tdb.admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0");
+        tdb.admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0;"
+                  "UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1");
         tdb.openSession(database);
         closeAutonomousDatabase();
         fake.registra(tdb);
@@ -278,4 +279,20 @@ TEST_F(MonitoramentoPropriedade, FaixasComTituloNaParteVisivel) {
             EXPECT_GE(vistas, 1);
         }
     });
+}
+
+// A company that does not use the monitoring service never reaches it: the
+// button is closed and a request asked for anyway sends nothing and shows nothing.
+TEST_F(MonitoramentoPropriedade, ServiceNotInUseIsNeverCalled) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 0");
+    const std::string todas = "SELECT count(*) FROM valto_pec.ordem_compra_monitoramento";
+    const std::string antes = admin(todas);
+    test::ScriptedDialogs nenhum;
+    noEditor([&](TF_PropriedadeRuralDetalhe *ed) {
+        EXPECT_FALSE(ed->btnIntegracaoNicePlanet->isEnabled());
+        ed->btnIntegracaoNicePlanetClick();
+        EXPECT_EQ(ed->Q_Monitoramento->recordCount(), 2);
+    });
+    EXPECT_EQ(fake.http.count(), 0u);
+    EXPECT_EQ(admin(todas), antes);
 }

@@ -116,7 +116,7 @@ TEST_F(EditorItensTest, DatasetsAbremParaAOrdemESeguemALinhaDaLista) {
     EXPECT_EQ(dados->descricaoSituacao, QStringLiteral("Pendente"));
     EXPECT_EQ(dados->digita_funrural_ordem_compra, 1);
     EXPECT_FALSE(dados->Q_PropriedadeRural.fieldByName(QStringLiteral("ROTEIRO")).asString().isEmpty());
-    EXPECT_EQ(dados->Q_EspecieGado.recordCount(), 2);
+    EXPECT_EQ(dados->Q_EspecieGado.recordCount(), 0); // no producer invoice yet
     EXPECT_EQ(db::variantToInt(database.scalar(QStringLiteral("SELECT valto_pec.pkg_lote_abate_preco__g_gerar_registros()"))), 1);
     EXPECT_EQ(itens().fieldByName(QStringLiteral("PESO_MEDIO")).displayLabel(), QStringLiteral("Média de Peso"));
 
