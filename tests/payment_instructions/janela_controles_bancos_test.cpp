@@ -187,7 +187,8 @@ const Folha folhas[] = {
     {237, "PAGFOR", "07", "VALOR* " FAV DOC CONTA "CAMPO_LIVRE FINALIDADE_DOC TIPO_CONTA HORA_CONSULTA_SALDO"},
     {237, "PAGFOR", "08", FAV DOC CONTA "CAMPO_LIVRE FINALIDADE_DOC TIPO_CONTA HORA_CONSULTA_SALDO"},
     {237, "PAGFOR", "31", "VALOR* " FAV DOC BOLETO},
-    {237, "PAGFOR", "30", FAV DOC CONTA "TIPO_CONTA TIPO_DOCUMENTO CODIGO_RASTREAMENTO"},
+    // the DDA page leaves the value as the mode before it did
+    {237, "PAGFOR", "30", "VALOR? " FAV DOC CONTA "TIPO_CONTA TIPO_DOCUMENTO CODIGO_RASTREAMENTO"},
     // Citibank
     {745, "", "071 072 083", FAV DOC CONTA},
     {745, "", "073", FAV DOC CONTA "CODIGO_FILIAL"},
@@ -323,6 +324,7 @@ protected:
         QWidget *x = controleEditavel(w, S(coluna));
         if (!x) return false;
         const QString v = S(texto);
+        x->setFocus();
         if (auto *c = dynamic_cast<ui::DBComboBox *>(x)) {
             int i = c->findData(v);
             if (i < 0) i = c->findText(v);
@@ -332,7 +334,6 @@ protected:
         } else if (auto *b = qobject_cast<QCheckBox *>(x)) {
             if (b->isChecked() != (v == S("1"))) b->click();
         } else if (auto *e = qobject_cast<QLineEdit *>(x)) {
-            e->setFocus();
             e->selectAll();
             e->insert(v);
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(x)) {
@@ -359,10 +360,12 @@ protected:
             }
             EXPECT_TRUE(visto) << id << ": no visible control bound to " << e.coluna.toStdString();
             if (!visto) continue;
-            if (e.estado == Estado::Editavel)
+            if (e.estado == Estado::Editavel) {
                 EXPECT_TRUE(livre) << id << ": " << e.coluna.toStdString() << " is shown but cannot be edited";
-            if (e.estado == Estado::Travado)
+            }
+            if (e.estado == Estado::Travado) {
                 EXPECT_FALSE(livre) << id << ": " << e.coluna.toStdString() << " can be edited in this mode";
+            }
         }
         const QStringList gravadas = modalidades::colunasInstrucao();
         for (const Vinculado &v : vs) {
@@ -405,9 +408,10 @@ TEST_F(JanelaControlesBancos, CadaModoDeCadaBancoMostraOsControlesDaSuaFolha) {
             ASSERT_NE(lista, nullptr) << chave.first;
             for (int i = 0; i < lista->count(); ++i) {
                 const QString m = lista->itemData(i).toString();
-                if (!m.trimmed().isEmpty())
+                if (!m.trimmed().isEmpty()) {
                     EXPECT_TRUE(modos.count(m)) << chave.first << " " << chave.second << ": mode " << m.toStdString()
                                                 << " of the list is in no table";
+                }
             }
             linha().cancel();
         });
@@ -487,13 +491,23 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
     for (const Escolha &e : escolhas) {
         const std::string id = std::to_string(e.banco) + " " + e.leiaute + " " + e.modo;
         const std::string antes = admin(linhas);
+        // what was entered, read back from the stored row
+        std::vector<std::pair<const char *, const char *>> gravados;
         leiauteBradesco(e.leiaute);
         test::whenModal([&](QDialog *) {
             banco(w, e.banco);
             escolhe(w, e.banco, e.leiaute, e.modo);
-            if (e.fgts) EXPECT_TRUE(escreve(w, "PAGAMENTO_FGTS", "1")) << id << ": no \"Pagamento de FGTS\" to tick";
-            for (const auto &[coluna, texto] : e.valores)
-                EXPECT_TRUE(escreve(w, coluna, texto)) << id << ": cannot enter " << texto << " in " << coluna;
+            if (e.fgts && escreve(w, "PAGAMENTO_FGTS", "1")) {
+                gravados.push_back({"PAGAMENTO_FGTS", "1"});
+                gravados.push_back({"TIPO_CONTRIBUINTE", "2"});
+            } else if (e.fgts) {
+                ADD_FAILURE() << id << ": no \"Pagamento de FGTS\" to tick";
+            }
+            for (const auto &[coluna, texto] : e.valores) {
+                const bool feito = escreve(w, coluna, texto);
+                EXPECT_TRUE(feito) << id << ": cannot enter " << texto << " in " << coluna;
+                if (feito) gravados.push_back({coluna, texto});
+            }
             set("VALOR", QVariant::fromValue(Decimal(100)));
             // a beneficiary named on the row carries a valid document
             if (!valor("RAZAO_SOCIAL_FAVORECIDO").isEmpty() || !valor("CNPJ_CPF_FAVORECIDO").isEmpty()) {
@@ -507,11 +521,6 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
         if (admin(linhas) == antes) {
             ADD_FAILURE() << id << ": nothing stored";
             continue;
-        }
-        std::vector<std::pair<const char *, const char *>> gravados = e.valores;
-        if (e.fgts) {
-            gravados.push_back({"PAGAMENTO_FGTS", "1"});
-            gravados.push_back({"TIPO_CONTRIBUINTE", "2"});
         }
         gravados.push_back({"MODALIDADE_PAGAMENTO", e.modo});
         const std::string ultima = " FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1"
