@@ -33,7 +33,11 @@ class AceitaDialogos : public ui::DialogResponder {
 public:
     AceitaDialogos() { ui::setResponder(this); }
     ~AceitaDialogos() override { ui::setResponder(nullptr); }
-    int message(const ui::MessageRequest &) override { return ui::Ok; }
+    int message(const ui::MessageRequest &r) override {
+        ultimo = r.text;
+        return ui::Ok;
+    }
+    QString ultimo; // the last message shown
     std::optional<QString> input(const ui::InputRequest &) override { return std::nullopt; }
 };
 
@@ -451,7 +455,8 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
         {1, "", "03", false, {{"CODIGO_COMPENSACAO", "018"}, {"FINALIDADE_DOC", "30"}}},
         {1, "", "16", false,
          {{"TIPO_CONTRIBUINTE", "1"}, {"ID_CONTRIBUINTE", "12345678000195"},
-          {"NOME_CONTRIBUINTE", "FRIGORIFICO SERRA DO BOI"}, {"CODIGO_RECEITA_TRIBUTO", "5952"}}},
+          {"NOME_CONTRIBUINTE", "FRIGORIFICO SERRA DO BOI"}, {"CODIGO_RECEITA_TRIBUTO", "5952"},
+          {"EXERCICIO", "31122026"}}},
         {1, "", "11", true,
          {{"ID_FGTS", "1234567890"}, {"NUMERO_LACRE_CONECT_SOCIAL", "987654"}, {"DIGITO_LACRE_CONECT_SOCIAL", "3"}}},
         {356, "", "03", false, {{"CODIGO_COMPENSACAO", "700"}, {"FINALIDADE_DOC", "10"}}},
@@ -478,7 +483,10 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
           {"RENAVAM", "12345678901"}, {"NOVO_RENAVAM", "98765432109"}}},
         {756, "", "01", false, {{"CODIGO_COMPENSACAO", "018"}, {"INDICATIVO_FORMA_PAGAMENTO", "02"}}},
         {756, "", "16", false,
-         {{"TIPO_CONTRIBUINTE", "1"}, {"ID_CONTRIBUINTE", "52998224725"}, {"NOME_CONTRIBUINTE", "JOSE DA SILVA"}}},
+         {{"TIPO_CONTRIBUINTE", "1"}, {"ID_CONTRIBUINTE", "52998224725"}, {"NOME_CONTRIBUINTE", "JOSE DA SILVA"},
+          {"EXERCICIO", "31122026"}}},
+        {409, "", "05", false, {{"EXERCICIO", "20261231"}}},
+        {341, "", "22", false, {{"EXERCICIO", "122026"}, {"INSCRICAO_ESTADUAL", "283456789"}}},
         {637, "", "01", false, {{"CODIGO_COMPENSACAO", "018"}, {"INDICATIVO_FORMA_PAGAMENTO", "03"}}},
         {41, "", "01", false, {{"CODIGO_COMPENSACAO", "018"}}},
         {422, "", "TED", false, {{"INDICATIVO_FORMA_PAGAMENTO", "05"}, {"TIPO_DOCUMENTO", "NF"}}},
@@ -514,7 +522,8 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
                 set("TIPO_PESSOA_FAVORECIDO", S("F"));
                 set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
             }
-            EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); })) << id;
+            dialogos.ultimo.clear();
+            EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); })) << id << ": " << dialogos.ultimo.toStdString();
             if (linha().editing()) linha().cancel();
         });
         w.NovoRegistro(linha());
