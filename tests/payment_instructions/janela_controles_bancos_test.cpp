@@ -442,6 +442,50 @@ TEST_F(JanelaControlesBancos, CadaModoDeCadaBancoMostraOsControlesDaSuaFolha) {
     }
 }
 
+// A stored row opened for a change shows the sheet of its mode as a new row
+// does: the window lays the tab out from the row when it shows.
+TEST_F(JanelaControlesBancos, CadaLinhaGravadaAbreComOsControlesDaSuaFolha) {
+    AceitaDialogos dialogos;
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    // each mode's text as the bank's list shows it, which the row stores
+    std::map<std::pair<int, std::string>, std::map<QString, QString>> textos;
+    for (const Folha &f : folhas)
+        if (!textos.count({f.banco, f.leiaute})) {
+            leiauteBradesco(f.leiaute);
+            test::whenModal([&](QDialog *) {
+                banco(w, f.banco);
+                const QComboBox *lista = w.comboDeModos(f.banco, S(f.leiaute));
+                auto &t = textos[{f.banco, f.leiaute}];
+                for (int i = 0; lista && i < lista->count(); ++i) t[lista->itemData(i).toString()] = lista->itemText(i);
+                linha().cancel();
+            });
+            w.NovoRegistro(linha());
+        }
+    int id = 5000;
+    for (const Folha &f : folhas) {
+        leiauteBradesco(f.leiaute);
+        std::vector<std::pair<int, QString>> linhas;
+        for (const QString &m : S(f.modos).split(QLatin1Char(' '))) {
+            linhas.push_back({++id, m});
+            tdb.admin("INSERT INTO valto_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, "
+                      "sequencial_titulo_pagar, valor, modalidade_pagamento, descricao_modalidade, "
+                      "codigo_banco_modalidade, pagamento_fgts) VALUES (" +
+                      std::to_string(id) + ", 1, 1, '" + m.toStdString() + "', '" +
+                      textos[{f.banco, f.leiaute}][m].replace(S("'"), S("''")).toStdString() + "', " +
+                      std::to_string(f.banco) + ", " + (f.fgts ? "1" : "0") + ")");
+        }
+        instrucoes().abre();
+        for (const auto &[chave, m] : linhas) {
+            ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), chave));
+            test::whenModal([&, m = m](QDialog *) {
+                checaFolha(w, f, m);
+                linha().cancel();
+            });
+            w.AlteraRegistro(linha());
+        }
+    }
+}
+
 // What the user chose on the sheet is what the stored row carries: the file
 // the bank receives is built from these rows.
 TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
