@@ -430,7 +430,7 @@ CREATE TABLE valto_fin.titulo_pagar_modalidade (
   codigo_divida_ativa            varchar(30),
   inscricao_estadual             varchar(20),
   numero_parcela_notificacao     varchar(20),
-  exercicio                      varchar(4),
+  exercicio                      varchar(8),  -- the tax sheets take DDMMAAAA, AAAAMMDD, MMAAAA or AAAA
   renavam                        varchar(20),
   unidade_federativa             varchar(2),
   codigo_municipio               varchar(10),
