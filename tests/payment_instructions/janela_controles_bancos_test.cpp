@@ -428,11 +428,11 @@ TEST_F(JanelaControlesBancos, CadaModoDeCadaBancoMostraOsControlesDaSuaFolha) {
             banco(w, f.banco);
             for (const QString &m : S(f.modos).split(QLatin1Char(' '))) {
                 escolhe(w, f.banco, f.leiaute, m.toUtf8().constData());
-                if (f.fgts) {
-                    ASSERT_TRUE(escreve(w, "PAGAMENTO_FGTS", "1")) << f.banco << " " << m.toStdString()
-                                                                   << ": no \"Pagamento de FGTS\" to tick";
+                if (f.fgts && escreve(w, "PAGAMENTO_FGTS", "1")) {
                     EXPECT_EQ(valor("PAGAMENTO_FGTS"), S("1")) << f.banco;
                     EXPECT_EQ(valor("TIPO_CONTRIBUINTE"), S("2")) << f.banco;
+                } else if (f.fgts) {
+                    ADD_FAILURE() << f.banco << " " << m.toStdString() << ": no \"Pagamento de FGTS\" to tick";
                 }
                 checaFolha(w, f, m);
             }
