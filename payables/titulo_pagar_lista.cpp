@@ -413,7 +413,8 @@ void TF_Titulo_Pagar::B_NovoClick() {
     titulos::ServicoTituloPagar s = servico();
     const qlonglong atual = chaveAtual();
     const auto chave = s.novoTitulo();
-    atualiza(chave.value_or(atual));
+    if (s.gerouParcelas) recomecaPesquisa();
+    else atualiza(chave.value_or(atual));
 }
 
 void TF_Titulo_Pagar::B_AlteraClick() {
@@ -421,8 +422,21 @@ void TF_Titulo_Pagar::B_AlteraClick() {
     if (chave <= 0) return;
     // without approval and stamp, or where the company allows changing them,
     // the title opens in edit; otherwise it is only shown
-    servico().modificaTitulo(chave);
-    atualiza(chave);
+    titulos::ServicoTituloPagar s = servico();
+    s.modificaTitulo(chave);
+    if (s.gerouParcelas) recomecaPesquisa();
+    else atualiza(chave);
+}
+
+void TF_Titulo_Pagar::recomecaPesquisa() {
+    Combo_Empresa->setCurrentIndex(0);
+    CB_Abertos->setChecked(true);
+    CB_Liquidados->setChecked(false);
+    CB_Vencidos->setChecked(false);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    Word_Search->clear();
+    B_PesquisaClick();
 }
 
 void TF_Titulo_Pagar::B_ExcluiClick() {
