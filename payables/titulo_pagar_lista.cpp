@@ -16,6 +16,9 @@
 #include "platform/core/errors.h"
 
 #include <QBrush>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,6 +35,25 @@
 #include <QVBoxLayout>
 
 namespace valto::ui {
+
+namespace {
+
+// Runs `acao` after a mouse button is released over the widgets it watches.
+class SoltarMouse : public QObject {
+public:
+    SoltarMouse(QObject *dono, std::function<void()> acao) : QObject(dono), acao_(std::move(acao)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, acao_);
+        return false;
+    }
+
+private:
+    std::function<void()> acao_;
+};
+
+} // namespace
 
 namespace {
 
@@ -224,6 +246,13 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
     connect(B_Recibo, &QToolButton::clicked, this, guarded([this](bool) { B_ReciboClick(); }));
     connect(b_solicitacao, &QToolButton::clicked, this, guarded([this](bool) { b_solicitacaoClick(); }));
     connect(DBGrid1, &DbGrid::titleClicked, this, guarded([this](int c, const QString &) { CliqueTitulo(DBGrid1, c); }));
+    // the PagFor icons' column goes back to its width whenever the mouse is released over the grid
+    auto *larguraPagFor = new SoltarMouse(DBGrid1, [this] {
+        const int c = DBGrid1->columnOfField(S("RETORNO"));
+        if (c >= 0) DBGrid1->setColumnWidth(c, 40);
+    });
+    DBGrid1->viewport()->installEventFilter(larguraPagFor);
+    DBGrid1->horizontalHeader()->viewport()->installEventFilter(larguraPagFor);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (B_Altera->isEnabled()) B_AlteraClick();
             }));

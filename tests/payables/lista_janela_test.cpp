@@ -385,3 +385,17 @@ TEST_F(JanelaLista, ParcelasGeradasRecomecamAPesquisa) {
     }
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
 }
+
+// The PagFor icons' column goes back to 40 pixels when the mouse is released
+// over the grid or its titles.
+TEST_F(JanelaLista, ColunaPagForVoltaA40) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    const int c = w.DBGrid1->columnOfField(S("RETORNO"));
+    ASSERT_GE(c, 0);
+    for (QWidget *onde : {w.DBGrid1->viewport(), w.DBGrid1->horizontalHeader()->viewport()}) {
+        w.DBGrid1->setColumnWidth(c, 120);
+        QTest::mouseRelease(onde, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid1->columnWidth(c) == 40; }, 2000)) << w.DBGrid1->columnWidth(c);
+    }
+}
