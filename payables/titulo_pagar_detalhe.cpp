@@ -885,6 +885,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
     }
     if (!t.editing() && t.fieldByName(S("VALOR")).asDecimal() == valorCarregado_) {
         t.edit();
+        aplicaOrigens();
         return;
     }
     // the title is stored before its first cost row, in one transaction
@@ -898,6 +899,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
     dialogoCusto().NovoRegistro(*Q_Custo_Titulo_Pagar);
     reabreCustos();
     if (!t.editing()) t.edit();
+    aplicaOrigens();
 }
 
 void TF_Titulo_Pagar_Detalhe::b_modificaClick() {
