@@ -624,6 +624,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow() {
     db::Query &t = *MainTable;
     valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
     desvinculaNotas_ = false;
+    gerou_parcela = false;
     PageControl1->setCurrentWidget(TabSheet1);
     if (t.editing() && t.fieldByName(S("ORIGEM")).asString().isEmpty()) t.fieldByName(S("ORIGEM")).setValue(S("M"));
     const QString situacao = t.fieldByName(S("SITUACAO_APROVACAO")).asString();
@@ -867,6 +868,8 @@ bool TF_Titulo_Pagar_Detalhe::FormClose() {
             return false;
         }
     }
+    // the list shows the new instalments with its search started again
+    if (AtivaOuDesativa && gerou_parcela) dados_.gerouParcelas = true;
     if (t.editing()) t.cancel();
     return true;
 }
@@ -882,6 +885,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
     }
     if (!t.editing() && t.fieldByName(S("VALOR")).asDecimal() == valorCarregado_) {
         t.edit();
+        aplicaOrigens();
         return;
     }
     // the title is stored before its first cost row, in one transaction
@@ -895,6 +899,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
     dialogoCusto().NovoRegistro(*Q_Custo_Titulo_Pagar);
     reabreCustos();
     if (!t.editing()) t.edit();
+    aplicaOrigens();
 }
 
 void TF_Titulo_Pagar_Detalhe::b_modificaClick() {

@@ -16,6 +16,9 @@
 #include "platform/core/errors.h"
 
 #include <QBrush>
+#include <QEvent>
+#include <QHeaderView>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -32,6 +35,25 @@
 #include <QVBoxLayout>
 
 namespace valto::ui {
+
+namespace {
+
+// Runs `acao` after a mouse button is released over the widgets it watches.
+class SoltarMouse : public QObject {
+public:
+    SoltarMouse(QObject *dono, std::function<void()> acao) : QObject(dono), acao_(std::move(acao)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, acao_);
+        return false;
+    }
+
+private:
+    std::function<void()> acao_;
+};
+
+} // namespace
 
 namespace {
 
@@ -224,6 +246,13 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
     connect(B_Recibo, &QToolButton::clicked, this, guarded([this](bool) { B_ReciboClick(); }));
     connect(b_solicitacao, &QToolButton::clicked, this, guarded([this](bool) { b_solicitacaoClick(); }));
     connect(DBGrid1, &DbGrid::titleClicked, this, guarded([this](int c, const QString &) { CliqueTitulo(DBGrid1, c); }));
+    // the PagFor icons' column goes back to its width whenever the mouse is released over the grid
+    auto *larguraPagFor = new SoltarMouse(DBGrid1, [this] {
+        const int c = DBGrid1->columnOfField(S("RETORNO"));
+        if (c >= 0) DBGrid1->setColumnWidth(c, 40);
+    });
+    DBGrid1->viewport()->installEventFilter(larguraPagFor);
+    DBGrid1->horizontalHeader()->viewport()->installEventFilter(larguraPagFor);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex &) {
                 if (B_Altera->isEnabled()) B_AlteraClick();
             }));
@@ -413,7 +442,8 @@ void TF_Titulo_Pagar::B_NovoClick() {
     titulos::ServicoTituloPagar s = servico();
     const qlonglong atual = chaveAtual();
     const auto chave = s.novoTitulo();
-    atualiza(chave.value_or(atual));
+    if (s.gerouParcelas) recomecaPesquisa();
+    else atualiza(chave.value_or(atual));
 }
 
 void TF_Titulo_Pagar::B_AlteraClick() {
@@ -421,8 +451,21 @@ void TF_Titulo_Pagar::B_AlteraClick() {
     if (chave <= 0) return;
     // without approval and stamp, or where the company allows changing them,
     // the title opens in edit; otherwise it is only shown
-    servico().modificaTitulo(chave);
-    atualiza(chave);
+    titulos::ServicoTituloPagar s = servico();
+    s.modificaTitulo(chave);
+    if (s.gerouParcelas) recomecaPesquisa();
+    else atualiza(chave);
+}
+
+void TF_Titulo_Pagar::recomecaPesquisa() {
+    Combo_Empresa->setCurrentIndex(0);
+    CB_Abertos->setChecked(true);
+    CB_Liquidados->setChecked(false);
+    CB_Vencidos->setChecked(false);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    Word_Search->clear();
+    B_PesquisaClick();
 }
 
 void TF_Titulo_Pagar::B_ExcluiClick() {

@@ -83,6 +83,8 @@ private:
     qlonglong chaveAtual();
     // The last search again, on the title `chave` when it is listed.
     void atualiza(qlonglong chave);
+    // After instalments were generated: all companies, open titles, no search text.
+    void recomecaPesquisa();
     titulos::PesquisaTitulos ultima_;
 };
 

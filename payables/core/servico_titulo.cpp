@@ -42,6 +42,7 @@ std::optional<qlonglong> ServicoTituloPagar::insere(const ValoresTitulo &valores
     const qlonglong chave = dados.chave();
     try {
         abreEditor_(dados, ModoEditor::Insercao, travas);
+        gerouParcelas = dados.gerouParcelas;
     } catch (...) {
         if (q.editing()) q.cancel();
         throw;
@@ -67,6 +68,7 @@ ServicoTituloPagar::Resultado ServicoTituloPagar::modificaTitulo(qlonglong chave
     try {
         if (edita) q.edit();
         abreEditor_(dados, edita ? ModoEditor::Edicao : ModoEditor::Consulta, travas);
+        gerouParcelas = dados.gerouParcelas;
     } catch (...) {
         if (q.editing()) q.cancel();
         throw;

@@ -66,6 +66,8 @@ public:
     qlonglong empresaSelecionada = 0;
     // "T" when the list window itself is on screen (its origin rules apply).
     QString v_origem = QStringLiteral("O");
+    // The editor last opened generated instalments.
+    bool gerouParcelas = false;
 
 private:
     std::optional<qlonglong> insere(const ValoresTitulo &valores, const TravasEditor &travas, bool adiantamento,

@@ -104,6 +104,8 @@ public:
     QString v_origem = QStringLiteral("O");
     // Set by a caller inserting a title for an advance.
     bool titulo = false;
+    // Set by the editor closing after it generated instalments.
+    bool gerouParcelas = false;
 
     // Opens the dataset on one title; without a key it opens on no row (an insert).
     void abre(std::optional<qlonglong> chave);

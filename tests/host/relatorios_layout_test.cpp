@@ -289,6 +289,7 @@ TEST_F(RelatoriosModulo, PrintedPaymentHistory) {
         dados.abre(chave);
         ui::TF_Titulo_Pagar_Detalhe e(dados);
         e.show();
+        e.PageControl1->setCurrentWidget(e.tabHistorico);   // where its print button is
         confere(S("Histórico Pagamento do título %1").arg(chave), e.relatorioHistorico()->layout());
         e.hide();
     }

@@ -400,6 +400,15 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
         EXPECT_EQ(std::count_if(r->pageHeader.elements.begin(), r->pageHeader.elements.end(),
                                 [](const report::Element &x) { return x.kind == report::Element::Image; }),
                   1);
+        {   // the column heads stand below the logo and the title's head
+            const report::Document doc = r->layout();
+            double fimCabecalho = 0, colunas = -1;
+            for (const report::Item &it : doc.pages[0].items) {
+                if (it.kind == report::Item::Image || it.text == S("Valor")) fimCabecalho = std::max(fimCabecalho, it.rect.bottom());
+                if (it.text == S("Conc.")) colunas = it.rect.top();
+            }
+            EXPECT_GE(colunas, fimCabecalho);
+        }
         const QString t = test::textoDoPdf(r->layout().pdf());
         for (const char *esperado : {"Histórico Pagamento", "REC-903", "José Aparecido Moreira", "28/12/2026", "1.000,00",
                                      "(TED) 7010", "(EST) 7010", "Liquidado", "Em Aberto", "700,00"})

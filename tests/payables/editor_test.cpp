@@ -457,8 +457,16 @@ TEST_F(EditorTitulo, MenuDaGradeDeCustos) {
         // window: on a title only shown, its first press puts the title into edit
         e.b_adiciona->setEnabled(true);
         ASSERT_FALSE(e.MainTable->editing());
+        const auto folha = [&] {
+            for (QAbstractButton *b : e.RG_Origem->findChildren<QAbstractButton *>())
+                // the item's own state: the group of a title only shown is read-only as a whole
+                if (b->text() == S("Folha Pagamento")) return !b->testAttribute(Qt::WA_ForceDisabled);
+            return false;
+        };
+        EXPECT_TRUE(folha());
         QTest::keyClick(e.cxGridCusto, Qt::Key_Insert);
         EXPECT_TRUE(e.MainTable->editing());
+        EXPECT_FALSE(folha());   // the origins offered to a title in edit
     }));
     s.modificaTitulo(2);
     EXPECT_EQ(admin("SELECT count(*) FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 2"), "1");

@@ -352,3 +352,50 @@ TEST_F(JanelaLista, BarraNovoAlteraExclui) {
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     w.close();
 }
+
+// Once the editor generated instalments, the list starts its search again:
+// all companies, open titles only, the first field and operator, no text.
+TEST_F(JanelaLista, ParcelasGeradasRecomecamAPesquisa) {
+    database.exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
+    TF_Titulo_Pagar w;
+    abre(w);
+    w.Combo_Empresa->setCurrentIndex(w.Combo_Empresa->findData(1));
+    w.ComboBox1->setCurrentIndex(4);
+    w.Word_Search->setText(S("moreira"));
+    w.B_Pesquisa->click();
+    const struct {
+        bool gerou;
+        int empresa;
+        const char *texto;
+        bool liquidados;
+    } casos[] = {{false, 1, "moreira", true}, {true, 0, "", false}};
+    for (const auto &c : casos) {
+        ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), 903));
+        noEditor([&](ui::TF_Titulo_Pagar_Detalhe &e) {
+            e.gerou_parcela = c.gerou;
+            e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("parcelas"));
+            EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+        });
+        w.B_Altera->click();
+        EXPECT_EQ(w.Combo_Empresa->currentIndex(), w.Combo_Empresa->findData(c.empresa)) << c.gerou;
+        EXPECT_EQ(w.Word_Search->text(), S(c.texto)) << c.gerou;
+        EXPECT_EQ(w.CB_Liquidados->isChecked(), c.liquidados) << c.gerou;
+        EXPECT_TRUE(w.CB_Abertos->isChecked());
+        EXPECT_EQ(w.ComboBox1->currentIndex(), c.gerou ? 0 : 4) << c.gerou;
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
+}
+
+// The PagFor icons' column goes back to 40 pixels when the mouse is released
+// over the grid or its titles.
+TEST_F(JanelaLista, ColunaPagForVoltaA40) {
+    TF_Titulo_Pagar w;
+    abre(w);
+    const int c = w.DBGrid1->columnOfField(S("RETORNO"));
+    ASSERT_GE(c, 0);
+    for (QWidget *onde : {w.DBGrid1->viewport(), w.DBGrid1->horizontalHeader()->viewport()}) {
+        w.DBGrid1->setColumnWidth(c, 120);
+        QTest::mouseRelease(onde, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGrid1->columnWidth(c) == 40; }, 2000)) << w.DBGrid1->columnWidth(c);
+    }
+}
