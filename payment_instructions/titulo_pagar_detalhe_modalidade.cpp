@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -252,6 +253,24 @@ void emMaiusculas(QLineEdit *e) {
     });
 }
 
+// A caption shown and hidden with its field.
+class RotuloSegue : public QObject {
+public:
+    RotuloSegue(QWidget *campo, QLabel *rotulo) : QObject(campo), campo_(campo), rotulo_(rotulo) {
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o == campo_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+            rotulo_->setVisible(!campo_->isHidden());
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget *campo_;
+    QLabel *rotulo_;
+};
+
+
 } // namespace
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a, QWidget *aba) {
@@ -286,6 +305,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a
             rotulo = new QLabel(legenda, pai);
             rotulo->setObjectName(nomeRotulo);
             rotulo->setBuddy(w);
+            new RotuloSegue(w, rotulo);
         }
         if (inteira && c.coluna > 0) {
             ++c.linha;
@@ -378,11 +398,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a
             juntaAoCampo(ultimoCampo, w);
             continue;
         }
-        case TipoControle::Boleto: montaBoleto(a, pai); continue;
-        case TipoControle::Contas: montaContas(a, pai); continue;
+        case TipoControle::Boleto:
+        case TipoControle::Contas: {
+            if (c.tipo == TipoControle::Boleto) montaBoleto(a, pai);
+            else montaContas(a, pai);
+            // what follows goes below the block
+            cursores[pai] = Cursor{static_cast<QGridLayout *>(pai->layout())->rowCount(), 0};
+            continue;
+        }
         }
         if (!c.nome.isEmpty()) w->setObjectName(c.nome);
-        coloca(pai, w, legenda, c.rotulo, c.inteira);
+        // a panel takes whole lines: a hidden one leaves no hole beside another
+        coloca(pai, w, legenda, c.rotulo, c.inteira || c.tipo == TipoControle::Painel);
         if (c.tipo != TipoControle::Painel) ultimoCampo = w;
     }
     // the fields keep to the top of their sheet; the slip sheets get theirs with the families

@@ -291,7 +291,7 @@ AbaBanco bradescoAntigo() {
          escolha("AdrockDBRadioGroup2", "Panel7", "Tipo Pessoa", "TIPO_PESSOA_FAVORECIDO", pessoa()),
          edit("DBEdit33", "Panel7", "CNPJ/CPF", "CNPJ_CPF_FAVORECIDO"),
          // credit
-         edit("DBEdit19", "TabSheet_cc", "Banco do Fornecedor", "CODIGO_BANCO_FORNECEDOR"),
+         edit("DBEdit19", "TabSheet_cc", "Banco do Fornecedor", "CODIGO_BANCO_FORNECEDOR").linha(),
          botao("SpeedButton2", "TabSheet_cc", "Pesquisa Banco"), rotulo("DBText1", "TabSheet_cc"),
          edit("DBEdit22", "TabSheet_cc", "Agência do Fornecedor", "CODIGO_AGENCIA_FORNECEDOR"),
          edit("DBEdit24", "TabSheet_cc", "Dígito", "DIGITO_AGENCIA_FORNECEDOR"),
@@ -302,13 +302,12 @@ AbaBanco bradescoAntigo() {
              .rotulo("Label45"),
          edit("AdrockDBDateTimeEdit1", "TabSheet_cc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").rotulo("Label3"),
          // DOC and TED
-         edit("DBEdit26", "TabSheet_doc", "Banco", "CODIGO_BANCO_FORNECEDOR"),
+         edit("DBEdit26", "TabSheet_doc", "Banco", "CODIGO_BANCO_FORNECEDOR").linha(),
          botao("SpeedButton3", "TabSheet_doc", "Pesquisa Banco"),
          edit("DBEdit27", "TabSheet_doc", "Agência", "CODIGO_AGENCIA_FORNECEDOR"),
          edit("DBEdit29", "TabSheet_doc", "Dígito", "DIGITO_AGENCIA_FORNECEDOR"),
          edit("DBEdit28", "TabSheet_doc", "Conta Corrente", "CONTA_CORRENTE_FORNECEDOR"),
          edit("DBEdit30", "TabSheet_doc", "Dígito", "DIGITO_CONTA_FORNECEDOR"),
-         edit("AdrockDBDateTimeEdit4", "TabSheet_doc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").rotulo("Label2"),
          escolha("AdrockRadioGroup2", "TabSheet_doc", "Tipo DOC/TED", "CAMPO_LIVRE",
                  I({{"C (Outra Titularidade)", "C"}, {"D (Mesma Titularidade)", "D"}})),
          escolha("AdrockRadioGroup3", "TabSheet_doc", "Finalidade", "FINALIDADE_DOC",
@@ -326,6 +325,7 @@ AbaBanco bradescoAntigo() {
                     {"Cota Depósito judicial/Dep. consignação Individual", "03"}, {"Conta Corrente Conjunta", "11"},
                     {"Conta Poupança Conjunta", "12"}, {"Conta depósito judicial/Dep. consignação conjunta", "13"}}))
              .linha(),
+         edit("AdrockDBDateTimeEdit4", "TabSheet_doc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").rotulo("Label2"),
          C(T::Boleto, "ed_Codigo_Barra", "TabSheet_terceiro"),
          // cheque or payment order
          edit("Edit1", "TabSheet_ChequeOp", "Instrução", "INSTRUCAO").linha(),
@@ -333,7 +333,7 @@ AbaBanco bradescoAntigo() {
          edit("DBEdit21", "TabSheet_ChequeOp", "Dígito", "DIGITO_AGENCIA_FORNECEDOR"),
          edit("cxDBTimeEdit1", "TabSheet_ChequeOp", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO"),
          // DDA
-         edit("DBEdit115", "TabDDA", "Banco", "CODIGO_BANCO_FORNECEDOR"), botao("SpeedButton4", "TabDDA", "Pesquisa Banco"),
+         edit("DBEdit115", "TabDDA", "Banco", "CODIGO_BANCO_FORNECEDOR").linha(), botao("SpeedButton4", "TabDDA", "Pesquisa Banco"),
          rotulo("DBText19", "TabDDA"), edit("DBEdit116", "TabDDA", "Agência", "CODIGO_AGENCIA_FORNECEDOR"),
          edit("DBEdit118", "TabDDA", "Dígito Agência", "DIGITO_AGENCIA_FORNECEDOR"),
          edit("DBEdit117", "TabDDA", "Conta Corrente", "CONTA_CORRENTE_FORNECEDOR"),
@@ -360,7 +360,7 @@ AbaBanco hsbc() {
         edit("DBEdit4", "pnlTopoHSBC", "Favorecido", "RAZAO_SOCIAL_FAVORECIDO").mai().linha(),
         escolha("AdrockDBRadioGroup4", "pnlTopoHSBC", "Tipo Pessoa", "TIPO_PESSOA_FAVORECIDO", pessoa()),
         edit("DBEdit5", "pnlTopoHSBC", "CNPJ/CPF", "CNPJ_CPF_FAVORECIDO"),
-        edit("DBEdit6", "TabSheet1", "Banco do Fornecedor", "CODIGO_BANCO_FORNECEDOR"),
+        edit("DBEdit6", "TabSheet1", "Banco do Fornecedor", "CODIGO_BANCO_FORNECEDOR").linha(),
         botao("SpeedButton8", "TabSheet1", "Pesquisa Banco"), rotulo("DBText3", "TabSheet1"),
         edit("DBEdit7", "TabSheet1", "Agência do Fornecedor", "CODIGO_AGENCIA_FORNECEDOR"),
         edit("DBEdit9", "TabSheet1", "Dígito", "DIGITO_AGENCIA_FORNECEDOR"),
@@ -381,7 +381,7 @@ AbaBanco hsbc() {
                    {"Pagamento Adiantamento Salário", "31"}, {"Pagamento Décimo Terceiro", "32"},
                    {"Pagamento de Férias", "33"}, {"Pagamento Aposentadoria/Outras", "39"}}))
             .linha(),
-        edit("DBEdit11", "TabSheet1", "Código Pagamento INSS", "CODIGO_PARAMETRO_PAG_INSS").rotulo("Label17"),
+        edit("DBEdit11", "TabSheet1", "Código Pagamento INSS", "CODIGO_PARAMETRO_PAG_INSS").linha().rotulo("Label17"),
         botao("SpeedButton9", "TabSheet1", "Pesquisa Código de Pagamento INSS"), rotulo("DBText4", "TabSheet1"),
         C(T::Boleto, "edtCodBarHSBC", "TabSheet2")};
     a.sufixo = S("HSBC");
