@@ -245,12 +245,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     }
 
     // Credit sheets' bank searches.
-    struct Credito { const char *campo, *botao; modalidades::F3Quando f3; };
+    struct Credito { const char *campo, *botao; modalidades::F3Quando f3; const char *nome = nullptr; };
     const Credito creditos[] = {
         {"dbeCodBancoForn", "psqBancoBB1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornReal", "psqBancoReal1", modalidades::F3Quando::BotaoHabilitado},
-        {"dbeCodBancoFornUnb", "psqBancoUnb1", modalidades::F3Quando::Sempre},
-        {"dbeCodBancoFornCtb", "psqBancoCtb1", modalidades::F3Quando::Sempre},
+        {"dbeCodBancoFornUnb", "psqBancoUnb1", modalidades::F3Quando::Sempre, "DBText10"},
+        {"dbeCodBancoFornCtb", "psqBancoCtb1", modalidades::F3Quando::Sempre, "DBText12"},
         {"dbeCodBancoFornItau", "psqBancoItau1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornSantander", "psqBancoSantander1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornBradesco", "psqBancoBradesco", modalidades::F3Quando::Sempre},
@@ -264,7 +264,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
         if (!campo) continue;
         auto *b = botaoPesquisa(campo->parentWidget(), S(c.botao), S("Pesquisa Banco"));
         // the bank's name as the row holds it
-        auto *nome = dbedit(campo->parentWidget(), S(c.campo) + S("_nome"), "BANCO_CREDITO");
+        auto *nome = dbedit(campo->parentWidget(), c.nome ? S(c.nome) : S(c.campo) + S("_nome"), "BANCO_CREDITO");
         nome->setReadOnly(true);
         nome->setFocusPolicy(Qt::NoFocus);
         comBotoes(campo, {b, nome});

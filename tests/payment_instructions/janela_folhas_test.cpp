@@ -136,6 +136,9 @@ protected:
             auto *d = dynamic_cast<ui::DataAware *>(x);
             ASSERT_NE(d, nullptr) << passo << ": " << c.nome.toStdString();
             EXPECT_EQ(d->link()->fieldName().toUpper(), c.coluna) << passo << ": " << c.nome.toStdString();
+            // the column is one the row (or, for the remark, the title) has
+            db::Query &fonte = c.fonte == Fonte::Titulo ? *titulo().Q_TituloPagar : linha();
+            EXPECT_TRUE(fonte.findField(c.coluna).isValid()) << passo << ": " << c.coluna.toStdString();
             const QString folha = folhaDe(c.nome);
             if (!mostrada(folha)) continue;
             if (visivelNaFolha(x, folha)) colunasVisiveis[folha].insert(c.coluna);
