@@ -413,7 +413,7 @@ AbaBanco brasil() {
               C(T::Boleto, "edtCodBarBB", "TabDupBancariaBB"), painel("pnlDupBancariaServicoBB", "TabDupBancariaBB"),
               escolha("rgTipoServicoDupBB", "pnlDupBancariaServicoBB", "Tipo do Serviço", "FINALIDADE_DOC",
                       servicoTributo()),
-              marca("ckPagFGTSBB", "pnlDupBancariaServicoBB", "Pagamento de FGTS", "PAGAMENTO_FGTS"),
+              marca("ckPagFGTSBB", "TabDupBancariaBB", "Pagamento de FGTS", "PAGAMENTO_FGTS"),
               painel("pnlDadosTributoBB", "TabTributoBB"),
               escolha("cxDBRadioGroup5", "pnlDadosTributoBB", "Tipo de Identificação do Contribuinte",
                       "TIPO_CONTRIBUINTE", contribuinte(true)),
