@@ -24,6 +24,8 @@ public:
     virtual void abre() = 0;
     // Some amount of the title is still free for a new instruction.
     virtual bool adicionaHabilitado() const = 0;
+    // The title has no instruction yet: its beneficiary may still change.
+    virtual bool favorecidoHabilitado() const = 0;
     // The instruction window, made on first use.
     virtual TF_DetailGrid2 &janela() = 0;
 

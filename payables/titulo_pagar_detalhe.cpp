@@ -38,7 +38,8 @@ const QString kNumeroVazio = S("Numero do Titulo Precisa Ser Preenchido !");
 
 QString sqlValorAtualizado() {
     return S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
-             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave)");
+             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave),\n"
+             "       NOT EXISTS (SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave)");
 }
 
 Icon iconeDe(titulos::Aviso a) {
@@ -529,6 +530,7 @@ titulos::SituacaoEditor TF_Titulo_Pagar_Detalhe::situacaoEditor() {
     s.travas = travas;
     s.habilitarDataEmissao = dados_.habilitarDataEmissao();
     s.localCobrancaFixo = localCobrancaFixo_;
+    s.semInstrucoes = semInstrucoes_;
     return s;
 }
 
@@ -656,6 +658,7 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     const db::Result r = dados_.database().exec(sqlValorAtualizado(), db::Params{{S("chave"), dados_.chave()}});
     const Decimal valorAtualizado = db::variantToDecimal(r.value(0, 0)).value_or(Decimal());
     possuiBaixas_ = r.value(0, 1).toBool();
+    semInstrucoes_ = r.value(0, 2).toBool();
     // shown only: written into the row they would make an untouched title
     // read as changed at close
     lblValorLiquido->setText(liquido.toBr(2));

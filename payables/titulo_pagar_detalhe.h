@@ -308,6 +308,7 @@ private:
     bool possuiBaixas_ = false;
     // The user's collection place for the company locks an entry invoice's.
     bool localCobrancaFixo_ = false;
+    bool semInstrucoes_ = true; // no payment instruction yet: the beneficiary may change
     QPointer<QWidget> pesquisa5_, pesquisaAntiga_;
 };
 

@@ -123,6 +123,10 @@ void TF_Titulo_Pagar_Detalhe::montaAbas() {
         for (const QString &campo : i.Q_Titulo_Modalidade->fieldNames())
             DBGrid3->setFieldHidden(campo, !mostradas.contains(campo.toUpper()));
         SpeedButton1->setEnabled(AtivaOuDesativa && i.adicionaHabilitado());
+        semInstrucoes_ = i.favorecidoHabilitado();
+        const bool favorecido = titulos::habilitacaoEditor(situacaoEditor()).at(titulos::Controle::Favorecido);
+        edtFavorecido->setEnabled(favorecido);
+        btnFavorecido->setEnabled(favorecido);
         const bool linhas = i.Q_Titulo_Modalidade->active() && !i.Q_Titulo_Modalidade->isEmpty();
         SpeedButton2->setEnabled(AtivaOuDesativa && linhas);
         SpeedButton3->setEnabled(AtivaOuDesativa && linhas);

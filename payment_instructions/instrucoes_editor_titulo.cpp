@@ -28,6 +28,7 @@ public:
 
     void abre() override { instrucoes_->abre(); }
     bool adicionaHabilitado() const override { return instrucoes_->adicionaHabilitado; }
+    bool favorecidoHabilitado() const override { return instrucoes_->favorecidoHabilitado; }
     TF_DetailGrid2 &janela() override {
         if (!janela_) janela_ = new TF_Titulo_Pagar_Detalhe_Modalidade(*instrucoes_, editor_);
         return *janela_;

@@ -102,6 +102,8 @@ Habilitacao habilitacaoEditor(const SituacaoEditor &s) {
 
     // typing into any of these would put a view-only title into edit
     define(h, {C::FechamentoCambio, C::Contrato, C::Favorecido, C::OrdemVenda}, s.ativaOuDesativa);
+    // the instructions already name their beneficiary
+    if (!s.semInstrucoes) h[C::Favorecido] = false;
     return h;
 }
 

@@ -34,6 +34,7 @@ struct SituacaoEditor {
     bool habilitarDataEmissao = false; // a new hand-entered title may be dated back
     bool localCobrancaFixo = false;   // the user's collection place for the company (entry invoices)
     TravasEditor travas;              // what the opener locked
+    bool semInstrucoes = true;        // no payment instruction yet: the beneficiary may change
 };
 
 using Habilitacao = std::map<Controle, bool>;
