@@ -217,3 +217,27 @@ TEST_F(JanelaRegrasFolhas, CodigosGpsDaPesquisaTrazemOTipoDaTabela) {
                   S(tipo))
             << codigo;
 }
+
+// Sofisa's and Banrisul's bills layout choices keep their item from one showing
+// to the next; the other banks' start again at "Código de Barra".
+TEST_F(JanelaRegrasFolhas, EscolhasDeLeiauteEntreExibicoes) {
+    const std::pair<const char *, int> escolhas[] = {{"RdGTipoLayoutTributosSofisa", 1},
+                                                     {"RdGTipoLayoutTributosBanrisul", 1},
+                                                     {"RdGTipoLayoutTributosSicoob", 0},
+                                                     {"rgTipoLayoutSantanderCtaTriComCodigoBarra", 0},
+                                                     {"rgTipoLayoutBradescoCtaTriComCodigoBarra", 0}};
+    test::ScriptedDialogs dialogos;
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    for (int exibicao = 0; exibicao < 2; ++exibicao) {
+        test::whenModal([&](QDialog *) {
+            for (const auto &[nome, depois] : escolhas) {
+                auto *c = de<QComboBox>(w, nome);
+                ASSERT_TRUE(c);
+                if (exibicao == 0) c->setCurrentIndex(1);
+                else EXPECT_EQ(c->currentIndex(), depois) << nome;
+            }
+            linha().cancel();
+        });
+        w.NovoRegistro(linha());
+    }
+}
