@@ -9,6 +9,8 @@
 #include "payment_instructions/core/chave_pix.h"
 #include "payment_instructions/core/codigos_barra.h"
 #include "payment_instructions/core/entrada_boleto.h"
+#include "payment_instructions/core/familias_boleto.h"
+#include "payment_instructions/core/folhas_banco.h"
 #include "payment_instructions/core/regras_modalidade.h"
 #include "payables/cadastro_bancos.h"
 #include "payables/core/titulo_pagar.h"
@@ -26,7 +28,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -35,19 +39,6 @@
 namespace valto::ui {
 
 namespace {
-
-// The caption a sheet shows until the mode's own caption replaces it: what the
-// sheet holds, by its family.
-QString legendaFolha(const QString &nome) {
-    const auto tem = [&](const char *t) { return nome.contains(QLatin1String(t), Qt::CaseInsensitive); };
-    if (tem("CreditoCC") || tem("ContaCorrente")) return QStringLiteral("Crédito em Conta");
-    if (tem("ContasTributosComCodigoBarras")) return QStringLiteral("Contas e Tributos com Código de Barras");
-    if (tem("Tributo")) return QStringLiteral("Tributos");
-    if (tem("Ipva")) return QStringLiteral("IPVA");
-    if (tem("PIX")) return QStringLiteral("PIX");
-    if (tem("DupBancaria") || tem("Titulo") || nome.endsWith(QLatin1String("TT"))) return QStringLiteral("Títulos");
-    return nome;
-}
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
@@ -78,15 +69,6 @@ Icon iconeDe(modalidades::Aviso a) {
     return Icon::Critical;
 }
 
-// Codes, descriptions and the identification each social-security payment code needs.
-const char *const kCodigosGps[] = {
-    "1007", "1104", "1120", "1147", "1201", "1406", "1457", "1503", "1554", "1600", "1651", "1708", "2003", "2011",
-    "2100", "2119", "2208", "2216", "2305", "2321", "2402", "2429", "2437", "2445", "2500", "2607", "2615", "2631",
-    "2640", "2682", "2704", "2712", "2801", "2810", "2909", "2917", "3000", "3107", "3204", "4006", "4103", "4200",
-    "4308", "4316", "5037", "5045", "5053", "5061", "5088", "5096", "5100", "5118", "5126", "5134", "6009", "6106",
-    "6203", "6300", "6408", "6432", "6440", "6459", "6467", "8001", "8109", "8133", "8141", "8150", "8168", "8176",
-    "8206", "8257", "9008", "9016"};
-
 struct Filial { const char *codigo, *nome; };
 const Filial kFiliais[] = {{"001", "SÃO PAULO"},  {"003", "RIO DE JANEIRO"}, {"004", "CAMPINAS"},
                            {"006", "RECIFE"},     {"007", "SALVADOR"},       {"008", "BRASILIA"},
@@ -94,51 +76,6 @@ const Filial kFiliais[] = {{"001", "SÃO PAULO"},  {"003", "RIO DE JANEIRO"}, {"
                            {"016", "RIBEIRÃO PRETO"}, {"021", "CAMPO GRANDE"}};
 
 QString literal(const QString &s) { return S("'") + QString(s).replace(S("'"), S("''")) + S("'"); }
-
-// The kind of identification a GPS code asks for: companies' codes (2xxx,
-// 1[1-2]xx ...) a CNPJ, the individual contributor's codes a NIT/PIS/PASEP;
-// the register keeps the finer kinds.
-int tipoDocumentoGps(const QString &codigo) {
-    if (codigo.startsWith(QLatin1Char('1'))) return 7;
-    if (codigo.startsWith(QLatin1Char('2')) || codigo.startsWith(QLatin1Char('4'))) return 3;
-    if (codigo.startsWith(QLatin1Char('5'))) return 6;
-    if (codigo.startsWith(QLatin1Char('6'))) return 1;
-    if (codigo.startsWith(QLatin1Char('8'))) return 2;
-    return 9;
-}
-
-// One labelled field on a grid; returns the field.
-template <class W> W *campo(QGridLayout *g, int &linha, const QString &rotulo, W *w) {
-    auto *l = new QLabel(rotulo, w->parentWidget());
-    l->setBuddy(w);
-    g->addWidget(l, linha, 0);
-    g->addWidget(w, linha, 1);
-    ++linha;
-    return w;
-}
-
-// A choice of fixed items bound to a column of the instruction row.
-DBComboBox *escolhaLigada(QWidget *pai, const QString &nome, db::Query *m, const char *fieldName,
-                          std::initializer_list<std::pair<const char *, const char *>> itens) {
-    auto *c = new DBComboBox(pai);
-    c->setObjectName(nome);
-    for (const auto &[t, v] : itens) c->addValue(S(t), S(v));
-    c->bind(m, S(fieldName));
-    return c;
-}
-
-// The credit bank's name as the row holds it: shown with a stored row, not
-// only after its code is left.
-QLabel *nomeDoBanco(QWidget *pai, const QString &nome, db::Query *m) {
-    auto *l = new QLabel(pai);
-    l->setObjectName(nome);
-    auto *ligacao = new FieldLink(l, [l, m] {
-        const db::Field f = m->active() && m->recNo() >= 0 ? m->findField(S("BANCO_CREDITO")) : db::Field();
-        l->setText(f.isValid() ? f.asString() : QString());
-    });
-    ligacao->bind(m, S("BANCO_CREDITO"));
-    return l;
-}
 
 } // namespace
 
@@ -170,10 +107,9 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
     constroi();
 
     QStringList gps;
-    for (const char *c : kCodigosGps)
+    for (const modalidades::CodigoGps &c : modalidades::codigosGps())
         gps << S("SELECT %1 AS \"Código\", %2 AS \"Descrição\", %3 AS \"Tipo documento\"")
-                   .arg(literal(S(c)), literal(S("Código de pagamento GPS ") + S(c)))
-                   .arg(tipoDocumentoGps(S(c)));
+                   .arg(literal(S(c.codigo)), literal(S(c.descricao)), literal(S(c.tipo)));
     SQL_TipoDocUnb = S("/*PRG #6018 */ SELECT * FROM (") + gps.join(S("\nUNION ALL ")) +
                      S(") X ORDER BY \"Tipo documento\"");
     QStringList filiais;
@@ -238,16 +174,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
     Panel1 = new QFrame(ClientArea);
     Panel1->setObjectName(S("Panel1"));
     auto *faixa = new QHBoxLayout(Panel1);
+    faixa->setContentsMargins(0, 0, 0, 0);
     faixa->addWidget(new QLabel(S("Banco"), Panel1));
     DBEdit2 = new DBEdit(Panel1);
     DBEdit2->setObjectName(S("DBEdit2"));
     DBEdit2->bind(m, S("CODIGO_BANCO_MODALIDADE"));
     DBEdit2->setMaximumWidth(80);
     faixa->addWidget(DBEdit2);
-    SpeedButton6 = new QToolButton(Panel1);
-    SpeedButton6->setObjectName(S("SpeedButton6"));
-    SpeedButton6->setText(S("..."));
-    SpeedButton6->setToolTip(S("Pesquisa Banco"));
+    SpeedButton6 = botaoPesquisa(Panel1, S("SpeedButton6"), S("Pesquisa Banco"));
     SpeedButton7 = new QToolButton(Panel1);
     SpeedButton7->setObjectName(S("SpeedButton7"));
     SpeedButton7->setText(S("+"));
@@ -270,756 +204,559 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::constroi() {
     PageControl1->setObjectName(S("PageControl1"));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([&] { PageControl1Change(); }); });
     raiz->addWidget(PageControl1, 1);
-    TabBradesco = abaBanco(S("TabBradesco"), S("Bradesco"));
-    TabHSBC = abaBanco(S("TabHSBC"), S("HSBC"));
-    TabBrasil = abaBanco(S("TabBrasil"), S("Banco do Brasil"));
-    TabReal = abaBanco(S("TabReal"), S("Banco Real"));
-    TabUnibanco = abaBanco(S("TabUnibanco"), S("Unibanco"));
-    TabCitibank = abaBanco(S("TabCitibank"), S("CitiBank"));
-    TabItau = abaBanco(S("TabItau"), S("Itaú"));
-    TabSantander = abaBanco(S("TabSantander"), S("Santander"));
-    TabBradescoCNAB240 = abaBanco(S("TabBradescoCNAB240"), S("Bradesco"));
-    TbSSicoob = abaBanco(S("TbSSicoob"), S("SICOOB"));
-    tabSofisa = abaBanco(S("tabSofisa"), S("Sofisa"));
-    tabBanrisul = abaBanco(S("tabBanrisul"), S("Banrisul"));
-    tabSafra = abaBanco(S("tabSafra"), S("Safra"));
-
-    // Data edits of one row on a grid.
-    const auto edit = [m](QWidget *pai, const QString &nome, const char *fieldName) {
-        auto *e = new DBEdit(pai);
-        e->setObjectName(nome);
-        e->bind(m, S(fieldName));
-        return e;
-    };
-    const auto pessoa = [m](QWidget *pai, const QString &nome, const char *fieldName) {
-        return escolhaLigada(pai, nome, m, fieldName, {{"Física", "F"}, {"Jurídica", "J"}});
-    };
-    const auto painel = [](QWidget *pai, const QString &nome) {
-        auto *p = new QFrame(pai);
-        p->setObjectName(nome);
-        return p;
-    };
-    const auto escolhaLeiaute = [this](QWidget *pai, const QString &nome) {
-        auto *c = new QComboBox(pai);
-        c->setObjectName(nome);
-        c->addItems({S("Código de Barra"), S("Linha Digitável")});
-        escolhasLeiaute.push_back(c);
-        return c;
-    };
-    const auto entradaCodigo = [this](QWidget *pai, const QString &nome) {
-        auto *e = new QLineEdit(pai);
-        e->setObjectName(nome);
-        e->setMaxLength(60);
-        entradasCodigoBarra.push_back(e);
-        return e;
-    };
-    const auto grade = [this](QWidget *pai, QGridLayout *g, int &l, const QString &nome) {
-        auto *t = new QTableWidget(0, 2, pai);
-        t->setObjectName(nome);
-        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
-        t->horizontalHeader()->setStretchLastSection(true);
-        t->verticalHeader()->setVisible(false);
-        t->setMinimumHeight(120);
-        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
-            if (i->column() != 1) return;
-            // the edited piece is the grid's current row: it reaches the row at once
-            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
-            guard([&] { SetaValorCampoBoleto(false); });
-        });
-        g->addWidget(t, l++, 0, 1, 2);
-        return t;
-    };
-
-    // A choice of the bank's lookup view, keyed by the row's column.
-    const auto lookup = [m](QWidget *pai, const QString &nome, db::Query *lista, const char *fieldName,
-                            const char *descricao) {
-        auto *c = new DBLookupComboBox(pai);
-        c->setObjectName(nome);
-        c->setListSource(lista, S(fieldName), S(descricao));
-        c->bind(m, S(fieldName));
-        return c;
-    };
-    // A choice whose items are the values a column takes.
-    const auto escolhaDaLinha = [m](QWidget *pai, const QString &nome, const char *fieldName,
-                                    const std::vector<modalidades::ItemEscolha> &itens) {
-        auto *c = new DBComboBox(pai);
-        c->setObjectName(nome);
-        for (const modalidades::ItemEscolha &i : itens) c->addValue(i.texto, i.valor);
-        c->bind(m, S(fieldName));
-        return c;
-    };
-    const auto camara = [m](QWidget *pai, const QString &nome,
-                            std::initializer_list<std::pair<const char *, const char *>> itens) {
-        return escolhaLigada(pai, nome, m, "CODIGO_COMPENSACAO", itens);
-    };
-    // The beneficiary panel (name) holding the document panel (person type, CPF/CNPJ).
-    const auto favorecido = [&](QWidget *pai, QGridLayout *g, int &linha, const QString &nomePainel,
-                                const QString &nomeDocumento, const QString &suf) {
-        auto *p = painel(pai, nomePainel);
-        auto *pg = new QGridLayout(p);
-        pg->setContentsMargins(0, 0, 0, 0);
-        int l = 0;
-        auto *nome = edit(p, S("dbFavorecido") + suf, "RAZAO_SOCIAL_FAVORECIDO");
-        if (suf == S("Sofisa") || suf == S("Banrisul") || suf == S("Safra"))
-            nome->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
-        campo(pg, l, S("Favorecido"), nome);
-        auto *d = painel(p, nomeDocumento);
-        auto *dg = new QGridLayout(d);
-        dg->setContentsMargins(0, 0, 0, 0);
-        int k = 0;
-        campo(dg, k, S("Tipo Pessoa"), pessoa(d, S("rgTipoPessoa") + suf, "TIPO_PESSOA_FAVORECIDO"));
-        campo(dg, k, S("CPF/CNPJ"), edit(d, S("dbCnpjCpf") + suf, "CNPJ_CPF_FAVORECIDO"));
-        pg->addWidget(d, l, 0, 1, 2);
-        g->addWidget(p, linha++, 0, 1, 2);
-    };
-    // The beneficiary's bank account.
-    const auto conta = [&](QWidget *pai, QGridLayout *g, int &linha, const QStringList &nomes) {
-        const char *campos[] = {"CODIGO_BANCO_FORNECEDOR", "CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCIA_FORNECEDOR",
-                                "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"};
-        const char *rotulos[] = {"Banco", "Agência", "Dígito Agência", "Conta Corrente", "Dígito Conta"};
-        for (int i = 0; i < 5; ++i) {
-            auto *e = edit(pai, nomes.value(i), campos[i]);
-            auto *l = new QLabel(S(rotulos[i]), pai);
-            if (i > 0 && nomes.size() > 5) l->setObjectName(nomes.value(4 + i));
-            g->addWidget(l, linha, 0);
-            g->addWidget(e, linha++, 1);
-        }
-    };
-    const auto valor = [&](QWidget *pai, QGridLayout *g, int &linha, const QString &nome) {
-        return campo(g, linha, S("Valor"), edit(pai, nome, "VALOR"));
-    };
-    // A tax panel with its one field; the year panel's label is named for its caption.
-    const auto painelTributo = [&](QWidget *pai, QGridLayout *g, int &linha, const QString &nome,
-                                   const QString &rotulo, const char *fieldName, const QString &nomeRotulo = {}) {
-        auto *p = painel(pai, nome);
-        auto *pg = new QHBoxLayout(p);
-        pg->setContentsMargins(0, 0, 0, 0);
-        auto *l = new QLabel(rotulo, p);
-        if (!nomeRotulo.isEmpty()) l->setObjectName(nomeRotulo);
-        pg->addWidget(l);
-        pg->addWidget(edit(p, nome + S("_campo"), fieldName), 1);
-        g->addWidget(p, linha++, 0, 1, 2);
-    };
-    // Sheets of a bank's page control, named as the layout function names them.
-    const auto paginas = [&](QWidget *aba, const QString &nome, int banco, const QString &leiaute) {
-        auto *lay = new QVBoxLayout(aba);
-        auto *pc = new QTabWidget(aba);
-        pc->setObjectName(nome);
-        lay->addWidget(pc);
-        for (const QString &f : modalidades::folhasBanco(banco, leiaute)) {
-            auto *w = new QWidget(pc);
-            w->setObjectName(f);
-            pc->addTab(w, legendaFolha(f));
-        }
-        return pc;
-    };
-    const auto folha = [&](QTabWidget *pc, const char *nome) {
-        for (int i = 0; i < pc->count(); ++i)
-            if (pc->widget(i)->objectName() == S(nome)) return pc->widget(i);
-        return static_cast<QWidget *>(nullptr);
-    };
-
-    // The sheets that share the new banks' form: credit, slip, tax, vehicle tax, bills, PIX.
-    struct Suf { QWidget *aba; const char *pc; int banco; const char *leiaute; const char *suf; const char *codBar;
-                 const char *tipoLeiaute; const char *pnlFav; const char *pnlDoc; };
-    const Suf novos[] = {
-        {TabBrasil, "PageControlBB", 1, "", "BB", "edtCodBarBB", "rgTipoLayoutBB", "pnlFavorecidoBB",
-         "pnlDadosFavorecidoBB"},
-        {TabSantander, "PageControlSantander", 33, "", "Santander", "edtCodBarSantander", "rgTipoLayoutSantander",
-         "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander"},
-        {TabItau, "PageControlItau", 341, "", "Itau", "edtCodBarItau", "rgTipoLayoutItau", "pnlFavorecidoItau",
-         "pnlDadosFavorecidoItau"},
-        {TabReal, "PageControlReal", 356, "", "Real", "edtCodBarReal", "rgTipoLayoutReal", "pnlFavorecidoReal",
-         "pnlDadosFavorecidoReal"},
-        {TabUnibanco, "PageControlUnb", 409, "", "Unb", "edtCodBarUnb", "rgTipoLayoutUnb", "pnlFavorecidoUnb",
-         "pnlDadosFavorecidoUnb"},
-        {TabCitibank, "PageControlCtb", 745, "", "Ctb", "edtCodBarCtb", "rgTipoLayoutCtb", "pnlFavorecidoCtb",
-         "pnlDadosFavorecidoCtb"},
-        {TabBradescoCNAB240, "PageControlBradesco", 237, "CNAB 240", "Bradesco", "edtCodBarBradesco",
-         "rgTipoLayoutBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco"},
-        {TbSSicoob, "PageControlSicoob", 756, "", "Sicoob", "EdtCodBarraSicoob", "RdGTipoLayoutSicoob",
-         "PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob"},
-        {tabSofisa, "pgcSofisaTipoDocumentos", 637, "", "Sofisa", "edtSofisaCodBarraTT", "rgpSofisaTipoLayout",
-         "pnlSofisaFavorecido", "pnlSofisaFavorecidoDocumento"},
-        {tabBanrisul, "pgcBanrisulTipoDocumentos", 41, "", "Banrisul", "edtBanrisulCodBarraTT",
-         "rgpBanrisulTipoLayout", "PnlBanrisulFavorecido", "PnlBanrisulFavorecidoDocumento"},
-        {tabSafra, "pgcSafraTipoDocumentos", 422, "", "Safra", "edtSafraCodBarraTT", "rgpSafraTipoLayout",
-         "PnlSafraFavorecido", "PnlSafraFavorecidoDocumento"},
-    };
-    for (const Suf &b : novos) {
-        const QString suf = S(b.suf);
-        // the mode and the beneficiary sit above the sheets
-        auto *topo = new QWidget(b.aba);
-        auto *tg = new QGridLayout(topo);
-        int tl = 0;
-        campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, b.banco, S(b.leiaute)));
-        favorecido(topo, tg, tl, S(b.pnlFav), S(b.pnlDoc), suf);
-        tg->setColumnStretch(1, 1); // a field beside its caption, not half the tab away
-        auto *pc = paginas(b.aba, S(b.pc), b.banco, S(b.leiaute));
-        // kept at its own height: with no sheet shown its rows would spread over the tab
-        static_cast<QVBoxLayout *>(b.aba->layout())->insertWidget(0, topo, 0, Qt::AlignTop);
-        for (int i = 0; i < pc->count(); ++i) {
-            QWidget *f = pc->widget(i);
-            const QString nome = f->objectName();
-            auto *g = new QGridLayout(f);
-            int l = 0;
-            if (nome.contains(S("Credito")) || nome.contains(S("ContaCorrente"))) {
-                QStringList nomes;
-                if (b.banco == 1)
-                    nomes = {S("dbeCodBancoForn"), S("dbAgFornBB"), S("dbDigAgFornBB"), S("dbCcFornBB"),
-                             S("dbDigCcFornBB")};
-                else if (b.banco == 341 || b.banco == 237)
-                    nomes = {S("dbeCodBancoForn") + suf, S("dbAgForn") + suf, S("dbDigAgForn") + suf,
-                             S("dbCcForn") + suf, S("dbDigCcForn") + suf, S("lblAgForn") + suf,
-                             S("lblDigAgForn") + suf, S("lblContaForn") + suf, S("lblDigContaForn") + suf};
-                else if (b.banco == 41)
-                    nomes = {S("edtBanrisulBancoFornecedor"), S("edtBanrisulAgenciaFornecedor"),
-                             S("edtBanrisulDigitoAgenciaFornecedor"), S("edtBanrisulContaCorrenteFornecedor"),
-                             S("edtBanrisulDigitoContaCorrenteFornecedor")};
-                else if (b.banco == 756 || b.banco == 637 || b.banco == 422)
-                    nomes = {b.banco == 756 ? S("DBEdit156") : S("edt") + suf + S("BancoFornecedor"),
-                             S("dbAgForn") + suf, S("dbDigAgForn") + suf, S("dbCcForn") + suf, S("dbDigCcForn") + suf};
-                else
-                    nomes = {S("dbeCodBancoForn") + suf, S("dbAgForn") + suf, S("dbDigAgForn") + suf,
-                             S("dbCcForn") + suf, S("dbDigCcForn") + suf};
-                conta(f, g, l, nomes);
-                if (modalidades::varianteBancoCredito(b.banco) != modalidades::VarianteBancoCredito::Nenhuma &&
-                    !(b.banco == 237 && S(b.leiaute).isEmpty()))
-                    if (auto *banco = f->findChild<DBEdit *>(nomes.value(0)))
-                        banco->OnExit = [this, banco](QWidget *) { bancoCreditoExit(banco); };
-                valor(f, g, l, S("dbValor") + suf);
-                // Banrisul's account type is the PIX destination's, by its key below
-                if (b.banco != 41) campo(g, l, S("Tipo de Conta"), edit(f, S("dbTipoConta") + suf, "TIPO_CONTA"));
-                if (b.banco == 756 || b.banco == 637 || b.banco == 41) {
-                    if (b.banco != 41)
-                        campo(g, l, S("Câmara de Compensação"),
-                              camara(f, b.banco == 756 ? S("cxDBRadioGroup28") : S("rgpSofisaCamaraCompensacao"),
-                                     {{"DOC", "700"}, {"TED", "018"}}));
-                    campo(g, l, S("Tipo do Serviço / Tipo do Pagamento"),
-                          lookup(f, S("lkpFinalidadeDoc") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
-                                 "DESCRICAO_FINALIDADE_DOC"));
-                    campo(g, l, S("Complemento Tipo Serviço"),
-                          lookup(f, S("lkpCompTipoServico") + suf, Q_CompTipoServicoPagto, "COMP_TIPO_SERVICO",
-                                 "DESCRICAO_COMP_TIPO_SERVICO"));
-                    campo(g, l, S("Finalidade TED"),
-                          lookup(f, S("lkpFinalidadeTed") + suf, Q_FinalidadeTedPagto, "FINALIDADE_TED",
-                                 "DESCRICAO_FINALIDADE_TED"));
-                } else if (b.banco == 422) {
-                    rgpSafraCamaraCompensacao =
-                        camara(f, S("rgpSafraCamaraCompensacao"), {{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}});
-                    auto *p = painel(f, S("pnlSafraCamaraCompensacao"));
-                    auto *pg = new QHBoxLayout(p);
-                    pg->setContentsMargins(0, 0, 0, 0);
-                    pg->addWidget(new QLabel(S("Câmara de Compensação"), p));
-                    rgpSafraCamaraCompensacao->setParent(p);
-                    pg->addWidget(rgpSafraCamaraCompensacao, 1);
-                    g->addWidget(p, l++, 0, 1, 2);
-                } else {
-                    campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServico") + suf, "FINALIDADE_DOC"));
-                }
-                if (b.banco == 745) {
-                    auto *p = painel(f, S("pnlFilialCCCtb"));
-                    auto *pg = new QHBoxLayout(p);
-                    pg->addWidget(new QLabel(S("Filial"), p));
-                    pg->addWidget(edit(p, S("dbFilialCtb"), "CODIGO_FILIAL"));
-                    g->addWidget(p, l++, 0, 1, 2);
-                }
-                if (b.banco == 33) {
-                    auto *p = painel(f, S("pnlObservacao"));
-                    auto *pg = new QHBoxLayout(p);
-                    pg->addWidget(new QLabel(S("Observação"), p));
-                    auto *obs = new DBMemo(p);
-                    obs->setObjectName(S("dbObservacaoSantander"));
-                    obs->bind(m, S("OBSERVACAO_PAGFOR"));
-                    pg->addWidget(obs);
-                    g->addWidget(p, l++, 0, 1, 2);
-                }
-                if (b.banco == 41) {
-                    rgpBanrisulCamaraCompensacao = new QComboBox(f);
-                    rgpBanrisulCamaraCompensacao->setObjectName(S("rgpBanrisulCamaraCompensacao"));
-                    rgpBanrisulCamaraCompensacao->addItems({S("DOC"), S("TED"), S("PIX")});
-                    rgpBanrisulCamaraCompensacao->setCurrentIndex(-1);
-                    campo(g, l, S("Câmara de Compensação"), rgpBanrisulCamaraCompensacao);
-                    ckb_Banrisul_tipo_chave_pix = new QComboBox(f);
-                    ckb_Banrisul_tipo_chave_pix->setObjectName(S("ckb_Banrisul_tipo_chave_pix"));
-                    ckb_Banrisul_tipo_chave_pix->addItems({S("Telefone"), S("E-mail"), S("CPF/CNPJ"),
-                                                            S("Chave Aleatória"), S("Dados Bancários")});
-                    ckb_Banrisul_tipo_chave_pix->setCurrentIndex(-1);
-                    campo(g, l, S("Tipo PIX"), ckb_Banrisul_tipo_chave_pix);
-                    edt_Banrisul_chave_pix = edit(f, S("edt_Banrisul_chave_pix"), "CHAVE_PIX");
-                    edt_Banrisul_chave_pix->OnExit = [this](QWidget *) { chavePixExit(); };
-                    campo(g, l, S("Chave PIX"), edt_Banrisul_chave_pix);
-                    campo(g, l, S("Tipo de Conta"), escolhaDaLinha(f, S("ckb_Banrisul_tipo_conta_pix"), "TIPO_CONTA",
-                                                                   modalidades::tiposContaPix()));
-                }
-            } else if (nome.contains(S("Dup")) || nome.contains(S("TT")) || nome.contains(S("Titulo"))) {
-                campo(g, l, S("Código de Barras"), entradaCodigo(f, S(b.codBar)));
-                campo(g, l, S("Layout"), escolhaLeiaute(f, S(b.tipoLeiaute)));
-                grade(f, g, l, S("grdBoleto") + suf);
-                auto *lbl = new QLabel(S("Leitor CodBar desativado"), f);
-                lbl->setObjectName(S("lblCodBar") + suf);
-                g->addWidget(lbl, l++, 0, 1, 2);
-                valor(f, g, l, S("dbValorBoleto") + suf);
-                if (b.banco == 756 || b.banco == 637 || b.banco == 41)
-                    campo(g, l, S("Tipo Serviço / Tipo do Pagamento"),
-                          lookup(f, S("lkpFinalidadeDocDup") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
-                                 "DESCRICAO_FINALIDADE_DOC"));
-                else
-                    campo(g, l, S("Tipo de Serviço"), edit(f, S("rgTipoServicoDup") + suf, "FINALIDADE_DOC"));
-                if (b.banco == 341) {
-                    pnlPagadorItau = painel(f, S("pnlPagadorItau"));
-                    // payer and drawer one line each: name, person type, document
-                    auto *pg = new QGridLayout(pnlPagadorItau);
-                    pg->setContentsMargins(0, 0, 0, 0);
-                    const auto parte = [&](int k, const char *rotulo, const char *suf2, const char *nome,
-                                           const char *tipo, const char *documento) {
-                        pg->addWidget(new QLabel(S(rotulo), pnlPagadorItau), k, 0);
-                        pg->addWidget(edit(pnlPagadorItau, S("db") + S(suf2) + S("Itau"), nome), k, 1);
-                        pg->addWidget(pessoa(pnlPagadorItau, S("rgTipoPessoa") + S(suf2) + S("Itau"), tipo), k, 2);
-                        pg->addWidget(new QLabel(S("CPF/CNPJ"), pnlPagadorItau), k, 3);
-                        pg->addWidget(edit(pnlPagadorItau, S("dbCnpj") + S(suf2) + S("Itau"), documento), k, 4);
-                    };
-                    parte(0, "Pagador", "Pagador", "RAZAO_SOCIAL_PAGADOR", "TIPO_PESSOA_PAGADOR", "CNPJ_CPF_PAGADOR");
-                    parte(1, "Sacador", "Sacador", "RAZAO_SOCIAL_SACADOR", "TIPO_PESSOA_SACADOR", "CNPJ_CPF_SACADOR");
-                    pg->setColumnStretch(1, 2);
-                    pg->setColumnStretch(4, 1);
-                    g->addWidget(pnlPagadorItau, l++, 0, 1, 2);
-                }
-            } else if (nome.contains(S("Tributo")) && !nome.contains(S("Barra"))) {
-                const QString sfx = b.banco == 356 ? QString() : suf;
-                painelTributo(f, g, l, S("pnlDataExercicio") + sfx, S("Exercício"), "EXERCICIO",
-                              S("lblExercicio") + suf);
-                painelTributo(f, g, l, S("pnlParcelaTributo") + suf, S("N° Parcela"), "NUMERO_PARCELA_NOTIFICACAO");
-                painelTributo(f, g, l, S("pnlReceitaTributo") + suf, S("Receita Bruta Acumulada"),
-                              "VALOR_RECEITA_BRUTA_ACUMULADA");
-                painelTributo(f, g, l, S("pnlValorOutrasEntidades") + suf, S("Valor Outras Entidades"),
-                              "VALOR_OUTRAS_ENTIDADES");
-                painelTributo(f, g, l, S("pnlIeTributo") + suf, S("Inscrição Estadual"), "INSCRICAO_ESTADUAL");
-                painelTributo(f, g, l, S("pnlDividaAtivaTributo") + suf, S("Dívida Ativa / N° Etiqueta"),
-                              "CODIGO_DIVIDA_ATIVA");
-                painelTributo(f, g, l, S("pnlHonorario") + suf, S("Valor Honorários"), "VALOR_HONORARIO");
-                painelTributo(f, g, l, b.banco == 341 ? S("pnlCodigoPagamento") : S("pnlCodigoPagamento") + suf,
-                              S("Código Pagamento"), "CODIGO_PARAMETRO_PAG_INSS");
-                if (b.banco == 756 || b.banco == 637 || b.banco == 41)
-                    campo(g, l, S("Tipo de Serviço"),
-                          lookup(f, S("lkpFinalidadeDocTributo") + suf, Q_FinalidadeDocPagto, "FINALIDADE_DOC",
-                                 "DESCRICAO_FINALIDADE_DOC"));
-                else
-                    painelTributo(f, g, l, S("pnlTipoServicoTributo") + suf, S("Tipo de Serviço"), "FINALIDADE_DOC");
-                painelTributo(f, g, l, S("pnlNumReferencia") + suf, S("Número Referência"),
-                              "NUMERO_REFERENCIA_TRIBUTO", S("lblReferenciaTributo") + suf);
-                painelTributo(f, g, l, S("pnlFGTS") + suf, S("Identificador FGTS"), "ID_FGTS");
-                for (DBEdit *e : f->findChildren<DBEdit *>())
-                    if (e->link()->fieldName() == S("CODIGO_PARAMETRO_PAG_INSS"))
-                        e->OnExit = [this](QWidget *) { codigoPagamentoExit(); };
-                campo(g, l, S("Código Receita"), edit(f, S("dbCodReceita") + suf, "CODIGO_RECEITA_TRIBUTO"));
-                valor(f, g, l, S("dbValorTributo") + suf);
-            } else if (nome.contains(S("Ipva"))) {
-                campo(g, l, S("RENAVAM"), edit(f, S("dbRenavam") + suf, "RENAVAM"));
-                campo(g, l, S("UF"), edit(f, S("dbUf") + suf, "UNIDADE_FEDERATIVA"));
-                campo(g, l, S("Placa"), edit(f, S("dbPlaca") + suf, "PLACA"));
-                painelTributo(f, g, l, S("pnlParcelaIpva") + suf, S("Parcela"), "NUMERO_PARCELA_NOTIFICACAO");
-                valor(f, g, l, S("dbValorIpva") + suf);
-            } else if (nome.contains(S("Barra"))) {
-                auto *codigo = edit(f, S("edtCodBarra") + suf + S("CtaTriComCodigoBarra"), "CODIGO_BARRA_BOLETO");
-                codigo->OnExit = [this](QWidget *) { codigoArrecadacaoExit(); };
-                campo(g, l, S("Código de Barras"), codigo);
-                auto *tipo = escolhaLeiaute(f, b.banco == 756 || b.banco == 637 || b.banco == 41
-                                                   ? S("RdGTipoLayoutTributos") + suf
-                                                   : S("rgTipoLayout") + suf + S("CtaTriComCodigoBarra"));
-                connect(tipo, &QComboBox::activated, this,
-                        [this](int i) { guard([&] { AlternaEntradaCodBarra(i == 0 ? S("B") : S("L")); }); });
-                campo(g, l, S("Layout"), tipo);
-                auto *blocos = new QHBoxLayout;
-                for (int n = 1; n <= 4; ++n) {
-                    const QByteArray coluna = "LINHA_DIGITAVEL_BLOCO" + QByteArray::number(n);
-                    auto *b4 = edit(f, S("edtLinDig") + QString::number(n) + suf + S("CtaTriComCodigoBarra"),
-                                    coluna.constData());
-                    b4->setMaxLength(12);
-                    b4->OnExit = [this, n](QWidget *) {
-                        try {
-                            blocoArrecadacaoExit(n - 1);
-                        } catch (const valto::Abort &) {
-                            focoBlocoRecusado(n - 1);
-                            throw;
-                        }
-                    };
-                    blocos->addWidget(b4);
-                }
-                g->addWidget(new QLabel(S("Linha Digitável"), f), l, 0);
-                g->addLayout(blocos, l++, 1);
-                auto *lbl = new QLabel(S("Leitor CodBar desativado"), f);
-                lbl->setObjectName(S("lblCodBarCta") + suf);
-                g->addWidget(lbl, l++, 0, 1, 2);
-                campo(g, l, S("Vencimento"),
-                      edit(f, S("edtDataVencimento") + suf + S("CtaTriComCodigoBarra"), "DATA_VENCIMENTO_BOLETO"));
-                campo(g, l, S("Pagamento"),
-                      edit(f, S("edtDataPagamento") + suf + S("CtaTriComCodigoBarra"), "DATA_PAGAMENTO_BOLETO"));
-                valor(f, g, l, S("edtValor") + suf + S("CtaTriComCodigoBarra"));
-            } else if (nome.contains(S("PIX"), Qt::CaseInsensitive)) {
-                const bool itau = b.banco == 341, sofisa = b.banco == 637;
-                auto *tipo = new DBComboBox(f);
-                tipo->setObjectName(itau ? S("cxTipoChave") : sofisa ? S("ckb_Sofisa_tipo_chave_pix")
-                                                                     : S("cxDBRG_tipo_chave_pix"));
-                for (const auto &[t, v] : {std::pair{"Telefone", "01"}, std::pair{"E-mail", "02"},
-                                          std::pair{"CPF/CNPJ", "03"}, std::pair{"Chave Aleatória", "04"}})
-                    tipo->addValue(S(t), S(v));
-                tipo->bind(m, S("TIPO_CHAVE"));
-                campo(g, l, S("Tipo de Chave"), tipo);
-                auto *chave = new DBMemo(f);
-                chave->setObjectName(itau ? S("memoChave") : sofisa ? S("edt_Sofisa_chave_pix") : S("DBM_chave_pix"));
-                chave->bind(m, S("CHAVE_PIX"));
-                chave->OnExit = [this](QWidget *) { chavePixExit(); };
-                campo(g, l, S("Chave Pix"), chave);
-                auto *qr = new DBMemo(f);
-                qr->setObjectName(itau ? S("memoQRCode") : sofisa ? S("edt_sofisa_pix_qrcode") : S("DBM_pix_qrcode"));
-                qr->bind(m, S("PIX_QRCODE"));
-                campo(g, l, S("Pix QR-CODE"), qr);
-                campo(g, l, S("Tipo de Conta"),
-                      escolhaDaLinha(f, b.banco == 237 ? S("cxDBRG_tipo_conta") : S("dbTipoContaPix") + suf,
-                                     "TIPO_CONTA", modalidades::tiposContaPix()));
-                campo(g, l, S("Tipo de serviço"),
-                      escolhaDaLinha(f, itau     ? S("cxDBRG_itau_pix")
-                                        : sofisa ? S("ckb_sofisa_tipo_do_pagamento")
-                                                 : S("cxDBRG_tipo_do_pagamento"),
-                                     "FINALIDADE_DOC", modalidades::finalidadesPix(b.banco)));
-                valor(f, g, l, S("dbValorPix") + suf);
-            }
-            if (!nome.contains(S("Dup")) && !nome.contains(S("TT")) && !nome.contains(S("Titulo")))
-                g->setRowStretch(l, 1);
-        }
-        if (b.banco == 237) TabPix = folha(pc, "TabPix");
+    static const std::pair<const char *, const char *> titulos[] = {
+        {"TabBradesco", "Bradesco"}, {"TabHSBC", "HSBC"}, {"TabBrasil", "Banco do Brasil"}, {"TabReal", "Banco Real"},
+        {"TabUnibanco", "Unibanco"}, {"TabCitibank", "CitiBank"}, {"TabItau", "Itaú"}, {"TabSantander", "Santander"},
+        {"TabBradescoCNAB240", "Bradesco"}, {"TbSSicoob", "SICOOB"}, {"tabSofisa", "Sofisa"},
+        {"tabBanrisul", "Banrisul"}, {"tabSafra", "Safra"}};
+    for (const modalidades::AbaBanco &a : modalidades::abasBanco()) {
+        QString titulo;
+        for (const auto &[n, t] : titulos)
+            if (a.aba == S(n)) titulo = S(t);
+        montaAba(a, abaBanco(a.aba, titulo));
     }
-
-    folhasBradescoAntigo();
-    folhasHSBC();
+    const auto aba = [this](const char *n) { return controle(S(n)); };
+    TabBradesco = aba("TabBradesco");
+    TabHSBC = aba("TabHSBC");
+    TabBrasil = aba("TabBrasil");
+    TabReal = aba("TabReal");
+    TabUnibanco = aba("TabUnibanco");
+    TabCitibank = aba("TabCitibank");
+    TabItau = aba("TabItau");
+    TabSantander = aba("TabSantander");
+    TabBradescoCNAB240 = aba("TabBradescoCNAB240");
+    TbSSicoob = aba("TbSSicoob");
+    tabSofisa = aba("tabSofisa");
+    tabBanrisul = aba("tabBanrisul");
+    tabSafra = aba("tabSafra");
+    ligaControles();
     montaFamilias();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::folhasBradescoAntigo() {
+namespace {
+
+// Where the next control of a container goes: two label-and-field pairs a line.
+struct Cursor {
+    int linha = 0, coluna = 0;
+};
+
+// Upper case as it is typed.
+void emMaiusculas(QLineEdit *e) {
+    e->setProperty("maiusculas", true);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        const QString u = t.toUpper();
+        if (u == t) return;
+        const int p = e->cursorPosition();
+        e->setText(u);
+        e->setCursorPosition(p);
+        emit e->textEdited(u);
+    });
+}
+
+// A caption shown and hidden with its field.
+class RotuloSegue : public QObject {
+public:
+    RotuloSegue(QWidget *campo, QLabel *rotulo) : QObject(campo), campo_(campo), rotulo_(rotulo) {
+        campo->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o == campo_ && (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent))
+            rotulo_->setVisible(!campo_->isHidden());
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QWidget *campo_;
+    QLabel *rotulo_;
+};
+
+
+} // namespace
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a, QWidget *aba) {
+    using modalidades::TipoControle;
     db::Query *m = instrucoes_.Q_Titulo_Modalidade;
-    auto *lay = new QVBoxLayout(TabBradesco);
-    auto *topo = new QWidget(TabBradesco);
-    auto *tg = new QGridLayout(topo);
-    int tl = 0;
-    DBComboBox1 = comboModos(topo, 237, QString());
-    campo(tg, tl, S("Modalidade"), DBComboBox1);
-    lay->addWidget(topo);
-    PageControl2 = new QTabWidget(TabBradesco);
-    PageControl2->setObjectName(S("PageControl2"));
-    lay->addWidget(PageControl2, 1);
-    const auto folha = [&](const char *nome, const char *titulo) {
-        auto *w = new QWidget(PageControl2);
-        w->setObjectName(S(nome));
-        PageControl2->addTab(w, S(titulo));
-        return w;
-    };
-    const auto edit = [&](QWidget *pai, const char *nome, const char *fieldName) {
-        auto *e = new DBEdit(pai);
-        e->setObjectName(S(nome));
-        e->bind(m, S(fieldName));
-        return e;
-    };
-    const auto rotulado = [](QWidget *pai, const char *nome, const char *texto) {
-        auto *l = new QLabel(S(texto), pai);
-        l->setObjectName(S(nome));
-        return l;
-    };
-    TabSheet_cc = folha("TabSheet_cc", "Crédito em Conta Corrente");
-    TabSheet_doc = folha("TabSheet_doc", "DOC - Documento de Ordem de Crédito");
-    TabSheet_terceiro = folha("TabSheet_terceiro", "Título de Terceiro");
-    TabSheet_ChequeOp = folha("TabSheet_ChequeOp", "Cheque OP");
-    TabDDA = folha("TabDDA", "Rastreamento de Titulos (DDA)");
-
-    // the value and the beneficiary sit above the sheets, as every mode uses them
-    int tl2 = tl;
-    DBEdit1 = edit(topo, "DBEdit1", "VALOR");
-    campo(tg, tl2, S("Valor"), DBEdit1);
-    auto *favorecidoAntigo = edit(topo, "dbFavorecidoBradescoAntigo", "RAZAO_SOCIAL_FAVORECIDO");
-    favorecidoAntigo->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
-    campo(tg, tl2, S("Favorecido"), favorecidoAntigo);
-    auto *tipoPessoa = new DBComboBox(topo);
-    tipoPessoa->setObjectName(S("AdrockDBRadioGroup1"));
-    tipoPessoa->addValue(S("Física"), S("F"));
-    tipoPessoa->addValue(S("Jurídica"), S("J"));
-    tipoPessoa->bind(m, S("TIPO_PESSOA_FAVORECIDO"));
-    campo(tg, tl2, S("Tipo Pessoa"), tipoPessoa);
-    campo(tg, tl2, S("CPF/CNPJ"), edit(topo, "dbCnpjCpfBradescoAntigo", "CNPJ_CPF_FAVORECIDO"));
-
-    {
-        auto *g = new QGridLayout(TabSheet_cc);
-        int l = 0;
-        DBEdit19 = edit(TabSheet_cc, "DBEdit19", "CODIGO_BANCO_FORNECEDOR");
-        DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
-        DBText1 = new QLabel(TabSheet_cc);
-        DBText1->setObjectName(S("DBText1"));
-        {
-            auto *linha = new QHBoxLayout;
-            linha->addWidget(DBEdit19);
-            auto *b = botaoPesquisa(TabSheet_cc, S("SpeedButton2"), S("Pesquisa Banco"));
-            connect(b, &QToolButton::clicked, this, [this] { guard([&] { pesquisaBancoCredito(DBEdit19); }); });
-            aoTeclarF3(DBEdit19, b);
-            linha->addWidget(b);
-            linha->addWidget(DBText1, 1);
-            g->addWidget(new QLabel(S("Banco do Fornecedor"), TabSheet_cc), l, 0);
-            g->addLayout(linha, l++, 1);
+    auto *lay = new QVBoxLayout(aba);
+    lay->setContentsMargins(4, 4, 4, 4);
+    auto *topo = new QWidget(aba);
+    auto *gTopo = new QGridLayout(topo);
+    gTopo->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(topo, 0, Qt::AlignTop);
+    auto *pc = new QTabWidget(aba);
+    pc->setObjectName(a.paginas);
+    lay->addWidget(pc, 1);
+    std::map<QString, QWidget *> recipientes{{a.aba, topo}};
+    std::map<QWidget *, Cursor> cursores;
+    for (const modalidades::Folha &f : a.folhas) {
+        auto *w = new QWidget(pc);
+        w->setObjectName(f.nome);
+        pc->addTab(w, f.legenda);
+        auto *g = new QGridLayout(w);
+        g->setColumnStretch(1, 1);
+        g->setColumnStretch(3, 1);
+        recipientes[f.nome] = w;
+    }
+    QWidget *ultimoCampo = nullptr;
+    const auto coloca = [&](QWidget *pai, QWidget *w, const QString &legenda, const QString &nomeRotulo, bool inteira) {
+        auto *g = static_cast<QGridLayout *>(pai->layout());
+        Cursor &c = cursores[pai];
+        QLabel *rotulo = nullptr;
+        if (!legenda.isEmpty() || !nomeRotulo.isEmpty()) {
+            rotulo = new QLabel(legenda, pai);
+            rotulo->setObjectName(nomeRotulo);
+            rotulo->setBuddy(w);
+            new RotuloSegue(w, rotulo);
         }
-        for (const auto &[n, c, r] : {std::tuple{"dbAgenciaCC", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
-                                      std::tuple{"dbContaCC", "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"},
-                                      std::tuple{"dbDigitoCC", "DIGITO_CONTA_FORNECEDOR", "Dígito"}})
-            campo(g, l, S(r), edit(TabSheet_cc, n, c));
-        Label45 = rotulado(TabSheet_cc, "Label45", "Tipo de Documento");
-        AdrockRadioGroup5 = edit(TabSheet_cc, "AdrockRadioGroup5", "TIPO_DOCUMENTO");
-        g->addWidget(Label45, l, 0);
-        g->addWidget(AdrockRadioGroup5, l++, 1);
-        Label3 = rotulado(TabSheet_cc, "Label3", "Hora Consulta Saldo");
-        AdrockDBDateTimeEdit1 = edit(TabSheet_cc, "AdrockDBDateTimeEdit1", "HORA_CONSULTA_SALDO");
-        g->addWidget(Label3, l, 0);
-        g->addWidget(AdrockDBDateTimeEdit1, l++, 1);
-        Edit1 = new QLineEdit(TabSheet_cc);
-        Edit1->setObjectName(S("Edit1"));
-        campo(g, l, S("Instrução"), Edit1);
-        g->setRowStretch(l, 1);
-    }
-    {
-        auto *g = new QGridLayout(TabSheet_doc);
-        int l = 0;
-        {
-            auto *banco = edit(TabSheet_doc, "DBEdit26", "CODIGO_BANCO_FORNECEDOR");
-            auto *linha = new QHBoxLayout;
-            linha->addWidget(banco);
-            auto *b = botaoPesquisa(TabSheet_doc, S("SpeedButton3"), S("Pesquisa Banco"));
-            // the credit page's name follows only when its field shows a code
-            banco->OnExit = [this](QWidget *) {
-                if (!DBEdit19->text().trimmed().isEmpty()) DBEdit19Exit();
-            };
-            connect(b, &QToolButton::clicked, this, [this, banco] { guard([&] { pesquisaBancoCredito(banco); }); });
-            aoTeclarF3(banco, b);
-            linha->addWidget(b);
-            linha->addStretch(1);
-            g->addWidget(new QLabel(S("Banco"), TabSheet_doc), l, 0);
-            g->addLayout(linha, l++, 1);
+        if (inteira && c.coluna > 0) {
+            ++c.linha;
+            c.coluna = 0;
         }
-        for (const auto &[n, c, r] : {std::tuple{"dbAgenciaDoc", "CODIGO_AGENCIA_FORNECEDOR", "Agência"},
-                                      std::tuple{"dbContaDoc", "CONTA_CORRENTE_FORNECEDOR", "Conta Corrente"}})
-            campo(g, l, S(r), edit(TabSheet_doc, n, c));
-        const auto escolha = [&](const char *nome, const char *fieldName, const char *rotulo,
-                                 std::initializer_list<std::pair<const char *, const char *>> itens) {
-            return campo(g, l, S(rotulo), escolhaLigada(TabSheet_doc, S(nome), m, fieldName, itens));
-        };
-        AdrockRadioGroup2 = escolha("AdrockRadioGroup2", "CAMPO_LIVRE", "Tipo DOC/TED",
-                                    {{"Outra titularidade", "C"}, {"Mesma titularidade", "D"}});
-        AdrockRadioGroup3 = escolha("AdrockRadioGroup3", "FINALIDADE_DOC", "Finalidade",
-                                    {{"Pagamento a Fornecedores", "20"}, {"Diversos", "98"}});
-        AdrockRadioGroup4 = escolha("AdrockRadioGroup4", "TIPO_CONTA", "Tipo de Conta",
-                                    {{"Conta Corrente", "1"}, {"Poupança", "2"}});
-        Label2 = rotulado(TabSheet_doc, "Label2", "Hora Consulta Saldo");
-        AdrockDBDateTimeEdit4 = edit(TabSheet_doc, "AdrockDBDateTimeEdit4", "HORA_CONSULTA_SALDO");
-        g->addWidget(Label2, l, 0);
-        g->addWidget(AdrockDBDateTimeEdit4, l++, 1);
-        g->setRowStretch(l, 1);
-    }
-    {
-        auto *g = new QGridLayout(TabSheet_terceiro);
-        int l = 0;
-        auto *e = new QLineEdit(TabSheet_terceiro);
-        e->setObjectName(S("ed_Codigo_Barra"));
-        e->setMaxLength(60);
-        entradasCodigoBarra.push_back(e);
-        campo(g, l, S("Código de Barras"), e);
-        auto *c = new QComboBox(TabSheet_terceiro);
-        c->setObjectName(S("rg_Linha_Barra"));
-        c->addItems({S("Código de Barra"), S("Linha Digitável")});
-        escolhasLeiaute.push_back(c);
-        campo(g, l, S("Layout"), c);
-        auto *t = new QTableWidget(0, 2, TabSheet_terceiro);
-        t->setObjectName(S("grdBoletoBradescoAntigo"));
-        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
-        t->horizontalHeader()->setStretchLastSection(true);
-        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
-            if (i->column() != 1) return;
-            // the edited piece is the grid's current row: it reaches the row at once
-            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
-            guard([&] { SetaValorCampoBoleto(false); });
-        });
-        g->addWidget(t, l++, 0, 1, 2);
-        auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet_terceiro);
-        lbl->setObjectName(S("lblCodBarBrd"));
-        g->addWidget(lbl, l++, 0, 1, 2);
-        campo(g, l, S("Agência"), edit(TabSheet_terceiro, "dbAgenciaTerceiro", "CODIGO_AGENCIA_FORNECEDOR"));
-        campo(g, l, S("Conta Corrente"), edit(TabSheet_terceiro, "dbContaTerceiro", "CONTA_CORRENTE_FORNECEDOR"));
-    }
-    {
-        auto *g = new QGridLayout(TabSheet_ChequeOp);
-        int l = 0;
-        campo(g, l, S("Instrução"), edit(TabSheet_ChequeOp, "dbInstrucaoCheque", "INSTRUCAO"));
-        g->setRowStretch(l, 1);
-    }
-    {
-        auto *g = new QGridLayout(TabDDA);
-        int l = 0;
-        {
-            auto *banco = edit(TabDDA, "DBEdit115", "CODIGO_BANCO_FORNECEDOR");
-            auto *nome = nomeDoBanco(TabDDA, S("DBText19"), instrucoes_.Q_Titulo_Modalidade);
-            auto *b = botaoPesquisa(TabDDA, S("SpeedButton4"), S("Pesquisa Banco"));
-            banco->OnExit = [this](QWidget *) {
-                DBEdit19Exit();
-                const QVariant v = MainTable->fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
-                controle(S("Panel14"))->setVisible(!v.isNull() && v.toLongLong() != 237);
-            };
-            connect(b, &QToolButton::clicked, this, [this, banco] { guard([&] { pesquisaBancoCredito(banco); }); });
-            aoTeclarF3(banco, b);
-            auto *linha = new QHBoxLayout;
-            linha->addWidget(banco);
-            linha->addWidget(b);
-            linha->addWidget(nome, 1);
-            g->addWidget(new QLabel(S("Banco"), TabDDA), l, 0);
-            g->addLayout(linha, l++, 1);
+        const int col = c.coluna * 2;
+        if (rotulo) g->addWidget(rotulo, c.linha, col);
+        if (inteira) g->addWidget(w, c.linha, rotulo ? 1 : 0, 1, rotulo ? 3 : 4);
+        else g->addWidget(w, c.linha, rotulo ? col + 1 : col, 1, rotulo ? 1 : 2);
+        if (inteira || ++c.coluna == 2) {
+            ++c.linha;
+            c.coluna = 0;
         }
-        campo(g, l, S("Código Rastreamento"), edit(TabDDA, "dbRastreamento", "CODIGO_RASTREAMENTO"));
-        auto *p = new QFrame(TabDDA);
-        p->setObjectName(S("Panel14"));
-        auto *pg = new QGridLayout(p);
-        int k = 0;
-        campo(pg, k, S("Moeda"), edit(p, "dbMoedaDDA", "MOEDA"));
-        campo(pg, k, S("Campo Livre"), edit(p, "dbCampoLivreDDA", "CAMPO_LIVRE"));
-        campo(pg, k, S("Dígito Código Barra"), edit(p, "dbDigitoDDA", "DIGITO_CODIGO_BARRA"));
-        campo(pg, k, S("Reconhecimento Dívida"), edit(p, "dbReconhecimentoDDA", "RECONHECIMENTO_DIVIDA"));
-        campo(pg, k, S("Motivo Alegação"), edit(p, "dbMotivoDDA", "CODIGO_MOTIVO_ALEGACAO"));
-        g->addWidget(p, l++, 0, 1, 2);
-        g->setRowStretch(l, 1);
+    };
+    for (const modalidades::Controle &c : a.controles) {
+        QWidget *pai = recipientes.count(c.pai) ? recipientes[c.pai] : nullptr;
+        if (!pai) throw Error(S("Controle sem recipiente: ") + c.nome);
+        QWidget *w = nullptr;
+        QString legenda = c.legenda;
+        switch (c.tipo) {
+        case TipoControle::Painel: {
+            auto *p = new QFrame(pai);
+            p->setObjectName(c.nome);
+            auto *g = new QGridLayout(p);
+            g->setContentsMargins(0, 0, 0, 0);
+            g->setColumnStretch(1, 1);
+            g->setColumnStretch(3, 1);
+            recipientes[c.nome] = p;
+            w = p;
+            legenda.clear();
+            break;
+        }
+        case TipoControle::Modos: w = comboModos(pai, a.banco, a.leiaute); break;
+        case TipoControle::Edit: {
+            auto *e = new DBEdit(pai);
+            e->bind(m, c.coluna);
+            if (c.maiusculas) emMaiusculas(e);
+            if (c.tamanho > 0) e->setMaxLength(c.tamanho);
+            if (c.somenteLeitura) {
+                e->setReadOnly(true);
+                e->setFocusPolicy(Qt::NoFocus);
+            }
+            w = e;
+            break;
+        }
+        case TipoControle::Escolha: {
+            auto *e = new DBComboBox(pai);
+            for (const modalidades::ItemEscolha &i : c.itens) e->addValue(i.texto, i.valor);
+            e->setCurrentIndex(-1);
+            e->bind(m, c.coluna);
+            w = e;
+            break;
+        }
+        case TipoControle::Lookup: {
+            auto *e = new DBLookupComboBox(pai);
+            e->setListSource(findChild<db::Query *>(c.lista), c.coluna, c.descricao);
+            e->bind(m, c.coluna);
+            w = e;
+            break;
+        }
+        case TipoControle::Marca: {
+            auto *e = new DBCheckBox(c.legenda, pai);
+            e->ValueChecked = c.marcado;
+            e->ValueUnchecked = c.desmarcado;
+            e->bind(m, c.coluna);
+            w = e;
+            legenda.clear();
+            break;
+        }
+        case TipoControle::Memo: {
+            auto *e = new DBMemo(pai);
+            e->bind(c.fonte == modalidades::Fonte::Titulo ? instrucoes_.titulo().Q_TituloPagar : m, c.coluna);
+            e->setMaximumHeight(54);
+            e->setReadOnly(c.somenteLeitura);
+            if (c.maiusculas) e->setProperty("maiusculas", true);
+            w = e;
+            break;
+        }
+        case TipoControle::Rotulo:
+        case TipoControle::Botao: {
+            if (c.tipo == TipoControle::Rotulo) {
+                auto *l = new QLabel(pai);
+                l->setObjectName(c.nome);
+                w = l;
+            } else {
+                w = botaoPesquisa(pai, c.nome, c.legenda);
+            }
+            // beside the field before it
+            if (!ultimoCampo) throw Error(S("Controle sem campo: ") + c.nome);
+            juntaAoCampo(ultimoCampo, w);
+            continue;
+        }
+        case TipoControle::Boleto:
+        case TipoControle::Contas: {
+            if (c.tipo == TipoControle::Boleto) montaBoleto(a, pai);
+            else montaContas(a, pai);
+            // what follows goes below the block
+            cursores[pai] = Cursor{static_cast<QGridLayout *>(pai->layout())->rowCount(), 0};
+            continue;
+        }
+        }
+        if (!c.nome.isEmpty()) w->setObjectName(c.nome);
+        // a panel takes whole lines: a hidden one leaves no hole beside another
+        coloca(pai, w, legenda, c.rotulo, c.inteira || c.tipo == TipoControle::Painel);
+        if (c.tipo != TipoControle::Painel) ultimoCampo = w;
+    }
+    // the fields keep to the top of their sheet; the slip sheets get theirs with the families
+    for (const modalidades::Folha &f : a.folhas) {
+        QWidget *w = recipientes[f.nome];
+        if (!modalidades::membroBoleto(a.banco, a.leiaute) || f.nome != S(modalidades::membroBoleto(a.banco, a.leiaute)->folha))
+            static_cast<QGridLayout *>(w->layout())->setRowStretch(static_cast<QGridLayout *>(w->layout())->rowCount(), 1);
     }
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::folhasHSBC() {
+void TF_Titulo_Pagar_Detalhe_Modalidade::juntaAoCampo(QWidget *campo, QWidget *w) {
+    QWidget *pai = campo->parentWidget();
+    auto *g = qobject_cast<QGridLayout *>(pai ? pai->layout() : nullptr);
+    if (!g) return;
+    for (int i = 0; i < g->count(); ++i) {
+        QLayoutItem *it = g->itemAt(i);
+        if (it->widget() == campo) {
+            int linha, coluna, rs, cs;
+            g->getItemPosition(i, &linha, &coluna, &rs, &cs);
+            g->removeWidget(campo);
+            auto *caixa = new QHBoxLayout;
+            caixa->addWidget(campo, 1);
+            caixa->addWidget(w, qobject_cast<QToolButton *>(w) ? 0 : 2);
+            g->addLayout(caixa, linha, coluna, rs, cs);
+            return;
+        }
+        if (auto *caixa = qobject_cast<QBoxLayout *>(it->layout()); caixa && caixa->indexOf(campo) >= 0) {
+            caixa->addWidget(w, qobject_cast<QToolButton *>(w) ? 0 : 2);
+            return;
+        }
+    }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto(const modalidades::AbaBanco &a, QWidget *folha) {
+    const modalidades::MembroBoleto *mb = modalidades::membroBoleto(a.banco, a.leiaute);
+    if (!mb) throw Error(S("Banco sem folha de boleto: ") + a.aba);
+    auto *g = static_cast<QGridLayout *>(folha->layout());
+    int l = g->rowCount();
+    auto *c = new QComboBox(folha);
+    c->setObjectName(S(mb->escolha));
+    c->addItems({S("Código de Barra"), S("Linha Digitável")});
+    escolhasLeiaute.push_back(c);
+    g->addWidget(new QLabel(S("Layout"), folha), l, 0);
+    g->addWidget(c, l, 1);
+    auto *lbl = new QLabel(S("Leitor CodBar desativado"), folha);
+    lbl->setObjectName(S("lblCodBar") + a.sufixo);
+    g->addWidget(lbl, l++, 2, 1, 2);
+    auto *e = new QLineEdit(folha);
+    e->setObjectName(S(mb->codigo));
+    e->setMaxLength(60);
+    entradasCodigoBarra.push_back(e);
+    g->addWidget(new QLabel(S("Código de Barra"), folha), l, 0);
+    g->addWidget(e, l++, 1, 1, 3);
+    auto *t = new QTableWidget(0, 2, folha);
+    t->setObjectName(S("grdBoleto") + a.sufixo);
+    t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->setVisible(false);
+    t->setMinimumHeight(110);
+    connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
+        if (i->column() != 1) return;
+        // the edited piece is the grid's current row: it reaches the row at once
+        if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
+        guard([&] { SetaValorCampoBoleto(false); });
+    });
+    g->addWidget(t, l++, 0, 1, 4);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaContas(const modalidades::AbaBanco &a, QWidget *folha) {
+    const modalidades::MembroContas *mc = modalidades::membroContas(a.banco, a.leiaute);
+    if (!mc) throw Error(S("Banco sem folha de contas: ") + a.aba);
     db::Query *m = instrucoes_.Q_Titulo_Modalidade;
-    auto *lay = new QVBoxLayout(TabHSBC);
-    auto *topo = new QWidget(TabHSBC);
-    auto *tg = new QGridLayout(topo);
-    int tl = 0;
-    const auto edit = [&](QWidget *pai, const char *nome, const char *fieldName) {
-        auto *e = new DBEdit(pai);
-        e->setObjectName(S(nome));
-        e->bind(m, S(fieldName));
+    auto *g = static_cast<QGridLayout *>(folha->layout());
+    int l = g->rowCount();
+    const auto edit = [&](const QString &nome, const char *coluna) {
+        auto *e = new DBEdit(folha);
+        e->setObjectName(nome);
+        e->bind(m, S(coluna));
         return e;
     };
+    const auto botao = [&](const QString &nome, const char *dica) {
+        auto *b = new QToolButton(folha);
+        b->setObjectName(nome);
+        b->setText(S("Limpar"));
+        b->setToolTip(S(dica));
+        return b;
+    };
+    auto *escolha = new QComboBox(folha);
+    escolha->setObjectName(mc->escolha);
+    escolha->addItems({S("Código de Barra"), S("Linha Digitável")});
+    escolhasLeiaute.push_back(escolha);
+    connect(escolha, &QComboBox::activated, this,
+            [this](int i) { guard([&] { AlternaEntradaCodBarra(i == 0 ? S("B") : S("L")); }); });
+    g->addWidget(new QLabel(S("Layout"), folha), l, 0);
+    g->addWidget(escolha, l, 1);
+    auto *lbl = new QLabel(S("Leitor CodBar desativado"), folha);
+    lbl->setObjectName(S("lblCodBarCta") + a.sufixo);
+    g->addWidget(lbl, l++, 2, 1, 2);
+    auto *codigo = edit(mc->codigo, "CODIGO_BARRA_BOLETO");
+    codigo->OnExit = [this](QWidget *) { codigoArrecadacaoExit(); };
+    auto *limpaCodigo = botao(mc->limpaCodigo, "Limpar o código de barras");
+    connect(limpaCodigo, &QToolButton::clicked, this, [this, codigo] {
+        guard([&] {
+            codigo->clear();
+            codigo->setFocus();
+            if (MainTable->editing() && !MainTable->fieldByName(S("CODIGO_BARRA_BOLETO")).isNull())
+                MainTable->fieldByName(S("CODIGO_BARRA_BOLETO")).clear();
+        });
+    });
+    auto *linhaCodigo = new QHBoxLayout;
+    linhaCodigo->addWidget(codigo, 1);
+    linhaCodigo->addWidget(limpaCodigo);
+    g->addWidget(new QLabel(S("Código de Barra"), folha), l, 0);
+    g->addLayout(linhaCodigo, l++, 1, 1, 3);
+    auto *blocos = new QHBoxLayout;
+    std::vector<DBEdit *> campos;
+    for (int n = 0; n < 4; ++n) {
+        const QByteArray coluna = "LINHA_DIGITAVEL_BLOCO" + QByteArray::number(n + 1);
+        auto *b = edit(mc->blocos[n], coluna.constData());
+        b->setMaxLength(12);
+        b->OnExit = [this, n](QWidget *) {
+            try {
+                blocoArrecadacaoExit(n);
+            } catch (const valto::Abort &) {
+                focoBlocoRecusado(n);
+                throw;
+            }
+        };
+        blocos->addWidget(b);
+        campos.push_back(b);
+    }
+    auto *limpaLinha = botao(mc->limpaLinha, "Limpar a linha digitável");
+    connect(limpaLinha, &QToolButton::clicked, this, [this, campos] {
+        guard([&] {
+            for (DBEdit *b : campos) b->clear();
+            db::Query &q = *MainTable;
+            if (!q.editing()) return;
+            for (int n = 1; n <= 4; ++n)
+                if (!q.fieldByName(S("LINHA_DIGITAVEL_BLOCO") + QString::number(n)).isNull())
+                    q.fieldByName(S("LINHA_DIGITAVEL_BLOCO") + QString::number(n)).clear();
+            if (!q.fieldByName(S("LINHA_DIGITAVEL_BOLETO")).isNull()) q.fieldByName(S("LINHA_DIGITAVEL_BOLETO")).clear();
+        });
+    });
+    blocos->addWidget(limpaLinha);
+    g->addWidget(new QLabel(S("Linha Digitável"), folha), l, 0);
+    g->addLayout(blocos, l++, 1, 1, 3);
+    g->addWidget(new QLabel(S("Data Vencimento"), folha), l, 0);
+    g->addWidget(edit(mc->vencimento, "DATA_VENCIMENTO_BOLETO"), l, 1);
+    g->addWidget(new QLabel(S("Data Pagamento"), folha), l, 2);
+    g->addWidget(edit(mc->pagamento, "DATA_PAGAMENTO_BOLETO"), l++, 3);
+    g->addWidget(new QLabel(S("Valor"), folha), l, 0);
+    g->addWidget(edit(mc->valor, "VALOR"), l++, 1);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ligaControles() {
+    db::Query *m = instrucoes_.Q_Titulo_Modalidade;
+    const auto edit = [this](const char *n) {
+        auto *e = findChild<DBEdit *>(S(n));
+        if (!e) throw Error(S("Controle não construído: ") + S(n));
+        return e;
+    };
+    const auto botao = [this](const char *n) {
+        auto *b = findChild<QToolButton *>(S(n));
+        if (!b) throw Error(S("Controle não construído: ") + S(n));
+        return b;
+    };
+    const auto clique = [this](QToolButton *b, std::function<void()> f) {
+        connect(b, &QToolButton::clicked, this, [f] { guard(f); });
+    };
+    // Old Bradesco layout.
+    PageControl2 = findChild<QTabWidget *>(S("PageControl2"));
+    TabSheet_cc = controle(S("TabSheet_cc"));
+    TabSheet_doc = controle(S("TabSheet_doc"));
+    TabSheet_terceiro = controle(S("TabSheet_terceiro"));
+    TabSheet_ChequeOp = controle(S("TabSheet_ChequeOp"));
+    TabDDA = controle(S("TabDDA"));
+    DBComboBox1 = comboDeModos(237, QString());
+    DBEdit1 = edit("DBEdit1");
+    DBEdit19 = edit("DBEdit19");
+    Edit1 = edit("Edit1");
+    Label45 = controle(S("Label45"));
+    AdrockRadioGroup5 = controle(S("AdrockRadioGroup5"));
+    Label3 = controle(S("Label3"));
+    AdrockDBDateTimeEdit1 = controle(S("AdrockDBDateTimeEdit1"));
+    Label2 = controle(S("Label2"));
+    AdrockDBDateTimeEdit4 = controle(S("AdrockDBDateTimeEdit4"));
+    AdrockRadioGroup2 = findChild<DBComboBox *>(S("AdrockRadioGroup2"));
+    AdrockRadioGroup3 = findChild<DBComboBox *>(S("AdrockRadioGroup3"));
+    AdrockRadioGroup4 = findChild<DBComboBox *>(S("AdrockRadioGroup4"));
+    DBText1 = findChild<QLabel *>(S("DBText1"));
+    edit("DBEdit32")->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
+    DBEdit19->OnExit = [this](QWidget *) { DBEdit19Exit(); };
+    clique(botao("SpeedButton2"), [this] { pesquisaBancoCredito(DBEdit19); });
+    aoTeclarF3(DBEdit19, botao("SpeedButton2"));
+    {
+        DBEdit *banco = edit("DBEdit26");
+        // the credit page's name follows only when its field shows a code
+        banco->OnExit = [this](QWidget *) {
+            if (!DBEdit19->text().trimmed().isEmpty()) DBEdit19Exit();
+        };
+        clique(botao("SpeedButton3"), [this, banco] { pesquisaBancoCredito(banco); });
+        aoTeclarF3(banco, botao("SpeedButton3"));
+    }
+    {
+        DBEdit *banco = edit("DBEdit115");
+        banco->OnExit = [this](QWidget *) {
+            DBEdit19Exit();
+            const QVariant v = MainTable->fieldByName(S("CODIGO_BANCO_FORNECEDOR")).value();
+            if (auto *l = findChild<QLabel *>(S("DBText19"))) l->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
+            controle(S("Panel14"))->setVisible(!v.isNull() && v.toLongLong() != 237);
+        };
+        clique(botao("SpeedButton4"), [this, banco] { pesquisaBancoCredito(banco); });
+        aoTeclarF3(banco, botao("SpeedButton4"));
+    }
+    connect(AdrockRadioGroup2, &QComboBox::activated, this, [this] { guard([&] { AdrockRadioGroup2Click(); }); });
+    AdrockRadioGroup2->OnExit = [this](QWidget *) { AdrockRadioGroup2Exit(); };
+    AdrockRadioGroup3->OnExit = [this](QWidget *) { AdrockRadioGroup3Exit(); };
+    edit("AdrockDBDateTimeEdit4")->OnExit = [this](QWidget *) { AdrockDBDateTimeEdit4Exit(); };
+    findChild<DBComboBox *>(S("cxDBRadioGroup10"))->OnExit = [this](QWidget *) { cxDBRadioGroup10Exit(); };
+
+    // HSBC.
+    PageControl3 = findChild<QTabWidget *>(S("PageControl3"));
+    TabSheet1 = controle(S("TabSheet1"));
+    TabSheet2 = controle(S("TabSheet2"));
+    DBEdit3 = edit("DBEdit3");
+    DBEdit7 = edit("DBEdit7");
+    DBEdit8 = edit("DBEdit8");
+    DBEdit9 = edit("DBEdit9");
+    DBEdit10 = edit("DBEdit10");
+    DBEdit11 = edit("DBEdit11");
+    Label17 = findChild<QLabel *>(S("Label17"));
+    DBText4 = findChild<QLabel *>(S("DBText4"));
+    SpeedButton9 = botao("SpeedButton9");
+    AdrockDBRadioGroup12 = findChild<DBComboBox *>(S("AdrockDBRadioGroup12"));
+    edit("DBEdit4")->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
     // a purpose stays what the user chose; an empty one takes the suppliers' payment
     const auto finalidadePadrao = [m](QWidget *) {
         if (!m->editing() || !m->fieldByName(S("FINALIDADE_DOC")).isNull()) return;
         m->fieldByName(S("FINALIDADE_DOC")).setValue(S("20"));
     };
-    const auto escolha = [m](QWidget *pai, const char *nome, const char *fieldName,
-                             std::initializer_list<std::pair<const char *, const char *>> itens) {
-        return escolhaLigada(pai, S(nome), m, fieldName, itens);
-    };
-    campo(tg, tl, S("Forma de Lançamento"), comboModos(topo, 399, QString()));
-    DBEdit3 = campo(tg, tl, S("Valor"), edit(topo, "DBEdit3", "VALOR"));
-    auto *favorecidoHsbc = edit(topo, "DBEdit4", "RAZAO_SOCIAL_FAVORECIDO");
-    favorecidoHsbc->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
-    campo(tg, tl, S("Favorecido"), favorecidoHsbc);
-    campo(tg, tl, S("Tipo Pessoa"), escolha(topo, "AdrockDBRadioGroup4", "TIPO_PESSOA_FAVORECIDO",
-                                             {{"Física", "F"}, {"Jurídica", "J"}}));
-    auto *documentoHsbc = edit(topo, "DBEdit5", "CNPJ_CPF_FAVORECIDO");
-    documentoHsbc->OnExit = finalidadePadrao;
-    campo(tg, tl, S("CPF/CNPJ"), documentoHsbc);
-    lay->addWidget(topo);
-    PageControl3 = new QTabWidget(TabHSBC);
-    PageControl3->setObjectName(S("PageControl3"));
-    lay->addWidget(PageControl3, 1);
-    TabSheet1 = new QWidget(PageControl3);
-    TabSheet1->setObjectName(S("TabSheet1"));
-    PageControl3->addTab(TabSheet1, S("Crédito em Conta Corrente"));
-    TabSheet2 = new QWidget(PageControl3);
-    TabSheet2->setObjectName(S("TabSheet2"));
-    PageControl3->addTab(TabSheet2, S("Liquidação de Títulos"));
+    edit("DBEdit5")->OnExit = finalidadePadrao;
+    findChild<DBComboBox *>(S("AdrockDBRadioGroup6"))->OnExit = finalidadePadrao;
     {
-        auto *g = new QGridLayout(TabSheet1);
-        int l = 0;
-        auto *bancoHsbc = edit(TabSheet1, "DBEdit6", "CODIGO_BANCO_FORNECEDOR");
-        auto *nomeHsbc = nomeDoBanco(TabSheet1, S("DBText3"), instrucoes_.Q_Titulo_Modalidade);
-        bancoHsbc->OnExit = [this](QWidget *) { nomeBancoCredito(false); };
-        {
-            auto *b = botaoPesquisa(TabSheet1, S("SpeedButton8"), S("Pesquisa Banco"));
-            connect(b, &QToolButton::clicked, this, [this, bancoHsbc] { guard([&] { pesquisaBancoCredito(bancoHsbc); }); });
-            aoTeclarF3(bancoHsbc, b);
-            auto *linha = new QHBoxLayout;
-            linha->addWidget(bancoHsbc);
-            linha->addWidget(b);
-            linha->addWidget(nomeHsbc, 1);
-            g->addWidget(new QLabel(S("Banco do Fornecedor"), TabSheet1), l, 0);
-            g->addLayout(linha, l++, 1);
+        DBEdit *banco = edit("DBEdit6");
+        banco->OnExit = [this](QWidget *) {
+            nomeBancoCredito(false);
+            if (auto *l = findChild<QLabel *>(S("DBText3"))) l->setText(MainTable->fieldByName(S("BANCO_CREDITO")).asString());
+        };
+        clique(botao("SpeedButton8"), [this, banco] { pesquisaBancoCredito(banco); });
+        aoTeclarF3(banco, botao("SpeedButton8"));
+    }
+    clique(SpeedButton9, [this] { SpeedButton9Click(); });
+    aoTeclarF3(DBEdit11, SpeedButton9);
+    DBEdit11->OnExit = [this](QWidget *) { DBEdit11Exit(); };
+
+    // Names that are bank names of the row.
+    for (const char *n : {"DBText1", "DBText3", "DBText19"})
+        if (auto *l = findChild<QLabel *>(S(n))) {
+            auto *ligacao = new FieldLink(l, [l, m] {
+                const db::Field f = m->active() && m->recNo() >= 0 ? m->findField(S("BANCO_CREDITO")) : db::Field();
+                l->setText(f.isValid() ? f.asString() : QString());
+            });
+            ligacao->bind(m, S("BANCO_CREDITO"));
         }
-        DBEdit7 = campo(g, l, S("Agência"), edit(TabSheet1, "DBEdit7", "CODIGO_AGENCIA_FORNECEDOR"));
-        DBEdit9 = campo(g, l, S("Dígito Agência"), edit(TabSheet1, "DBEdit9", "DIGITO_AGENCIA_FORNECEDOR"));
-        DBEdit8 = campo(g, l, S("Conta Corrente"), edit(TabSheet1, "DBEdit8", "CONTA_CORRENTE_FORNECEDOR"));
-        DBEdit10 = campo(g, l, S("Dígito Conta"), edit(TabSheet1, "DBEdit10", "DIGITO_CONTA_FORNECEDOR"));
-        auto *tipoConta = escolha(TabSheet1, "AdrockDBRadioGroup6", "TIPO_CONTA",
-                                  {{"1 - Conta Corrente", "1"}, {"2 - Poupança", "2"}});
-        tipoConta->OnExit = finalidadePadrao;
-        campo(g, l, S("Tipo da Conta"), tipoConta);
-        campo(g, l, S("Câmara de Compensação"),
-              escolha(TabSheet1, "AdrockDBRadioGroup16", "CODIGO_COMPENSACAO", {{"DOC", "700"}, {"TED", "018"}}));
-        AdrockDBRadioGroup12 = escolha(
-            TabSheet1, "AdrockDBRadioGroup12", "FINALIDADE_DOC",
-            {{"Pagamento de Dividendos", "10"}, {"Pagamento de Fornecedores", "20"},
-             {"Paramento de Tributos de Impostos", "22"}, {"Pagamento de Empréstimos", "34"},
-             {"Pagamento de Comissões", "36"}, {"Pagamento de Lojistas ", "40"},
-             {"Pagamento Despesas Viajante em Trânsito", "60"}, {"Pag. Adiantamento/Acerto despesa de Viagens", "61"},
-             {"Reembolso de Despesas", "62"}, {"Reembolso Autorizado", "70"},
-             {"Pagamento de Benefícios (Complementação Aposentaria/Pensão)", "90"},
-             {"Pagamento Assistência Médica/Odontológica", "91"}, {"Pagamento PIS/PASEP", "92"},
-             {"Pagamento da Guia da Previdência Social", "95"}, {"Pagamento Salário", "30"},
-             {"Pagamento Adiantamento Salário", "31"}, {"Pagamento Décimo Terceiro", "32"},
-             {"Pagamento de Férias", "33"}, {"Pagamento Aposentadoria/Outras", "39"}});
-        campo(g, l, S("Tipo do Serviço / Tipo do Pagamento"), AdrockDBRadioGroup12);
-        Label17 = new QLabel(S("Código Pagamento INSS"), TabSheet1);
-        Label17->setObjectName(S("Label17"));
-        DBEdit11 = edit(TabSheet1, "DBEdit11", "CODIGO_PARAMETRO_PAG_INSS");
-        SpeedButton9 = new QToolButton(TabSheet1);
-        SpeedButton9->setObjectName(S("SpeedButton9"));
-        SpeedButton9->setText(S("..."));
-        DBText4 = new QLabel(TabSheet1);
-        DBText4->setObjectName(S("DBText4"));
-        g->addWidget(Label17, l, 0);
-        auto *linha = new QHBoxLayout;
-        linha->addWidget(DBEdit11);
-        linha->addWidget(SpeedButton9);
-        linha->addWidget(DBText4, 1);
-        g->addLayout(linha, l++, 1);
-        g->setRowStretch(l, 1);
-        connect(SpeedButton9, &QToolButton::clicked, this, [this] { guard([&] { SpeedButton9Click(); }); });
-        aoTeclarF3(DBEdit11, SpeedButton9);
-        DBEdit11->OnExit = [this](QWidget *) { DBEdit11Exit(); };
+
+    // Payee names of the tabs that share the old tab's exit.
+    for (const char *n : {"edtSofisaFavorecido", "edtBanrisulFavorecido", "edtSafraFavorecido"})
+        edit(n)->OnExit = [this](QWidget *) { nomeFavorecidoExit(); };
+    // Tax payment codes, PIX keys.
+    for (DBEdit *e : findChildren<DBEdit *>())
+        if (e != DBEdit11 && e->link()->fieldName().compare(S("CODIGO_PARAMETRO_PAG_INSS"), Qt::CaseInsensitive) == 0)
+            e->OnExit = [this](QWidget *) { codigoPagamentoExit(); };
+    for (const char *n : {"memoChave", "DBM_chave_pix", "edt_Sofisa_chave_pix"})
+        findChild<DBMemo *>(S(n))->OnExit = [this](QWidget *) { chavePixExit(); };
+    edt_Banrisul_chave_pix = edit("edt_Banrisul_chave_pix");
+    edt_Banrisul_chave_pix->OnExit = [this](QWidget *) { chavePixExit(); };
+    rgpBanrisulCamaraCompensacao = findChild<QComboBox *>(S("rgpBanrisulCamaraCompensacao"));
+    ckb_Banrisul_tipo_chave_pix = findChild<QComboBox *>(S("ckb_Banrisul_tipo_chave_pix"));
+    rgpSafraCamaraCompensacao = findChild<QComboBox *>(S("rgpSafraCamaraCompensacao"));
+    pnlPagadorItau = controle(S("pnlPagadorItau"));
+    TabPix = controle(S("TabPix"));
+    // The FGTS boxes: a new row paying FGTS identifies its taxpayer by CPF, then the layout again.
+    for (const char *n : {"ckPagFGTSBB", "ckPagFGTSReal", "CkBPgtoFGTSSicoob", "cxDBCheckBox1", "cxDBCheckBox2"}) {
+        auto *c = findChild<DBCheckBox *>(S(n));
+        if (!c) throw Error(S("Controle não construído: ") + S(n));
+        connect(c, &QCheckBox::clicked, this, [this] { guard([&] { pagamentoFgtsChange(); }); });
     }
-    {
-        auto *g = new QGridLayout(TabSheet2);
-        int l = 0;
-        auto *e = new QLineEdit(TabSheet2);
-        e->setObjectName(S("edtCodBarHSBC"));
-        e->setMaxLength(60);
-        entradasCodigoBarra.push_back(e);
-        campo(g, l, S("Código de Barras"), e);
-        auto *c = new QComboBox(TabSheet2);
-        c->setObjectName(S("rgTipoLayoutHSBC"));
-        c->addItems({S("Código de Barra"), S("Linha Digitável")});
-        escolhasLeiaute.push_back(c);
-        campo(g, l, S("Layout"), c);
-        auto *t = new QTableWidget(0, 2, TabSheet2);
-        t->setObjectName(S("grdBoletoHSBC"));
-        t->setHorizontalHeaderLabels({S("Campo"), S("Valor")});
-        t->horizontalHeader()->setStretchLastSection(true);
-        connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *i) {
-            if (i->column() != 1) return;
-            // the edited piece is the grid's current row: it reaches the row at once
-            if (i->tableWidget()->currentRow() != i->row()) i->tableWidget()->setCurrentCell(i->row(), 1);
-            guard([&] { SetaValorCampoBoleto(false); });
-        });
-        g->addWidget(t, l++, 0, 1, 2);
-        auto *lbl = new QLabel(S("Leitor CodBar desativado"), TabSheet2);
-        lbl->setObjectName(S("lblCodBarHSBC"));
-        g->addWidget(lbl, l++, 0, 1, 2);
-        campo(g, l, S("Valor"), edit(TabSheet2, "dbValorDupHSBC", "VALOR"));
+    // The Citibank branch and Unibanco's GPS searches.
+    DBEdit *filial = edit("dbeFilialCitiBank");
+    clique(botao("psqFilialCitiBank"), [this] { psqFilialCitiBankClick(); });
+    aoTeclarF3(filial, botao("psqFilialCitiBank"));
+    filial->OnExit = [this](QWidget *) { dbeFilialCitiBankExit(); };
+    clique(botao("psqCodPagGPSUnb"), [this] { psqCodPagGPSUnbClick(); });
+    clique(botao("psqTipoDocUnb"), [this] { psqTipoDocUnbClick(); });
+    aoTeclarF3(edit("dbeCodReceitaUnb"), this, [this] {
+        if (controle(S("psqCodPagGPSUnb"))->isVisibleTo(this)) psqCodPagGPSUnbClick();
+    });
+    aoTeclarF3(edit("dbeTipoDocUnb"), this, [this] {
+        if (controle(S("psqTipoDocUnb"))->isVisibleTo(this)) psqTipoDocUnbClick();
+    });
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::pagamentoFgtsChange() {
+    db::Query &q = *MainTable;
+    if (!q.editing()) return;
+    if (q.state() == db::DataSetState::Insert && q.fieldByName(S("PAGAMENTO_FGTS")).asInteger() == 1 &&
+        q.fieldByName(S("TIPO_CONTRIBUINTE")).asString() != S("2"))
+        q.fieldByName(S("TIPO_CONTRIBUINTE")).setValue(S("2"));
+    ConfiguraCamposModalidade();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Click() {
+    const bool mesma = MainTable && MainTable->active() && !MainTable->isEmpty() &&
+                       MainTable->fieldByName(S("CAMPO_LIVRE")).asString() == S("D");
+    AdrockRadioGroup3->setVisible(!mesma);
+    AdrockRadioGroup4->setVisible(mesma);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup2Exit() {
+    db::Query &q = *MainTable;
+    if (q.editing() && q.fieldByName(S("FINALIDADE_DOC")).isNull()) q.fieldByName(S("FINALIDADE_DOC")).setValue(S("1"));
+    (AdrockRadioGroup3->isVisible() ? AdrockRadioGroup3 : AdrockRadioGroup4)->setFocus();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockRadioGroup3Exit() {
+    db::Query &q = *MainTable;
+    const QString tipo = q.fieldByName(S("TIPO_CONTA")).asString();
+    // the credit page's one-digit account types are no account type of a DOC
+    if (q.editing() && (tipo.isEmpty() || tipo == S("1") || tipo == S("2"))) {
+        q.fieldByName(S("TIPO_CONTA")).setValue(S("01"));
+        if (QWidget *w = controle(S("AdrockDBRadioGroup1"))) w->setFocus();
     }
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::AdrockDBDateTimeEdit4Exit() {
+    db::Query &q = *MainTable;
+    const QString tipo = q.fieldByName(S("CAMPO_LIVRE")).asString();
+    if (q.editing() && tipo != S("C") && tipo != S("D")) q.fieldByName(S("CAMPO_LIVRE")).setValue(S("C"));
+    AdrockRadioGroup2->setFocus();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::cxDBRadioGroup10Exit() {
+    QWidget *documento = controle(S("cxDBRadioGroup18"));
+    if (!documento || !documento->isVisibleTo(this)) return;
+    db::Query &q = *MainTable;
+    if (q.editing() && q.fieldByName(S("TIPO_DOCUMENTO")).isNull()) q.fieldByName(S("TIPO_DOCUMENTO")).setValue(S("01"));
+    documento->setFocus();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit2Exit() {
@@ -1190,65 +927,82 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ConfiguraCamposModalidade() {
     db::Query *m = MainTable;
     if (!m || !m->active() || m->isEmpty()) return;
     aplica(modalidades::leiauteModalidade(entrada()));
+    // the old Bradesco DOC page shows the purposes of its DOC/TED kind
+    if (m->fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger() == 237 && leiaute_pagfor != S("CNAB 240"))
+        AdrockRadioGroup2Click();
     sincronizaModos();
     if (m->fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger() == 41) ckb_Banrisul_tipo_chave_pixClick();
 }
 
+QWidget *TF_Titulo_Pagar_Detalhe_Modalidade::controleDoLeiaute(const QString &nome) const {
+    QWidget *w = controle(nome);
+    // a name the window does not have is a layout that no longer matches the tabs
+    if (!w) throw Error(S("O leiaute da modalidade cita um controle que a janela não tem: ") + nome);
+    return w;
+}
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
+    const auto paginaDe = [](QWidget *w) -> QTabWidget * {
+        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto *pc = qobject_cast<QTabWidget *>(p); pc && pc->indexOf(w) >= 0) return pc;
+        return nullptr;
+    };
     for (const auto &[nome, mostra] : l.visivel) {
-        QWidget *w = controle(nome);
-        if (!w) continue;
-        auto *pc = qobject_cast<QTabWidget *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
-        if (pc && pc->indexOf(w) >= 0)
-            pc->setTabVisible(pc->indexOf(w), mostra);
-        else
-            w->setVisible(mostra);
+        QWidget *w = controleDoLeiaute(nome);
+        if (QTabWidget *pc = paginaDe(w)) pc->setTabVisible(pc->indexOf(w), mostra);
+        else w->setVisible(mostra);
     }
-    for (const auto &[nome, liga] : l.habilitado)
-        if (QWidget *w = controle(nome)) w->setEnabled(liga);
+    for (const auto &[nome, liga] : l.habilitado) controleDoLeiaute(nome)->setEnabled(liga);
     for (const auto &[nome, texto] : l.legenda) {
-        QWidget *w = controle(nome);
-        if (auto *lb = qobject_cast<QLabel *>(w))
-            lb->setText(texto);
-        else if (w) {
-            for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-                if (auto *pc = qobject_cast<QTabWidget *>(p); pc && pc->indexOf(w) >= 0) {
-                    pc->setTabText(pc->indexOf(w), texto);
-                    break;
-                }
-        }
+        QWidget *w = controleDoLeiaute(nome);
+        if (auto *lb = qobject_cast<QLabel *>(w)) lb->setText(texto);
+        else if (QTabWidget *pc = paginaDe(w)) pc->setTabText(pc->indexOf(w), texto);
+        else throw Error(S("O leiaute dá legenda a um controle sem legenda: ") + nome);
     }
     for (const QString &nome : l.ativar) {
-        QWidget *w = controle(nome);
-        if (w == nullptr) continue;
-        for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-            if (auto *pc = qobject_cast<QTabWidget *>(p); pc && pc->indexOf(w) >= 0) {
-                pc->setCurrentWidget(w);
-                break;
-            }
+        QWidget *w = controleDoLeiaute(nome);
+        if (QTabWidget *pc = paginaDe(w)) pc->setCurrentWidget(w);
+    }
+    // a choice's items by their value ("#n": the n-th item)
+    for (const auto &[chave, liga] : l.itens) {
+        const QString nome = chave.section(QLatin1Char('/'), 0, 0), valor = chave.section(QLatin1Char('/'), 1);
+        auto *c = qobject_cast<QComboBox *>(controleDoLeiaute(nome));
+        auto *modelo = c ? qobject_cast<QStandardItemModel *>(c->model()) : nullptr;
+        const int i = valor.startsWith(QLatin1Char('#')) ? valor.mid(1).toInt() : (c ? c->findData(valor) : -1);
+        if (!modelo || i < 0 || i >= c->count()) throw Error(S("O leiaute cita um item que a escolha não tem: ") + chave);
+        modelo->item(i)->setEnabled(liga);
     }
     for (const auto &[nome, soLeitura] : l.somenteLeitura) {
-        QWidget *w = controle(nome);
+        QWidget *w = controleDoLeiaute(nome);
         if (auto *e = qobject_cast<DBEdit *>(w)) {
             e->setReadOnly(soLeitura);
         } else if (auto *c = qobject_cast<DBComboBox *>(w)) {
             c->setReadOnly(soLeitura);
+        } else {
+            throw Error(S("O leiaute trava um controle que não se trava: ") + nome);
         }
     }
-    if (l.limpaInstrucao) Edit1->clear();
+    if (l.limpaInstrucao && MainTable->editing() && !MainTable->fieldByName(S("INSTRUCAO")).isNull())
+        MainTable->fieldByName(S("INSTRUCAO")).clear();
     if (l.saidaBancoFavorecido) saidaBancoBoletoAtual();
     if (l.entradaCodigoBarra) AlternaEntradaCodBarra(S("B"));
     if (l.grade) MostraCamposCodBarra();
-    for (const auto &[nome, item] : l.itemEscolhido)
-        if (auto *c = findChild<QComboBox *>(nome)) c->setCurrentIndex(item);
+    for (const auto &[nome, item] : l.itemEscolhido) {
+        auto *c = qobject_cast<QComboBox *>(controleDoLeiaute(nome));
+        if (!c) throw Error(S("O leiaute escolhe item de um controle que não é escolha: ") + nome);
+        c->setCurrentIndex(item);
+    }
     db::Query &m = *MainTable;
     if (m.editing())
         for (auto it = l.escritas.constBegin(); it != l.escritas.constEnd(); ++it) {
             const db::Field f = m.findField(it.key());
             if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
         }
-    for (const auto &[nome, tamanho] : l.tamanhoMaximo)
-        if (auto *e = findChild<QLineEdit *>(nome)) e->setMaxLength(tamanho);
+    for (const auto &[nome, tamanho] : l.tamanhoMaximo) {
+        auto *e = qobject_cast<QLineEdit *>(controleDoLeiaute(nome));
+        if (!e) throw Error(S("O leiaute limita um controle que não é campo: ") + nome);
+        e->setMaxLength(tamanho);
+    }
     if (l.modoAnterior) V_ModalidadePagamento = *l.modoAnterior;
     if (l.limpaEntradaBoleto) {
         if (QLineEdit *e = entradaCodigoBanco()) e->clear();
@@ -1280,10 +1034,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow() {
     TF_DetailGrid2::FormShow();
     const QString modo = m.fieldByName(S("MODALIDADE_PAGAMENTO")).asString();
     if (modo != S("45") && modo != S("47") && !DBEdit19->text().isEmpty()) DBEdit19Exit();
-    // Sicoob's code, and Sofisa's, Banrisul's and Safra's code and layout, stay from the last showing
+    // Sicoob's code, Sofisa's, Banrisul's and Safra's code and layouts stay from the last showing
     static const QStringList mantidos = {S("EdtCodBarraSicoob"), S("edtSofisaCodBarraTT"), S("edtBanrisulCodBarraTT"),
                                          S("edtSafraCodBarraTT"), S("rgpSofisaTipoLayout"), S("rgpBanrisulTipoLayout"),
-                                         S("rgpSafraTipoLayout")};
+                                         S("rgpSafraTipoLayout"), S("RdGTipoLayoutTributosSofisa"),
+                                         S("RdGTipoLayoutTributosBanrisul")};
     for (QLineEdit *e : entradasCodigoBarra)
         if (!mantidos.contains(e->objectName())) e->clear();
     for (QComboBox *c : escolhasLeiaute)
@@ -1566,33 +1321,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
     }
 }
 
-namespace {
-// The bills-and-taxes sheet's own suffix by paying bank; empty for a bank without it.
-QString sufixoContas(qlonglong banco, const QString &leiaute) {
-    switch (banco) {
-    case 33: return S("Santander");
-    case 41: return S("Banrisul");
-    case 237: return leiaute == S("CNAB 240") ? S("Bradesco") : QString();
-    case 637: return S("Sofisa");
-    case 756: return S("Sicoob");
-    default: return {};
-    }
-}
-} // namespace
-
 void TF_Titulo_Pagar_Detalhe_Modalidade::AlternaEntradaCodBarra(const QString &modo) {
     db::Query &m = *MainTable;
-    const QString suf = sufixoContas(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger(), leiaute_pagfor);
-    if (suf.isEmpty()) return;
-    const QString fim = suf + S("CtaTriComCodigoBarra");
+    const auto *mc = modalidades::membroContas(int(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger()), leiaute_pagfor);
+    if (!mc) return;
     const bool barra = modo == S("B");
-    if (auto *c = findChild<DBEdit *>(S("edtCodBarra") + fim)) c->setReadOnly(!barra);
-    for (int n = 1; n <= 4; ++n)
-        if (auto *b = findChild<DBEdit *>(S("edtLinDig") + QString::number(n) + fim)) b->setReadOnly(barra);
-    if (auto *v = findChild<DBEdit *>(S("edtDataVencimento") + fim))
-        v->setReadOnly(modalidades::TemVencimentoCodBarra(m.fieldByName(S("CODIGO_BARRA_BOLETO")).asString(),
-                                                          emissaoTitulo()));
-    if (auto *v = findChild<DBEdit *>(S("edtValor") + fim)) v->setReadOnly(true);
+    findChild<DBEdit *>(mc->codigo)->setReadOnly(!barra);
+    for (const QString &b : mc->blocos) findChild<DBEdit *>(b)->setReadOnly(barra);
+    findChild<DBEdit *>(mc->vencimento)
+        ->setReadOnly(modalidades::TemVencimentoCodBarra(m.fieldByName(S("CODIGO_BARRA_BOLETO")).asString(),
+                                                         emissaoTitulo()));
+    findChild<DBEdit *>(mc->valor)->setReadOnly(true);
 }
 
 std::optional<QDate> TF_Titulo_Pagar_Detalhe_Modalidade::emissaoTitulo() {
@@ -1616,19 +1355,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::codigoArrecadacaoExit() {
         const db::Field f = m.findField(it.key());
         if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
     }
-    const QString fim = sufixoContas(banco, leiaute_pagfor) + S("CtaTriComCodigoBarra");
-    if (auto *v = findChild<DBEdit *>(S("edtDataVencimento") + fim))
-        v->setReadOnly(modalidades::TemVencimentoCodBarra(codigo, emissaoTitulo()));
+    if (const auto *mc = modalidades::membroContas(int(banco), leiaute_pagfor))
+        findChild<DBEdit *>(mc->vencimento)->setReadOnly(modalidades::TemVencimentoCodBarra(codigo, emissaoTitulo()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {
     db::Query &m = *MainTable;
-    const QString suf = sufixoContas(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger(), leiaute_pagfor);
-    if (suf.isEmpty() || !m.editing()) return;
-    const QString nomeEscolha = suf == S("Santander") || suf == S("Bradesco")
-                                    ? S("rgTipoLayout") + suf + S("CtaTriComCodigoBarra")
-                                    : S("RdGTipoLayoutTributos") + suf;
-    auto *escolha = findChild<QComboBox *>(nomeEscolha);
+    const auto *mc = modalidades::membroContas(int(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger()), leiaute_pagfor);
+    if (!mc || !m.editing()) return;
+    auto *escolha = findChild<QComboBox *>(mc->escolha);
     if (!escolha || escolha->currentIndex() != 1) return;
     std::array<QString, 4> blocos;
     for (int n = 0; n < 4; ++n)
@@ -1653,12 +1388,13 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::focoBlocoRecusado(int bloco) {
     // only the block's own check moves the focus; the rebuilt code's refusal keeps it
     std::optional<QString> codigo;
     if (!modalidades::checaBlocoArrecadacao(blocos, bloco, codigo)) return;
-    const QString fim = sufixoContas(banco, leiaute_pagfor) + S("CtaTriComCodigoBarra");
+    const auto *mc = modalidades::membroContas(int(banco), leiaute_pagfor);
+    if (!mc) return;
     QString nome;
     switch (modalidades::focoRecusaBloco(int(banco), blocos, bloco)) {
-    case modalidades::FocoBloco::Proprio: nome = S("edtLinDig") + QString::number(bloco + 1) + fim; break;
-    case modalidades::FocoBloco::CodigoBarra: nome = S("edtCodBarra") + fim; break;
-    case modalidades::FocoBloco::Bloco1: nome = S("edtLinDig1") + fim; break;
+    case modalidades::FocoBloco::Proprio: nome = mc->blocos[bloco]; break;
+    case modalidades::FocoBloco::CodigoBarra: nome = mc->codigo; break;
+    case modalidades::FocoBloco::Bloco1: nome = mc->blocos[0]; break;
     }
     if (QWidget *w = controle(nome)) w->setFocus();
 }

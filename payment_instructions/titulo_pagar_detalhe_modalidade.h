@@ -9,7 +9,7 @@
 #include "payment_instructions/core/leiaute_modalidade.h"
 #include "payment_instructions/core/perfis_banco.h"
 
-namespace valto::modalidades { struct MembroBoleto; }
+namespace valto::modalidades { struct MembroBoleto; struct AbaBanco; }
 
 class QComboBox;
 class QFrame;
@@ -177,6 +177,14 @@ public:
     QComboBox *rgpSafraCamaraCompensacao = nullptr;
     // The old Bradesco credit page's bank name.
     QLabel *DBText1 = nullptr;
+    // A FGTS box changed: a new row paying FGTS takes taxpayer type 2, then the layout again.
+    void pagamentoFgtsChange();
+    // Old Bradesco DOC page: the purposes by the DOC/TED kind, and the defaults on leaving.
+    void AdrockRadioGroup2Click();
+    void AdrockRadioGroup2Exit();
+    void AdrockRadioGroup3Exit();
+    void AdrockDBDateTimeEdit4Exit();
+    void cxDBRadioGroup10Exit();
 
 protected:
     void FormShow() override;
@@ -184,8 +192,12 @@ protected:
 private:
     void constroi();
     QWidget *abaBanco(const QString &nome, const QString &titulo);
-    void folhasBradescoAntigo();
-    void folhasHSBC();
+    // A bank's tab from its table; then the handlers by the controls' names.
+    void montaAba(const modalidades::AbaBanco &a, QWidget *aba);
+    void montaBoleto(const modalidades::AbaBanco &a, QWidget *folha);
+    void montaContas(const modalidades::AbaBanco &a, QWidget *folha);
+    static void juntaAoCampo(QWidget *campo, QWidget *w);
+    void ligaControles();
     void montaFamilias();
     // A search button ("...") beside its field.
     static QToolButton *botaoPesquisa(QWidget *pai, const QString &nome, const QString &dica);
@@ -193,6 +205,8 @@ private:
     QVariant pesquisa(const QString &sql, int coluna, bool palavra, const db::Params &parametros = {});
     void escreveEscolha(const QString &coluna, const QVariant &valor);
     void aplica(const modalidades::Leiaute &l);
+    // A control the layout names; a name without a control is an error.
+    QWidget *controleDoLeiaute(const QString &nome) const;
     QComboBox *comboModos(QWidget *pai, int banco, const QString &leiaute);
     void sincronizaModos();
     modalidades::EstadoLinha estadoLinha() const;

@@ -127,7 +127,7 @@ const char *botaoCadastroBancos(const char *folha) {
         {"TabSheet2", "SpeedButton11"},             {"TabDupBancariaReal", "SpeedButton15"},
         {"TabDupBancariaUnb", "SpeedButton17"},     {"TabDupBancariaCtb", "SpeedButton19"},
         {"TabDupBancariaItau", "SpeedButton21"},    {"TabDupBancariaSantander", "SpeedButton14"},
-        {"TabDupBancariaBradesco", "SpeedButton25"}, {"TabDupBancariaSicoob", "SpeedButton31"},
+        {"TabDupBancariaBradesco", "SpeedButton25"}, {"TbSDupBancariaSicoob", "SpeedButton31"},
         {"tabSofisaTT", "SpeedButton36"},           {"tabBanrisulTT", "SpeedButton35"},
         {"tabSafraTitulo", "btnCadastraBancoSafra"}};
     for (const auto &[f, b] : botoes)
@@ -245,12 +245,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
     }
 
     // Credit sheets' bank searches.
-    struct Credito { const char *campo, *botao; modalidades::F3Quando f3; };
+    struct Credito { const char *campo, *botao; modalidades::F3Quando f3; const char *nome = nullptr; };
     const Credito creditos[] = {
         {"dbeCodBancoForn", "psqBancoBB1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornReal", "psqBancoReal1", modalidades::F3Quando::BotaoHabilitado},
-        {"dbeCodBancoFornUnb", "psqBancoUnb1", modalidades::F3Quando::Sempre},
-        {"dbeCodBancoFornCtb", "psqBancoCtb1", modalidades::F3Quando::Sempre},
+        {"dbeCodBancoFornUnb", "psqBancoUnb1", modalidades::F3Quando::Sempre, "DBText10"},
+        {"dbeCodBancoFornCtb", "psqBancoCtb1", modalidades::F3Quando::Sempre, "DBText12"},
         {"dbeCodBancoFornItau", "psqBancoItau1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornSantander", "psqBancoSantander1", modalidades::F3Quando::Sempre},
         {"dbeCodBancoFornBradesco", "psqBancoBradesco", modalidades::F3Quando::Sempre},
@@ -264,7 +264,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
         if (!campo) continue;
         auto *b = botaoPesquisa(campo->parentWidget(), S(c.botao), S("Pesquisa Banco"));
         // the bank's name as the row holds it
-        auto *nome = dbedit(campo->parentWidget(), S(c.campo) + S("_nome"), "BANCO_CREDITO");
+        auto *nome = dbedit(campo->parentWidget(), c.nome ? S(c.nome) : S(c.campo) + S("_nome"), "BANCO_CREDITO");
         nome->setReadOnly(true);
         nome->setFocusPolicy(Qt::NoFocus);
         comBotoes(campo, {b, nome});
@@ -289,59 +289,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaFamilias() {
         }
     }
 
-    // Unibanco's GPS searches.
-    if (auto *receita = findChild<DBEdit *>(S("dbCodReceitaUnb"))) {
-        receita->setObjectName(S("dbeCodReceitaUnb"));
-        auto *b = botaoPesquisa(receita->parentWidget(), S("psqCodPagGPSUnb"), S("Pesquisa Código de Pagamento GPS"));
-        comBotoes(receita, {b});
-        connect(b, &QToolButton::clicked, this, [this] { guard([&] { psqCodPagGPSUnbClick(); }); });
-        f3(receita, b, modalidades::F3Quando::BotaoVisivel, [this] { psqCodPagGPSUnbClick(); });
-        QWidget *folha = controle(S("TabTributoUnb"));
-        if (auto *g = qobject_cast<QGridLayout *>(folha ? folha->layout() : nullptr)) {
-            auto *pnl = new QFrame(folha);
-            pnl->setObjectName(S("pnlTipoDocumentoTribUnb"));
-            auto *h = new QHBoxLayout(pnl);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(new QLabel(S("Tipo Documento"), pnl));
-            auto *tipo = dbedit(pnl, S("dbeTipoDocUnb"), "TIPO_DOCUMENTO");
-            h->addWidget(tipo);
-            auto *bt = botaoPesquisa(pnl, S("psqTipoDocUnb"), S("Pesquisa Tipo de Documento GPS"));
-            h->addWidget(bt);
-            h->addStretch(1);
-            connect(bt, &QToolButton::clicked, this, [this] { guard([&] { psqTipoDocUnbClick(); }); });
-            f3(tipo, bt, modalidades::F3Quando::BotaoVisivel, [this] { psqTipoDocUnbClick(); });
-            const int l = g->rowCount();
-            g->setRowStretch(l - 1, 0);
-            g->addWidget(pnl, l, 0, 1, 2);
-            g->setRowStretch(l + 1, 1);
-        }
-    }
-
-    // Citibank's branch.
-    if (auto *filial = findChild<DBEdit *>(S("dbFilialCtb"))) {
-        filial->setObjectName(S("dbeFilialCitiBank"));
-        auto *b = botaoPesquisa(filial->parentWidget(), S("psqFilialCitiBank"), S("Pesquisa Filial"));
-        auto *nome = rotulo(filial->parentWidget(), S("lblFilialCitiBank"));
-        comBotoes(filial, {b, nome});
-        connect(b, &QToolButton::clicked, this, [this] { guard([&] { psqFilialCitiBankClick(); }); });
-        f3(filial, b, modalidades::F3Quando::Sempre, [this] { psqFilialCitiBankClick(); });
-        filial->OnExit = [this](QWidget *) { dbeFilialCitiBankExit(); };
-    }
-
     // Tribute payment codes.
-    const std::pair<const char *, std::pair<const char *, const char *>> pagamentos[] = {
-        {"pnlCodigoPagamento", {"dbtCodigoPagamentoItau", "psqCodigoPagamentoItau"}},
-        {"pnlCodigoPagamentoBradesco", {"dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco"}},
-        {"pnlCodigoPagamentoSicoob", {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob"}},
-        {"pnlCodigoPagamentoSofisa", {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento"}},
-        {"pnlCodigoPagamentoBanrisul", {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento"}},
+    const std::pair<const char *, const char *> pagamentos[] = {
+        {"dbtCodigoPagamentoItau", "psqCodigoPagamentoItau"},
+        {"dbtCodigoPagamentoBradesco", "psqCodigoPagamentoBradesco"},
+        {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob"},
+        {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento"},
+        {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento"},
     };
-    for (const auto &[painel, nomes] : pagamentos) {
-        auto *campo = findChild<DBEdit *>(S(painel) + S("_campo"));
-        if (!campo) continue;
-        campo->setObjectName(S(nomes.first));
-        auto *b = botaoPesquisa(campo->parentWidget(), S(nomes.second), S("Pesquisa Código de Pagamento"));
-        comBotoes(campo, {b});
+    for (const auto &[nomeCampo, nomeBotao] : pagamentos) {
+        auto *campo = findChild<DBEdit *>(S(nomeCampo));
+        auto *b = findChild<QToolButton *>(S(nomeBotao));
+        if (!campo || !b) throw Error(S("Controle não construído: ") + S(nomeCampo));
         connect(b, &QToolButton::clicked, this, [this, campo] { guard([&] { pesquisaCodigoPagamento(campo); }); });
         aoTeclarF3(campo, this, [this, campo, b] {
             if (b->isEnabled() && b->isVisibleTo(b->window())) pesquisaCodigoPagamento(campo);

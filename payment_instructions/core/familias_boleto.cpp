@@ -47,7 +47,7 @@ const std::vector<MembroBoleto> &membrosBoleto() {
          "dbtCodBancoFornBradesco", "psqBancoBradesco1", "lblBancoFornBradesco", "dbtTipoCodBarBradesco",
          "psqTipoCodBarbradesco", "lblTipoCodBarBradesco", {"19", "30", "31"}, false, false, true, false,
          F::CampoHabilitado, F::BotaoHabilitado},
-        {756, "", "TabDupBancariaSicoob", "EdtCodBarraSicoob", "RdGTipoLayoutSicoob", "SpBCodigoBarraSicoob",
+        {756, "", "TbSDupBancariaSicoob", "EdtCodBarraSicoob", "RdGTipoLayoutSicoob", "SpBCodigoBarraSicoob",
          "DBEdtCodBancoFornSicoob", "SpBBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob",
          "SpBTipoCodigoBarraSicoob", "LblTipoCodigoBarraSicoob", {"30", "31"}, true, true, false, false, F::Sempre,
          F::Nunca},

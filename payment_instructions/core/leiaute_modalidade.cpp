@@ -1,6 +1,7 @@
 #include "payment_instructions/core/leiaute_modalidade.h"
 
 #include "payment_instructions/core/chave_pix.h"
+#include "payment_instructions/core/folhas_banco.h"
 
 #include <initializer_list>
 #include <set>
@@ -89,7 +90,7 @@ public:
             mostra(suf == S("Itau") ? S("pnlCodigoPagamento") : S("pnlCodigoPagamento") + suf, mostrar.count(Codigo));
             mostra(S("pnlNumReferencia") + suf, mostrar.count(Referencia));
         }
-        if (!legendaAno.isEmpty()) l.legenda[S("lblExercicio") + suf] = legendaAno;
+        if (!legendaAno.isEmpty()) l.legenda[suf == S("Real") ? S("lblExercicio") : S("lblExercicio") + suf] = legendaAno;
     }
     void itens(const QString &escolha, const QString &valorItem, std::initializer_list<const char *> modos) {
         l.itens[escolha + S("/") + valorItem] = em(modo, modos);
@@ -543,8 +544,8 @@ std::set<QString> codigos(std::initializer_list<const char *> l) {
 }
 
 const DoBanco &doBanco(int banco) {
-    static const DoBanco sicoob{"Sicoob", "PageControlSicoob", "TabCreditoCCSicoob", "TabDupBancariaSicoob",
-        "TbSContasTributosComCodigoBarrasSicoob", "TabTributoSicoob", nullptr, "PnlFavorecidoCPF_CNPJSicoob",
+    static const DoBanco sicoob{"Sicoob", "PgCSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob",
+        "TbSContasTributosComCodigoBarrasSicoob", "TbSTributoSicoob", nullptr, "PnlFavorecidoCPF_CNPJSicoob",
         "cxDBRadioGroup28", codigos({"01", "03", "05", "41", "43"}), codigos({"01", "03", "05", "41", "43"}),
         codigos({"03", "41", "43"}), codigos({"30", "31"}), codigos({"11"}), codigos({"16", "17", "18"}), {},
         codigos({"01", "03", "05", "41", "43"})};
@@ -587,8 +588,9 @@ void tributosDoBanco(Montagem &m, const DoBanco &b) {
     m.mostra(S("pnlNumReferencia") + suf, dezesseis);
     m.mostra(S("pnlCodigoPagamento") + suf, dezesseis);
     m.mostra(S(b.favorecido), false);
-    m.l.legenda[S("lblExercicio") + suf] = dia ? S("Exercício (DDMMAAAA)") : S("Exercício (MMAAAA)");
-    m.l.tamanhoMaximo[S("pnlDataExercicio") + suf + S("_campo")] = dia ? 8 : 6;
+    m.l.legenda[S("LblExercicio") + suf] = dia ? S("Exercício (DDMMAAAA)") : S("Exercício (MMAAAA)");
+    const QString exercicio = suf == S("Sicoob") ? S("DBEditExercicioSicoob") : S("edtExercicio") + suf;
+    m.l.tamanhoMaximo[exercicio] = dia ? 8 : 6;
 }
 
 void configuraDoBanco(Montagem &m, int banco) {
@@ -761,31 +763,14 @@ void limpaDoBanco(Montagem &m, int banco) {
 } // namespace
 
 const std::vector<QString> &folhasBanco(int banco, const QString &leiaute) {
-    static const std::map<QString, std::vector<QString>> folhas = {
-        {S("1"), {S("TabCreditoCCBB"), S("TabDupBancariaBB"), S("TabTributoBB")}},
-        {S("33"), {S("TabCreditoCCSantander"), S("TabDupBancariaSantander"), S("TabTributoSantander"),
-                   S("TabIpvaSantander"), S("TabContasTributosComCodigoBarrasSantander")}},
-        {S("341"), {S("TabCreditoCCItau"), S("TabDupBancariaItau"), S("TabTributoItau"), S("TabIpvaItau"),
-                    S("tbPIX")}},
-        {S("356"), {S("TabCreditoCCReal"), S("TabDupBancariaReal"), S("TabTributoReal"), S("TabIpvaReal")}},
-        {S("409"), {S("TabCreditoCCUnb"), S("TabDupBancariaUnb"), S("TabTributoUnb")}},
-        {S("745"), {S("TabCreditoCCCtb"), S("TabDupBancariaCtb")}},
-        {S("237/CNAB 240"), {S("TabCreditoCCBradesco"), S("TabDupBancariaBradesco"), S("TabTributoBradesco"),
-                             S("TabIpvaBradeco"), S("TabContasTributosComCodigoBarras"), S("TabPix")}},
-        {S("237"), {S("TabSheet_cc"), S("TabSheet_doc"), S("TabSheet_terceiro"), S("TabSheet_ChequeOp"),
-                    S("TabDDA")}},
-        {S("399"), {S("TabSheet1"), S("TabSheet2")}},
-        {S("756"), {S("TabCreditoCCSicoob"), S("TabDupBancariaSicoob"), S("TabTributoSicoob"),
-                    S("TbSContasTributosComCodigoBarrasSicoob")}},
-        {S("41"), {S("tabBanrisulContaCorrente"), S("tabBanrisulTT"), S("tabBanrisulTributo"),
-                   S("tabBanrisulContasTributosComCodigoBarras")}},
-        {S("422"), {S("tabSafraContaCorrente"), S("tabSafraTitulo")}},
-        {S("637"), {S("tabSofisaContaCorrente"), S("tabSofisaTT"), S("tabSofisaContasTributosComCodigoBarras"),
-                    S("tabSofisaTributo"), S("tabSofisaPIX")}},
-    };
+    static const std::map<const AbaBanco *, std::vector<QString>> folhas = [] {
+        std::map<const AbaBanco *, std::vector<QString>> r;
+        for (const AbaBanco &a : abasBanco())
+            for (const Folha &f : a.folhas) r[&a].push_back(f.nome);
+        return r;
+    }();
     static const std::vector<QString> nenhuma;
-    const QString chave = banco == 237 && leiaute == S("CNAB 240") ? S("237/CNAB 240") : QString::number(banco);
-    const auto it = folhas.find(chave);
+    const auto it = folhas.find(abaBanco(banco, leiaute));
     return it == folhas.end() ? nenhuma : it->second;
 }
 
@@ -912,27 +897,22 @@ Leiaute leiauteModalidade(const EntradaLeiaute &e) {
 namespace valto::modalidades {
 
 QString campoDoLeitor(int banco, const QString &leiaute, const QString &modo) {
-    const bool contas = modo.trimmed() == QLatin1String("11");
+    // bills and taxes are read into their own sheet's code, where the bank has that sheet
+    if (modo.trimmed() == QLatin1String("11"))
+        if (const MembroContas *c = membroContas(banco, leiaute)) return c->codigo;
     switch (banco) {
     case 1: return QStringLiteral("edtCodBarBB");
-    // Santander, Bradesco CNAB 240 and Safra read into their own tab's entry
-    case 33: return contas ? QStringLiteral("edtCodBarraSantanderCtaTriComCodigoBarra")
-                           : QStringLiteral("edtCodBarSantander");
-    case 41: return contas ? QStringLiteral("edtCodBarraBanrisulCtaTriComCodigoBarra")
-                           : QStringLiteral("edtBanrisulCodBarraTT");
-    case 237:
-        if (leiaute != QLatin1String("CNAB 240")) return QStringLiteral("ed_Codigo_Barra");
-        return contas ? QStringLiteral("edtCodBarraBradescoCtaTriComCodigoBarra") : QStringLiteral("edtCodBarBradesco");
+    case 33: return QStringLiteral("edtCodBarSantander");
+    case 41: return QStringLiteral("edtBanrisulCodBarraTT");
+    case 237: return leiaute != QLatin1String("CNAB 240") ? QStringLiteral("ed_Codigo_Barra") : QStringLiteral("edtCodBarBradesco");
     case 341: return QStringLiteral("edtCodBarItau");
     case 356: return QStringLiteral("edtCodBarReal");
     case 399: return QStringLiteral("edtCodBarHSBC");
     case 409: return QStringLiteral("edtCodBarUnb");
     case 422: return QStringLiteral("edtSafraCodBarraTT");
-    case 637: return contas ? QStringLiteral("edtCodBarraSofisaCtaTriComCodigoBarra")
-                            : QStringLiteral("edtSofisaCodBarraTT");
+    case 637: return QStringLiteral("edtSofisaCodBarraTT");
     case 745: return QStringLiteral("edtCodBarCtb");
-    case 756: return contas ? QStringLiteral("edtCodBarraSicoobCtaTriComCodigoBarra")
-                            : QStringLiteral("EdtCodBarraSicoob");
+    case 756: return QStringLiteral("EdtCodBarraSicoob");
     default: return {};
     }
 }

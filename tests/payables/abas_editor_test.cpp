@@ -215,6 +215,28 @@ TEST_F(AbasEditor, BotoesDasInstrucoes) {
               "antes da instrução");
 }
 
+// The beneficiary of a title changes only while no instruction names one.
+TEST_F(AbasEditor, FavorecidoSoEnquantoNaoHaInstrucao) {
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_TRUE(e.edtFavorecido->isEnabled());
+        EXPECT_TRUE(e.btnFavorecido->isEnabled());
+    });
+    tdb.admin("INSERT INTO valto_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar,"
+              " valor, modalidade_pagamento, descricao_modalidade, codigo_banco_modalidade)"
+              " VALUES (7001, 7000, 100, '01', 'Crédito Conta Corrente', 1)");
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        // at show, before the instructions' tab is read
+        EXPECT_FALSE(e.edtFavorecido->isEnabled());
+        EXPECT_FALSE(e.btnFavorecido->isEnabled());
+        // reading the instructions and changing the title keep it so
+        e.PageControl1->setCurrentWidget(e.TabSheet4);
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("alterado"));
+        EXPECT_FALSE(e.edtFavorecido->isEnabled());
+        EXPECT_FALSE(e.btnFavorecido->isEnabled());
+    });
+}
+
 TEST_F(AbasEditor, OcorrenciaPeloDialogoRecarregaOTitulo) {
     test::ScriptedDialogs dialogos;
     comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {

@@ -85,8 +85,10 @@ TEST_F(CampoRecusadoInstrucao, SantanderCodigoRecusadoNaoEGravado) {
 TEST_F(CampoRecusadoInstrucao, CodigoRecusadoMantemOFocoEmCadaBanco) {
     const struct {
         int banco;
-        const char *sufixo;
-    } casos[] = {{33, "Santander"}, {41, "Banrisul"}, {237, "Bradesco"}, {637, "Sofisa"}, {756, "Sicoob"}};
+        const char *codigo;
+    } casos[] = {{33, "edtCodBarraSantanderCtaTriComCodigoBarra"}, {41, "EdtCodBarraBanrisulCtaTriComCodigoBarra"},
+                 {237, "edtCodBarraBradescoCtaTriComCodigoBarra"}, {637, "EdtCodBarraSofisaCtaTriComCodigoBarra"},
+                 {756, "EdtCodBarraSicoobCtaTriComCodigoBarra"}};
     for (const auto &c : casos) {
         test::ScriptedDialogs dialogos;
         TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
@@ -96,7 +98,7 @@ TEST_F(CampoRecusadoInstrucao, CodigoRecusadoMantemOFocoEmCadaBanco) {
             set("MODALIDADE_PAGAMENTO", S("11"));
             set("VALOR", QVariant::fromValue(Decimal(100)));
             w.ConfiguraCamposModalidade();
-            auto *codigo = w.findChild<DBEdit *>(S("edtCodBarra") + S(c.sufixo) + S("CtaTriComCodigoBarra"));
+            auto *codigo = w.findChild<DBEdit *>(S(c.codigo));
             ASSERT_TRUE(codigo) << c.banco;
             ui::focusControl(codigo);
             ASSERT_TRUE(codigo->hasFocus()) << c.banco;

@@ -137,7 +137,7 @@ TEST_F(FavorecidoBancos, InstrucaoGravadaComoFisicaAoLadoDoCnpjAbreJuridica) {
 // Sofisa's (the same form), and each field starts beside its caption.
 TEST_F(FavorecidoBancos, SafraTopoCompactoComoOsOutrosBancos) {
     naInstrucao([&](TF_Titulo_Pagar_Detalhe_Modalidade &w, QDialog *d) {
-        const char *rotulos[] = {"Forma de Lançamento", "Favorecido", "Tipo Pessoa", "CPF/CNPJ"};
+        const char *rotulos[] = {"Forma de Lançamento", "Favorecido", "Tipo Pessoa", "CNPJ/CPF"};
         // the top rows of the tab shown: caption and field, each in the window's coordinates
         const auto topo = [&](QWidget *aba) {
             QList<std::pair<QRect, QRect>> linhas;

@@ -50,7 +50,7 @@ TEST_F(JanelaBancos, CadaBancoPagadorEscolheOModoGravaELe) {
         {422, "", "TED", &W::tabSafra, "tabSafraContaCorrente", "TED"},
         {637, "", "44", &W::tabSofisa, "tabSofisaContaCorrente", "TED para Conta Investimento"},
         {745, "", "083", &W::TabCitibank, "TabCreditoCCCtb", "TED (novo)"},
-        {756, "", "41", &W::TbSSicoob, "TabCreditoCCSicoob", "TED - Outra Titularidade"},
+        {756, "", "41", &W::TbSSicoob, "TbSCreditoCCSicoob", "TED - Outra Titularidade"},
     };
     test::ScriptedDialogs dialogos;
     TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);

@@ -1,5 +1,6 @@
 #include "../framework/modal.h"
 #include "janela_instrucao.h"
+#include "payment_instructions/core/folhas_banco.h"
 #include "framework/dbcontrols.h"
 #include "framework/core/sqlroutines.h"
 #include "framework/guard.h"
@@ -304,11 +305,12 @@ TEST_F(JanelaPix, FocoDoBlocoRecusadoNoSofisaENoBanrisul) {
             ASSERT_TRUE(layout);
             layout->setCurrentIndex(1);
             emit layout->activated(1);
-            const QString fim = S(suf) + S("CtaTriComCodigoBarra");
-            auto *codigo = de<ui::DBEdit>(w, S("edtCodBarra") + fim);
+            const modalidades::MembroContas *contas = modalidades::membroContas(banco_, QString());
+            ASSERT_TRUE(contas);
+            auto *codigo = de<ui::DBEdit>(w, contas->codigo);
             ui::DBEdit *bloco[4];
             for (int n = 0; n < 4; ++n) {
-                bloco[n] = de<ui::DBEdit>(w, S("edtLinDig") + QString::number(n + 1) + fim);
+                bloco[n] = de<ui::DBEdit>(w, contas->blocos[n]);
                 ASSERT_TRUE(bloco[n]);
             }
             ASSERT_TRUE(codigo);

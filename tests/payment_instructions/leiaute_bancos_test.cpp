@@ -50,22 +50,22 @@ TEST(LeiauteBancos, PreparaELimpaPorModo) {
     };
     const Caso casos[] = {
         // Sicoob: the reset only on insert
-        {756, "41", Nova, {}, "", "TabCreditoCCSicoob",
+        {756, "41", Nova, {}, "", "TbSCreditoCCSicoob",
          {{"codigo_compensacao", S("018")}, {"comp_tipo_servico", S("01")}, {"finalidade_ted", S("5")},
           {"finalidade_doc", S("20")}, {"indicativo_forma_pagamento", S("01")}, {"tipo_pessoa_favorecido", S("F")}},
          {}},
-        {756, "03", Nova, {}, "", "TabCreditoCCSicoob", {{"codigo_compensacao", S("700")}}, {}},
-        {756, "43", Existente, {}, "", "TabCreditoCCSicoob", {{"codigo_compensacao", S("018")}},
+        {756, "03", Nova, {}, "", "TbSCreditoCCSicoob", {{"codigo_compensacao", S("700")}}, {}},
+        {756, "43", Existente, {}, "", "TbSCreditoCCSicoob", {{"codigo_compensacao", S("018")}},
          {"finalidade_ted", "comp_tipo_servico", "tipo_pessoa_favorecido"}},
-        {756, "01", Existente, {{"codigo_compensacao", S("700")}}, "", "TabCreditoCCSicoob",
+        {756, "01", Existente, {{"codigo_compensacao", S("700")}}, "", "TbSCreditoCCSicoob",
          {{"codigo_compensacao", {}}}, {"finalidade_doc"}},
-        {756, "01", Nova, {{"id_tipo_codbar", 1}}, "31", "TabCreditoCCSicoob", {{"id_tipo_codbar", {}}}, {}},
-        {756, "01", Nova, {{"id_tipo_codbar", 1}}, "03", "TabCreditoCCSicoob", {}, {"id_tipo_codbar"}},
-        {756, "31", Nova, {}, "", "TabDupBancariaSicoob", {{"finalidade_doc", S("3")}, {"codigo_compensacao", {}}},
+        {756, "01", Nova, {{"id_tipo_codbar", 1}}, "31", "TbSCreditoCCSicoob", {{"id_tipo_codbar", {}}}, {}},
+        {756, "01", Nova, {{"id_tipo_codbar", 1}}, "03", "TbSCreditoCCSicoob", {}, {"id_tipo_codbar"}},
+        {756, "31", Nova, {}, "", "TbSDupBancariaSicoob", {{"finalidade_doc", S("3")}, {"codigo_compensacao", {}}},
          {"valor_documento"}},
-        {756, "17", Nova, {{"numero_referencia_tributo", S("9")}}, "", "TabTributoSicoob",
+        {756, "17", Nova, {{"numero_referencia_tributo", S("9")}}, "", "TbSTributoSicoob",
          {{"numero_referencia_tributo", {}}, {"finalidade_doc", S("3")}}, {}},
-        {756, "16", Nova, {{"numero_referencia_tributo", S("9")}}, "", "TabTributoSicoob", {},
+        {756, "16", Nova, {{"numero_referencia_tributo", S("9")}}, "", "TbSTributoSicoob", {},
          {"numero_referencia_tributo"}},
         // Sofisa
         {637, "44", Nova, {}, "", "tabSofisaContaCorrente", {{"codigo_compensacao", S("018")}}, {}},
@@ -109,11 +109,11 @@ TEST(LeiauteBancos, PreparaELimpaPorModo) {
 
 TEST(LeiauteBancos, ControlesPorModo) {
     Leiaute l = passa(756, "17", Existente);
-    EXPECT_EQ(l.legenda.at(S("lblExercicioSicoob")), S("Exercício (MMAAAA)"));
-    EXPECT_EQ(l.tamanhoMaximo.at(S("pnlDataExercicioSicoob_campo")), 6);
+    EXPECT_EQ(l.legenda.at(S("LblExercicioSicoob")), S("Exercício (MMAAAA)"));
+    EXPECT_EQ(l.tamanhoMaximo.at(S("DBEditExercicioSicoob")), 6);
     EXPECT_FALSE(mostra(l, "pnlNumReferenciaSicoob"));
     l = passa(756, "16", Existente);
-    EXPECT_EQ(l.tamanhoMaximo.at(S("pnlDataExercicioSicoob_campo")), 8);
+    EXPECT_EQ(l.tamanhoMaximo.at(S("DBEditExercicioSicoob")), 8);
     EXPECT_TRUE(mostra(l, "pnlNumReferenciaSicoob"));
     EXPECT_TRUE(mostra(l, "pnlCodigoPagamentoSicoob"));
     EXPECT_FALSE(l.visivel.at(S("PnlFavorecidoCPF_CNPJSicoob")));
