@@ -276,6 +276,7 @@ std::optional<ContaAdiantamento> contaAdiantamentoNaoRegistrada(db::Database &d,
 
 qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c, bool *incluida) {
     if (incluida) *incluida = false;
+    if (auto existente = contaDoRegistro(d, c.entidade, c.banco, c.agencia, c.conta)) return *existente;
     // The register's unique index decides between two saves offering the same
     // account: the second waits for the first and takes its row.
     const QVariant id = d.scalar(
