@@ -33,6 +33,7 @@ constexpr int kPagina = 256;
 
 db::Database *g_db = nullptr;
 QString g_sql;
+bool g_todoResultado = false;
 qlonglong g_linha = 0;
 
 // The stand-in with its demo company, and the orders spread over the 29 days
@@ -72,11 +73,15 @@ void parametros(db::Query &q) {
     p.byName(QStringLiteral("DATA_FIM")).setAsDate(QDate(2026, 12, 30));
 }
 
+// The first page as the list reads it; state.range(0) 0 plans it for its
+// first rows instead, the server's default for a cursor, to show what the
+// list's choice saves.
 void BM_ListaOrdensPrimeiraPagina(benchmark::State &state) {
     int lidas = 0;
     for (auto _ : state) {
         db::Query q(g_db);
         q.setSql(g_sql);
+        q.setPlannedForWholeResult(g_todoResultado && state.range(0) == 1);
         parametros(q);
         q.open();
         const int cols = q.fieldCount();
@@ -93,6 +98,7 @@ void BM_ListaOrdensLeituraCompleta(benchmark::State &state) {
     for (auto _ : state) {
         db::Query q(g_db);
         q.setSql(g_sql);
+        q.setPlannedForWholeResult(g_todoResultado);
         parametros(q);
         q.open();
         const int cols = q.fieldCount();
@@ -104,7 +110,7 @@ void BM_ListaOrdensLeituraCompleta(benchmark::State &state) {
     state.counters["linhas_trazidas"] = lidas;
 }
 
-BENCHMARK(BM_ListaOrdensPrimeiraPagina)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaOrdensPrimeiraPagina)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListaOrdensLeituraCompleta)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
@@ -115,14 +121,19 @@ int main(int argc, char **argv) {
         {
             ordens::TF_OrdemCompra lista; // its statement, as the window holds it
             g_sql = lista.MainTable->sqlText();
+            g_todoResultado = lista.MainTable->plannedForWholeResult();
         }
         Razao reporter;
         mede(argc, argv, &reporter);
         auto &t = reporter.tempos;
-        const std::string p = "BM_ListaOrdensPrimeiraPagina", c = "BM_ListaOrdensLeituraCompleta/iterations:3";
+        const std::string p = "BM_ListaOrdensPrimeiraPagina/1", p0 = "BM_ListaOrdensPrimeiraPagina/0",
+                          c = "BM_ListaOrdensLeituraCompleta/iterations:3";
         if (t.count(p) && t.count(c))
             std::printf("order list, %d orders: first page %.1f ms, full read %.1f ms (first page / full = %.3f)\n",
                         kOrdens, t[p], t[c], t[p] / t[c]);
+        if (t.count(p0) && t.count(c))
+            std::printf("order list, first page planned for its first rows: %.1f ms (first page / full = %.3f)\n", t[p0],
+                        t[p0] / t[c]);
         return 0;
     });
 }

@@ -136,17 +136,20 @@ QString TF_Erro::MensagemUsuario(const QString &raw, const db::DbError *refusal)
     return refusal ? db::wordRefusal(*refusal, d) : raw;
 }
 
-void TF_Erro::Translate(std::exception_ptr e) {
-    const QString raw = messageOf(e);
-    if (raw.contains(QLatin1String("CTB_ONLINE")) && listaInconsistencias()) return;
-    QString shown;
+QString TF_Erro::MensagemUsuario(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const db::DbError &err) {
-        shown = MensagemUsuario(err.message(), &err);
+        return MensagemUsuario(err.message(), &err);
     } catch (...) {
-        shown = MensagemUsuario(raw);
+        return MensagemUsuario(messageOf(e));
     }
+}
+
+void TF_Erro::Translate(std::exception_ptr e) {
+    const QString raw = messageOf(e);
+    if (raw.contains(QLatin1String("CTB_ONLINE")) && listaInconsistencias()) return;
+    const QString shown = MensagemUsuario(e);
     sMensagemTecnica = raw;
     Memo1->setPlainText(shown);
     exec();

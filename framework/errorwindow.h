@@ -50,6 +50,9 @@ public:
     // from the database, else the refusal's own wording (never the server's
     // English), else the message as it stands.
     static QString MensagemUsuario(const QString &raw, const db::DbError *refusal = nullptr);
+    // The same for an exception, as this window shows it; every dialog that
+    // words a failure itself goes through here.
+    static QString MensagemUsuario(std::exception_ptr e);
     static QString messageOf(std::exception_ptr e);
 
 private:

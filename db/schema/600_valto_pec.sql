@@ -749,18 +749,21 @@ CREATE TABLE valto_pec.preco_originacao_item_oc (
   valor_margem_negociacao      numeric DEFAULT 0,
   valor_negociado              numeric
 );
-CREATE INDEX ON valto_pec.preco_originacao_item_oc (id_ordem_compra_gado);
+-- one negotiated price per species of an order
+CREATE UNIQUE INDEX preco_originacao_item_oc_especie_uk
+  ON valto_pec.preco_originacao_item_oc (id_ordem_compra_gado, id_especie_gado);
 
 -- VALTO_PEC.PKG_PRECO_ORIGINACAO.CARREGAR_PRECOS_NEGOCIACAO: the order's negotiated
 -- prices from its price table; a species already negotiated keeps its price and
 -- takes the table's current values, one no longer in the table is dropped.
+-- The order row is held, so a second load waits and then finds the rows stored.
 CREATE FUNCTION valto_pec.pkg_preco_originacao__carregar_precos_negociacao(p_id_ordem_compra_gado numeric)
 RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
   v_tabela numeric;
 BEGIN
   SELECT id_preco_originacao INTO v_tabela FROM valto_pec.ordem_compra_gado
-   WHERE id_ordem_compra_gado = p_id_ordem_compra_gado;
+   WHERE id_ordem_compra_gado = p_id_ordem_compra_gado FOR UPDATE;
   IF v_tabela IS NULL THEN
     RAISE EXCEPTION 'A Ordem de Compra % não possui Tabela de Preço Originação!', p_id_ordem_compra_gado;
   END IF;
@@ -821,6 +824,8 @@ CREATE TABLE valto_pec.alcada_compra_diaria (
 -- on every day of the order's company. An instalment uses the ceiling of its due
 -- day once its order has left "PE" and unless the order is cancelled or all its
 -- lots are cancelled for billing.
+-- Recounts of one company take its day rows in turn: the count is made once
+-- the rows are held, so it sees what an earlier recount's writer committed.
 CREATE FUNCTION valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(
   p_codigo_empresa numeric, p_id_ordem_compra_gado numeric) RETURNS void
 LANGUAGE plpgsql AS $$
@@ -829,6 +834,8 @@ BEGIN
                   WHERE id_ordem_compra_gado = p_id_ordem_compra_gado AND codigo_empresa = p_codigo_empresa) THEN
     RAISE EXCEPTION 'Ordem de Compra % não pertence à empresa %!', p_id_ordem_compra_gado, p_codigo_empresa;
   END IF;
+  PERFORM 1 FROM valto_pec.alcada_compra_diaria
+    WHERE codigo_empresa = p_codigo_empresa ORDER BY data FOR UPDATE;
   UPDATE valto_pec.alcada_compra_diaria a
      SET caixa_disponivel = a.valor_alcada - coalesce((
            SELECT sum(coalesce(f.valor_parcela, 0))
@@ -1160,10 +1167,14 @@ $$;
 -- A line that exists again keeps what was typed on it (unit price, discounts,
 -- usable percentage, invoice and price-list species, justification); lines
 -- that no longer have heads are removed.
+-- The heads left for a lot are what the order's other lots have not taken:
+-- the lot and then its order are held (the order every parent lock takes)
+-- before anything is read, so two lots of one order are priced in turn.
 CREATE FUNCTION valto_pec.pkg_lote_abate_preco__gera_registros(p_id_lote_abate numeric, p_peso_morto numeric)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
+  v_ordem       numeric;
   v_lote        record;
   v_peso_morto  numeric;
   v_fator       numeric;
@@ -1175,6 +1186,8 @@ DECLARE
   r             record;
   e             record;
 BEGIN
+  SELECT id_ordem_compra_gado INTO v_ordem FROM valto_pec.lote_abate WHERE id_lote_abate = p_id_lote_abate FOR UPDATE;
+  PERFORM 1 FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = v_ordem FOR UPDATE;
   SELECT l.id_lote_abate, l.id_ordem_compra_gado, l.rastreado, l.data_liberacao_fat, l.data_liberacao_fat_wf,
          coalesce(l.id_destino_abate, o.id_destino_abate) AS id_destino_abate,
          o.codigo_empresa, o.peso_morto, o.situacao

@@ -45,6 +45,12 @@ CREATE TABLE IF NOT EXISTS valto_ger.workflow_anexo (
 );
 CREATE INDEX IF NOT EXISTS workflow_anexo_chave_idx ON valto_ger.workflow_anexo (id_tabela_base, chave);
 
+-- One forecast row per branch, line and day; its key from a sequence, so two
+-- closings at once neither collide on the key nor write the day twice.
+CREATE SEQUENCE IF NOT EXISTS valto_fin.sq_previsao_escala_empresa START 1000;
+CREATE UNIQUE INDEX IF NOT EXISTS previsao_escala_empresa_dia_uk
+  ON valto_fin.previsao_escala_empresa (codigo_empresa_filial, id_linha_producao, data);
+
 -- VALTO_PEC.PKG_ESCALA_ORDEM_COMPRA.FECHAR_PREVISAO_ESCALA / REABRIR_PREVISAO_ESCALA:
 -- the line's forecast of the day, per company of its orders, closed ('F') or open ('P').
 CREATE FUNCTION valto_pec.pkg_escala_ordem_compra__grava_previsao(
@@ -54,14 +60,10 @@ DECLARE e numeric;
 BEGIN
   FOR e IN SELECT DISTINCT codigo_empresa FROM valto_pec.ordem_compra_gado
             WHERE id_linha_producao = p_id_linha_producao AND data_abate::date = p_data::date LOOP
-    UPDATE valto_fin.previsao_escala_empresa SET situacao = p_situacao
-     WHERE codigo_empresa_filial = e AND id_linha_producao = p_id_linha_producao AND data = p_data::date;
-    IF NOT FOUND THEN
-      INSERT INTO valto_fin.previsao_escala_empresa
-        (id_previsao_escala_empresa, codigo_empresa_filial, id_linha_producao, data, situacao)
-      VALUES ((SELECT coalesce(max(id_previsao_escala_empresa), 0) + 1 FROM valto_fin.previsao_escala_empresa),
-              e, p_id_linha_producao, p_data::date, p_situacao);
-    END IF;
+    INSERT INTO valto_fin.previsao_escala_empresa
+      (id_previsao_escala_empresa, codigo_empresa_filial, id_linha_producao, data, situacao)
+    VALUES (nextval('valto_fin.sq_previsao_escala_empresa'), e, p_id_linha_producao, p_data::date, p_situacao)
+    ON CONFLICT (codigo_empresa_filial, id_linha_producao, data) DO UPDATE SET situacao = EXCLUDED.situacao;
   END LOOP;
 END $$;
 CREATE FUNCTION valto_pec.pkg_escala_ordem_compra__fechar_previsao_escala(

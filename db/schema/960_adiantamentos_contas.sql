@@ -23,6 +23,10 @@ ALTER TABLE valto_fin.conta_corrente_entidade
   ADD COLUMN cnpj_cpf_favorecido  varchar(18),
   ALTER COLUMN ativa DROP NOT NULL;                       -- null counts as active
 CREATE INDEX ON valto_fin.conta_corrente_entidade (id_entidade, codigo_banco);
+-- an entity's account is registered once: two saves offering the same new
+-- account at once store one row
+CREATE UNIQUE INDEX conta_corrente_entidade_conta_uk
+  ON valto_fin.conta_corrente_entidade (id_entidade, codigo_banco, agencia, conta);
 ALTER TABLE valto_pec.acerto_conta_bancaria
   ADD FOREIGN KEY (id_conta_corrente_entidade) REFERENCES valto_fin.conta_corrente_entidade;
 

@@ -297,7 +297,10 @@ void Query::open() {
         d.beginImplicitIfIdle();
         cursorName_ = d.newCursorName();
         try {
+            // only for this cursor's planning: a failed DECLARE rolls the setting back with its transaction
+            if (plannedForWholeResult_) d.runSimple("SET LOCAL cursor_tuple_fraction = 1");
             d.run("DECLARE " + cursorName_ + " NO SCROLL CURSOR FOR " + c.utf8, values);
+            if (plannedForWholeResult_) d.runSimple("SET LOCAL cursor_tuple_fraction = DEFAULT");
         } catch (...) {
             if (d.cursors_.empty()) d.endImplicit();
             throw;

@@ -210,6 +210,13 @@ public:
     // small keyed reads, where a cursor's extra round trips cost more than the rows.
     static constexpr int kAllRows = -1;
     void setPacketRecords(int n) { packetRecords_ = n < 0 ? kAllRows : (n < 1 ? 1 : n); }
+    // The server plans a paged statement for its first rows. A statement
+    // written so that its plan for the whole result already streams the first
+    // page (keys ordered first, wide columns joined only to the rows fetched)
+    // asks for that plan: over many joins, weighing first rows costs the
+    // planner far more than it could save.
+    void setPlannedForWholeResult(bool on) { plannedForWholeResult_ = on; }
+    bool plannedForWholeResult() const { return plannedForWholeResult_; }
     bool fetchMore();          // one more page; false when nothing was left
     void fetchAll();
     bool allFetched() const { return !cursorOpen_; }
@@ -415,6 +422,7 @@ private:
     bool cursorOpen_ = false;
     QByteArray cursorName_;
     int packetRecords_ = 256;
+    bool plannedForWholeResult_ = false;
     int nextPage_ = 256;
     long rowsAffected_ = 0;
     quint64 nextRowId_ = 1;

@@ -275,27 +275,36 @@ std::optional<ContaAdiantamento> contaAdiantamentoNaoRegistrada(db::Database &d,
     return c;
 }
 
-qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c) {
+qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c, bool *incluida) {
+    if (incluida) *incluida = false;
     if (auto existente = contaDoRegistro(d, c.entidade, c.banco, c.agencia, c.conta)) return *existente;
-    const qlonglong id = db::variantToInt(d.scalar(S("SELECT nextval('valto_fin.sq_conta_corrente_entidade')")));
-    d.exec(S("INSERT INTO VALTO_FIN.CONTA_CORRENTE_ENTIDADE (id_conta_corrente_entidade, codigo_banco, id_entidade,\n"
-             "  conta, agencia, nome, ativa, tipo, cnpj_cpf_favorecido, tipo_pessoa_favorecido, digito_agencia,\n"
-             "  digito_conta, tipo_conta)\n"
-             "VALUES (:id, :banco, :entidade, :conta, :agencia, :nome, 1, :tipo, :cnpj, :pessoa, :dig_agencia,\n"
-             "  :dig_conta, :tipo_conta)"),
-           {{S("id"), id},
-            {S("banco"), c.banco},
-            {S("entidade"), c.entidade},
-            {S("conta"), c.conta},
-            {S("agencia"), c.agencia},
-            {S("nome"), c.nome},
-            {S("tipo"), c.tipo},
-            {S("cnpj"), c.cnpj},
-            {S("pessoa"), c.pessoa},
-            {S("dig_agencia"), c.digitoAgencia},
-            {S("dig_conta"), c.digitoConta},
-            {S("tipo_conta"), c.tipoConta}});
-    return id;
+    // The register's unique index decides between two saves offering the same
+    // account: the second waits for the first and takes its row.
+    const QVariant id = d.scalar(
+        S("INSERT INTO VALTO_FIN.CONTA_CORRENTE_ENTIDADE (id_conta_corrente_entidade, codigo_banco, id_entidade,\n"
+          "  conta, agencia, nome, ativa, tipo, cnpj_cpf_favorecido, tipo_pessoa_favorecido, digito_agencia,\n"
+          "  digito_conta, tipo_conta)\n"
+          "VALUES (nextval('valto_fin.sq_conta_corrente_entidade'), :banco, :entidade, :conta, :agencia, :nome, 1, :tipo,\n"
+          "  :cnpj, :pessoa, :dig_agencia, :dig_conta, :tipo_conta)\n"
+          "ON CONFLICT (id_entidade, codigo_banco, agencia, conta) DO NOTHING\n"
+          "RETURNING id_conta_corrente_entidade"),
+        {{S("banco"), c.banco},
+         {S("entidade"), c.entidade},
+         {S("conta"), texto(c.conta)},
+         {S("agencia"), texto(c.agencia)},
+         {S("nome"), c.nome},
+         {S("tipo"), c.tipo},
+         {S("cnpj"), c.cnpj},
+         {S("pessoa"), c.pessoa},
+         {S("dig_agencia"), c.digitoAgencia},
+         {S("dig_conta"), c.digitoConta},
+         {S("tipo_conta"), c.tipoConta}});
+    if (!db::isNullValue(id)) {
+        if (incluida) *incluida = true;
+        return db::variantToInt(id);
+    }
+    if (auto existente = contaDoRegistro(d, c.entidade, c.banco, c.agencia, c.conta)) return *existente;
+    throw Error(db::kRegistroAlterado);
 }
 
 void validaExclusaoAdiantamento(db::Database &d, db::Query &q) {
@@ -489,29 +498,20 @@ void gravaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &
     exigeFornecedor(d, o.idEntidadeProprietario);
 
     const QVariant banco = f(q, "CODIGO_BANCO").value();
-    qlonglong id = 0;
-    if (auto conta = contaDoRegistro(d, o.idEntidadeProprietario, banco, f(q, "AGENCIA").value(), f(q, "CONTA").value())) {
-        id = *conta;
-        if (!vazio(f(q, "CNPJ_CPF_FAVORECIDO"))) atualizaCnpjConta(d, id, f(q, "CNPJ_CPF_FAVORECIDO").value());
-    } else {
-        id = db::variantToInt(d.scalar(S("SELECT nextval('valto_fin.sq_conta_corrente_entidade')")));
-        d.exec(S("INSERT INTO VALTO_FIN.CONTA_CORRENTE_ENTIDADE (id_conta_corrente_entidade, codigo_banco,\n"
-                 "  id_entidade, conta, agencia, nome, ativa, cnpj_cpf_favorecido, tipo_pessoa_favorecido,\n"
-                 "  digito_agencia, digito_conta, tipo_conta)\n"
-                 "VALUES (:id, :banco, :entidade, :conta, :agencia, :nome, 1, :cnpj, :pessoa, :dig_agencia,\n"
-                 "  :dig_conta, :tipo_conta)"),
-               {{S("id"), id},
-                {S("banco"), banco},
-                {S("entidade"), o.idEntidadeProprietario},
-                {S("conta"), f(q, "CONTA").value()},
-                {S("agencia"), f(q, "AGENCIA").value()},
-                {S("nome"), f(q, "FAVORECIDO").value()},
-                {S("cnpj"), f(q, "CNPJ_CPF_FAVORECIDO").value()},
-                {S("pessoa"), f(q, "TIPO_PESSOA_FAVORECIDO").value()},
-                {S("dig_agencia"), f(q, "DIGITO_AGENCIA").value()},
-                {S("dig_conta"), f(q, "DIGITO_CONTA").value()},
-                {S("tipo_conta"), tipoConta(f(q, "TIPO_CONTA").value())}});
-    }
+    ContaAdiantamento c;
+    c.entidade = o.idEntidadeProprietario;
+    c.banco = banco;
+    c.agencia = f(q, "AGENCIA").value();
+    c.conta = f(q, "CONTA").value();
+    c.nome = f(q, "FAVORECIDO").value();
+    c.cnpj = f(q, "CNPJ_CPF_FAVORECIDO").value();
+    c.pessoa = f(q, "TIPO_PESSOA_FAVORECIDO").value();
+    c.digitoAgencia = f(q, "DIGITO_AGENCIA").value();
+    c.digitoConta = f(q, "DIGITO_CONTA").value();
+    c.tipoConta = tipoConta(f(q, "TIPO_CONTA").value());
+    bool incluida = false;
+    const qlonglong id = incluiContaAdiantamento(d, c, &incluida);
+    if (!incluida && !vazio(f(q, "CNPJ_CPF_FAVORECIDO"))) atualizaCnpjConta(d, id, c.cnpj);
     if (id > 0) f(q, "ID_CONTA_CORRENTE_ENTIDADE").setValue(id);
     gravaFornecedor(d, o.idEntidadeProprietario, banco, f(q, "CONTA").value(), f(q, "AGENCIA").value(),
                     f(q, "DIGITO_CONTA").value(), f(q, "DIGITO_AGENCIA").value(), tipoConta(f(q, "TIPO_CONTA").value()));

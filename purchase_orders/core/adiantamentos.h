@@ -108,9 +108,10 @@ struct ContaAdiantamento {
 // the account to offer for the register once the advance is stored.
 std::optional<ContaAdiantamento> contaAdiantamentoNaoRegistrada(db::Database &d, db::Query &q,
                                                                 const OrdemAdiantamento &o);
-// Adds the account to the rancher's register (unless another session already
-// did) and returns its key.
-qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c);
+// Adds the account to the rancher's register, unless it is there (another
+// session's save included, which this one waits for), and returns its key;
+// `incluida` tells whether this call added it.
+qlonglong incluiContaAdiantamento(db::Database &d, const ContaAdiantamento &c, bool *incluida = nullptr);
 
 // Before delete: an advance whose title is paid stays.
 void validaExclusaoAdiantamento(db::Database &d, db::Query &q);

@@ -1,6 +1,7 @@
 #include "previsao_abate.h"
 
 #include "platform/db/database.h"
+#include "platform/db/parentlock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
@@ -44,20 +45,25 @@ std::optional<QString> recusaPrevisao(db::Database &database, bool fecha, qlongl
     return std::nullopt;
 }
 
-void gravaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate) {
+std::optional<QString> gravaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate) {
     db::Transaction t(database);
+    // the day's orders held, then asked again: what the question was put on may have changed
+    database.exec(QStringLiteral("SELECT 1 FROM valto_pec.ordem_compra_gado WHERE id_linha_producao = :id_linha_producao\n"
+                                 "   AND data_abate::date = :data_abate::date ORDER BY id_ordem_compra_gado FOR UPDATE"),
+                  {{QStringLiteral("id_linha_producao"), idLinha}, {QStringLiteral("data_abate"), dataAbate}});
+    if (auto recusa = recusaPrevisao(database, fecha, idLinha, dataAbate)) return recusa;
     database.exec(QStringLiteral("SELECT valto_pec.pkg_escala_ordem_compra__%1(:id_linha_producao, :data_abate)")
                       .arg(fecha ? QStringLiteral("fechar_previsao_escala") : QStringLiteral("reabrir_previsao_escala")),
                   {{QStringLiteral("id_linha_producao"), idLinha}, {QStringLiteral("data_abate"), dataAbate}});
     t.commit();
+    return std::nullopt;
 }
 
-std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
-                                           const QDate &dataEmbarque, const QDate &hoje) {
-    if (!dataAbate.isValid()) return QStringLiteral("É obrigatório informar a Nova Data de Abate!");
-    if (dataAbate < hoje) return QStringLiteral("A Nova Data de Abate não pode ser menor que HOJE!");
-    if (!dataEmbarque.isValid()) return QStringLiteral("É obrigatório informar a Data Embarque!");
-    if (dataEmbarque < hoje) return QStringLiteral("A Data Embarque não pode ser menor que HOJE!");
+namespace {
+
+// What stops the order's move that is stored, not typed: its slaughter started,
+// its futures negotiation accepted.
+std::optional<QString> recusaReprogramacaoGravada(db::Database &database, qlonglong idOrdem) {
     const db::Result r = database.exec(
         QStringLiteral("SELECT o.codigo_empresa, coalesce(pc.aceite_negociacao_futura, 0) AS aceite_negociacao_futura,\n"
                        "       coalesce(o.negociacao_mercado_futuro, 0) AS negociacao_mercado_futuro,\n"
@@ -79,8 +85,28 @@ std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idO
     return std::nullopt;
 }
 
-void reprogramaOrdem(db::Database &database, qlonglong idOrdem, const QDate &dataAbate, const QDate &dataEmbarque) {
+} // namespace
+
+std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
+                                           const QDate &dataEmbarque, const QDate &hoje) {
+    if (!dataAbate.isValid()) return QStringLiteral("É obrigatório informar a Nova Data de Abate!");
+    if (dataAbate < hoje) return QStringLiteral("A Nova Data de Abate não pode ser menor que HOJE!");
+    if (!dataEmbarque.isValid()) return QStringLiteral("É obrigatório informar a Data Embarque!");
+    if (dataEmbarque < hoje) return QStringLiteral("A Data Embarque não pode ser menor que HOJE!");
+    return recusaReprogramacaoGravada(database, idOrdem);
+}
+
+std::optional<QString> reprogramaOrdem(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
+                                       const QDate &dataEmbarque) {
     db::Transaction t(database);
+    // The order's lots (a slaughter record names its lot) and the order held,
+    // lots first as every parent lock takes them, then what the question was
+    // asked on is read again.
+    database.exec(QStringLiteral("SELECT 1 FROM valto_pec.lote_abate WHERE id_ordem_compra_gado = :id\n"
+                                 " ORDER BY id_lote_abate FOR UPDATE"),
+                  {{QStringLiteral("id"), idOrdem}});
+    db::lockParents(database, {{QStringLiteral("valto_pec.ordem_compra_gado"), {{QStringLiteral("id_ordem_compra_gado"), idOrdem}}}});
+    if (auto recusa = recusaReprogramacaoGravada(database, idOrdem)) return recusa;
     const QVariant alcada = database.scalar(
         QStringLiteral("SELECT coalesce(p.ativa_alcada_compra, 0) FROM valto_pec.ordem_compra_gado o\n"
                        "  LEFT JOIN valto_pec.parametros p ON p.codigo_empresa = o.codigo_empresa\n"
@@ -93,6 +119,7 @@ void reprogramaOrdem(db::Database &database, qlonglong idOrdem, const QDate &dat
                    {QStringLiteral("data_embarque"), dataEmbarque},
                    {QStringLiteral("ativa_alcada_compra"), db::variantToInt(alcada)}});
     t.commit();
+    return std::nullopt;
 }
 
 } // namespace valto::ordens

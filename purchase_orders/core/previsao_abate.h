@@ -24,13 +24,17 @@ BotaoPrevisao botaoPrevisao(const QString &situacaoEscalaOc);
 // Why the forecast of the line and day cannot be closed (fecha) or reopened;
 // nullopt when it can.
 std::optional<QString> recusaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate);
-// Closes or reopens it, committed at once.
-void gravaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate);
+// Closes or reopens it, committed at once. The day's orders are held and the
+// checks run again first: their refusal, when they no longer pass, and nothing written.
+std::optional<QString> gravaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate);
 
 // Why the order cannot move to these dates (`hoje` the local date); nullopt when it can.
 std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
                                            const QDate &dataEmbarque, const QDate &hoje);
-// Moves the order and what depends on its dates, committed at once.
-void reprogramaOrdem(db::Database &database, qlonglong idOrdem, const QDate &dataAbate, const QDate &dataEmbarque);
+// Moves the order and what depends on its dates, committed at once. The order
+// and its lots are held and the slaughter and futures checks run again first:
+// their refusal, when they no longer pass, and nothing moved.
+std::optional<QString> reprogramaOrdem(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
+                                       const QDate &dataEmbarque);
 
 } // namespace valto::ordens

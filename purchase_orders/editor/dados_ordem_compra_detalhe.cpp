@@ -238,6 +238,13 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
         "DELETE FROM VALTO_PEC.ITEM_ORDEM_COMPRA_GADO WHERE ID_ITEM_ORDEM_COMPRA_GADO = :OLD_ID_ITEM_ORDEM_COMPRA_GADO")};
     Upd_Item_Ordem_Compra.version = {QStringLiteral("VALTO_PEC.ITEM_ORDEM_COMPRA_GADO"),
                                      {{QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")}}};
+    // The negotiated prices change only while the order has no item, decided
+    // under the order's lock: an item is written holding it as well.
+    Upd_Item_Ordem_Compra.parents = [](db::Query &q) {
+        return std::vector<db::ParentRow>{
+            {QStringLiteral("valto_pec.ordem_compra_gado"),
+             {{QStringLiteral("id_ordem_compra_gado"), q.paramByName(kId).value()}}}};
+    };
     Q_Item_Ordem_Compra_Gado.setUpdateObject(&Upd_Item_Ordem_Compra);
     Q_Item_Ordem_Compra_Gado.setMasterSource(&MainTable);
     {

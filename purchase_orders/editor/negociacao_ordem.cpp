@@ -3,6 +3,7 @@
 #include "framework/dialogs.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
+#include "platform/db/parentlock.h"
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
@@ -120,8 +121,8 @@ void TNegociacaoLote::depoisDeGravar(db::Query &q) {
                     {{QStringLiteral("lote"), q.fieldByName(kId).value()}});
         t.commit();
     } catch (...) {
-        // the lot stays as typed, to be corrected or cancelled
-        q.cancelUpdates();
+        // back to editing the values as typed, to be corrected or cancelled
+        q.edit();
         throw;
     }
     if (precosGerados) precosGerados(q.fieldByName(kId).asInteger());
@@ -134,23 +135,42 @@ void carregaPrecosNegociacao(db::Database &banco, qlonglong ordem) {
     t.commit();
 }
 
+namespace {
+// The price refused inside its write: the order had an item when it was held.
+struct ComItens : Error {
+    ComItens() : Error(compra::kMsgNegociacaoComItens) {}
+};
+} // namespace
+
 void ligaNegociacaoEspecie(db::Database &banco, db::Query &negociacao) {
-    negociacao.beforePost = [&banco](db::Query &q) {
-        const QVariant itens = banco.scalar(
-            QStringLiteral("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = :ordem"),
-            db::Params{{QStringLiteral("ordem"), q.fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).value()}});
-        if (db::variantToInt(itens) > 0) {
-            ui::warning(compra::kMsgNegociacaoComItens);
-            throw Abort();
-        }
-    };
+    // "No item yet" is decided inside the write with the order held; an item
+    // is written with the order held too, so one of the two waits for the other.
+    if (db::UpdateSql *u = negociacao.updateObject()) {
+        u->parents = [](db::Query &q) {
+            return std::vector<db::ParentRow>{
+                {QStringLiteral("valto_pec.ordem_compra_gado"),
+                 {{QStringLiteral("id_ordem_compra_gado"), q.fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).value()}}}};
+        };
+        u->storedRule = [](db::Query &q, const std::vector<db::Result> &pais) {
+            if (pais.empty()) return;
+            const QVariant itens = q.database()->scalar(
+                QStringLiteral("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = :ordem"),
+                db::Params{{QStringLiteral("ordem"), pais.front().value(0, QStringLiteral("id_ordem_compra_gado"))}});
+            if (db::variantToInt(itens) > 0) throw ComItens();
+        };
+    }
     negociacao.afterPost = [&banco](db::Query &q) {
         try {
             db::Transaction t(banco);
             q.applyUpdates();
             t.commit();
+        } catch (const ComItens &) {
+            // back to editing the price as typed
+            q.edit();
+            ui::warning(compra::kMsgNegociacaoComItens);
+            throw Abort();
         } catch (...) {
-            q.cancelUpdates();
+            q.edit();
             throw;
         }
     };

@@ -128,16 +128,25 @@ void TLotesOrdemCompra::vincula() {
                                                              "DATA_ABATE"));
     };
     // A lot row posted from the editor is written at once, under its row
-    // version: refused, nothing is written and the lot shows what is stored.
+    // version: changed by another session, nothing is written and the lot
+    // shows what is stored; refused for any other reason, it is back in edit
+    // with what was typed.
     l.afterPost = [this](db::Query &q) {
         db::Database &banco = *q.database();
         try {
             db::Transaction t(banco);
             q.applyUpdates();
             t.commit();
-        } catch (...) {
+        } catch (const Error &e) {
+            if (e.message() != db::kRegistroAlterado) {
+                q.edit();
+                throw;
+            }
             q.cancelUpdates();
             releLoteAtual();
+            throw;
+        } catch (...) {
+            q.edit();
             throw;
         }
         if (editor_.Precos) editor_.Precos->abreTotais();

@@ -315,6 +315,9 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa->setSql(QString::fromUtf8(kEmpresa));
     MainTable->setSql(QString::fromUtf8(kLista));
+    // its keys are numbered and sorted first and the wide columns joined per
+    // row fetched: the plan for the whole result streams the first page
+    MainTable->setPlannedForWholeResult(true);
     Q_Parametro_Compra = new db::Query(this);
     Q_Parametro_Compra->setObjectName(QStringLiteral("Q_Parametro_Compra"));
     Q_Parametro_Compra->setSql(QStringLiteral("SELECT * FROM valto_pec.parametro_ordem_compra_gado /*PRG# 3356*/\n"

@@ -3,6 +3,7 @@
 #include "framework/controls.h"
 #include "framework/core/session.h"
 #include "framework/dialogs.h"
+#include "framework/errorwindow.h"
 #include "framework/guard.h"
 #include "platform/core/clock.h"
 #include "purchase_orders/core/previsao_abate.h"
@@ -61,9 +62,12 @@ void TF_OrdemCompraFecharPrevisaoEscala::btnFecharClick() {
         return;
     }
     try {
-        gravaPrevisao(d, fecha, vIdLinhaProducao, data);
-    } catch (const std::exception &e) {
-        ui::warning(QStringLiteral("Erro ao Fechar Escala: ") + QString::fromUtf8(e.what()));
+        if (auto recusa = gravaPrevisao(d, fecha, vIdLinhaProducao, data)) {
+            ui::warning(*recusa);
+            return;
+        }
+    } catch (const std::exception &) {
+        ui::warning(QStringLiteral("Erro ao Fechar Escala: ") + ui::TF_Erro::MensagemUsuario(std::current_exception()));
         return;
     }
     accept();
@@ -93,9 +97,13 @@ void TF_OrdemCompraReprogramar::btnReprogramarClick() {
     }
     if (!ui::confirm(QStringLiteral("Deseja mover a ordem de compra para nova data informada?"))) return;
     try {
-        reprogramaOrdem(d, FIDOrdemCompraGado, abate, embarque);
-    } catch (const std::exception &e) {
-        ui::error(QStringLiteral("Falha ao Reprogramar a Ordem de Compra!\rErro: ") + QString::fromUtf8(e.what()));
+        if (auto recusa = reprogramaOrdem(d, FIDOrdemCompraGado, abate, embarque)) {
+            ui::error(*recusa);
+            return;
+        }
+    } catch (const std::exception &) {
+        ui::error(QStringLiteral("Falha ao Reprogramar a Ordem de Compra!\rErro: ") +
+                  ui::TF_Erro::MensagemUsuario(std::current_exception()));
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include "framework/core/session.h"
 #include "framework/core/routines.h"
 #include "framework/dialogs.h"
+#include "framework/errorwindow.h"
 #include "framework/login.h"
 #include "integrations/ordem_compra_animais.h"
 #include "platform/core/brformat.h"
@@ -481,8 +482,8 @@ ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &titu
         validaAcertoAberto(idOrdem);
     } catch (const Abort &) {
         return resultado;
-    } catch (const std::exception &e) {
-        ui::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        ui::error(ui::TF_Erro::MensagemUsuario(std::current_exception()));
         return resultado;
     }
 

@@ -11,6 +11,10 @@
 #include "platform/db/values.h"
 #include "purchase_orders/core/adiantamentos.h"
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
+#include "purchase_orders/editor/negociacao_ordem.h"
+#include "purchase_orders/core/negociacao.h"
+#include "purchase_orders/core/previsao_abate.h"
+#include "purchase_orders/lista/previsao_reprogramar.h"
 #include "purchase_orders/editor_janela/adiantamentos_ordem.h"
 #include "platform/db/database.h"
 #include "platform/db/parentlock.h"
@@ -28,6 +32,7 @@
 #include "support/testdb.h"
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -329,6 +334,249 @@ CasoDuasSessoes liberacaoDeLoteReaberto() {
     return c;
 }
 
+// ---- negotiation, forecast, ceiling and register ------------------------------
+
+// The lot negotiation of the editor on one lot of order 1007: the farm weight
+// typed, the lot written and its prices generated again.
+void negociaLote(db::Database &d, qlonglong lote, const QString &peso) {
+    ordens::TNegociacaoLote n(d);
+    n.abre(1007);
+    ASSERT_TRUE(n.Q_LoteAbateNegociacao.locate(S("ID_LOTE_ABATE"), lote));
+    n.altera();
+    n.Q_LoteAbateNegociacao.fieldByName(S("PESO_FAZENDA")).setValue(peso);
+    n.Q_LoteAbateNegociacao.post();
+}
+
+// Two lots of one order (110 heads bought) negotiated at once: each lot's
+// price lines take the heads the other lots have not.
+CasoDuasSessoes lotesDaMesmaOrdemNegociados() {
+    CasoDuasSessoes c;
+    c.nome = "dois lotes da ordem 1007 negociados ao mesmo tempo";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("DELETE FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 2;"
+                    "INSERT INTO valto_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, codigo_empresa, id_linha_producao,"
+                    " data_abate, sequencia, numero_lote, quantidade, situacao, periodo_abate, id_destino_abate)"
+                    " VALUES (901, 1007, 1, 1, '2026-12-23', 2, 2, 110, 'A', 'M', 1)");
+    };
+    c.escreveB = [](Terminais &t) { negociaLote(t.b, 901, S("40000")); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) { negociaLote(t.a, 2, S("39000")); };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT coalesce(sum(p.quantidade), 0)::int FROM valto_pec.lote_abate_preco p"
+                     " JOIN valto_pec.lote_abate l ON l.id_lote_abate = p.id_lote_abate"
+                     " WHERE l.id_ordem_compra_gado = 1007 AND p.tipo_peso = 'V'");
+    };
+    c.esperado = "110";
+    return c;
+}
+
+// The lot's farm weight typed while another terminal releases the lot for
+// billing: refused, and the typed weight stays in edit to be looked at.
+CasoDuasSessoes negociacaoDeLoteLiberado() {
+    CasoDuasSessoes c;
+    c.nome = "negociação de lote liberado para faturamento durante a gravação";
+    c.escreveB = [](Terminais &t) {
+        db::lockParents(t.b, {{S("valto_pec.lote_abate"), {{S("id_lote_abate"), 2}}}});
+        t.b.exec(S("UPDATE valto_pec.lote_abate SET data_liberacao_fat = sysdate() WHERE id_lote_abate = 2"));
+    };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) {
+        ordens::TNegociacaoLote n(t.a);
+        n.abre(1007);
+        db::Query &q = n.Q_LoteAbateNegociacao;
+        ASSERT_TRUE(q.locate(S("ID_LOTE_ABATE"), 2));
+        n.altera();
+        q.fieldByName(S("PESO_FAZENDA")).setValue(S("41000"));
+        try {
+            q.post();
+        } catch (...) {
+            EXPECT_EQ(q.state(), db::DataSetState::Edit);
+            EXPECT_EQ(q.fieldByName(S("PESO_FAZENDA")).asDecimal().toString(), "41000");
+            throw;
+        }
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT coalesce(peso_fazenda::text, '-') FROM valto_pec.lote_abate WHERE id_lote_abate = 2");
+    };
+    c.esperado = "-";
+    c.mensagemA = db::kRegistroAlterado;
+    return c;
+}
+
+// Two loads of the negotiated prices of one order.
+CasoDuasSessoes precosNegociadosCarregadosDuasVezes() {
+    CasoDuasSessoes c;
+    c.nome = "preços negociados da ordem 1003 carregados por dois terminais";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("DELETE FROM valto_pec.preco_originacao_item_oc WHERE id_ordem_compra_gado = 1003");
+    };
+    c.escreveB = [](Terminais &t) { ordens::carregaPrecosNegociacao(t.b, 1003); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) { ordens::carregaPrecosNegociacao(t.a, 1003); };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT string_agg(id_especie_gado::text, ',' ORDER BY id_especie_gado)"
+                     " FROM valto_pec.preco_originacao_item_oc WHERE id_ordem_compra_gado = 1003");
+    };
+    c.esperado = "1,2,3";
+    return c;
+}
+
+// A negotiated price typed while another terminal stores the order's first
+// item: the item took its price from what was stored, so the price is refused
+// and stays in edit as typed.
+CasoDuasSessoes precoNegociadoComItemNovo() {
+    CasoDuasSessoes c;
+    c.nome = "preço negociado alterado enquanto outro terminal lança o primeiro item";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET informar_preco_tabela_oc = 1 WHERE codigo_empresa = 1;"
+                    "DELETE FROM valto_pec.ordem_compra_tabela_desconto WHERE id_ordem_compra_gado = 1003;"
+                    "DELETE FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1003;"
+                    "UPDATE valto_pec.preco_originacao_item_oc SET valor_negociado = 318 WHERE id_ordem_compra_gado = 1003");
+    };
+    // the items' dataset writing a row: the order held, the row inserted
+    c.escreveB = [](Terminais &t) {
+        db::lockParents(t.b, {{S("valto_pec.ordem_compra_gado"), {{S("id_ordem_compra_gado"), 1003}}}});
+        t.b.exec(S("INSERT INTO valto_pec.item_ordem_compra_gado (id_item_ordem_compra_gado, id_ordem_compra_gado,"
+                   " id_especie_gado, quantidade, peso_medio, valor_arroba, forma_pagamento, situacao)"
+                   " VALUES (nextval('valto_pec.sq_item_ordem_compra_gado'), 1003, 1, 10, 18, 318, 'VI', 'O')"));
+    };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) {
+        db::Query lista(&t.a);
+        lista.setSql(S("SELECT o.id_ordem_compra_gado AS \"Número Ordem Compra\", o.id_ordem_compra_gado,"
+                       " o.codigo_empresa AS \"Empresa\", o.situacao AS \"Situação\", o.id_preco_originacao"
+                       " FROM valto_pec.ordem_compra_gado o WHERE o.id_ordem_compra_gado = 1003"));
+        lista.open();
+        ordens::TDadosOrdemCompraDetalhe dados(lista, t.a);
+        db::Query &q = dados.QNegociacaoEspecie;
+        ordens::ligaNegociacaoEspecie(t.a, q);
+        q.paramByName(S("ID_ORDEM_COMPRA_GADO")).setValue(1003);
+        q.open();
+        ASSERT_TRUE(q.locate(S("id_especie_gado"), 1));
+        q.edit();
+        q.fieldByName(S("VALOR_NEGOCIADO")).setValue(S("325,00"));
+        try {
+            q.post();
+        } catch (...) {
+            EXPECT_EQ(q.state(), db::DataSetState::Edit);
+            EXPECT_EQ(q.fieldByName(S("VALOR_NEGOCIADO")).asDecimal().toString(), "325");
+            throw;
+        }
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT valor_negociado::numeric(10,2) FROM valto_pec.preco_originacao_item_oc"
+                     " WHERE id_ordem_compra_gado = 1003 AND id_especie_gado = 1");
+    };
+    c.esperado = "318.00";
+    c.mensagemA = compra::kMsgNegociacaoComItens;
+    return c;
+}
+
+// Two saves on the same day's instalments recount the daily cash at once; the
+// day ends as a recount on what is stored gives.
+CasoDuasSessoes recontagensDoCaixaDiario() {
+    CasoDuasSessoes c;
+    c.nome = "caixa diário recontado por dois terminais ao mesmo tempo";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("UPDATE valto_pec.forma_pagamento_ordem_compra SET data = '2027-01-20', valor_parcela = 0"
+                    " WHERE id_forma_pagamen_ordem_compra IN (4, 8);"
+                    "DO $$ BEGIN PERFORM valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(1, 1004); END $$");
+    };
+    // an instalment stored and the day recounted, as the order's save does
+    static const auto parcela = [](db::Database &d, int linha, int ordem, const char *valor) {
+        d.exec(S("UPDATE valto_pec.forma_pagamento_ordem_compra SET valor_parcela = :valor"
+                 " WHERE id_forma_pagamen_ordem_compra = :linha"),
+               {{S("valor"), S(valor)}, {S("linha"), linha}});
+        d.exec(S("SELECT valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(1, :ordem)"), {{S("ordem"), ordem}});
+    };
+    c.escreveB = [](Terminais &t) { parcela(t.b, 4, 1004, "300000"); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) {
+        db::Transaction tx(t.a);
+        parcela(t.a, 8, 1007, "336636");
+        tx.commit();
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT caixa_disponivel::numeric(14,2) FROM valto_pec.alcada_compra_diaria"
+                     " WHERE codigo_empresa = 1 AND data = '2027-01-20'");
+    };
+    c.esperado = "863364.00";
+    return c;
+}
+
+// The slaughter forecast of one line and day closed by two terminals.
+CasoDuasSessoes previsaoFechadaDuasVezes() {
+    CasoDuasSessoes c;
+    c.nome = "previsão de abate do dia fechada por dois terminais";
+    c.escreveB = [](Terminais &t) { EXPECT_FALSE(ordens::gravaPrevisao(t.b, true, 1, QDate(2026, 12, 23))); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) { EXPECT_FALSE(ordens::gravaPrevisao(t.a, true, 1, QDate(2026, 12, 23))); };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT count(*) || ' ' || string_agg(situacao, '') FROM valto_fin.previsao_escala_empresa"
+                     " WHERE id_linha_producao = 1 AND data = '2026-12-23'");
+    };
+    c.esperado = "1 F";
+    return c;
+}
+
+// The reprogramming dialog on an order while another terminal changes what
+// its check read, at the dialog's question.
+CasoDuasSessoes reprogramacao(const char *nome, qlonglong ordem, std::function<void(Terminais &)> b, const char *preparo,
+                              const char *mensagem) {
+    CasoDuasSessoes c;
+    c.nome = nome;
+    c.preparo = [preparo](Terminais &t) {
+        if (*preparo) t.tdb.admin(preparo);
+    };
+    c.escreveB = std::move(b);
+    c.quando = QuandoB::NaPerguntaDeA;
+    c.perguntaDeA = S("Deseja mover a ordem de compra para nova data informada?");
+    c.escreveA = [ordem](Terminais &) {
+        ordens::TF_OrdemCompraReprogramar d(nullptr, ordem);
+        d.edtDataAbate->setDate(QDate(2026, 12, 28));
+        d.edtDataEmbarque->setDate(QDate(2026, 12, 27));
+        d.btnReprogramarClick();
+    };
+    c.gravado = [ordem](Terminais &t) {
+        return t.sql("SELECT data_abate::date::text FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +
+                     std::to_string(ordem));
+    };
+    c.esperado = ordem == 1007 ? "2026-12-23" : "2026-12-22";
+    c.mensagemA = S(mensagem);
+    return c;
+}
+
+// The same new account of the rancher registered from two advances at once.
+CasoDuasSessoes contaRegistradaDuasVezes() {
+    CasoDuasSessoes c;
+    c.nome = "conta nova do pecuarista incluída no cadastro por dois terminais";
+    static const auto registra = [](db::Database &d) {
+        ordens::ContaAdiantamento conta;
+        conta.entidade = 101;
+        conta.banco = 341;
+        conta.agencia = S("0877");
+        conta.conta = S("44556");
+        conta.nome = S("Agropecuária Três Lagoas Ltda");
+        conta.tipo = S("COMPRA");
+        conta.pessoa = S("J");
+        db::Transaction tx(d);
+        ordens::incluiContaAdiantamento(d, conta);
+        tx.commit();
+    };
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("INSERT INTO valto_fin.banco (codigo_banco, nome) VALUES (341, 'ITAU') ON CONFLICT DO NOTHING");
+    };
+    c.escreveB = [](Terminais &t) { registra(t.b); };
+    c.quando = QuandoB::DuranteAEscritaDeA;
+    c.escreveA = [](Terminais &t) { registra(t.a); };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT count(*) FROM valto_fin.conta_corrente_entidade WHERE id_entidade = 101"
+                     " AND codigo_banco = 341 AND agencia = '0877' AND conta = '44556'");
+    };
+    c.esperado = "1";
+    return c;
+}
+
 // ---- payables ----------------------------------------------------------------
 
 // Two terminals split the same title into instalments at once.
@@ -381,6 +629,27 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
         tituloDoAdiantamento(),
         liberacaoDeLoteReaberto(),
         parcelasDoMesmoTitulo(),
+        lotesDaMesmaOrdemNegociados(),
+        negociacaoDeLoteLiberado(),
+        precosNegociadosCarregadosDuasVezes(),
+        precoNegociadoComItemNovo(),
+        recontagensDoCaixaDiario(),
+        previsaoFechadaDuasVezes(),
+        reprogramacao("ordem reprogramada depois de iniciado o abate", 1007,
+                      [](Terminais &t) {
+                          t.b.exec(S("INSERT INTO valto_pec.registro_abate (id_registro_abate, id_lote_abate, data)"
+                                     " VALUES (9901, 2, sysdate())"));
+                      },
+                      "", "Operação não permitida! O Abate da Ordem de Compra já foi iniciado!"),
+        reprogramacao("ordem reprogramada depois de aceita a negociação no mercado futuro", 1003,
+                      [](Terminais &t) {
+                          db::lockParents(t.b, {{S("valto_pec.ordem_compra_gado"), {{S("id_ordem_compra_gado"), 1003}}}});
+                          t.b.exec(S("UPDATE valto_pec.ordem_compra_gado SET situacao_negociacao_m_futuro = 'A'"
+                                     " WHERE id_ordem_compra_gado = 1003"));
+                      },
+                      "UPDATE valto_pec.parametro_ordem_compra_gado SET aceite_negociacao_futura = 1 WHERE codigo_empresa = 1",
+                      "Operação não permitida! A Negociação Mercado Futuro já foi aceita pelo produtor!"),
+        contaRegistradaDuasVezes(),
     };
     for (const CasoDuasSessoes &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -825,7 +825,8 @@ TEST_F(EditorJanelaTest, PrecoDoLoteGravadoVoltaIgualAoReabrir) {
 // Two sessions on one lot: the EU flag and the settlement remark the lots grid
 // writes are refused over what the other session stored after the editor read
 // the lot, nothing written, and the lot then shows what is stored, so the next
-// change goes through; the editor's own writes one after another are its own.
+// change goes through; the editor's own writes one after another are its own;
+// a write refused for any other reason stays in edit as typed.
 TEST_F(EditorJanelaTest, LoteMudadoPorOutraSessaoNaoEhSobrescrito) {
     const std::string lote = "SELECT habilitado_ue || '|' || coalesce(observacoes_acerto, '') FROM valto_pec.lote_abate"
                              " WHERE id_lote_abate = 1";
@@ -876,6 +877,16 @@ TEST_F(EditorJanelaTest, LoteMudadoPorOutraSessaoNaoEhSobrescrito) {
             EXPECT_NO_THROW(observacao("deste editor"));
             ue->click();
         }
+        EXPECT_EQ(sql(lote), "1|deste editor");
+
+        // refused for another reason (longer than its column), the remark stays in edit as typed
+        const QString longa(4001, QLatin1Char('x'));
+        l.edit();
+        l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).setValue(longa);
+        EXPECT_THROW(l.post(), Error);
+        EXPECT_EQ(l.state(), db::DataSetState::Edit);
+        EXPECT_EQ(l.fieldByName(QStringLiteral("OBSERVACOES_ACERTO")).asString(), longa);
+        l.cancel();
         EXPECT_EQ(sql(lote), "1|deste editor");
     });
 }

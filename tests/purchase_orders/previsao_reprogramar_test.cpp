@@ -212,3 +212,45 @@ TEST_F(PrevisaoTest, ReprogramacaoRecusasEMovimento) {
     }
     EXPECT_EQ(col(1003, "data_abate"), "2026-12-16 00:00:00");
 }
+
+// A failure the server words in English reaches both dialogs in the error
+// window's Portuguese: the routine behind each made to hit a duplicate key.
+TEST_F(PrevisaoTest, FalhaDoServidorNosDialogosEmPortugues) {
+    const char *duplica = "INSERT INTO valto_fin.previsao_escala_empresa (id_previsao_escala_empresa,"
+                          " codigo_empresa_filial, id_linha_producao, data) VALUES (1, 1, 1, '2027-02-01')";
+    tdb.admin(std::string("CREATE OR REPLACE FUNCTION valto_pec.pkg_escala_ordem_compra__grava_previsao("
+                          "p_id_linha_producao numeric, p_data timestamp, p_situacao text) RETURNS void"
+                          " LANGUAGE plpgsql AS $$ BEGIN ") + duplica + "; END $$;"
+              "CREATE OR REPLACE FUNCTION valto_pec.pkg_ordem_compra_gado__atualiza_ordem_compra_reproc("
+              "p_id numeric, p_data_abate timestamp, p_data_embarque timestamp, p_ativa_alcada numeric) RETURNS void"
+              " LANGUAGE plpgsql AS $$ BEGIN " + duplica + "; END $$;"
+              "UPDATE valto_pec.ordem_compra_gado SET situacao = 'FE' WHERE id_ordem_compra_gado = 1001");
+    test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    struct Caso {
+        const char *nome;
+        const char *pergunta;
+        const char *falha;
+        std::function<void()> abre;
+    };
+    const Caso casos[] = {
+        {"fechamento da previsão", "Deseja Fechar a Previsão", "Erro ao Fechar Escala: ",
+         [&] { dialogoPrevisao(QDate(2026, 12, 18), true, [](TF_OrdemCompraFecharPrevisaoEscala &d) { d.btnFecharClick(); }); }},
+        {"reprogramação", "Deseja mover a ordem de compra para nova data informada?",
+         "Falha ao Reprogramar a Ordem de Compra!\rErro: ",
+         [] {
+             TF_OrdemCompraReprogramar d(nullptr, 1001);
+             d.edtDataAbate->setDate(QDate(2026, 12, 20));
+             d.edtDataEmbarque->setDate(QDate(2026, 12, 19));
+             d.btnReprogramarClick();
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ScriptedDialogs dialogs;
+        dialogs.expect(QString::fromUtf8(c.pergunta), ui::Yes)
+            .expect(QString::fromUtf8(c.falha) + QStringLiteral("Já existe um registro"));
+        c.abre();
+        for (const ui::MessageRequest &m : dialogs.shown())
+            EXPECT_FALSE(m.text.contains(QLatin1String("duplicate"))) << m.text.toStdString();
+    }
+}
