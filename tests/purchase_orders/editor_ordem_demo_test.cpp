@@ -157,6 +157,7 @@ TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
         ASSERT_TRUE(ed.btnModificar->isEnabled());
         {
             ScriptedDialogs nenhum;
+            test::respondeLogin();
             ed.btnModificar->click();
         }
         ASSERT_EQ(situacao(1006), "FE");

@@ -18,6 +18,7 @@
 #include "support/scripted_dialogs.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -116,9 +117,12 @@ TEST_F(PrecosLoteDemoTest, UnidadesEColunasPeloContrato) {
                 for (int linha : {0, 1}) EXPECT_EQ(texto(g, linha, c.campo), QString::fromUtf8(esperado[linha])) << linha;
                 // a unit is captioned as the value it goes with
                 const int col = g->columnOfField(QString::fromLatin1(c.campo));
-                if (col >= 0 && QByteArray(c.campo).startsWith("UNIDADE_"))
+                if (col >= 0 && QByteArray(c.campo).startsWith("UNIDADE_")) {
+                    const QHeaderView *h = g->horizontalHeader();
+                    const int antes = h->logicalIndex(h->visualIndex(col) - 1);
                     EXPECT_EQ(g->model()->headerData(col, Qt::Horizontal).toString(),
-                              g->model()->headerData(col - 1, Qt::Horizontal).toString());
+                              g->model()->headerData(antes, Qt::Horizontal).toString());
+                }
             }
         });
     }
@@ -158,7 +162,7 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
         }
 
         // the look-up lists, by name
-        auto escolhe = [&](const char *campo, const QStringList &nomes, const QString &nome) {
+        auto escolhe = [&](const char *campo, const QStringList &nomes, const QString &nome, qlonglong chave) {
             const QModelIndex i = celula(g, campo);
             ASSERT_TRUE(g->datasetModel()->flags(i) & Qt::ItemIsEditable) << campo;
             QAbstractItemDelegate *dg = g->itemDelegate();
@@ -173,10 +177,16 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
             combo->setCurrentIndex(combo->findText(nome));
             dg->setModelData(combo, g->model(), i);
             delete editor;
-            EXPECT_EQ(i.data().toString(), nome) << campo;
+            EXPECT_EQ(q.fieldByName(QString::fromLatin1(campo)).asInteger(), chave) << campo;
+            // the cell shows the name
+            auto *especies = qobject_cast<DelegadoEspecies *>(g->itemDelegate());
+            ASSERT_NE(especies, nullptr);
+            QStyleOptionViewItem o;
+            especies->initStyleOption(&o, i);
+            EXPECT_EQ(o.text, nome) << campo;
         };
-        escolhe("ID_ESPECIE_GADO_NOTA", {QStringLiteral("Boi"), QStringLiteral("Vaca")}, QStringLiteral("Vaca"));
-        escolhe("ESPECIE_PAUTA", {QStringLiteral("Boi")}, QStringLiteral("Boi"));
+        escolhe("ID_ESPECIE_GADO_NOTA", {QStringLiteral("Boi"), QStringLiteral("Vaca")}, QStringLiteral("Vaca"), 2);
+        escolhe("ESPECIE_PAUTA", {QStringLiteral("Boi")}, QStringLiteral("Boi"), 1);
 
         ASSERT_TRUE(g->datasetModel()->setData(celula(g, "QUANTIDADE"), QStringLiteral("108")));
         ScriptedDialogs nenhum;
