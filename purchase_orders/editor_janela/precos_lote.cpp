@@ -762,7 +762,11 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
                                             quantidade_inicial)) {
         marcaItensA_ = false;
         ui::warning(compra::kMsgQuantidadeMaiorPermitida);
-        cxGrid1DBBandedTableView1->setFocus();
+        // the settled heads' column, where the heads are put right
+        ui::DbGrid *g = cxGrid1DBBandedTableView1;
+        g->setFocus();
+        const int coluna = g->columnOfField(QStringLiteral("QUANTIDADE_ACERTO"));
+        if (coluna >= 0 && q.recNo() >= 0) g->setCurrentIndex(g->model()->index(q.recNo(), coluna));
         throw Abort();
     }
 

@@ -159,6 +159,7 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
             EXPECT_EQ(d.shown().back().text, QStringLiteral("Quantidade maior que a permitida! "));
             EXPECT_EQ(sql(linha), "110/110/1/1");
             EXPECT_EQ(q.state(), db::DataSetState::Edit);
+            EXPECT_EQ(g->currentIndex().column(), g->columnOfField(QStringLiteral("QUANTIDADE_ACERTO")));
         }
 
         // the look-up lists, by name
