@@ -160,6 +160,11 @@ QWidget *DelegadoEspecies::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->addItem(q->fieldByName(QStringLiteral("DESCRICAO")).asString(),
                        q->fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger());
     if (posicao >= 0) q->setRecNo(posicao);
+    // a species picked from the list is taken at once
+    connect(combo, &QComboBox::activated, this, [this, combo](int) {
+        Q_EMIT const_cast<DelegadoEspecies *>(this)->commitData(combo);
+        Q_EMIT const_cast<DelegadoEspecies *>(this)->closeEditor(combo);
+    });
     return combo;
 }
 
