@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -166,18 +167,22 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
         auto escolhe = [&](const char *campo, const QStringList &nomes, const QString &nome, qlonglong chave) {
             const QModelIndex i = celula(g, campo);
             ASSERT_TRUE(g->datasetModel()->flags(i) & Qt::ItemIsEditable) << campo;
-            QAbstractItemDelegate *dg = g->itemDelegate();
-            QWidget *editor = dg->createEditor(g->viewport(), QStyleOptionViewItem(), i);
-            auto *combo = qobject_cast<QComboBox *>(editor);
+            // the user opens the cell and picks a name from its list
+            g->setCurrentIndex(i);
+            g->edit(i);
+            auto *combo = g->viewport()->findChild<QComboBox *>(QStringLiteral("cmbEspecie"));
             ASSERT_NE(combo, nullptr) << campo;
-            dg->setEditorData(combo, i);
             QStringList oferecidos;
             for (int k = 0; k < combo->count(); ++k) oferecidos << combo->itemText(k);
             EXPECT_EQ(oferecidos, nomes) << campo;
             EXPECT_EQ(combo->currentText(), QStringLiteral("Boi")) << campo;
-            combo->setCurrentIndex(combo->findText(nome));
-            dg->setModelData(combo, g->model(), i);
-            delete editor;
+            const int k = combo->findText(nome);
+            combo->setCurrentIndex(k);
+            QPointer<QComboBox> aberto = combo;
+            Q_EMIT combo->activated(k);
+            // the choice is taken and the list closes
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(aberto.isNull()) << campo;
             EXPECT_EQ(q.fieldByName(QString::fromLatin1(campo)).asInteger(), chave) << campo;
             // the cell shows the name
             auto *especies = qobject_cast<DelegadoEspecies *>(g->itemDelegate());
