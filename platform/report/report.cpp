@@ -125,21 +125,20 @@ QStringList wrap(const QString &text, const Measured &m, double width) {
     return lines;
 }
 
-// The part of a one-line text that fits `width` mm: the whole text when it
-// fits (one measure), else its characters up to the box, added up once.
+// The longest start of a one-line text that fits `width` mm: the whole text
+// when it fits (one measure), else found by halving, with the layout's own
+// font metrics (no font is resolved again per text).
 QString cutToWidth(const QString &text, const Measured &m, double width) {
     const double limit = width + 1e-6;
     if (text.isEmpty() || m.width(text) <= limit) return text;
-    double w = 0;
-    qsizetype n = 0;
-    for (; n < text.size(); ++n) {
-        const double c = m.width(QStringView(text).mid(n, 1));
-        if (w + c > limit) break;
-        w += c;
+    qsizetype fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        (m.width(QStringView(text).left(mid)) <= limit ? fits : over) = mid;
     }
     // a surrogate pair is never split
-    if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-    return text.left(n);
+    if (fits > 0 && text.at(fits - 1).isHighSurrogate()) --fits;
+    return text.left(fits);
 }
 
 QString formatValue(const QVariant &v, const Element &e, db::Query *q, const QString &fieldName) {

@@ -230,7 +230,6 @@ void TF_OrdemCompraContaFavorecido::B_GravaClick() {
     if (QWidget *w = focusWidget()) {
         if (auto *d = dynamic_cast<ui::DataAware *>(w)) d->commitEdit();
     }
-    tipoSegueDocumento();
     // a failing check is an error to show, never a silent stop
     const bool ativa = validaContaFavorecido(banco(), ordem_.idEntidadeProprietario,
                                              contas_.fieldByName(S("CODIGO_BANCO")).value(),

@@ -160,6 +160,11 @@ QWidget *DelegadoEspecies::createEditor(QWidget *parent, const QStyleOptionViewI
         combo->addItem(q->fieldByName(QStringLiteral("DESCRICAO")).asString(),
                        q->fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger());
     if (posicao >= 0) q->setRecNo(posicao);
+    // a species picked from the list is taken at once
+    connect(combo, &QComboBox::activated, this, [this, combo](int) {
+        Q_EMIT const_cast<DelegadoEspecies *>(this)->commitData(combo);
+        Q_EMIT const_cast<DelegadoEspecies *>(this)->closeEditor(combo);
+    });
     return combo;
 }
 
@@ -762,7 +767,11 @@ void TPrecosLoteOrdemCompra::beforePost(db::Query &q) {
                                             quantidade_inicial)) {
         marcaItensA_ = false;
         ui::warning(compra::kMsgQuantidadeMaiorPermitida);
-        cxGrid1DBBandedTableView1->setFocus();
+        // the settled heads' column, where the heads are put right
+        ui::DbGrid *g = cxGrid1DBBandedTableView1;
+        g->setFocus();
+        const int coluna = g->columnOfField(QStringLiteral("QUANTIDADE_ACERTO"));
+        if (coluna >= 0 && q.recNo() >= 0) g->setCurrentIndex(g->model()->index(q.recNo(), coluna));
         throw Abort();
     }
 

@@ -36,6 +36,8 @@ protected:
         tdb.admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0;"
                   "UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1");
         tdb.openSession(database);
+        // the request goes by the company's purchase settings
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
         closeAutonomousDatabase();
         fake.registra(tdb);
     }

@@ -181,7 +181,11 @@ TEST_F(DuasSessoesMais, WhatATerminalStoresIsWhatOneOrderOfTheTwoActionsWouldSto
         // farms: a new monitoring request only while the newest one is answered;
         // B files one while A fills in the priority dialog
         {"B solicita monitoramento enquanto A escolhe a prioridade",
-         [&] { base->admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0"); }, [] {}, [] {},
+         [&] {
+             base->admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0;"
+                         "UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_integracao_niceplanet = 1");
+         },
+         [] {}, [] {},
          [&] {
              test::FakeNicePlanet servico;
              servico.registra(*base);

@@ -1077,15 +1077,14 @@ TEST_F(EditorJanelaTest, GradeDePrecosDoLoteColunasETitulos) {
         int digitaFunrural;
         const char *titulos;
     } casos[] = {
+        // orders without a supply contract: the line's bonus with its unit, no contract columns
         {1006, 1,
-         "Espécie | Clas. | Desc | Tipif. | Desc(%) | Qualid | Idade | Qtde | Peso Bruto | Ras. | Espécie Pauta | "
-         "Espécie Nota | Qtde | Desc(%) | Bônus | Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | "
-         "Habilitação | Bônus | Unit. Negociado | Unit. Calculado | Unit. Ajustado | Total | Vlr.Funrural | % Esp. | "
-         "% Total"},
+         "Espécie | Clas. | Desc | Desc | Tipif. | Desc(%) | Qualid | Idade | Qtde | Peso Bruto | Ras. | Espécie Pauta | "
+         "Espécie Nota | Qtde | Desc(%) | Bônus | Bônus | Peso Líq.(Kg) | Unit. Negociado | Unit. Calculado | "
+         "Unit. Ajustado | Total | Vlr.Funrural | % Esp. | % Total"},
         {1007, 0,
          "Espécie | Tipif. | Desc(%) | Qtde | Peso Bruto | Espécie Pauta | Espécie Nota | Qtde | Desc(%) | "
-         "Peso Líq.(Kg) | Valor Base | Bônus/Desconto | Classificação | Habilitação | Bônus | Unit. Negociado | "
-         "Unit. Calculado | Unit. Ajustado | Total | % Esp. | % Total | Desc(Kg)"},
+         "Peso Líq.(Kg) | Unit. Negociado | Unit. Calculado | Unit. Ajustado | Total | % Esp. | % Total | Desc(Kg)"},
     };
     tdb.admin("UPDATE valto_pec.lote_abate_preco SET id_especie_gado_nota = 1, especie_pauta = 1");
     const QString especie = QString::fromStdString(sql("SELECT descricao FROM valto_pec.especie_gado WHERE id_especie_gado = 1"));

@@ -111,7 +111,9 @@ TEST_F(EditorOrdemDemoTest, GuiasDeRecolhimentoIcmsNaSuaAba) {
 // Order 1004 is closed, so the approval lock holds its parties when it shows;
 // undoing the closing gives them back, closing it again takes them.
 TEST_F(EditorOrdemDemoTest, PartesDoCabecalhoSeguemFechamentoEDesfazer) {
-    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 1 WHERE codigo_empresa = 1");
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 1 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+              " WHERE codigo_empresa = 1");
     noEditor(kMatriz, 1004, [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_EQ(partes(ed), todas("0"));
         {
@@ -136,7 +138,8 @@ TEST_F(EditorOrdemDemoTest, PartesDoCabecalhoSeguemFechamentoEDesfazer) {
 // editor keeps breed, species and average weight closed.
 TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
     tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1;"
-              "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0 WHERE codigo_empresa = 1");
+              "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+              " WHERE codigo_empresa = 1");
     noEditor(kExportacao, 1006, [&](TF_OrdemCompraDetalhe &ed) {
         auto travas = [&] {
             std::string s;
@@ -157,6 +160,7 @@ TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
         ASSERT_TRUE(ed.btnModificar->isEnabled());
         {
             ScriptedDialogs nenhum;
+            test::respondeLogin();
             ed.btnModificar->click();
         }
         ASSERT_EQ(situacao(1006), "FE");

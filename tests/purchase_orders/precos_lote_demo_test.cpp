@@ -18,6 +18,8 @@
 #include "support/scripted_dialogs.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QToolButton>
@@ -116,9 +118,12 @@ TEST_F(PrecosLoteDemoTest, UnidadesEColunasPeloContrato) {
                 for (int linha : {0, 1}) EXPECT_EQ(texto(g, linha, c.campo), QString::fromUtf8(esperado[linha])) << linha;
                 // a unit is captioned as the value it goes with
                 const int col = g->columnOfField(QString::fromLatin1(c.campo));
-                if (col >= 0 && QByteArray(c.campo).startsWith("UNIDADE_"))
+                if (col >= 0 && QByteArray(c.campo).startsWith("UNIDADE_")) {
+                    const QHeaderView *h = g->horizontalHeader();
+                    const int antes = h->logicalIndex(h->visualIndex(col) - 1);
                     EXPECT_EQ(g->model()->headerData(col, Qt::Horizontal).toString(),
-                              g->model()->headerData(col - 1, Qt::Horizontal).toString());
+                              g->model()->headerData(antes, Qt::Horizontal).toString());
+                }
             }
         });
     }
@@ -155,28 +160,39 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
             EXPECT_EQ(d.shown().back().text, QStringLiteral("Quantidade maior que a permitida! "));
             EXPECT_EQ(sql(linha), "110/110/1/1");
             EXPECT_EQ(q.state(), db::DataSetState::Edit);
+            EXPECT_EQ(g->currentIndex().column(), g->columnOfField(QStringLiteral("QUANTIDADE_ACERTO")));
         }
 
         // the look-up lists, by name
-        auto escolhe = [&](const char *campo, const QStringList &nomes, const QString &nome) {
+        auto escolhe = [&](const char *campo, const QStringList &nomes, const QString &nome, qlonglong chave) {
             const QModelIndex i = celula(g, campo);
             ASSERT_TRUE(g->datasetModel()->flags(i) & Qt::ItemIsEditable) << campo;
-            QAbstractItemDelegate *dg = g->itemDelegate();
-            QWidget *editor = dg->createEditor(g->viewport(), QStyleOptionViewItem(), i);
-            auto *combo = qobject_cast<QComboBox *>(editor);
+            // the user opens the cell and picks a name from its list
+            g->setCurrentIndex(i);
+            g->edit(i);
+            auto *combo = g->viewport()->findChild<QComboBox *>(QStringLiteral("cmbEspecie"));
             ASSERT_NE(combo, nullptr) << campo;
-            dg->setEditorData(combo, i);
             QStringList oferecidos;
             for (int k = 0; k < combo->count(); ++k) oferecidos << combo->itemText(k);
             EXPECT_EQ(oferecidos, nomes) << campo;
             EXPECT_EQ(combo->currentText(), QStringLiteral("Boi")) << campo;
-            combo->setCurrentIndex(combo->findText(nome));
-            dg->setModelData(combo, g->model(), i);
-            delete editor;
-            EXPECT_EQ(i.data().toString(), nome) << campo;
+            const int k = combo->findText(nome);
+            combo->setCurrentIndex(k);
+            QPointer<QComboBox> aberto = combo;
+            Q_EMIT combo->activated(k);
+            // the choice is taken and the list closes
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(aberto.isNull()) << campo;
+            EXPECT_EQ(q.fieldByName(QString::fromLatin1(campo)).asInteger(), chave) << campo;
+            // the cell shows the name
+            auto *especies = qobject_cast<DelegadoEspecies *>(g->itemDelegate());
+            ASSERT_NE(especies, nullptr);
+            QStyleOptionViewItem o;
+            especies->initStyleOption(&o, i);
+            EXPECT_EQ(o.text, nome) << campo;
         };
-        escolhe("ID_ESPECIE_GADO_NOTA", {QStringLiteral("Boi"), QStringLiteral("Vaca")}, QStringLiteral("Vaca"));
-        escolhe("ESPECIE_PAUTA", {QStringLiteral("Boi")}, QStringLiteral("Boi"));
+        escolhe("ID_ESPECIE_GADO_NOTA", {QStringLiteral("Boi"), QStringLiteral("Vaca")}, QStringLiteral("Vaca"), 2);
+        escolhe("ESPECIE_PAUTA", {QStringLiteral("Boi")}, QStringLiteral("Boi"), 1);
 
         ASSERT_TRUE(g->datasetModel()->setData(celula(g, "QUANTIDADE"), QStringLiteral("108")));
         ScriptedDialogs nenhum;

@@ -40,6 +40,7 @@ TEST_F(LoteEditorNovo, SequenciaMostradaENovoAbreAOrdem) {
     w.AdrockDateTimeEdit1->setDate(QDate(2027, 1, 20));
     w.B_LocalizaClick();
     ASSERT_FALSE(w.MainTable->isEmpty());
+    QCoreApplication::processEvents(); // the grid settles on its first row
     const QString sequencia = w.MainTable->fieldByName(QStringLiteral("SEQUENCIA")).asString();
     ASSERT_FALSE(sequencia.isEmpty());
     const std::string lotes = "SELECT count(*) FROM valto_pec.lote_abate";
@@ -58,7 +59,9 @@ TEST_F(LoteEditorNovo, SequenciaMostradaENovoAbreAOrdem) {
         test::ScriptedDialogs nenhum;
         ed->B_Novo->click();
         ASSERT_EQ(w.MainTable->state(), db::DataSetState::Insert);
-        EXPECT_TRUE(ed->DBText4->text().isEmpty());
+        // the new lot's place in the day, as the schedule gives it
+        EXPECT_EQ(ed->DBText4->text(), w.MainTable->fieldByName(QStringLiteral("SEQUENCIA")).asString());
+        EXPECT_GT(ed->DBText4->text().toInt(), sequencia.toInt());
         EXPECT_FALSE(ed->DBEdit1->isReadOnly());
         EXPECT_TRUE(ed->DBEdit1->isEnabled());
         EXPECT_TRUE(ed->SpeedButton2->isEnabled());
