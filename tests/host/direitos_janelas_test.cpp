@@ -4,6 +4,8 @@
 // tables before and after show nothing written that the rights forbid.
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
+#include "host/windows.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
@@ -21,7 +23,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 using namespace valto;
 
@@ -68,10 +72,21 @@ class Percorredor {
 public:
     Percorredor() {
         fechaModais_.setInterval(3);
+        // Closed as a plain dialog (a window's own close would ask to save);
+        // one hidden while it was still being shown is closed again for a
+        // while, as its loop may only start afterwards.
         QObject::connect(&fechaModais_, &QTimer::timeout, [this] {
             if (ativo_ == 0) return;
             for (QDialog *d : test::visibleModalDialogs())
-                if (!protegidas_.contains(d)) d->hide();
+                if (!protegidas_.contains(d)) {
+                    d->QDialog::done(QDialog::Rejected);
+                    fechadas_.push_back({d, 30});
+                }
+            for (auto &[d, vezes] : fechadas_)
+                if (d && !d->isVisible() && vezes-- > 0) d->QDialog::done(QDialog::Rejected);
+            fechadas_.erase(std::remove_if(fechadas_.begin(), fechadas_.end(),
+                                           [](const auto &f) { return !f.first || f.second <= 0; }),
+                            fechadas_.end());
             if (QWidget *menu = QApplication::activePopupWidget()) menu->close();
         });
         fechaModais_.start();
@@ -134,6 +149,7 @@ private:
 
     QTimer fechaModais_;
     QList<QDialog *> protegidas_;
+    std::vector<std::pair<QPointer<QDialog>, int>> fechadas_;
     int ativo_ = 0;
 };
 
@@ -187,9 +203,13 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     const bool soChaves = r.update == 0;
     const auto antes = fotografia(tdb, soChaves);
+    // the global search and error windows, as the module's load makes them
+    const bool globais = !ui::F_PesquisaGlobal5;
+    if (globais) host::createGlobalWindows();
     TudoSim respostas;
     Percorredor p;
     const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return p.percorre(w); });
+    if (globais) host::freeGlobalWindows();
     const auto depois = fotografia(tdb, soChaves);
     QStringList gravadas;
     for (const auto &[tabela, h] : depois)
