@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <vector>
 
@@ -215,7 +216,13 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     for (const auto &[tabela, h] : depois)
         if (antes.count(tabela) == 0 || antes.at(tabela) != h) gravadas << QString::fromStdString(tabela);
     EXPECT_TRUE(gravadas.isEmpty()) << r.nome << ": gravado em " << gravadas.join(QStringLiteral(", ")).toStdString();
-    EXPECT_GT(p.janelas, 10) << achados.join(QLatin1Char('\n')).toStdString();
+    // a window the restriction keeps from opening is named, not walked
+    QStringList naoAbertas;
+    for (const QString &a : achados)
+        if (a.startsWith(QStringLiteral("janela registrada não aberta"))) naoAbertas << a;
+    std::cout << r.nome << ": " << p.janelas << " janelas percorridas, " << p.botoes << " botões e itens de menu; "
+              << naoAbertas.join(QStringLiteral("; ")).toStdString() << std::endl;
+    EXPECT_GT(p.janelas, 30) << achados.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(p.botoes, 100);
     // the refusals reached the user, in Portuguese
     EXPECT_TRUE(respostas.textos.join(QLatin1Char('\n')).contains(QStringLiteral("Usuário sem permissão para")));

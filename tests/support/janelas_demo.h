@@ -250,7 +250,8 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         // the title editor on a title with instructions, its tabs' editors, and an instruction of it
         titulos::TituloPagarDados dados(database);
         dados.abre(3);
-        dados.Q_TituloPagar->edit();
+        // a session without the right to change sees the title as it is
+        ui::guard([&] { dados.Q_TituloPagar->edit(); });
         ui::TF_Titulo_Pagar_Detalhe ed(dados);
         ed.show();
         achados << verifica(&ed);
