@@ -50,8 +50,10 @@ public:
     QStringList textos;
 };
 
-// Controls Qt builds inside other controls are theirs, not the window's.
+// Controls Qt builds inside other controls are theirs, not the window's; a
+// dialog the window owns but has not opened is not walked through it.
 bool dentroDeOutroControle(QWidget *w, QWidget *janela) {
+    if (w->window() != janela) return true;
     for (QWidget *p = w->parentWidget(); p && p != janela; p = p->parentWidget())
         if (qobject_cast<QTabBar *>(p) || qobject_cast<QCalendarWidget *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
             qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractItemView *>(p))
@@ -133,9 +135,12 @@ private:
             (fecha(b->objectName(), b->text()) ? saidas : botoes) << b;
         }
         QList<QPointer<QAction>> acoes, acoesSaida;
-        for (QMenu *menu : janela->findChildren<QMenu *>())
+        for (QMenu *menu : janela->findChildren<QMenu *>()) {
+            auto *dono = qobject_cast<QWidget *>(menu->parent());
+            if (!dono || dono->window() != janela) continue;
             for (QAction *a : menu->actions())
                 if (!a->isSeparator() && !a->menu()) (fecha(a->objectName(), a->text()) ? acoesSaida : acoes) << a;
+        }
         for (const auto &b : botoes + saidas) {
             if (!b || !b->isEnabled()) continue;
             ++this->botoes;
