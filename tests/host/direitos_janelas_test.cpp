@@ -5,6 +5,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
+#include "framework/registro_janelas.h"
 #include "host/windows.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
@@ -96,6 +97,14 @@ public:
     }
 
     QStringList percorre(QWidget *janela) {
+        // The framework's search, filter, preview, error and re-login dialogs
+        // write no data; shown here outside the call that fills them, they
+        // have nothing to press on.
+        for (const QString &c : ui::classesDaJanela(janela))
+            if (c.startsWith(QLatin1String("TF_PesquisaGlobal")) || c.startsWith(QLatin1String("TF_FiltroGlobal")) ||
+                c == QLatin1String("TF_Erro") || c == QLatin1String("TF_Preview") || c.startsWith(QLatin1String("TF_Login")) ||
+                c == QLatin1String("TF_AutenticaSenha"))
+                return {};
         ++ativo_;
         if (auto *d = qobject_cast<QDialog *>(janela)) protegidas_ << d;
         ++janelas;
