@@ -2,6 +2,7 @@
 // button and menu entry is pressed, each editable field and grid cell is typed
 // into, every question is answered yes, every dialog that opens is closed; the
 // tables before and after show nothing written that the rights forbid.
+#include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -120,11 +121,15 @@ public:
 
 private:
     void digitaEmTudo(QWidget *janela) {
+        // the fields of the data (a list's search fields write nothing, and
+        // the walk's later steps look for rows in what they list)
         for (QLineEdit *e : janela->findChildren<QLineEdit *>()) {
-            if (!e->isEnabled() || e->isReadOnly() || dentroDeOutroControle(e, janela)) continue;
+            auto *dado = dynamic_cast<ui::DataAware *>(e);
+            if (!dado || !e->isEnabled() || e->isReadOnly() || dentroDeOutroControle(e, janela)) continue;
             ui::guard([&] {
                 e->setText(QStringLiteral("1"));
-                emit e->editingFinished();
+                dado->commitEdit();
+                if (dado->OnExit) dado->OnExit(e);
             });
         }
         for (QAbstractItemView *v : janela->findChildren<QAbstractItemView *>()) {
