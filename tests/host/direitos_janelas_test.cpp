@@ -77,21 +77,19 @@ class Percorredor {
 public:
     Percorredor() {
         fechaModais_.setInterval(3);
-        // Closed as a plain dialog (a window's own close would ask to save);
-        // one hidden while it was still being shown is closed again for a
-        // while, as its loop may only start afterwards.
+        // Closed as a plain dialog (a window's own close would ask to save),
+        // once seen on a few ticks: a dialog hidden while its show still runs
+        // would leave the loop that follows waiting for good.
         QObject::connect(&fechaModais_, &QTimer::timeout, [this] {
             if (ativo_ == 0) return;
-            for (QDialog *d : test::visibleModalDialogs())
-                if (!protegidas_.contains(d)) {
+            const QList<QDialog *> abertas = test::visibleModalDialogs();
+            for (auto it = vistas_.begin(); it != vistas_.end();)
+                it = abertas.contains(it.key()) ? std::next(it) : vistas_.erase(it);
+            for (QDialog *d : abertas)
+                if (!protegidas_.contains(d) && ++vistas_[d] >= 3) {
+                    vistas_.remove(d);
                     d->QDialog::done(QDialog::Rejected);
-                    fechadas_.push_back({d, 30});
                 }
-            for (auto &[d, vezes] : fechadas_)
-                if (d && !d->isVisible() && vezes-- > 0) d->QDialog::done(QDialog::Rejected);
-            fechadas_.erase(std::remove_if(fechadas_.begin(), fechadas_.end(),
-                                           [](const auto &f) { return !f.first || f.second <= 0; }),
-                            fechadas_.end());
             if (QWidget *menu = QApplication::activePopupWidget()) menu->close();
         });
         fechaModais_.start();
@@ -169,7 +167,7 @@ private:
 
     QTimer fechaModais_;
     QList<QDialog *> protegidas_;
-    std::vector<std::pair<QPointer<QDialog>, int>> fechadas_;
+    QHash<QDialog *, int> vistas_;
     int ativo_ = 0;
 };
 
