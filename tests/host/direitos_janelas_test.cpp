@@ -224,6 +224,8 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     // the global search and error windows, as the module's load makes them
     const bool globais = !ui::F_PesquisaGlobal5;
     if (globais) host::createGlobalWindows();
+    // refusals reach the user as a message, whatever handler an earlier test installed
+    ui::setErrorHandler(nullptr);
     TudoSim respostas;
     Percorredor p;
     const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return p.percorre(w); });
