@@ -3,7 +3,13 @@
 -- integration configuration and the error wording: those are kept by valto_admin,
 -- and the few changes the module makes in them go through routines that check
 -- the caller. The audit log takes new rows and nothing else.
-GRANT valto_user TO valto_admin;
+DO $$
+BEGIN
+  IF NOT pg_has_role('valto_admin', 'valto_user', 'MEMBER') THEN
+    GRANT valto_user TO valto_admin;
+  END IF;
+END
+$$;
 DO $$
 DECLARE s text;
 BEGIN

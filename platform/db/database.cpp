@@ -17,9 +17,11 @@
 namespace valto::db {
 namespace {
 
+// Never destroyed: a database kept in a static (a connection of its own) may
+// unregister itself after this table's destructor would have run.
 QHash<QString, Database *> &registry() {
-    static QHash<QString, Database *> r;
-    return r;
+    static auto *r = new QHash<QString, Database *>;
+    return *r;
 }
 
 QString diag(PGresult *res, int field) {

@@ -427,6 +427,12 @@ TEST_F(DetailTest, RightsAreEnforcedOnTheDataSet) {
     // the dataset's own check ran first each time and is back afterwards
     EXPECT_EQ(seen, (std::vector<db::DataAction>{db::DataAction::Insert, db::DataAction::Delete, db::DataAction::Edit,
                                                  db::DataAction::Insert}));
+    // outside the window the session's flags still hold, in the data layer
+    seen.clear();
+    EXPECT_THROW(q.insert(), Error);
+    EXPECT_EQ(seen, std::vector<db::DataAction>{db::DataAction::Insert});
+    tdb.admin("DELETE FROM valto_private.usuario_restricao");
+    database.leDireitos();
     seen.clear();
     q.insert();
     q.cancel();

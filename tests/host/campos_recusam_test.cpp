@@ -79,6 +79,8 @@ QMap<QString, qlonglong> suspeitos(db::Database &database) {
         "SELECT c.table_schema, c.table_name, c.column_name, c.data_type FROM information_schema.columns c"
         " JOIN information_schema.tables t USING (table_schema, table_name)"
         " WHERE t.table_type = 'BASE TABLE' AND c.table_schema LIKE 'valto%'"
+        // what the application login may read (the audit log it only adds to)
+        " AND has_column_privilege(format('%I.%I', c.table_schema, c.table_name), c.column_name, 'SELECT')"
         " AND c.data_type IN ('numeric', 'integer', 'smallint', 'bigint', 'double precision', 'real',"
         " 'character varying', 'character', 'text')"));
     auto ident = [](const QString &n) { return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"'; };

@@ -2,8 +2,12 @@
 // button and menu entry is pressed, each editable field and grid cell is typed
 // into, every question is answered yes, every dialog that opens is closed; the
 // tables before and after show nothing written that the rights forbid.
+#include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
+#include "framework/pesquisaglobal.h"
+#include "framework/registro_janelas.h"
+#include "host/windows.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
@@ -21,7 +25,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <map>
+#include <vector>
 
 using namespace valto;
 
@@ -45,8 +52,10 @@ public:
     QStringList textos;
 };
 
-// Controls Qt builds inside other controls are theirs, not the window's.
+// Controls Qt builds inside other controls are theirs, not the window's; a
+// dialog the window owns but has not opened is not walked through it.
 bool dentroDeOutroControle(QWidget *w, QWidget *janela) {
+    if (w->window() != janela) return true;
     for (QWidget *p = w->parentWidget(); p && p != janela; p = p->parentWidget())
         if (qobject_cast<QTabBar *>(p) || qobject_cast<QCalendarWidget *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
             qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractItemView *>(p))
@@ -68,16 +77,33 @@ class Percorredor {
 public:
     Percorredor() {
         fechaModais_.setInterval(3);
+        // Closed as a plain dialog (a window's own close would ask to save),
+        // once seen on a few ticks: a dialog hidden while its show still runs
+        // would leave the loop that follows waiting for good.
         QObject::connect(&fechaModais_, &QTimer::timeout, [this] {
             if (ativo_ == 0) return;
-            for (QDialog *d : test::visibleModalDialogs())
-                if (!protegidas_.contains(d)) d->hide();
+            const QList<QDialog *> abertas = test::visibleModalDialogs();
+            for (auto it = vistas_.begin(); it != vistas_.end();)
+                it = abertas.contains(it.key()) ? std::next(it) : vistas_.erase(it);
+            for (QDialog *d : abertas)
+                if (!protegidas_.contains(d) && ++vistas_[d] >= 3) {
+                    vistas_.remove(d);
+                    d->QDialog::done(QDialog::Rejected);
+                }
             if (QWidget *menu = QApplication::activePopupWidget()) menu->close();
         });
         fechaModais_.start();
     }
 
     QStringList percorre(QWidget *janela) {
+        // The framework's search, filter, preview, error and re-login dialogs
+        // write no data; shown here outside the call that fills them, they
+        // have nothing to press on.
+        for (const QString &c : ui::classesDaJanela(janela))
+            if (c.startsWith(QLatin1String("TF_PesquisaGlobal")) || c.startsWith(QLatin1String("TF_FiltroGlobal")) ||
+                c == QLatin1String("TF_Erro") || c == QLatin1String("TF_Preview") || c.startsWith(QLatin1String("TF_Login")) ||
+                c == QLatin1String("TF_AutenticaSenha"))
+                return {};
         ++ativo_;
         if (auto *d = qobject_cast<QDialog *>(janela)) protegidas_ << d;
         ++janelas;
@@ -93,11 +119,15 @@ public:
 
 private:
     void digitaEmTudo(QWidget *janela) {
+        // the fields of the data (a list's search fields write nothing, and
+        // the walk's later steps look for rows in what they list)
         for (QLineEdit *e : janela->findChildren<QLineEdit *>()) {
-            if (!e->isEnabled() || e->isReadOnly() || dentroDeOutroControle(e, janela)) continue;
+            auto *dado = dynamic_cast<ui::DataAware *>(e);
+            if (!dado || !e->isEnabled() || e->isReadOnly() || dentroDeOutroControle(e, janela)) continue;
             ui::guard([&] {
                 e->setText(QStringLiteral("1"));
-                emit e->editingFinished();
+                dado->commitEdit();
+                if (dado->OnExit) dado->OnExit(e);
             });
         }
         for (QAbstractItemView *v : janela->findChildren<QAbstractItemView *>()) {
@@ -117,9 +147,12 @@ private:
             (fecha(b->objectName(), b->text()) ? saidas : botoes) << b;
         }
         QList<QPointer<QAction>> acoes, acoesSaida;
-        for (QMenu *menu : janela->findChildren<QMenu *>())
+        for (QMenu *menu : janela->findChildren<QMenu *>()) {
+            auto *dono = qobject_cast<QWidget *>(menu->parent());
+            if (!dono || dono->window() != janela) continue;
             for (QAction *a : menu->actions())
                 if (!a->isSeparator() && !a->menu()) (fecha(a->objectName(), a->text()) ? acoesSaida : acoes) << a;
+        }
         for (const auto &b : botoes + saidas) {
             if (!b || !b->isEnabled()) continue;
             ++this->botoes;
@@ -134,6 +167,7 @@ private:
 
     QTimer fechaModais_;
     QList<QDialog *> protegidas_;
+    QHash<QDialog *, int> vistas_;
     int ativo_ = 0;
 };
 
@@ -187,15 +221,27 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     const bool soChaves = r.update == 0;
     const auto antes = fotografia(tdb, soChaves);
+    // the global search and error windows, as the module's load makes them
+    const bool globais = !ui::F_PesquisaGlobal5;
+    if (globais) host::createGlobalWindows();
+    // refusals reach the user as a message, whatever handler an earlier test installed
+    ui::setErrorHandler(nullptr);
     TudoSim respostas;
     Percorredor p;
     const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return p.percorre(w); });
+    if (globais) host::freeGlobalWindows();
     const auto depois = fotografia(tdb, soChaves);
     QStringList gravadas;
     for (const auto &[tabela, h] : depois)
         if (antes.count(tabela) == 0 || antes.at(tabela) != h) gravadas << QString::fromStdString(tabela);
     EXPECT_TRUE(gravadas.isEmpty()) << r.nome << ": gravado em " << gravadas.join(QStringLiteral(", ")).toStdString();
-    EXPECT_GT(p.janelas, 10) << achados.join(QLatin1Char('\n')).toStdString();
+    // a window the restriction keeps from opening is named, not walked
+    QStringList naoAbertas;
+    for (const QString &a : achados)
+        if (a.startsWith(QStringLiteral("janela registrada não aberta"))) naoAbertas << a;
+    std::cout << r.nome << ": " << p.janelas << " janelas percorridas, " << p.botoes << " botões e itens de menu; "
+              << naoAbertas.join(QStringLiteral("; ")).toStdString() << std::endl;
+    EXPECT_GT(p.janelas, 30) << achados.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(p.botoes, 100);
     // the refusals reached the user, in Portuguese
     EXPECT_TRUE(respostas.textos.join(QLatin1Char('\n')).contains(QStringLiteral("Usuário sem permissão para")));

@@ -104,7 +104,10 @@ TEST(ListaTitulosBlocos, NadaDigitadoChegaAoTextoDoComando) {
         const SqlPesquisa s = montaPesquisa(p, false);
         EXPECT_FALSE(s.sql.contains(S("DELETE"))) << op;
         EXPECT_FALSE(s.sql.contains(S("'1'='1'"))) << op;
-        EXPECT_TRUE(s.parametros.byName(S("FAVORECIDO")).value().toString().contains(ataque.trimmed()));
+        // a LIKE takes "_" as typed: it reaches the value escaped
+        const QString valor = s.parametros.byName(S("FAVORECIDO")).value().toString();
+        EXPECT_TRUE(valor.contains(ataque.trimmed()) || valor.contains(QString(ataque.trimmed()).replace(S("_"), S("\\_"))))
+            << op << " " << valor.toStdString();
     }
     PesquisaTitulos forjado;
     forjado.texto = S("1");
