@@ -394,6 +394,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     }
     Q_TabelaDesconto.setMasterSource(&MainTable);
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).displayFormat = QStringLiteral("##,###,##0.00");
+    Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).meaning = db::FieldMeaning::Percentage;
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_INICIAL")).displayFormat = QStringLiteral("##,###,##0.000");
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_FINAL")).displayFormat = QStringLiteral("##,###,##0.000");
     linhas(Q_ConsultaTabelaDesconto,
@@ -548,6 +549,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            " WHERE NOT (x.peso_morto = 1 AND x.data_inicio IS NOT NULL AND coalesce(x.quantidade, 1) <= 0)\n"
            " ORDER BY x.sequencia, x.id_lote_abate");
     Q_LoteAbate.setCachedUpdates(true);
+    Q_LoteAbate.fieldSetup(QStringLiteral("RENDIMENTO_NEGOCIADO")).meaning = db::FieldMeaning::Percentage;
     Upd_LoteAbate_obsAcerto.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE SET observacoes_acerto = :OBSERVACOES_ACERTO, habilitado_ue = :HABILITADO_UE,\n"
         "       situacao = :SITUACAO\n"
@@ -627,6 +629,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "   AND (:TIPO_PESO::text IS NULL OR p.tipo_peso = :TIPO_PESO::text)) y) x\n"
            " ORDER BY x.tipo_peso, x.especie_pesagem, x.id_lote_abate_preco"));
     Q_LoteAbatePreco.setCachedUpdates(true);
+    for (const char *c : {"DESCONTO", "DESCONTO_CLASSIFICACAO", "PERCENTUAL_APROVEITAMENTO"})
+        Q_LoteAbatePreco.fieldSetup(QString::fromLatin1(c)).meaning = db::FieldMeaning::Percentage;
     Upd_LoteAbatePreco.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE_PRECO\n"
         "   SET quantidade = :QUANTIDADE, peso = :PESO, quantidade_acerto = :QUANTIDADE_ACERTO,\n"
