@@ -97,6 +97,10 @@ TDadosOrdemCompraDetalhe::TDadosOrdemCompraDetalhe(db::Query &mainTable, db::Dat
 TDadosOrdemCompraDetalhe::~TDadosOrdemCompraDetalhe() = default;
 
 void TDadosOrdemCompraDetalhe::montaDatasets() {
+    // what the order's typed negotiation fields mean
+    for (const char *c : {"RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL"})
+        MainTable.fieldSetup(QString::fromLatin1(c)).meaning = db::FieldMeaning::Percentage;
+    MainTable.fieldSetup(QStringLiteral("DIAS_PRAZO_NEGOCIADO")).meaning = db::FieldMeaning::Days;
     // Every dataset of the editor, with the object name the satellites look it up by.
     db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Qr_OrdemComprasGuia,
                           &Q_ValidaFormaPagamento, &Q_Entidade, &Q_Tipo_Entidade, &Q_PropriedadeRural,
