@@ -62,6 +62,8 @@ struct EditSolto {
 const EditSolto kEditsSoltos[] = {
     {"TF_GerarParcelasContasPagar", "Edit2", "-30", "B_OK", "Projeção Dias"},
     {"TF_GerarParcelasContasPagar", "Edit2", "2,5", "B_OK", "Projeção Dias"},
+    {"TF_GeraPesagemCarcaca", "NumEdit1", "-5", "B_Sair", "Quantidade Cabeças"},
+    {"TF_GeraPesagemCarcaca", "NumEdit2", "-300", "B_Sair", "Média"},
 };
 
 bool numerico(db::FieldType t) {
@@ -270,7 +272,6 @@ private:
             msgs.textos.clear();
             ui::focusControl(e);
             e->selectAll();
-            QTest::keyClick(e, Qt::Key_Delete);
             QTest::keyClicks(e, S(s.texto));
             b->click();
             const bool nomeia = std::any_of(msgs.textos.cbegin(), msgs.textos.cend(),
