@@ -293,6 +293,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
             Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("DATA")).displayFormat = QStringLiteral("dd/mm/yyyy");
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("VALOR_PARCELA")).displayFormat = QStringLiteral("##,###,##0.00");
+        Q_Forma_Pagamento.fieldSetup(QStringLiteral("PORCENTAGEM")).meaning = db::FieldMeaning::Percentage;
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("CAIXA_DISPONIVEL")).displayFormat = QStringLiteral("##,###,##0.00");
         for (const char *somenteLeitura : {"FORMA_PAGAMENTO_DESCRICAO", "VALOR_PARCELA", "CAIXA_DISPONIVEL", "STATUS_CX"})
             Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(somenteLeitura)).readOnly = true;
