@@ -202,7 +202,11 @@ private:
         QStringList achados;
         for (ui::DbGrid *g : janela->findChildren<ui::DbGrid *>()) {
             auto *m = qobject_cast<ui::DatasetModel *>(g->model());
-            if (g->readOnly() || !m || !m->query() || !m->query()->active() || m->query()->isEmpty()) continue;
+            if (g->readOnly() || !m || !m->query()) continue;
+            // a tab's grid reads its rows when its page is shown
+            ui::focusControl(g);
+            QApplication::processEvents();
+            if (!m->query()->active() || m->query()->isEmpty()) continue;
             db::Query *q = m->query();
             for (int c = 0; c < m->columnCount(); ++c) {
                 const int campo = m->fieldOfColumn(c);
