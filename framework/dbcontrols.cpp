@@ -1,9 +1,12 @@
 #include "dbcontrols.h"
 
+#include "platform/core/clock.h"
+
 #include "core/columnsize.h"
 #include "core/regranumero.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
+#include "platform/core/clock.h"
 #include "platform/db/values.h"
 
 #include <QBoxLayout>
@@ -353,6 +356,8 @@ void DBEdit::typed(const QString &typedText) {
                     setText(linha);
                     setCursorPosition(pos);
                 }
+                if (f.isValid() && f.def().meaning == db::FieldMeaning::Digits)
+                    recusa = recusaAlgarismos(linha, caption(this));
                 v = linha;
             }
         }
@@ -371,6 +376,16 @@ void DBEdit::focusOutEvent(QFocusEvent *e) {
     if (!pendingInvalid() && !hasFocus() && isNumber(link_->field())) link_->refresh();
 }
 
+Decimal numeroDigitado(QLineEdit *edit, db::FieldMeaning sentido, const QString &rotulo) {
+    Decimal d;
+    const QString recusa = recusaValorNumerico(edit->text(), regraDoSentido(sentido), rotulo, &d);
+    if (recusa.isEmpty()) return d;
+    // told as a bound field's refusal is
+    focusControl(edit);
+    edit->selectAll();
+    throw Error(recusa);
+}
+
 // ---------------------------------------------------------------- DBDateEdit
 
 DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent) {
@@ -381,7 +396,7 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent) {
     setSpecialValueText(QStringLiteral(" "));
     setDate(minimumDate());
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate &d) {
-        if (link_->reading()) return;
+        if (link_->reading() || preparando_) return;
         link_->write(d == minimumDate() ? QVariant() : QVariant(d));
     });
 }
@@ -395,6 +410,29 @@ void DBDateEdit::read() {
 void DBDateEdit::focusOutEvent(QFocusEvent *e) {
     QDateEdit::focusOutEvent(e);
     runOnExit(this, e);
+}
+
+void DBDateEdit::keyPressEvent(QKeyEvent *e) {
+    const QString t = e->text();
+    const bool digito = t.size() == 1 && t.at(0).isDigit();
+    // An empty field shows a blank, which the typed digits cannot fill: it is
+    // given today's date, unstored, and the typing starts over its day.
+    if (digito && date() == minimumDate() && !isReadOnly()) {
+        preparando_ = true;
+        setDate(Clock::currentDate());
+        preparando_ = false;
+        setSelectedSection(QDateTimeEdit::DaySection);
+    }
+    // A part filled by its digits moves on by itself: the slash typed after
+    // it must not move on again.
+    if (t == QLatin1String("/") && avancou_) {
+        avancou_ = false;
+        e->accept();
+        return;
+    }
+    const QDateTimeEdit::Section antes = currentSection();
+    QDateEdit::keyPressEvent(e);
+    avancou_ = digito && currentSection() != antes;
 }
 
 // ---------------------------------------------------------------- DBCheckBox

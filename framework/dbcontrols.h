@@ -78,6 +78,11 @@ protected:
     FieldLink *link_ = nullptr;
 };
 
+// The number typed into a plain edit (one that feeds a stored value without a
+// dataset field) under the rule of its meaning: a refusal names the field by
+// `rotulo`, gives it the focus back and throws.
+Decimal numeroDigitado(QLineEdit *edit, db::FieldMeaning sentido, const QString &rotulo);
+
 // True while a field's exit check runs or a refused field takes the focus
 // back: the focus moves that causes are nobody leaving a control.
 bool exitCheckRunning();
@@ -128,9 +133,12 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void read();
+    bool preparando_ = false;   // the empty field is given a date to type over
+    bool avancou_ = false;      // the last digit filled a part and moved to the next
 };
 
 class DBCheckBox : public QCheckBox, public DataAware {

@@ -175,6 +175,7 @@ TF_BancoDetalhe::TF_BancoDetalhe(TF_Banco *banco) : TF_DetailGrid5(banco), banco
                                                              {"NOME_CAMPO", "Campo"}, {"POSICAO", "Posição"},
                                                              {"TAMANHO", "Tamanho"},  {"TIPO", "Tipo"}};
     for (const auto &[c, t] : colunas) Q_Config_Boleto->fieldSetup(S(c)).displayLabel = S(t);
+    for (const char *c : {"POSICAO", "TAMANHO"}) Q_Config_Boleto->fieldSetup(S(c)).meaning = db::FieldMeaning::Position;
     Q_Config_Boleto->afterInsert = [this](db::Query &q) {
         bancos::novaLinhaBoleto(q, banco_->MainTable->fieldByName(S("CODIGO_BANCO")).value());
     };

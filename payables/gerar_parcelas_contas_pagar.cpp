@@ -2,6 +2,7 @@
 #include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
+#include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "payables/recusa_janela.h"
 #include "platform/db/values.h"
@@ -204,15 +205,17 @@ void TF_GerarParcelasContasPagar::EditEmpresaLocalExit() {
 void TF_GerarParcelasContasPagar::B_OKClick() {
     titulos::PedidoParcelas p;
     p.quantidade = inteiro(Edit1->text());
+    p.regra = regra();
+    // what was typed is checked before the question, as a bound field's would be
+    if (p.regra == titulos::RegraVencimento::ProjecaoDias)
+        p.dias = int(numeroDigitado(Edit2, db::FieldMeaning::Days, S("Projeção Dias")).toInt64());
     if (!confirm(titulos::msg::kConfirmaParcelas)) {
         Edit1->setFocus();
         return;
     }
     if (gravaTitulo) gravaTitulo();
     p.origem = dados_.chave();
-    p.regra = regra();
     p.base = cxDateEdit1->date();
-    if (p.regra == titulos::RegraVencimento::ProjecaoDias) p.dias = inteiro(Edit2->text());
     p.previsao = previsao();
     if (p.previsao) {
         if (!EditEmpresaLocal->text().trimmed().isEmpty()) p.empresaLocal = qlonglong(inteiro(EditEmpresaLocal->text()));
@@ -226,6 +229,7 @@ void TF_GerarParcelasContasPagar::B_OKClick() {
         mostraRecusaTitulo(r);
         if (r.campo == S("CODIGO_EMPRESA_LOCAL")) EditEmpresaLocal->setFocus();
         else if (r.campo == S("DATA_EMISSAO")) cxDateEdit2->setFocus();
+        else if (r.campo == S("DIAS")) Edit2->setFocus();
         else Edit1->setFocus();
         throw valto::Abort();
     } catch (...) {

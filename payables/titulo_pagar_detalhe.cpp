@@ -371,6 +371,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         Q_Custo_Titulo_Pagar->fieldSetup(S(oculto)).visible = false;
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayLabel = S("Valor");
     Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).displayFormat = S("##,###,##0.00");
+    Q_Custo_Titulo_Pagar->fieldSetup(S("VALOR")).meaning = db::FieldMeaning::Money;
     Q_Custo_Titulo_Pagar->fieldSetup(S("CODIGO_OBJETO_CUSTO")).displayLabel = S("Objeto Custo");
     Q_Custo_Titulo_Pagar->fieldSetup(S("CODIGO_EMPENHO")).displayLabel =
         dados_.configuracao().planoContasUnificado ? S("Conta Contábil") : S("Empenho");

@@ -3,6 +3,7 @@
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
+#include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/numedit.h"
@@ -131,8 +132,9 @@ void TF_GeraPesagemCarcaca::SpeedButton12Click() {
 void TF_GeraPesagemCarcaca::B_SairClick() {
     escala::ParametrosGeracao p;
     p.idLote = ctx_.idLote;
-    p.cabecas = int(NumEdit1->valueAsDouble());
-    p.media = NumEdit2->valueAsDouble();
+    // heads and an average weight, read as bound fields of that meaning would be
+    p.cabecas = int(numeroDigitado(NumEdit1, db::FieldMeaning::Count, QStringLiteral("Quantidade Cabeças")).toInt64());
+    p.media = numeroDigitado(NumEdit2, db::FieldMeaning::Undeclared, QStringLiteral("Média")).toDouble();
     p.especie = qlonglong(NumEdit3->valueAsDouble());
     p.empresa = ctx_.codigoEmpresa;
     p.inicioAbate = AdrockDateTimeEdit1->dateTime();

@@ -1431,7 +1431,7 @@ CREATE TABLE valto_pec.adiantamento_compra_gado (
   id_adiantamento_compra_gado  numeric(12) PRIMARY KEY,
   id_ordem_compra_gado         numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   data_pagamento               timestamp(0),
-  valor                        numeric DEFAULT 0,
+  valor                        numeric(15,2) DEFAULT 0,
   observacao                   varchar(4000),
   sequencial_titulo_pagar      numeric(12),
   id_acerto                    numeric(12) REFERENCES valto_pec.acerto

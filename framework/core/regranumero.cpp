@@ -61,8 +61,47 @@ RegraNumero regraDoCampo(const db::FieldDef &def, const QString &rotulo) {
     if (def.oid == kInt2) r.maximoInteiro = 32767;
     else if (def.oid == kInt4) r.maximoInteiro = 2147483647;
     r.negativoPermitido = def.negativeAllowed;
-    r.percentual = def.percentage < 0 ? nomeDePercentual(def.name, rotulo) : def.percentage > 0;
+    switch (def.meaning) {
+    case db::FieldMeaning::Undeclared:
+        r.percentual = def.percentage < 0 ? nomeDePercentual(def.name, rotulo) : def.percentage > 0;
+        break;
+    case db::FieldMeaning::Money:
+        // cents, and no more than an amount of 13 whole digits where the column sets no bound
+        r.escala = 2;
+        if (def.precision <= 0 || def.precision - 2 > 13) r.precisao = 15;
+        break;
+    case db::FieldMeaning::Percentage:
+        r.percentual = true;
+        if (r.escala < 0) r.escala = 4;
+        break;
+    case db::FieldMeaning::Count:
+    case db::FieldMeaning::Days:
+        r.inteiro = true;
+        r.negativoPermitido = false;
+        break;
+    case db::FieldMeaning::Position:
+        r.inteiro = true;
+        r.faixa = std::make_pair(Decimal(1), Decimal(static_cast<long long>(r.maximoInteiro > 0 ? r.maximoInteiro : 99999)));
+        break;
+    case db::FieldMeaning::Digits:
+        break;
+    }
     return r;
+}
+
+RegraNumero regraDoSentido(db::FieldMeaning sentido) {
+    db::FieldDef def;
+    def.type = db::FieldType::Decimal;
+    def.meaning = sentido;
+    def.percentage = 0;
+    return regraDoCampo(def, QString());
+}
+
+QString recusaAlgarismos(const QString &texto, const QString &campo) {
+    for (QChar c : texto)
+        if (!c.isDigit())
+            return QStringLiteral("O campo \"%1\" aceita só algarismos (\"%2\").").arg(campo, texto.trimmed());
+    return {};
 }
 
 QString recusaValorNumerico(const QString &texto, const RegraNumero &regra, const QString &campo, Decimal *valor) {

@@ -31,9 +31,17 @@ struct RegraNumero {
 // words (or "perc", "porc", "aliq") between its underscores.
 bool nomeDePercentual(const QString &coluna, const QString &rotulo);
 
-// The rule of a dataset field shown under `rotulo`, from its column and what
-// the dataset declares of it.
+// The rule of a dataset field shown under `rotulo`: from the meaning the
+// dataset declares of it, bounded by its column; a field with none declared
+// falls back to its column and name.
 RegraNumero regraDoCampo(const db::FieldDef &def, const QString &rotulo);
+
+// The rule of a plain edit that feeds a stored value without a dataset field:
+// the same as a field of that meaning on an unbounded numeric column.
+RegraNumero regraDoSentido(db::FieldMeaning sentido);
+
+// Why `texto` is no value for a field of digits only; empty when it is.
+QString recusaAlgarismos(const QString &texto, const QString &campo);
 
 // Why `texto` is no value for the field `campo`; empty when it is, and then
 // `valor` (when given) holds it. An empty text is no number: the caller

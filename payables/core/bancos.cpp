@@ -1,5 +1,6 @@
 #include "bancos.h"
 
+#include "framework/core/regranumero.h"
 #include "framework/core/routines.h"
 #include "platform/core/errors.h"
 #include "platform/db/transaction.h"
@@ -166,6 +167,15 @@ bool campoValido(db::Database &d, const QString &nome) {
 
 void confereLinhaBoleto(db::Database &d, db::Query &linhas) {
     if (!campoValido(d, linhas.fieldByName(S("NOME_CAMPO")).asString())) throw Error(kCampoInvalido);
+    // positions on the slip's line count from 1, and a part has a size
+    for (const auto &[c, rotulo] : {std::pair{"POSICAO", "Posição"}, std::pair{"TAMANHO", "Tamanho"}}) {
+        const db::Field f = linhas.fieldByName(S(c));
+        if (f.isNull()) continue;
+        db::FieldDef regra = f.def();
+        regra.meaning = db::FieldMeaning::Position;
+        const QString recusa = recusaValorNumerico(f.asDecimal().toBr(0), regraDoCampo(regra, S(rotulo)), S(rotulo));
+        if (!recusa.isEmpty()) throw Error(recusa);
+    }
 }
 
 bool copiaConfiguracao(db::Database &d, Copia &c, const Interacao &ui) {

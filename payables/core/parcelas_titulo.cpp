@@ -102,6 +102,10 @@ std::vector<Decimal> copiaCustos(const std::vector<Decimal> &custos, const Decim
 
 std::vector<Parcela> geraParcelas(db::Database &database, const PedidoParcelas &pedido) {
     if (pedido.quantidade < 1) throw Recusa(msg::kDigiteQuantidadeParcelas, Aviso::Erro);
+    // an instalment is never due before the date it is projected from
+    if (pedido.regra == RegraVencimento::ProjecaoDias && pedido.dias < 0)
+        throw Recusa(S("O campo \"Projeção Dias\" não aceita valor negativo (\"%1\").").arg(pedido.dias), Aviso::Erro,
+                     S("DIAS"));
     if (pedido.previsao) {
         if (!pedido.empresaLocal.isValid() || pedido.empresaLocal.isNull() ||
             pedido.empresaLocal.toString().trimmed().isEmpty())

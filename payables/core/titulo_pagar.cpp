@@ -311,6 +311,11 @@ TituloPagarDados::TituloPagarDados(db::Database &database, QObject *parent)
                           "MORA_DIARIA", "JUROS_MULTA", "JUROS_MORA", "DESCONTO_DIARIO", "VALOR_JUROS", "VALOR_CARTEIRA",
                           "TAXA_BOLETO", "VALOR_ATUALIZADO"})
         Q_TituloPagar->fieldSetup(S(c)).displayFormat = S(",0.00");
+    // the amounts a user types; the computed ones are never typed
+    for (const char *c : {"VALOR", "DESPESAS", "ABATIMENTO", "DESCONTO", "MULTA", "MORA_DIARIA", "DESCONTO_DIARIO",
+                          "TAXA_BOLETO", "VALOR_DOCUMENTO"})
+        Q_TituloPagar->fieldSetup(S(c)).meaning = db::FieldMeaning::Money;
+    for (const char *c : {"JUROS_MULTA", "JUROS_MORA"}) Q_TituloPagar->fieldSetup(S(c)).meaning = db::FieldMeaning::Percentage;
 
     // the session's prohibitions hold on every road to the title, the hidden
     // one included

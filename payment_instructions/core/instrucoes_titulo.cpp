@@ -65,6 +65,10 @@ InstrucoesTitulo::InstrucoesTitulo(titulos::TituloPagarDados &titulo, QObject *p
     for (const char *c : {"valor", "valor_documento", "valor_receita_bruta_acumulada", "valor_honorario",
                           "valor_outras_entidades"})
         Q_Titulo_Modalidade->fieldSetup(S(c)).displayFormat = S("##,###,##0.00");
+    for (const char *c : {"valor", "valor_documento", "valor_receita_bruta_acumulada", "valor_honorario",
+                          "valor_outras_entidades"})
+        Q_Titulo_Modalidade->fieldSetup(S(c)).meaning = db::FieldMeaning::Money;
+    Q_Titulo_Modalidade->fieldSetup(S("CODIGO_AGENCIA_FORNECEDOR")).meaning = db::FieldMeaning::Digits;
 
     Q_Titulo_Modalidade->afterOpen = [this](db::Query &) { depoisDeAbrir(); };
     Q_Titulo_Modalidade->afterInsert = [this](db::Query &) { depoisDeInserir(); };

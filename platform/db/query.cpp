@@ -383,6 +383,7 @@ void Query::adoptColumns(const Result &r) {
         kept.required = live.required;
         kept.negativeAllowed = live.negativeAllowed;
         kept.percentage = live.percentage;
+        kept.meaning = live.meaning;
     }
     defs_.clear();
     nameLookups_.clear();

@@ -84,6 +84,19 @@ struct UpdateSql {
 // every window's datasets.
 QString guardGap(const Query &q);
 
+// What a field's value means, declared once where its dataset is set up; the
+// number rule every editor and grid cell applies (framework/core/regranumero.h)
+// follows it rather than the column's scale or the caption.
+enum class FieldMeaning {
+    Undeclared,
+    Money,       // two decimals, not negative
+    Percentage,  // 0 to 100
+    Count,       // heads, units: whole, not negative
+    Days,        // whole, not negative
+    Position,    // whole, counted from 1
+    Digits,      // a text of digits only (a branch, an account)
+};
+
 // Presentation and behaviour of one field, kept across reopenings.
 struct FieldDef {
     QString name;
@@ -106,6 +119,7 @@ struct FieldDef {
     // column, see framework/core/regranumero.h) holds 0 to 100.
     bool negativeAllowed = false;
     int percentage = -1;     // 1 declared one, 0 declared none, -1 as the name says
+    FieldMeaning meaning = FieldMeaning::Undeclared;
 };
 
 class Query;

@@ -95,6 +95,7 @@ void configuraAdiantamentos(db::Query &q, db::UpdateSql &upd, db::Query &total) 
                " WHERE a.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
                " ORDER BY a.data_pagamento, a.id_adiantamento_compra_gado"));
     q.setCachedUpdates(true);
+    q.fieldSetup(S("VALOR")).meaning = db::FieldMeaning::Money;
     upd.insertSql = QStringList{S(
         "INSERT INTO VALTO_PEC.ADIANTAMENTO_COMPRA_GADO (data_pagamento, valor, tipo, favorecido, codigo_banco,\n"
         "  agencia, conta_corrente, deduz_acerto_final, id_adiantamento_compra_gado, id_ordem_compra_gado,\n"

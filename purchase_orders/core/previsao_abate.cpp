@@ -93,6 +93,8 @@ std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idO
     if (dataAbate < hoje) return QStringLiteral("A Nova Data de Abate não pode ser menor que HOJE!");
     if (!dataEmbarque.isValid()) return QStringLiteral("É obrigatório informar a Data Embarque!");
     if (dataEmbarque < hoje) return QStringLiteral("A Data Embarque não pode ser menor que HOJE!");
+    // the cattle leave the farm before they are slaughtered
+    if (dataEmbarque > dataAbate) return QStringLiteral("A Data Embarque não pode ser maior que a Nova Data de Abate!");
     return recusaReprogramacaoGravada(database, idOrdem);
 }
 

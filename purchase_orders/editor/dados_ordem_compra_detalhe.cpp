@@ -97,6 +97,10 @@ TDadosOrdemCompraDetalhe::TDadosOrdemCompraDetalhe(db::Query &mainTable, db::Dat
 TDadosOrdemCompraDetalhe::~TDadosOrdemCompraDetalhe() = default;
 
 void TDadosOrdemCompraDetalhe::montaDatasets() {
+    // what the order's typed negotiation fields mean
+    for (const char *c : {"RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL"})
+        MainTable.fieldSetup(QString::fromLatin1(c)).meaning = db::FieldMeaning::Percentage;
+    MainTable.fieldSetup(QStringLiteral("DIAS_PRAZO_NEGOCIADO")).meaning = db::FieldMeaning::Days;
     // Every dataset of the editor, with the object name the satellites look it up by.
     db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Qr_OrdemComprasGuia,
                           &Q_ValidaFormaPagamento, &Q_Entidade, &Q_Tipo_Entidade, &Q_PropriedadeRural,
@@ -316,6 +320,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
             Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(campo)).displayLabel = QString::fromUtf8(rotulo);
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("DATA")).displayFormat = QStringLiteral("dd/mm/yyyy");
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("VALOR_PARCELA")).displayFormat = QStringLiteral("##,###,##0.00");
+        Q_Forma_Pagamento.fieldSetup(QStringLiteral("PORCENTAGEM")).meaning = db::FieldMeaning::Percentage;
         Q_Forma_Pagamento.fieldSetup(QStringLiteral("CAIXA_DISPONIVEL")).displayFormat = QStringLiteral("##,###,##0.00");
         for (const char *somenteLeitura : {"FORMA_PAGAMENTO_DESCRICAO", "VALOR_PARCELA", "CAIXA_DISPONIVEL", "STATUS_CX"})
             Q_Forma_Pagamento.fieldSetup(QString::fromLatin1(somenteLeitura)).readOnly = true;
@@ -421,6 +426,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     }
     Q_TabelaDesconto.setMasterSource(&MainTable);
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).displayFormat = QStringLiteral("##,###,##0.00");
+    Q_TabelaDesconto.fieldSetup(QStringLiteral("PERCENTUAL_DESCONTO")).meaning = db::FieldMeaning::Percentage;
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_INICIAL")).displayFormat = QStringLiteral("##,###,##0.000");
     Q_TabelaDesconto.fieldSetup(QStringLiteral("PESO_FINAL")).displayFormat = QStringLiteral("##,###,##0.000");
     linhas(Q_ConsultaTabelaDesconto,
@@ -575,6 +581,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            " WHERE NOT (x.peso_morto = 1 AND x.data_inicio IS NOT NULL AND coalesce(x.quantidade, 1) <= 0)\n"
            " ORDER BY x.sequencia, x.id_lote_abate");
     Q_LoteAbate.setCachedUpdates(true);
+    Q_LoteAbate.fieldSetup(QStringLiteral("RENDIMENTO_NEGOCIADO")).meaning = db::FieldMeaning::Percentage;
     Upd_LoteAbate_obsAcerto.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE SET observacoes_acerto = :OBSERVACOES_ACERTO, habilitado_ue = :HABILITADO_UE,\n"
         "       situacao = :SITUACAO\n"
@@ -665,6 +672,8 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "   AND (:TIPO_PESO::text IS NULL OR p.tipo_peso = :TIPO_PESO::text)) y) x\n"
            " ORDER BY x.tipo_peso, x.especie_pesagem, x.id_lote_abate_preco"));
     Q_LoteAbatePreco.setCachedUpdates(true);
+    for (const char *c : {"DESCONTO", "DESCONTO_CLASSIFICACAO", "PERCENTUAL_APROVEITAMENTO"})
+        Q_LoteAbatePreco.fieldSetup(QString::fromLatin1(c)).meaning = db::FieldMeaning::Percentage;
     Upd_LoteAbatePreco.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE_PRECO\n"
         "   SET quantidade = :QUANTIDADE, peso = :PESO, quantidade_acerto = :QUANTIDADE_ACERTO,\n"

@@ -64,6 +64,7 @@ TNegociacaoLote::TNegociacaoLote(db::Database &banco) : Q_LoteAbateNegociacao(&b
         q.fieldSetup(QString::fromLatin1(c)).readOnly = true;
     for (const char *c : {"ID_LOTE_ABATE", "ID_ORDEM_COMPRA_GADO", "VERSAO_REGISTRO"})
         q.fieldSetup(QString::fromLatin1(c)).visible = false;
+    q.fieldSetup(QStringLiteral("RENDIMENTO_NEGOCIADO")).meaning = db::FieldMeaning::Percentage;
     q.setCachedUpdates(true);
     UPDSQL_LoteAbateNefociacao.modifySql = QStringList{QStringLiteral(
         "UPDATE VALTO_PEC.LOTE_ABATE SET peso_fazenda = :PESO_FAZENDA, rendimento_negociado = :RENDIMENTO_NEGOCIADO\n"

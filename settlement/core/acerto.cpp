@@ -139,6 +139,8 @@ void configuraFormasPagamento(db::Query &q, db::UpdateSql &upd) {
     rotulo(q, "PERCENTAGEM", "Porcentagem", "##,###,##0.00");
     rotulo(q, "VALOR", "Valor", "##,###,##0.00");
     rotulo(q, "CODIGO_EMPENHO", "Código Empenho");
+    q.fieldSetup(S("PERCENTAGEM")).meaning = db::FieldMeaning::Percentage;
+    q.fieldSetup(S("VALOR")).meaning = db::FieldMeaning::Money;
     oculta(q, {"ID_ACERTO_FORMA_PAGAMENTO", "ID_ACERTO", "DIAS", "SEQUENCIAL_ESPECIE_TITULO", "SEQUENCIAL_TITULO_PAGAR",
                "SITUACAO_PAGAMENTO"});
 }

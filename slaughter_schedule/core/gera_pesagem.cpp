@@ -67,7 +67,7 @@ QString msgClasseNaoLocalizada(const QString &especie, double total, qlonglong e
 }
 
 std::optional<QString> validaParametros(const ParametrosGeracao &p) {
-    if (p.cabecas == 0 || p.media == 0 || p.especie == 0)
+    if (p.cabecas <= 0 || p.media <= 0 || p.especie == 0)
         return kMsgParametros;
     return std::nullopt;
 }

@@ -1,17 +1,25 @@
-// No field of the module stores a value it cannot hold or mean: every window
-// is opened on the demo data, and into each editable field a table of wrong
-// values is typed (a negative amount, a percentage over 100, a number wider
-// than its column, a number or date not in the Brazilian form, a mask half
-// typed, a pasted line break) and the field left. A wrong value must be
-// refused, or reach the field harmless; a message must be Portuguese and name
-// the field by what the user reads, never by its column.
+// No field of the module stores a value it cannot hold or mean: every
+// registered window is opened on the demo data, and into each editable field,
+// each editable grid cell and each plain edit that feeds a stored value a
+// table of wrong values is typed (a negative amount, a percentage over 100, a
+// number wider than its column, a number or date not in the Brazilian form, a
+// mask half typed, a pasted line break) and the field left. A wrong value must
+// be refused, or reach the field harmless; a message must be Portuguese and
+// name the field by what the user reads, never by its column. Each editor is
+// then saved with what it held, and the database read afterwards.
+#include "framework/core/regranumero.h"
+#include "framework/datasetmodel.h"
 #include "framework/dbcontrols.h"
+#include "framework/dbgrid.h"
+#include "framework/detailgrid5.h"
 #include "framework/dialogs.h"
+#include "framework/guard.h"
 #include "purchase_orders/editor_janela/itens_ordem.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QRegularExpression>
@@ -45,6 +53,18 @@ public:
 
 // Fields whose meaning takes a sign, by window title and caption.
 const QSet<QString> kComSinal = {};
+
+// The plain edits that feed a stored value, with a wrong value and the button
+// that uses it: the refusal must name the field.
+struct EditSolto {
+    const char *janela, *edit, *texto, *botao, *campo;
+};
+const EditSolto kEditsSoltos[] = {
+    {"TF_GerarParcelasContasPagar", "Edit2", "-30", "B_OK", "Projeção Dias"},
+    {"TF_GerarParcelasContasPagar", "Edit2", "2,5", "B_OK", "Projeção Dias"},
+    {"TF_GeraPesagemCarcaca", "NumEdit1", "-5", "B_Sair", "Quantidade Cabeças"},
+    {"TF_GeraPesagemCarcaca", "NumEdit2", "-300", "B_Sair", "Média"},
+};
 
 bool numerico(db::FieldType t) {
     return t == db::FieldType::Integer || t == db::FieldType::Decimal || t == db::FieldType::Float;
@@ -120,6 +140,8 @@ class Verificador {
 public:
     QStringList verifica(QWidget *janela) {
         QStringList achados;
+        // a window with nothing to type into (a report's holder) has nothing to check
+        if (janela->findChildren<QLineEdit *>().isEmpty() && janela->findChildren<ui::DbGrid *>().isEmpty()) return {};
         janela->activateWindow();
         QApplication::setActiveWindow(janela);
         if (!QTest::qWaitForWindowActive(janela)) return {janela->windowTitle() + QStringLiteral(": não ficou ativa")};
@@ -148,7 +170,14 @@ public:
                 achados << janela->windowTitle() + QStringLiteral(" / %1: exceção").arg(e->objectName());
             }
         }
+        try {
+            achados << grades(janela);
+            achados << editsSoltos(janela);
+        } catch (const std::exception &x) {
+            achados << janela->windowTitle() + QStringLiteral(": exceção: ") + QString::fromUtf8(x.what());
+        }
         fecha.stop();
+        achados << grava(janela);
         // the order's item dialog, on its first item
         if (auto *ordem = qobject_cast<ordens::TF_OrdemCompraDetalhe *>(janela);
             ordem && ordem->Itens && ordem->Itens->SpeedButton11->isEnabled() && ordem->DBGridItens->dataset() &&
@@ -170,6 +199,121 @@ public:
     }
 
 private:
+    // Into the first row of every editable grid, each editable number column.
+    QStringList grades(QWidget *janela) {
+        QStringList achados;
+        for (ui::DbGrid *g : janela->findChildren<ui::DbGrid *>()) {
+            auto *m = qobject_cast<ui::DatasetModel *>(g->model());
+            if (g->readOnly() || !m || !m->query()) continue;
+            // a tab's grid reads its rows when its page is shown
+            ui::focusControl(g);
+            QApplication::processEvents();
+            if (!m->query()->active() || m->query()->isEmpty()) continue;
+            db::Query *q = m->query();
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const int campo = m->fieldOfColumn(c);
+                if (campo < 0) continue;
+                const db::FieldDef def = q->fieldDef(campo);
+                if (!numerico(def.type) || def.readOnly || def.calculated || g->isColumnHidden(c)) continue;
+                const QModelIndex celula = m->index(0, c);
+                if (!(m->flags(celula) & Qt::ItemIsEditable)) continue;
+                const QString rotulo = m->headerData(c, Qt::Horizontal).toString();
+                const QString onde = QStringLiteral("%1 / grade \"%2\" (%3)").arg(janela->windowTitle(), rotulo, def.name);
+                std::vector<QString> casos = {S("-3"), S("99999999999999"), S("abc")};
+                if (percentual(def.name, rotulo) || def.meaning == db::FieldMeaning::Percentage) casos.push_back(S("150"));
+                for (const QString &t : casos) {
+                    ui::focusControl(g);
+                    g->setCurrentIndex(celula);
+                    const QVariant original = q->fieldByName(def.name).value();
+                    msgs.textos.clear();
+                    g->edit(celula);
+                    auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                    if (!ed || !g->isAncestorOf(ed)) break;
+                    ed->selectAll();
+                    QTest::keyClick(ed, Qt::Key_Delete);
+                    QTest::keyClicks(ed, t);
+                    QTest::keyClick(ed, Qt::Key_Tab);
+                    QApplication::processEvents();
+                    if (auto *aberto = qobject_cast<QLineEdit *>(QApplication::focusWidget()); aberto && g->isAncestorOf(aberto))
+                        QTest::keyClick(aberto, Qt::Key_Escape);
+                    QApplication::processEvents();
+                    g->setCurrentIndex(celula);
+                    const QVariant guardado = q->fieldByName(def.name).value();
+                    for (const QString &msg : msgs.textos)
+                        if (ingles.match(msg).hasMatch()) achados << onde + QStringLiteral(": mensagem em inglês: ") + msg;
+                    if (guardado != original && !(guardado.isNull() && original.isNull())) {
+                        QString erro;
+                        if (t == S("abc")) erro = S("texto que não é número aceito");
+                        else if (t == S("-3") && !def.negativeAllowed) erro = S("valor negativo aceito");
+                        else if (t == S("150")) erro = S("percentual acima de 100 aceito");
+                        else if (!cabe(def, t)) erro = S("valor maior que a coluna aceito");
+                        if (!erro.isEmpty()) achados << onde + QStringLiteral(": ") + erro + QStringLiteral(" (\"%1\")").arg(t);
+                        q->fieldByName(def.name).setValue(original);
+                    }
+                }
+            }
+        }
+        return achados;
+    }
+
+    // The plain edits of the table above that this window has.
+    QStringList editsSoltos(QWidget *janela) {
+        QStringList achados;
+        const QStringList classes = ui::classesDaJanela(janela);
+        for (const EditSolto &s : kEditsSoltos) {
+            if (!classes.contains(QString::fromLatin1(s.janela))) continue;
+            auto *e = janela->findChild<QLineEdit *>(QString::fromLatin1(s.edit));
+            auto *b = janela->findChild<QAbstractButton *>(QString::fromLatin1(s.botao));
+            const QString onde = QStringLiteral("%1 / \"%2\"").arg(janela->windowTitle(), S(s.campo));
+            if (!e || !b) {
+                achados << onde + S(": campo ou botão não achado");
+                continue;
+            }
+            const QString antes = e->text();
+            if (!e->isVisible()) {
+                // shown only under its rule: the window's own choice of it
+                for (QAbstractButton *r : janela->findChildren<QAbstractButton *>())
+                    if (r->text().contains(S(s.campo))) r->click();
+            }
+            msgs.textos.clear();
+            ui::focusControl(e);
+            e->selectAll();
+            QTest::keyClicks(e, S(s.texto));
+            b->click();
+            const bool nomeia = std::any_of(msgs.textos.cbegin(), msgs.textos.cend(),
+                                            [&](const QString &m) { return m.contains(u'"' + S(s.campo) + u'"'); });
+            if (!nomeia) achados << onde + QStringLiteral(": valor errado não recusado pelo campo (\"%1\"): %2").arg(S(s.texto), msgs.textos.join(u'|'));
+            else if (!e->hasFocus()) achados << onde + S(": o campo recusado não ficou com o foco");
+            e->setText(antes);
+        }
+        return achados;
+    }
+
+    // An editor saved with what it held: its own values pass the rules.
+    QStringList grava(QWidget *janela) {
+        auto *d = dynamic_cast<ui::TF_DetailGrid5 *>(janela);
+        if (!d || !d->MainTable || !d->MainTable->editing() || !d->B_Grava->isVisible() || !d->B_Grava->isEnabled() ||
+            !janela->isVisible())
+            return {};
+        msgs.textos.clear();
+        // a window the save leads to (the cheque layout after a bank) is closed
+        const QList<QDialog *> antes = test::visibleModalDialogs();
+        QTimer fecha;
+        fecha.setInterval(20);
+        QObject::connect(&fecha, &QTimer::timeout, [&] {
+            for (QDialog *m : test::visibleModalDialogs())
+                if (!antes.contains(m)) m->hide();
+        });
+        fecha.start();
+        d->B_Grava->click();
+        fecha.stop();
+        QStringList achados;
+        static const QRegularExpression regra(QStringLiteral("O campo \"[^\"]+\" (aceita|não aceita)"));
+        for (const QString &m : msgs.textos)
+            if (regra.match(m).hasMatch()) achados << janela->windowTitle() + QStringLiteral(": o valor guardado foi recusado ao gravar: ") + m;
+        return achados;
+    }
+
     QStringList campo(QWidget *janela, ui::DBEdit *e) {
         QStringList achados;
         const db::FieldDef def = e->link()->field().def();
@@ -180,7 +324,7 @@ private:
             casos = {{S("123")}};
         } else if (numerico(def.type)) {
             casos = {{S("-3")}, {S("99999999999999")}, {S("1.5")}, {S("abc")}};
-            if (percentual(coluna, rotulo)) casos.push_back({S("150")});
+            if (percentual(coluna, rotulo) || def.meaning == db::FieldMeaning::Percentage) casos.push_back({S("150")});
         } else if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
             casos = {{S("31/02/2026")}, {S("abc")}};
         } else if (def.type == db::FieldType::String || def.type == db::FieldType::Unknown) {
@@ -201,7 +345,10 @@ private:
                 QTest::keyClicks(e, c.texto);
             }
             QTest::keyClick(e, Qt::Key_Tab);
-            const bool recusou = e->exitRefused();
+            bool recusou = e->exitRefused();
+            // the last field of a window keeps the focus on Tab: its check
+            // runs when the window is saved, as here
+            if (!recusou && e->hasFocus()) recusou = !ui::guard([e] { e->checkExit(e); });
             const db::Field f = e->link()->field();
             const QVariant guardado = f.isValid() ? f.value() : QVariant();
             const QString mostrado = c.texto;
@@ -223,6 +370,7 @@ private:
                     }
                     else if (t == S("-3") && !kComSinal.contains(janela->windowTitle() + u'/' + rotulo)) erro = S("valor negativo aceito");
                     else if (t == S("150")) erro = S("percentual acima de 100 aceito");
+                    else if (t == S("-3") && def.meaning != db::FieldMeaning::Undeclared) erro = S("valor negativo aceito");
                     else if (!cabe(def, t)) erro = S("valor maior que a coluna aceito");
                 } else if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
                     erro = S("data inválida aceita");

@@ -251,7 +251,7 @@ TEST_F(EditorTitulo, FalhaNoPacoteDeCustosNaoMudaNada) {
     ok.modificaTitulo(1);
     EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '=' || valor, ' ') FROM valto_fin.custo_titulo_pagar "
                     "WHERE sequencial_titulo_pagar = 1"),
-              "3.1.01.002=13000");
+              "3.1.01.002=13000.00");
 }
 
 TEST_F(EditorTitulo, PermissaoDaDistribuicao) {
@@ -566,7 +566,7 @@ TEST_F(EditorTitulo, DialogoDaLinhaDeCusto) {
     EXPECT_EQ(linhasDuranteRecusas, antes);
     EXPECT_EQ(admin("SELECT string_agg(codigo_empenho || '/' || codigo_objeto_custo || '=' || valor, ' ') "
                     "FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = " + std::to_string(chave)),
-              "3.1.01.001/10=1000");
+              "3.1.01.001/10=1000.00");
 }
 
 // The close's minimum term spares a title that a conversion produced.

@@ -251,8 +251,8 @@ TEST_F(GravacaoTitulo, ExclusaoDeLinhaDeCustoAlteradaPorOutraSessao) {
         const char *caso, *outraSessao, *depois;
     } casos[] = {
         {"alterada", "UPDATE valto_fin.custo_titulo_pagar SET valor = 700 WHERE id_custo_titulo_pagar = 7101",
-         "7101=700 7102=400"},
-        {"excluída", "DELETE FROM valto_fin.custo_titulo_pagar WHERE id_custo_titulo_pagar = 7101", "7102=400"},
+         "7101=700.00 7102=400.00"},
+        {"excluída", "DELETE FROM valto_fin.custo_titulo_pagar WHERE id_custo_titulo_pagar = 7101", "7102=400.00"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);

@@ -65,7 +65,7 @@ TEST_F(InstrucoesDoTitulo, SemInstrucoesOValorEmCarteiraEOAbertoInteiro) {
     EXPECT_TRUE(inst.adicionaHabilitado);
     EXPECT_TRUE(inst.favorecidoHabilitado);
     EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"),
-              "12500");
+              "12500.00");
 }
 
 TEST_F(InstrucoesDoTitulo, ComInstrucoesACarteiraEOQueSobraSemContarRejeitadas) {
@@ -79,11 +79,11 @@ TEST_F(InstrucoesDoTitulo, ComInstrucoesACarteiraEOQueSobraSemContarRejeitadas) 
     EXPECT_TRUE(inst.adicionaHabilitado);
     EXPECT_FALSE(inst.favorecidoHabilitado);
     EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"),
-              "2500");
+              "2500.00");
     insere(23, "2500");
     inst.abre();
     EXPECT_FALSE(inst.adicionaHabilitado);
-    EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "0");
+    EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "0.00");
 }
 
 TEST_F(InstrucoesDoTitulo, TituloQueASessaoNaoPodeAlterarFicaComoEsta) {
@@ -97,7 +97,7 @@ TEST_F(InstrucoesDoTitulo, TituloQueASessaoNaoPodeAlterarFicaComoEsta) {
     titulo.Q_TituloPagar->permissionCheck = [](db::Query &, db::DataAction) { throw Error(S("Sem permissão")); };
     InstrucoesTitulo inst(titulo);
     EXPECT_NO_THROW(inst.abre());
-    EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "7");
+    EXPECT_EQ(admin("SELECT valor_carteira FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1"), "7.00");
 }
 
 TEST_F(InstrucoesDoTitulo, NovaLinhaTomaOQueFaltaEOTipoDeContaDoFornecedor) {

@@ -286,7 +286,7 @@ TEST_F(AdiantamentosTest, AdiantamentoPelaJanelaComPerguntaDaConta) {
     EXPECT_EQ(sql("SELECT valor || ':' || tipo || ':' || deduz_acerto_final || ':' || sequencial_especie_titulo ||"
                   " ':' || codigo_empresa_local || ':' || tipo_pessoa_favorecido FROM valto_pec.adiantamento_compra_gado"
                   " WHERE id_ordem_compra_gado = 1004 AND tipo = 'FRETE'"),
-              "800:FRETE:0:3:1:J");
+              "800.00:FRETE:0:3:1:J");
     EXPECT_EQ(contas(), antes + " 1000:1:4444-4:1:J");
     EXPECT_EQ(sql("SELECT nome || ':' || tipo FROM valto_fin.conta_corrente_entidade WHERE id_conta_corrente_entidade = 1000"),
               "Agropecuária Três Lagoas Ltda:FRETE");
@@ -379,7 +379,7 @@ TEST_F(AdiantamentosTest, TituloGeradoEVinculadoOuDesistido) {
                   " t.compra_gado_aprovada || ':' || t.id_adiantamento_fornecedor FROM valto_fin.titulo_pagar t"
                   " JOIN valto_pec.adiantamento_compra_gado a ON a.sequencial_titulo_pagar = t.sequencial_titulo_pagar"
                   " WHERE a.id_adiantamento_compra_gado = 1"),
-              "A:15000:1004:101:0:55");
+              "A:15000.00:1004:101:0:55");
 }
 
 TEST_F(AdiantamentosTest, TituloBaixadoImpedeExclusaoAbertoNao) {
@@ -843,7 +843,7 @@ TEST_F(AdiantamentosTest, AdiantamentoMudadoPorOutraSessaoNaoEhSobrescrito) {
             n.cancel();
         });
     });
-    EXPECT_EQ(sql("SELECT valor FROM valto_pec.adiantamento_compra_gado WHERE id_adiantamento_compra_gado = 1"), "777");
+    EXPECT_EQ(sql("SELECT valor FROM valto_pec.adiantamento_compra_gado WHERE id_adiantamento_compra_gado = 1"), "777.00");
 }
 
 // Values the advance's columns cannot take are refused before the post, named:
