@@ -42,7 +42,6 @@ struct SituacaoEditor {
     bool semInstrucoes = true;        // the title has no payment-instruction rows
     bool listaVisivel = false;        // the title list is on screen as a window of its own
     TravasEditor travas;              // what the opener locked
-    bool semInstrucoes = true;        // no payment instruction yet: the beneficiary may change
 };
 
 using Habilitacao = std::map<Controle, bool>;
