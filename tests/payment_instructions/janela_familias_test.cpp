@@ -1,5 +1,6 @@
 #include "../framework/modal.h"
 #include "janela_instrucao.h"
+#include "framework/controls.h"
 #include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -13,8 +14,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,11 +51,17 @@ protected:
                   " (8, '1007', 'Contribuinte individual - mensal')");
         JanelaInstrucao::SetUp();
     }
+    // F3 on the field: its own action, or else the key as the application's
+    // filter takes it (the field's search button)
     static void f3(QWidget *campo) {
-        QShortcut *atalho = nullptr;
-        for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly)) atalho = s;
-        ASSERT_NE(atalho, nullptr) << campo->objectName().toStdString();
-        emit atalho->activated();
+        for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+            if (s->key() == QKeySequence(Qt::Key_F3)) {
+                emit s->activated();
+                return;
+            }
+        ASSERT_NE(ui::botaoPesquisaDe(campo), nullptr) << campo->objectName().toStdString();
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+        QApplication::sendEvent(campo, &tecla);
     }
     static void sai(QWidget *w) {
         auto *e = qobject_cast<DBEdit *>(w);
