@@ -604,6 +604,36 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
     }
 }
 
+// A save takes what the user chose whatever control still has the focus: the
+// mode list left focused after a clearing house was picked keeps the pick.
+TEST_F(JanelaControlesBancos, GravarComOFocoNaListaDeModosGuardaACamara) {
+    AceitaDialogos dialogos;
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    const std::string ultima = "SELECT coalesce(codigo_compensacao::text, '') FROM valto_fin.titulo_pagar_modalidade"
+                               " WHERE sequencial_titulo_pagar = 1 ORDER BY id_titulo_pagar_modalidade DESC LIMIT 1";
+    struct Caso { int banco; const char *modo, *camara; };
+    for (const Caso &c : {Caso{756, "01", "018"}, Caso{756, "05", "700"}, Caso{637, "01", "018"},
+                          Caso{637, "05", "700"}}) {
+        const std::string id = std::to_string(c.banco) + " " + c.modo;
+        test::whenModal([&](QDialog *) {
+            banco(w, c.banco);
+            escolhe(w, c.banco, "", c.modo);
+            EXPECT_TRUE(escreve(w, "CODIGO_COMPENSACAO", c.camara)) << id;
+            QComboBox *modos = w.comboDeModos(c.banco, QString());
+            modos->setFocus();
+            EXPECT_EQ(w.focusWidget(), modos) << id;
+            set("VALOR", QVariant::fromValue(Decimal(100)));
+            set("TIPO_PESSOA_FAVORECIDO", S("F"));
+            set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
+            dialogos.ultimo.clear();
+            EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); })) << id << ": " << dialogos.ultimo.toStdString();
+            if (linha().editing()) linha().cancel();
+        });
+        w.NovoRegistro(linha());
+        EXPECT_EQ(admin(ultima), c.camara) << id;
+    }
+}
+
 // The demo ships Bradesco in its older layout; the copy scripts/run makes
 // beside it (valto_cnab240) has the bank register give Bradesco CNAB 240.
 TEST_F(JanelaControlesBancos, ODemoMostraOsDoisLeiautesDoBradesco) {
