@@ -1,6 +1,7 @@
 // The bank register: new-bank defaults, the default account, the slip layout
 // rows' order and column check, the copy between banks and the cheque layout.
 
+#include "framework/controls.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
 #include "framework/dbcontrols.h"
@@ -12,8 +13,10 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -524,9 +527,9 @@ TEST_F(Bancos, PesquisaDoCampoDaLinhaDoBoleto) {
                 pesquisou = qobject_cast<ui::TF_PesquisaGlobal5 *>(s) != nullptr;
                 s->reject();
             });
-            auto *atalho = l->DBEdit2->findChild<QShortcut *>();
-            ASSERT_NE(atalho, nullptr);
-            emit atalho->activated();
+            ASSERT_NE(ui::botaoPesquisaDe(l->DBEdit2), nullptr);
+            QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+            QApplication::sendEvent(l->DBEdit2, &f3);
             EXPECT_TRUE(pesquisou);
             EXPECT_EQ(q.fieldByName(S("NOME_CAMPO")).asString(), S("CAMPO_LIVRE"));
 
