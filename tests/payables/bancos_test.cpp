@@ -1,7 +1,6 @@
 // The bank register: new-bank defaults, the default account, the slip layout
 // rows' order and column check, the copy between banks and the cheque layout.
 
-#include "framework/controls.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
 #include "framework/dbcontrols.h"
@@ -11,12 +10,11 @@
 #include "payables/core/bancos.h"
 #include "platform/db/database.h"
 #include "support/scripted_dialogs.h"
+#include "support/tecla_f3.h"
 #include "support/testdb.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -527,9 +525,7 @@ TEST_F(Bancos, PesquisaDoCampoDaLinhaDoBoleto) {
                 pesquisou = qobject_cast<ui::TF_PesquisaGlobal5 *>(s) != nullptr;
                 s->reject();
             });
-            ASSERT_NE(ui::botaoPesquisaDe(l->DBEdit2), nullptr);
-            QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-            QApplication::sendEvent(l->DBEdit2, &f3);
+            test::teclaF3(l->DBEdit2);
             EXPECT_TRUE(pesquisou);
             EXPECT_EQ(q.fieldByName(S("NOME_CAMPO")).asString(), S("CAMPO_LIVRE"));
 

@@ -1,6 +1,5 @@
 #include "../framework/modal.h"
 #include "janela_instrucao.h"
-#include "framework/controls.h"
 #include "framework/dbcontrols.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -12,12 +11,11 @@
 #include "platform/db/database.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
+#include "support/tecla_f3.h"
 #include "support/testdb.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -51,18 +49,7 @@ protected:
                   " (8, '1007', 'Contribuinte individual - mensal')");
         JanelaInstrucao::SetUp();
     }
-    // F3 on the field: its own action, or else the key as the application's
-    // filter takes it (the field's search button)
-    static void f3(QWidget *campo) {
-        for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
-            if (s->key() == QKeySequence(Qt::Key_F3)) {
-                emit s->activated();
-                return;
-            }
-        ASSERT_NE(ui::botaoPesquisaDe(campo), nullptr) << campo->objectName().toStdString();
-        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-        QApplication::sendEvent(campo, &tecla);
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
     static void sai(QWidget *w) {
         auto *e = qobject_cast<DBEdit *>(w);
         ASSERT_NE(e, nullptr);
