@@ -104,7 +104,10 @@ TEST(ListaTitulosBlocos, NadaDigitadoChegaAoTextoDoComando) {
         const SqlPesquisa s = montaPesquisa(p, false);
         EXPECT_FALSE(s.sql.contains(S("DELETE"))) << op;
         EXPECT_FALSE(s.sql.contains(S("'1'='1'"))) << op;
-        EXPECT_TRUE(s.parametros.byName(S("FAVORECIDO")).value().toString().contains(ataque.trimmed()));
+        // the whole text is the parameter; a LIKE pattern escapes the text's own wildcards
+        QString parametro = s.parametros.byName(S("FAVORECIDO")).value().toString();
+        parametro.remove(QLatin1Char('\\'));
+        EXPECT_TRUE(parametro.contains(ataque.trimmed())) << op << " " << parametro.toStdString();
     }
     PesquisaTitulos forjado;
     forjado.texto = S("1");
