@@ -1,4 +1,5 @@
 #include "framework/dbcontrols.h"
+#include "support/tecla_f3.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
 #include "framework/pesquisaglobal.h"
@@ -52,11 +53,7 @@ protected:
         if (q.editing()) q.cancel();
         e.close();
     }
-    static void f3(QWidget *campo) {
-        auto *atalho = campo->findChild<QShortcut *>();
-        ASSERT_NE(atalho, nullptr);
-        emit atalho->activated();
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
     static QString campo(TF_Titulo_Pagar_Detalhe &e, const char *nome) {
         return e.MainTable->fieldByName(S(nome)).asString();
     }

@@ -1,4 +1,5 @@
 #include "framework/dbcontrols.h"
+#include "support/tecla_f3.h"
 #include "framework/guard.h"
 #include "framework/modal.h"
 #include "framework/pesquisaglobal.h"
@@ -102,11 +103,7 @@ protected:
         });
     }
 
-    static void f3(QWidget *campo) {
-        auto *atalho = campo->findChild<QShortcut *>();
-        ASSERT_NE(atalho, nullptr);
-        emit atalho->activated();
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
 
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};

@@ -119,6 +119,10 @@ bool daConsulta(const QString &c) {
 #define CC_LOOKUP CONTA "FINALIDADE_DOC COMP_TIPO_SERVICO FINALIDADE_TED "
 #define TRIB_LOOKUP CONTRIB FGTS "EXERCICIO VALOR_OUTRAS_ENTIDADES FINALIDADE_DOC "
 
+// The rows a line holds for: a new row is reset for its mode after the
+// sheet's set-up, which may lock what a stored row leaves open.
+enum class Linhas { Todas, Novas, Gravadas };
+
 // A bank's sheet in some of its modes and the columns it shows there:
 // "COL" editable, "COL*" shown locked, "COL?" shown either way, "titulo.COL"
 // the title's column. The value is editable unless the line names it.
@@ -128,6 +132,7 @@ struct Folha {
     const char *modos;
     const char *colunas;
     bool fgts = false;   // "Pagamento de FGTS" ticked after the mode
+    Linhas linhas = Linhas::Todas;
 };
 
 const Folha folhas[] = {
@@ -263,12 +268,23 @@ const Folha folhas[] = {
     {637, "", "45", FAV DOC PIX45},
     {637, "", "47", FAV DOC PIX47},
     // Banrisul
-    {41, "", "01 10", FAV DOC CC_LOOKUP "CODIGO_COMPENSACAO TIPO_CHAVE* CHAVE_PIX* TIPO_CONTA*"},
+    {41, "", "01", FAV DOC CC_LOOKUP "CODIGO_COMPENSACAO TIPO_CHAVE* CHAVE_PIX* TIPO_CONTA*"},
     {41, "", "03 05 41 43", FAV DOC CC_LOOKUP "CODIGO_COMPENSACAO* TIPO_CHAVE* CHAVE_PIX* TIPO_CONTA*"},
+    // a new row in "10" is reset to TED and the choice locked; a stored one leaves it open
+    {41, "", "10", FAV DOC CC_LOOKUP "CODIGO_COMPENSACAO* TIPO_CHAVE* CHAVE_PIX* TIPO_CONTA*", false, Linhas::Novas},
+    {41, "", "10", FAV DOC CC_LOOKUP "CODIGO_COMPENSACAO TIPO_CHAVE* CHAVE_PIX* TIPO_CONTA*", false,
+     Linhas::Gravadas},
+    // the set-up locks the clearing house of "45"; a new row's reset opens the choice again
+    {41, "", "45",
+     FAV DOC "CODIGO_BANCO_FORNECEDOR? CODIGO_AGENCIA_FORNECEDOR? DIGITO_AGENCIA_FORNECEDOR? CONTA_CORRENTE_FORNECEDOR? "
+             "DIGITO_CONTA_FORNECEDOR? FINALIDADE_DOC COMP_TIPO_SERVICO FINALIDADE_TED CODIGO_COMPENSACAO "
+             "TIPO_CHAVE CHAVE_PIX TIPO_CONTA",
+     false, Linhas::Novas},
     {41, "", "45",
      FAV DOC "CODIGO_BANCO_FORNECEDOR? CODIGO_AGENCIA_FORNECEDOR? DIGITO_AGENCIA_FORNECEDOR? CONTA_CORRENTE_FORNECEDOR? "
              "DIGITO_CONTA_FORNECEDOR? FINALIDADE_DOC COMP_TIPO_SERVICO FINALIDADE_TED CODIGO_COMPENSACAO* "
-             "TIPO_CHAVE CHAVE_PIX TIPO_CONTA"},
+             "TIPO_CHAVE CHAVE_PIX TIPO_CONTA",
+     false, Linhas::Gravadas},
     {41, "", "20 30 31", FAV DOC BOLETO "FINALIDADE_DOC"},
     {41, "", "11", FAV DOC CODBAR "PAGAMENTO_FGTS"},
     {41, "", "11", FAV DOC CODBAR "PAGAMENTO_FGTS " FGTS, true},
@@ -423,6 +439,7 @@ TEST_F(JanelaControlesBancos, CadaModoDeCadaBancoMostraOsControlesDaSuaFolha) {
     }
     // one new row per line: the bank typed, each mode picked, the sheet looked at
     for (const Folha &f : folhas) {
+        if (f.linhas == Linhas::Gravadas) continue;
         leiauteBradesco(f.leiaute);
         test::whenModal([&](QDialog *) {
             banco(w, f.banco);
@@ -463,6 +480,7 @@ TEST_F(JanelaControlesBancos, CadaLinhaGravadaAbreComOsControlesDaSuaFolha) {
         }
     int id = 5000;
     for (const Folha &f : folhas) {
+        if (f.linhas == Linhas::Novas) continue;
         leiauteBradesco(f.leiaute);
         std::vector<std::pair<int, QString>> linhas;
         for (const QString &m : S(f.modos).split(QLatin1Char(' '))) {
@@ -583,6 +601,36 @@ TEST_F(JanelaControlesBancos, OQueOUsuarioEscolheChegaALinhaGravada) {
             EXPECT_EQ(admin(std::string("SELECT coalesce(") + coluna + "::text, '')" + ultima), texto)
                 << id << ": " << coluna;
         }
+    }
+}
+
+// A save takes what the user chose whatever control still has the focus: the
+// mode list left focused after a clearing house was picked keeps the pick.
+TEST_F(JanelaControlesBancos, GravarComOFocoNaListaDeModosGuardaACamara) {
+    AceitaDialogos dialogos;
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    const std::string ultima = "SELECT coalesce(codigo_compensacao::text, '') FROM valto_fin.titulo_pagar_modalidade"
+                               " WHERE sequencial_titulo_pagar = 1 ORDER BY id_titulo_pagar_modalidade DESC LIMIT 1";
+    struct Caso { int banco; const char *modo, *camara; };
+    for (const Caso &c : {Caso{756, "01", "018"}, Caso{756, "05", "700"}, Caso{637, "01", "018"},
+                          Caso{637, "05", "700"}}) {
+        const std::string id = std::to_string(c.banco) + " " + c.modo;
+        test::whenModal([&](QDialog *) {
+            banco(w, c.banco);
+            escolhe(w, c.banco, "", c.modo);
+            EXPECT_TRUE(escreve(w, "CODIGO_COMPENSACAO", c.camara)) << id;
+            QComboBox *modos = w.comboDeModos(c.banco, QString());
+            modos->setFocus();
+            EXPECT_EQ(w.focusWidget(), modos) << id;
+            set("VALOR", QVariant::fromValue(Decimal(100)));
+            set("TIPO_PESSOA_FAVORECIDO", S("F"));
+            set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
+            dialogos.ultimo.clear();
+            EXPECT_TRUE(ui::guard([&] { w.B_GravaClick(); })) << id << ": " << dialogos.ultimo.toStdString();
+            if (linha().editing()) linha().cancel();
+        });
+        w.NovoRegistro(linha());
+        EXPECT_EQ(admin(ultima), c.camara) << id;
     }
 }
 
