@@ -229,13 +229,14 @@ QWidget *campoDe(QObject *o) {
     return w;
 }
 
-bool temF3Proprio(const QWidget *campo) {
+// The field's own F3 (aoTeclarF3 with an action, or an action of the field).
+std::function<void()> f3Proprio(QWidget *campo) {
     const QKeySequence f3(Qt::Key_F3);
-    for (const QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
-        if (s->key() == f3 && s->isEnabled()) return true;
-    for (const QAction *a : campo->actions())
-        if (a->shortcut() == f3 && a->isEnabled()) return true;
-    return false;
+    for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        if (s->key() == f3 && s->isEnabled()) return [s = QPointer<QShortcut>(s)] { if (s) emit s->activated(); };
+    for (QAction *a : campo->actions())
+        if (a->shortcut() == f3 && a->isEnabled()) return [a = QPointer<QAction>(a)] { if (a) a->trigger(); };
+    return {};
 }
 
 class TeclaPesquisa : public QObject {
@@ -246,16 +247,21 @@ public:
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() != Qt::Key_F3 || k->modifiers() != Qt::NoModifier) return false;
         QWidget *campo = campoDe(o);
-        if (!campo || temF3Proprio(campo)) return false;
-        QToolButton *b = botaoPesquisaDe(campo);
-        if (!b) return false;
+        if (!campo) return false;
+        std::function<void()> acao = f3Proprio(campo);
+        if (!acao) {
+            QToolButton *b = botaoPesquisaDe(campo);
+            if (!b) return false;
+            acao = [botao = QPointer<QToolButton>(b)] {
+                if (botao && botao->isEnabled() && botao->isVisible()) botao->click();
+            };
+        }
         if (e->type() == QEvent::ShortcutOverride) {
             // the field's search comes before a window's own F3
             e->accept();
             return true;
         }
-        QPointer<QToolButton> botao = b;
-        if (botao->isEnabled() && botao->isVisible()) guard([&] { botao->click(); });
+        acao();
         return true;
     }
 };
