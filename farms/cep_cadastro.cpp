@@ -1,4 +1,5 @@
 #include "cep_cadastro.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
@@ -203,5 +204,8 @@ void TF_Relatorio_Cep::montaBandas(report::Report &r) {
     r.detail.add(report::field(QRectF(2, 0.5, 40, 4), kCep));
     r.detail.add(report::field(QRectF(45, 0.5, 120, 4), kCidade));
 }
+
+VALTO_REGISTRA_JANELA(TF_CepCadastro);
+VALTO_REGISTRA_JANELA(TF_CepCadastroDetalhe);
 
 } // namespace valto::ui

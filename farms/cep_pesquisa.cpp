@@ -1,4 +1,5 @@
 #include "cep_pesquisa.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/guard.h"
 
@@ -87,5 +88,7 @@ integrations::TF_CEP::JanelaPesquisa TF_CEPPesquisa::janela(QWidget *parent) {
         return w.linhaEscolhida();
     };
 }
+
+VALTO_REGISTRA_JANELA(TF_CEPPesquisa);
 
 } // namespace valto::ui

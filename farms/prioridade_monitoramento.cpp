@@ -1,4 +1,5 @@
 #include "farms/prioridade_monitoramento.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/dbcontrols.h"
@@ -101,5 +102,7 @@ void TF_OrdemCompraDetalhePrioridadeMonitoramento::btnSolicitarClick() {
     vConfirmaSolicitacao = true;
     close();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalhePrioridadeMonitoramento);
 
 } // namespace valto::ui

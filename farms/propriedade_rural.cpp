@@ -1,4 +1,5 @@
 #include "propriedade_rural.h"
+#include "framework/registro_janelas.h"
 
 #include "r_propriedade_rural.h"
 
@@ -450,5 +451,7 @@ void TF_PropriedadeRural::B_BloquearClick() {
     if (postou) MainTable->reloadCurrentRow(QStringLiteral("ID_PROPRIEDADE_RURAL"));
     MainTableAfterScroll(*MainTable);
 }
+
+VALTO_REGISTRA_JANELA(TF_PropriedadeRural);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe.h"
+#include "framework/registro_janelas.h"
 
 #include "cep_cadastro.h"
 
@@ -493,5 +494,7 @@ bool TF_PropriedadeRuralDetalhe::FormClose() {
     }
     return TF_DetailGrid5::FormClose();
 }
+
+VALTO_REGISTRA_JANELA(TF_PropriedadeRuralDetalhe);
 
 } // namespace valto::ui

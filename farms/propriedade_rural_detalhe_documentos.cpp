@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe_documentos.h"
+#include "framework/registro_janelas.h"
 
 #include "farms/core/documentos_propriedade.h"
 #include "framework/controls.h"
@@ -182,5 +183,7 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick() {
     q.post();
     q.edit();
 }
+
+VALTO_REGISTRA_JANELA(TF_PropriedadeRuralDetalheDocumentos);
 
 } // namespace valto::ui

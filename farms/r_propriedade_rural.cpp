@@ -1,4 +1,5 @@
 #include "r_propriedade_rural.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
@@ -296,5 +297,7 @@ void TF_RPropriedadeRural::executa(bool visualiza) {
 
 void TF_RPropriedadeRural::B_VisualizaClick() { executa(true); }
 void TF_RPropriedadeRural::B_ImprimeClick() { executa(false); }
+
+VALTO_REGISTRA_JANELA(TF_RPropriedadeRural);
 
 } // namespace valto::ui

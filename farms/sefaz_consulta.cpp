@@ -1,4 +1,5 @@
 #include "sefaz_consulta.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/dialogs.h"
 #include "framework/guard.h"
@@ -114,5 +115,7 @@ integrations::TF_SEFAZ::Janela TF_SEFAZConsulta::janela(QWidget *parent) {
         w.exec();
     };
 }
+
+VALTO_REGISTRA_JANELA(TF_SEFAZConsulta);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "autentica_senha.h"
+#include "framework/registro_janelas.h"
 
 #include "controls.h"
 #include "dialogs.h"
@@ -72,5 +73,7 @@ void TF_AutenticaSenha::B_SairClick() {
 
 // Esc and the window's close box cancel as the button does.
 void TF_AutenticaSenha::reject() { B_SairClick(); }
+
+VALTO_REGISTRA_JANELA(TF_AutenticaSenha);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "errorwindow.h"
+#include "framework/registro_janelas.h"
 
 #include "controls.h"
 #include "core/routines.h"
@@ -293,5 +294,8 @@ void TF_ProcessarContabilizacaoInconsistencia::mostraColunas() {
     Label_Total->setText(QStringLiteral("Total: ") +
                          QString::number(Q_Inconsistencia->active() ? Q_Inconsistencia->recordCount() : 0));
 }
+
+VALTO_REGISTRA_JANELA(TF_Erro);
+VALTO_REGISTRA_JANELA(TF_ProcessarContabilizacaoInconsistencia);
 
 } // namespace valto::ui

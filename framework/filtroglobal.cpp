@@ -1,4 +1,5 @@
 #include "filtroglobal.h"
+#include "framework/registro_janelas.h"
 
 #include "dialogs.h"
 #include "framework/core/searchsql.h"
@@ -296,5 +297,7 @@ QString TF_FiltroGlobal::Filtro(db::Query &MainTable, bool Oculto) {
     ResultParams = ParametersValues;
     return MainTable.sqlText();
 }
+
+VALTO_REGISTRA_JANELA(TF_FiltroGlobal);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "filtroglobal2.h"
+#include "framework/registro_janelas.h"
 
 #include "dialogs.h"
 #include "guard.h"
@@ -220,5 +221,7 @@ void TF_FiltroGlobal2::AplicaFiltro(db::Query &MTable, const QStringList &sqlCop
     }
     OK = true;
 }
+
+VALTO_REGISTRA_JANELA(TF_FiltroGlobal2);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "login.h"
+#include "framework/registro_janelas.h"
 
 #include "dialogs.h"
 #include "framework/core/relogin.h"
@@ -138,5 +139,8 @@ void TF_LoginFaturamento::showEvent(QShowEvent *e) {
 void TF_LoginFaturamento::B_OkClick() {
     if (!confirma()) QDialog::reject();
 }
+
+VALTO_REGISTRA_JANELA(TF_LoginOrdemCompra);
+VALTO_REGISTRA_JANELA(TF_LoginFaturamento);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "pesquisaglobal.h"
+#include "framework/registro_janelas.h"
 
 #include "dialogs.h"
 #include "framework/core/filtersql.h"
@@ -398,5 +399,9 @@ void TF_PesquisaGlobal::CliqueTitulo(const QString &fieldName) {
         Query->open();
     }
 }
+
+VALTO_REGISTRA_JANELA(TF_PesquisaGlobal5);
+VALTO_REGISTRA_JANELA(TF_PesquisaGlobal2);
+VALTO_REGISTRA_JANELA(TF_PesquisaGlobal);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "pesquisaglobal5report.h"
+#include "framework/registro_janelas.h"
 
 #include "dialogs.h"
 #include "framework/core/filtersql.h"
@@ -323,5 +324,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     try { Query->close(); } catch (...) {}
     return result_;
 }
+
+VALTO_REGISTRA_JANELA(TF_PesquisaGlobal5Report);
 
 } // namespace valto::ui

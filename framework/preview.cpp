@@ -1,4 +1,5 @@
 #include "preview.h"
+#include "framework/registro_janelas.h"
 
 #include "guard.h"
 #include "numedit.h"
@@ -239,5 +240,7 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event) {
 void TF_Preview::contextMenuEvent(QContextMenuEvent *e) {
     PopupMenu1->popup(e->globalPos());
 }
+
+VALTO_REGISTRA_JANELA(TF_Preview);
 
 } // namespace valto::ui

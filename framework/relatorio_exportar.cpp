@@ -1,4 +1,5 @@
 #include "relatorio_exportar.h"
+#include "framework/registro_janelas.h"
 
 #include "controls.h"
 
@@ -78,5 +79,7 @@ void TF_RelatorioExportar::B_LocalizaClick() {
         F_Print_Form5->exportar_excel2(*Q_Registro, path);
     }
 }
+
+VALTO_REGISTRA_JANELA(TF_RelatorioExportar);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "bancos.h"
+#include "framework/registro_janelas.h"
 
 #include "cadastro_bancos.h"
 
@@ -636,5 +637,13 @@ void abreCadastroBancos(QWidget *parent) {
     }
     destroyWindow(guarda);
 }
+
+VALTO_REGISTRA_JANELA(TF_Banco);
+VALTO_REGISTRA_JANELA(TF_BancoDetalhe);
+VALTO_REGISTRA_JANELA(TF_BancoConfigBoleto);
+VALTO_REGISTRA_JANELA(TF_BancoCopiaConfigBoleto);
+VALTO_REGISTRA_JANELA(TF_BancoNomeProcedureBoleto);
+VALTO_REGISTRA_JANELA(TF_BancoDetalheCheque);
+VALTO_REGISTRA_JANELA(TF_BancoDetalheChequeValores);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "gerar_parcelas_contas_pagar.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/guard.h"
@@ -239,5 +240,7 @@ void TF_GerarParcelasContasPagar::B_OKClick() {
     messageBox(titulos::msg::kParcelasGeradas, QString(), Icon::Information, Ok);
     Edit1->setFocus();
 }
+
+VALTO_REGISTRA_JANELA(TF_GerarParcelasContasPagar);
 
 } // namespace valto::ui

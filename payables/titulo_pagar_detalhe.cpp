@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe.h"
+#include "framework/registro_janelas.h"
 #include "titulo_pagar_detalhe_custo.h"
 
 #include "framework/controls.h"
@@ -937,5 +938,7 @@ titulos::AbreEditor abreEditorTitulo(QWidget *parent) {
         editor.exec();
     };
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe);
 
 } // namespace valto::ui

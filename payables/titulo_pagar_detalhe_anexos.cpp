@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe_anexos.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/dbcontrols.h"
@@ -191,5 +192,8 @@ void TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada::abreAnexoAtual() {
                                                              : titulos::OrigemAnexo::Titulo,
               q.fieldByName(S("ID_ANEXO")).value());
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe_Anexos);
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe_Anexos_Nota_Entrada);
 
 } // namespace valto::ui

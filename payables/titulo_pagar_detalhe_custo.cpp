@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe_custo.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -319,5 +320,7 @@ void TF_Titulo_Pagar_Detalhe_Custo::B_GravaClick() {
     }
     TF_DetailGrid2::B_GravaClick();
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe_Custo);
 
 } // namespace valto::ui

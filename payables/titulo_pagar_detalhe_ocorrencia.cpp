@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe_ocorrencia.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/textroutines.h"
@@ -181,5 +182,8 @@ TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(QWidget *parent) : TF_Sin
     lay->addWidget(mObservacao);
     resize(600, 400);
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe_Ocorrencia);
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Ocorrencia);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "titulo_pagar_lista.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -437,5 +438,8 @@ void TF_Titulo_Pagar::B_ExcluiClick() {
     }
     atualiza(0);
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_DataPagamento);
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar);
 
 } // namespace valto::ui

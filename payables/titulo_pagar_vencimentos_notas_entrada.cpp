@@ -1,4 +1,5 @@
 #include "titulo_pagar_vencimentos_notas_entrada.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/dbgrid.h"
 
@@ -57,5 +58,7 @@ void TF_Titulo_Pagar_Vencimentos_Notas_Entrada::FormShow() {
     Q_VencimentosNotaEntrada->paramByName(S("SEQUENCIAL_NOTA_ENTRADA")).setValue(pb_Sequencial_Nota_Entrada);
     Q_VencimentosNotaEntrada->reopen();
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Vencimentos_Notas_Entrada);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "titulo_pagar_detalhe_modalidade.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -1999,5 +2000,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::nomeBancoCredito(bool propagaErro) {
     const QVariant texto = nome.isNull() || !nome.isValid() ? QVariant(QString()) : QVariant(nome.toString());
     if (m.editing() && m.fieldByName(S("BANCO_CREDITO")).value() != texto) m.fieldByName(S("BANCO_CREDITO")).setValue(texto);
 }
+
+VALTO_REGISTRA_JANELA(TF_Titulo_Pagar_Detalhe_Modalidade);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "acerto.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/dbgrid.h"
@@ -427,5 +428,9 @@ void TF_AcertoDetalhe::SpeedButton1Click(Acao acao) {
     case Acao::Exclui: dialogo->ExcluiRegistro(Q_FormaPagamento, true, 0); break;
     }
 }
+
+VALTO_REGISTRA_JANELA(TF_Acerto);
+VALTO_REGISTRA_JANELA(TF_AcertoDetalheItem);
+VALTO_REGISTRA_JANELA(TF_AcertoDetalhe);
 
 } // namespace valto::acerto

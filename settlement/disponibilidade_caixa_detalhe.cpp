@@ -1,4 +1,5 @@
 #include "disponibilidade_caixa_detalhe.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -152,5 +153,7 @@ void TF_DisponibilidadeCaixaDetalhe::atualizaRodape() {
     }
     rodape_->defineFaixas(std::move(faixas), Qt::AlignRight);
 }
+
+VALTO_REGISTRA_JANELA(TF_DisponibilidadeCaixaDetalhe);
 
 } // namespace valto::acerto

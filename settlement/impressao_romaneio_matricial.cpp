@@ -5,7 +5,10 @@
 #include "core/romaneio_matricial.h"
 #include "framework/dialogs.h"
 #include "platform/db/database.h"
+#include "framework/registro_janelas.h"
+#include "platform/textprint/dialogo_impressao_texto.h"
 #include "platform/textprint/pagina_texto.h"
+#include "platform/textprint/previa_texto.h"
 
 namespace valto::romaneio {
 
@@ -70,3 +73,10 @@ bool gravaArquivoRomaneio(db::Database &d, const LoteImpressao &lote, const QStr
 }
 
 } // namespace valto::romaneio
+
+// The text page's dialogs belong to the platform, which knows no windows registry;
+// the module shows them from here.
+namespace valto::texto {
+VALTO_REGISTRA_JANELA(PreviaTexto);
+VALTO_REGISTRA_JANELA(DialogoImpressaoTexto);
+} // namespace valto::texto

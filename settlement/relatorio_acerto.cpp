@@ -1,4 +1,5 @@
 #include "relatorio_acerto.h"
+#include "framework/registro_janelas.h"
 
 #include "core/acerto_sql.h"
 #include "core/email_acerto.h"
@@ -320,5 +321,7 @@ void abreRelatorioAcerto(db::Database &d, const OrigemAcerto &o, QWidget *parent
     f.preparaOrigem(o);
     f.exec();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalheRelAdiantamento);
 
 } // namespace valto::acerto

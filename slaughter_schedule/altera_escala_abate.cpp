@@ -1,4 +1,5 @@
 #include "altera_escala_abate.h"
+#include "framework/registro_janelas.h"
 
 #include "altera_escala_abate_detalhe.h"
 
@@ -618,5 +619,7 @@ void TF_AlteraEscalaAbate::b_ExportarClick() {
 }
 
 void TF_AlteraEscalaAbate::B_PrintClick() { imprimeEscala(sessionDatabase(), selecao(), this); }
+
+VALTO_REGISTRA_JANELA(TF_AlteraEscalaAbate);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "altera_escala_abate_detalhe.h"
+#include "framework/registro_janelas.h"
 
 #include "altera_escala_abate.h"
 #include "framework/controls.h"
@@ -414,5 +415,7 @@ void TF_AlteraEscalaAbateDetalhe::SpeedButton3Click() {
     escala::liberaCurral(sessionDatabase(), db::variantToInt(campo("ID_LOTE_ABATE")), alocado->id, campo("PESO_MORTO"),
                          campo("ID_LINHA_PRODUCAO"));
 }
+
+VALTO_REGISTRA_JANELA(TF_AlteraEscalaAbateDetalhe);
 
 } // namespace valto::ui

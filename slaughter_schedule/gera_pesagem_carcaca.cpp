@@ -1,4 +1,5 @@
 #include "gera_pesagem_carcaca.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -188,5 +189,7 @@ void abreGeraPesagemCarcaca(db::Database &d, qlonglong idLote, QWidget *parent) 
     TF_GeraPesagemCarcaca f(d, contextoGeraPesagem(d, idLote), parent);
     f.exec();
 }
+
+VALTO_REGISTRA_JANELA(TF_GeraPesagemCarcaca);
 
 } // namespace valto::ui

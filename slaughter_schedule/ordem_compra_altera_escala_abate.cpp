@@ -1,4 +1,5 @@
 #include "ordem_compra_altera_escala_abate.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/routines.h"
@@ -270,5 +271,7 @@ namespace {
 // The order editor's schedule button works once the module is loaded.
 const bool g_instalado = (instalaAlteraEscalaNaOrdem(), true);
 } // namespace
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraAlteraEscalaAbate);
 
 } // namespace valto::ui

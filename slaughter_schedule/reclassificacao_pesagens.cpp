@@ -1,4 +1,5 @@
 #include "reclassificacao_pesagens.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/dbcontrols.h"
@@ -358,5 +359,8 @@ void abreReclassificacaoPesagens(db::Database &d, qlonglong idLote, QWidget *par
     TF_ReclassificacaoPesagens f(d, idLote, parent);
     f.exec();
 }
+
+VALTO_REGISTRA_JANELA(TF_LoteAbateQuantidadeMortos);
+VALTO_REGISTRA_JANELA(TF_ReclassificacaoPesagens);
 
 } // namespace valto::ui

@@ -1,4 +1,5 @@
 #include "relatorios_escala.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/guard.h"
@@ -303,5 +304,7 @@ void imprimeEscala(db::Database &d, const escala::Selecao &s, QWidget *parent) {
     TF_SelTipoEscalaAbate f(d, s, parent);
     f.exec();
 }
+
+VALTO_REGISTRA_JANELA(TF_SelTipoEscalaAbate);
 
 } // namespace valto::ui

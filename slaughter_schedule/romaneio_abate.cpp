@@ -1,4 +1,5 @@
 #include "romaneio_abate.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/core/routines.h"
 #include "framework/preview.h"
@@ -218,5 +219,7 @@ void visualizarRomaneioAbate(db::Database &d, qlonglong idLote, QWidget *parent)
     TF_OrdemCompraDetalheRomaneioAbate f(d, parent);
     f.visualizarRomaneio(double(idLote));
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalheRomaneioAbate);
 
 } // namespace valto::ui

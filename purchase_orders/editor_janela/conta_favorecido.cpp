@@ -1,4 +1,5 @@
 #include "conta_favorecido.h"
+#include "framework/registro_janelas.h"
 
 #include "utilitarios_janela.h"
 
@@ -251,5 +252,7 @@ void TF_OrdemCompraContaFavorecido::closeEvent(QCloseEvent *e) {
     if (contas_.editing()) contas_.cancel();
     QDialog::closeEvent(e);
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraContaFavorecido);
 
 } // namespace valto::ordens

@@ -1,4 +1,5 @@
 #include "utilitarios_janela.h"
+#include "framework/registro_janelas.h"
 #include "itens_ordem.h"
 
 #include "framework/controls.h"
@@ -449,5 +450,7 @@ void TItensOrdemCompra::mostraTotais() {
         rotulos[i]->setText(br::formatDecimal(v, i == 0 ? 0 : 2));
     }
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraItens);
 
 } // namespace valto::ordens

@@ -1,4 +1,5 @@
 #include "ordem_compra_adiantamento.h"
+#include "framework/registro_janelas.h"
 
 #include "utilitarios_janela.h"
 
@@ -489,5 +490,7 @@ void TF_OrdemCompraAdiantamento::B_ImprimirClick() {
     // the advance stays in edit in this window
     if (q.state() != db::DataSetState::Edit) q.edit();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraAdiantamento);
 
 } // namespace valto::ordens

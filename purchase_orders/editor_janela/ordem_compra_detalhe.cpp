@@ -1,4 +1,5 @@
 #include "utilitarios_janela.h"
+#include "framework/registro_janelas.h"
 #include "ordem_compra_detalhe.h"
 
 #include "purchase_orders/editor_janela/monitoramento_ordem_janela.h"
@@ -576,5 +577,7 @@ void TF_OrdemCompraDetalhe::atualizaResponsavelAbate() {
     PNL_ResponsavelAbate->setVisible(r.painelVisivel);
     aplica(r, nullptr);
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalhe);
 
 } // namespace valto::ordens

@@ -1,4 +1,5 @@
 #include "tabela_desconto.h"
+#include "framework/registro_janelas.h"
 
 #include "ordem_compra_detalhe.h"
 #include "utilitarios_janela.h"
@@ -287,5 +288,8 @@ void TTabelaDescontoOrdemCompra::btnAlterarTabelaDescontoClick() {
     }
     reabre();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalheInsereTabelaDesconto);
+VALTO_REGISTRA_JANELA(TF_TabelaDescontoDetalhe);
 
 } // namespace valto::ordens

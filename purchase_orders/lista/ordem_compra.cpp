@@ -1,4 +1,5 @@
 #include "ordem_compra.h"
+#include "framework/registro_janelas.h"
 #include "platform/core/clock.h"
 
 #include "framework/controls.h"
@@ -739,5 +740,7 @@ void TF_OrdemCompra::MainTableBeforeDelete(db::Query &q) {
                     .arg(QString::fromLatin1(tabela)),
                 {{QStringLiteral("id_ordem_compra_gado"), id}});
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompra);
 
 } // namespace valto::ordens

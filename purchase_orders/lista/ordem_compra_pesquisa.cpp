@@ -1,4 +1,5 @@
 #include "ordem_compra_pesquisa.h"
+#include "framework/registro_janelas.h"
 
 #include "ordem_compra.h"
 
@@ -246,5 +247,7 @@ void TF_OrdemCompraPesquisa::SpeedButton1Click() {
     lista_->MainTable->open();
     lista_->Q_TotalOrdemCompra->open();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraPesquisa);
 
 } // namespace valto::ordens

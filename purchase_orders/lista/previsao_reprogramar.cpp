@@ -1,4 +1,5 @@
 #include "previsao_reprogramar.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
 #include "framework/core/session.h"
@@ -98,5 +99,8 @@ void TF_OrdemCompraReprogramar::btnReprogramarClick() {
     }
     accept();
 }
+
+VALTO_REGISTRA_JANELA(TF_OrdemCompraFecharPrevisaoEscala);
+VALTO_REGISTRA_JANELA(TF_OrdemCompraReprogramar);
 
 } // namespace valto::ordens

@@ -1,4 +1,5 @@
 #include "justificativas.h"
+#include "framework/registro_janelas.h"
 
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
@@ -117,5 +118,9 @@ void TF_OrdemCompraDetalheJustificativa::SpeedButton2Click() {
     motivo = db::variantToInt(escolhido);
     accept();
 }
+
+VALTO_REGISTRA_JANELA(TF_JustificativaOrdemCompraGado);
+VALTO_REGISTRA_JANELA(TF_OrdemCompraJustificativaPreco);
+VALTO_REGISTRA_JANELA(TF_OrdemCompraDetalheJustificativa);
 
 } // namespace valto::ordens
