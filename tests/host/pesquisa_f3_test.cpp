@@ -1,8 +1,9 @@
 // In every window of the module a field with a search button answers F3 with
-// that search, and every search button belongs to a field: the module's
-// windows and editors are walked on the demo data and F3 is pressed in each
-// such field that the user can reach.
+// that search, and every search button belongs to a field: every registered
+// window and dialog is walked on the demo data and F3 is pressed in each such
+// field that the user can reach.
 #include "framework/controls.h"
+#include "payables/gerar_parcelas_contas_pagar.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
@@ -50,6 +51,8 @@ bool campo(QWidget *w) {
 
 QStringList verifica(QWidget *janela, Mensagens &msgs) {
     QStringList achados;
+    // the collection place shows for a forecast
+    if (auto *g = qobject_cast<ui::TF_GerarParcelasContasPagar *>(janela)) g->setPrevisao(true);
     QSet<QToolButton *> comCampo;
     for (QWidget *w : janela->findChildren<QWidget *>()) {
         if (!campo(w)) continue;
