@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <memory>
+
 namespace valto::ui {
 namespace {
 
@@ -106,8 +108,12 @@ private:
     }
 };
 
+// Owned by the module, not the application: gone when the module unloads.
+std::unique_ptr<AparenciaSomenteLeitura> g_aparencia;
+
 void instalaAparenciaSomenteLeitura() {
-    qApp->installEventFilter(new AparenciaSomenteLeitura(qApp));
+    g_aparencia = std::make_unique<AparenciaSomenteLeitura>();
+    qApp->installEventFilter(g_aparencia.get());
 }
 
 } // namespace
@@ -266,7 +272,12 @@ public:
     }
 };
 
-void instalaTeclaPesquisa() { qApp->installEventFilter(new TeclaPesquisa(qApp)); }
+std::unique_ptr<TeclaPesquisa> g_teclaPesquisa;
+
+void instalaTeclaPesquisa() {
+    g_teclaPesquisa = std::make_unique<TeclaPesquisa>();
+    qApp->installEventFilter(g_teclaPesquisa.get());
+}
 
 } // namespace
 
