@@ -259,7 +259,7 @@ public:
             QToolButton *b = botaoPesquisaDe(campo);
             if (!b) return false;
             acao = [botao = QPointer<QToolButton>(b)] {
-                if (botao && botao->isEnabled() && botao->isVisible()) botao->click();
+                if (botao && botao->isEnabled() && !botao->isHidden()) botao->click();
             };
         }
         if (e->type() == QEvent::ShortcutOverride) {

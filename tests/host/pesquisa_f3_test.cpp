@@ -3,6 +3,7 @@
 // window and dialog is walked on the demo data and F3 is pressed in each such
 // field that the user can reach.
 #include "framework/controls.h"
+#include "host/module.h"
 #include "payables/gerar_parcelas_contas_pagar.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
@@ -84,6 +85,7 @@ QStringList verifica(QWidget *janela, Mensagens &msgs) {
 } // namespace
 
 TEST(PesquisaF3, EveryFieldWithASearchButtonOpensItsSearchOnF3) {
+    host::ensureLoaded(); // the shared search dialogs, as the module's load makes them
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
     tdb.openSession(database);

@@ -9,6 +9,7 @@
 #include "payables/cadastro_bancos.h"
 #include "payables/core/bancos.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QSpinBox>
 #include <QTimer>
@@ -524,9 +524,7 @@ TEST_F(Bancos, PesquisaDoCampoDaLinhaDoBoleto) {
                 pesquisou = qobject_cast<ui::TF_PesquisaGlobal5 *>(s) != nullptr;
                 s->reject();
             });
-            auto *atalho = l->DBEdit2->findChild<QShortcut *>();
-            ASSERT_NE(atalho, nullptr);
-            emit atalho->activated();
+            test::teclaF3(l->DBEdit2);
             EXPECT_TRUE(pesquisou);
             EXPECT_EQ(q.fieldByName(S("NOME_CAMPO")).asString(), S("CAMPO_LIVRE"));
 

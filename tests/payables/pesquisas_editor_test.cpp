@@ -7,6 +7,7 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -52,11 +52,7 @@ protected:
         if (q.editing()) q.cancel();
         e.close();
     }
-    static void f3(QWidget *campo) {
-        auto *atalho = campo->findChild<QShortcut *>();
-        ASSERT_NE(atalho, nullptr);
-        emit atalho->activated();
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
     static QString campo(TF_Titulo_Pagar_Detalhe &e, const char *nome) {
         return e.MainTable->fieldByName(S(nome)).asString();
     }

@@ -8,12 +8,12 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -102,11 +102,7 @@ protected:
         });
     }
 
-    static void f3(QWidget *campo) {
-        auto *atalho = campo->findChild<QShortcut *>();
-        ASSERT_NE(atalho, nullptr);
-        emit atalho->activated();
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
 
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};

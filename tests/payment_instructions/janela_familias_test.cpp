@@ -9,6 +9,7 @@
 #include "payment_instructions/core/regras_modalidade.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -48,12 +48,7 @@ protected:
                   " (8, '1007', 'Contribuinte individual - mensal')");
         JanelaInstrucao::SetUp();
     }
-    static void f3(QWidget *campo) {
-        QShortcut *atalho = nullptr;
-        for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly)) atalho = s;
-        ASSERT_NE(atalho, nullptr) << campo->objectName().toStdString();
-        emit atalho->activated();
-    }
+    static void f3(QWidget *campo) { test::teclaF3(campo); }
     static void sai(QWidget *w) {
         auto *e = qobject_cast<DBEdit *>(w);
         ASSERT_NE(e, nullptr);
