@@ -378,6 +378,12 @@ void TPrecoContratualOrdemCompra::atualizaPrecosContratos() {
                 db::variantToString(campo(formas, "FORMA_PAGAMENTO")).trimmed() == QLatin1String("VI");
     precos = compra::calculaPrecosContrato(e);
 
+    // a row the editor only shows (consultation, view only) keeps what is
+    // stored: the prices are shown, not written into it
+    if (!m.editing() && !editor_.B_Grava->isEnabled()) {
+        mostra();
+        return;
+    }
     if (!m.editing()) m.edit();
     escreve(m, "PESO_APLICADO_CONTRATO", QVariant::fromValue(precos.peso_aplicado_contrato));
     escreve(m, "VALOR_BASE_MACHO", QVariant::fromValue(precos.valor_base_macho));
