@@ -380,7 +380,7 @@ void TPrecoContratualOrdemCompra::atualizaPrecosContratos() {
 
     // a row the editor only shows (consultation, view only) keeps what is
     // stored: the prices are shown, not written into it
-    if (!m.editing() && !editor_.B_Grava->isEnabled()) {
+    if (!m.editing() && (!editor_.B_Grava->isEnabled() || editor_.NO_Update)) {
         mostra();
         return;
     }
