@@ -48,8 +48,9 @@ void escreve(db::Query &m, const char *campo, const QVariant &v) {
         if (db::variantToString(f.value()) != v.toString()) f.setValue(v.toString().isEmpty() ? QVariant() : v);
         return;
     }
+    // an empty stored value is the 0 of an order without contract prices: no change
     const Decimal novo = v.value<Decimal>();
-    if (f.isNull() || dec(f.value()) != novo) f.setAsDecimal(novo);
+    if (f.isNull() ? !novo.isZero() : dec(f.value()) != novo) f.setAsDecimal(novo);
 }
 
 } // namespace
