@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe.h"
+#include "framework/controls.h"
 #include "framework/registro_janelas.h"
 
 #include "cep_cadastro.h"
@@ -292,6 +293,7 @@ TCF_PropriedadeRuralDetalhe::TCF_PropriedadeRuralDetalhe(QWidget *parent) : TF_D
         btnInserirDocumento = botao(QStringLiteral("btnInserirDocumento"), QStringLiteral("+"), QStringLiteral("Incluir arquivo"));
         btnExcluirDocumento = botao(QStringLiteral("btnExcluirDocumento"), QStringLiteral("-"), QStringLiteral("Excluir Arquivo"));
         btnAlterarDocumentos = botao(QStringLiteral("btnAlterarDocumentos"), QStringLiteral("..."), QStringLiteral("Altera Item"));
+        naoPesquisa(btnAlterarDocumentos); // opens the document, searches nothing
         barra->addWidget(btnInserirDocumento);
         barra->addWidget(btnExcluirDocumento);
         barra->addWidget(btnAlterarDocumentos);

@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <memory>
+
 namespace valto::ui {
 namespace {
 
@@ -106,8 +108,12 @@ private:
     }
 };
 
+// Owned by the module, not the application: gone when the module unloads.
+std::unique_ptr<AparenciaSomenteLeitura> g_aparencia;
+
 void instalaAparenciaSomenteLeitura() {
-    qApp->installEventFilter(new AparenciaSomenteLeitura(qApp));
+    g_aparencia = std::make_unique<AparenciaSomenteLeitura>();
+    qApp->installEventFilter(g_aparencia.get());
 }
 
 } // namespace
@@ -229,13 +235,14 @@ QWidget *campoDe(QObject *o) {
     return w;
 }
 
-bool temF3Proprio(const QWidget *campo) {
+// The field's own F3 (aoTeclarF3 with an action, or an action of the field).
+std::function<void()> f3Proprio(QWidget *campo) {
     const QKeySequence f3(Qt::Key_F3);
-    for (const QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
-        if (s->key() == f3 && s->isEnabled()) return true;
-    for (const QAction *a : campo->actions())
-        if (a->shortcut() == f3 && a->isEnabled()) return true;
-    return false;
+    for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        if (s->key() == f3 && s->isEnabled()) return [s = QPointer<QShortcut>(s)] { if (s) emit s->activated(); };
+    for (QAction *a : campo->actions())
+        if (a->shortcut() == f3 && a->isEnabled()) return [a = QPointer<QAction>(a)] { if (a) a->trigger(); };
+    return {};
 }
 
 class TeclaPesquisa : public QObject {
@@ -246,21 +253,31 @@ public:
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() != Qt::Key_F3 || k->modifiers() != Qt::NoModifier) return false;
         QWidget *campo = campoDe(o);
-        if (!campo || temF3Proprio(campo)) return false;
-        QToolButton *b = botaoPesquisaDe(campo);
-        if (!b) return false;
+        if (!campo) return false;
+        std::function<void()> acao = f3Proprio(campo);
+        if (!acao) {
+            QToolButton *b = botaoPesquisaDe(campo);
+            if (!b) return false;
+            acao = [botao = QPointer<QToolButton>(b)] {
+                if (botao && botao->isEnabled() && !botao->isHidden()) botao->click();
+            };
+        }
         if (e->type() == QEvent::ShortcutOverride) {
             // the field's search comes before a window's own F3
             e->accept();
             return true;
         }
-        QPointer<QToolButton> botao = b;
-        if (botao->isEnabled() && botao->isVisible()) guard([&] { botao->click(); });
+        acao();
         return true;
     }
 };
 
-void instalaTeclaPesquisa() { qApp->installEventFilter(new TeclaPesquisa(qApp)); }
+std::unique_ptr<TeclaPesquisa> g_teclaPesquisa;
+
+void instalaTeclaPesquisa() {
+    g_teclaPesquisa = std::make_unique<TeclaPesquisa>();
+    qApp->installEventFilter(g_teclaPesquisa.get());
+}
 
 } // namespace
 

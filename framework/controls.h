@@ -62,7 +62,8 @@ void aoTeclarF3(QWidget *campo, QToolButton *botao);
 // when the window itself has an F3 action; unless the field has an F3 of its
 // own (aoTeclarF3 with an action). The field's search button, or nullptr:
 QToolButton *botaoPesquisaDe(QWidget *campo);
-// A "..." button that is no search (it chooses a file, opens an item).
+// A "..." button that is no field's own search (it chooses a file, opens an
+// item, or searches for a whole group of fields).
 void naoPesquisa(QToolButton *botao);
 
 } // namespace valto::ui

@@ -337,7 +337,17 @@ void DbGrid::setDataset(db::Query *query) {
         if (selectionMode() != QAbstractItemView::SingleSelection) selectionModel()->clear();
     });
     // after the insertion is over: sizing reads rows, which may fetch more
-    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { sizeColumnsOnce(); }, Qt::QueuedConnection);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        sizeColumnsOnce();
+        alargaMantidas();
+    }, Qt::QueuedConnection);
+    // a reopening with the same columns (another search of a shared dialog)
+    // keeps the widths: the new rows widen what they need
+    connect(query, &db::Query::reset, this, [this] {
+        if (!columnsSized_) return;
+        alargarMantidas_ = true;
+        QMetaObject::invokeMethod(this, [this] { alargaMantidas(); }, Qt::QueuedConnection);
+    });
     // a reopened dataset resets the header, which forgets the widths
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         if (!model_ || !columnsSized_ || horizontalHeader()->count() == 0) return;
@@ -417,6 +427,16 @@ void DbGrid::sizeColumns() {
     resizeColumnsToContents();
     fitColumns();
     widenBands();
+}
+
+// The first rows after the dataset reopened with the widths kept: a kept
+// width grows to what they need, never shrinks.
+void DbGrid::alargaMantidas() {
+    if (!alargarMantidas_ || !model_ || model_->rowCount() == 0) return;
+    alargarMantidas_ = false;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (const int precisa = larguraNecessaria(c); columnWidth(c) < precisa) setColumnWidth(c, precisa);
+    if (isVisible()) fitColumns();
 }
 
 // What a column needs to show its caption and the rows read so far whole.

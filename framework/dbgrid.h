@@ -81,6 +81,7 @@ private:
     void sizeColumns();
     void fitColumns();
     int larguraNecessaria(int column) const;
+    void alargaMantidas();
     void applyColumns();
     void widenBands();
     void followDataset(int row);
@@ -91,6 +92,7 @@ private:
     bool syncing_ = false;
     bool columnsSized_ = false;
     bool sizingPending_ = false;
+    bool alargarMantidas_ = false;
     QList<GridBand> bands_;
     QSet<QString> hiddenFields_; // upper case
     QHash<QString, int> widths_; // by upper-case field, kept over a reset

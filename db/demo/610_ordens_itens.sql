@@ -169,10 +169,11 @@ UPDATE valto_pec.ordem_compra_gado SET peso_morto = 0 WHERE id_ordem_compra_gado
 UPDATE valto_pec.ordem_compra_gado SET funrural_livre = 1 WHERE id_ordem_compra_gado = 1009;
 UPDATE valto_pec.ordem_compra_gado SET participa_programa_bonus = 1 WHERE id_ordem_compra_gado IN (1006, 1009);
 
--- Purchase price table of the Matriz, used by order 1003.
+-- Purchase price table of the Matriz, used by order 1003; in force into January,
+-- so the orders of the coming slaughter days find it.
 INSERT INTO valto_pec.preco_originacao (id_preco_originacao, codigo_empresa, descricao, data_inicio, data_fim,
   utiliza_preco_dias_prazo) VALUES
-  (1, 1, 'Tabela de Compra Dezembro/2026', '2026-12-01', '2026-12-31', 1);
+  (1, 1, 'Tabela de Compra Dezembro/2026', '2026-12-01', '2027-01-31', 1);
 INSERT INTO valto_pec.preco_originacao_item (id_preco_originacao_item, id_preco_originacao, id_especie_gado,
   valor_base, valor_margem_negociacao) VALUES
   (1, 1, 1, 315.00, 5.00), (2, 1, 2, 290.00, 5.00), (3, 1, 3, 300.00, 3.00);

@@ -3,6 +3,7 @@
 
 #include "utilitarios_janela.h"
 
+#include "framework/controls.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "framework/pesquisaglobal.h"
@@ -83,6 +84,8 @@ TF_OrdemCompraContaFavorecido::TF_OrdemCompraContaFavorecido(db::Query &contas, 
     DBEdit2 = edit(grupo, "DBEdit2");
     SpeedButton3 = botao(grupo, "SpeedButton3", "...", "Pesquisa Bancos");
     f->addRow(S("Nome"), linha({DBEdit2, SpeedButton3}));
+    // the whole payee's account search, not a search of the name
+    ui::naoPesquisa(SpeedButton3);
     DBEdit3 = edit(grupo, "DBEdit3", 80);
     SpeedButton12 = botao(grupo, "SpeedButton12", "...", "Pesquisa Bancos");
     DBText2 = edit(grupo, "DBText2", 0, true);

@@ -137,6 +137,8 @@ TCF_OrdemCompraAdiantamento::TCF_OrdemCompraAdiantamento(QWidget *parent) : ui::
     DBEdit2 = edit(GroupBox1, "DBEdit2");
     SpeedButton3 = pesquisa(GroupBox1, "SpeedButton3", "Pesquisa Bancos");
     fav->addRow(S("Nome"), linha({DBEdit2, SpeedButton3}));
+    // the whole payee's account search, not a search of the name
+    ui::naoPesquisa(SpeedButton3);
     DBEdit3 = edit(GroupBox1, "DBEdit3", 80);
     SpeedButton12 = pesquisa(GroupBox1, "SpeedButton12", "Pesquisa Bancos");
     DBEditNomeBanco = edit(GroupBox1, "DBEditNomeBanco", 0, true);

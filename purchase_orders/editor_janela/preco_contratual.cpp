@@ -48,8 +48,9 @@ void escreve(db::Query &m, const char *campo, const QVariant &v) {
         if (db::variantToString(f.value()) != v.toString()) f.setValue(v.toString().isEmpty() ? QVariant() : v);
         return;
     }
+    // an empty stored value is the 0 of an order without contract prices: no change
     const Decimal novo = v.value<Decimal>();
-    if (f.isNull() || dec(f.value()) != novo) f.setAsDecimal(novo);
+    if (f.isNull() ? !novo.isZero() : dec(f.value()) != novo) f.setAsDecimal(novo);
 }
 
 } // namespace
@@ -378,6 +379,12 @@ void TPrecoContratualOrdemCompra::atualizaPrecosContratos() {
                 db::variantToString(campo(formas, "FORMA_PAGAMENTO")).trimmed() == QLatin1String("VI");
     precos = compra::calculaPrecosContrato(e);
 
+    // a row the editor only shows (consultation, view only) keeps what is
+    // stored: the prices are shown, not written into it
+    if (!m.editing() && (!editor_.B_Grava->isEnabled() || editor_.NO_Update)) {
+        mostra();
+        return;
+    }
     if (!m.editing()) m.edit();
     escreve(m, "PESO_APLICADO_CONTRATO", QVariant::fromValue(precos.peso_aplicado_contrato));
     escreve(m, "VALOR_BASE_MACHO", QVariant::fromValue(precos.valor_base_macho));

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -284,7 +285,12 @@ TEST_F(SearchTest, ReusedDialogMeasuresItsColumnsAgainAndHidesTheRowVersion) {
         const QHeaderView *h = dlg.DBGrid1->horizontalHeader();
         for (int c = 0; c < dlg.DBGrid1->model()->columnCount(); ++c) {
             if (dlg.DBGrid1->isColumnHidden(c)) continue;
-            const int precisa = std::max(h->sectionSizeHint(c), dlg.DBGrid1->sizeHintForColumn(c));
+            int precisa = h->sectionSizeHint(c);
+            QStyleOptionViewItem opcao;
+            opcao.font = dlg.DBGrid1->font();
+            opcao.fontMetrics = dlg.DBGrid1->fontMetrics();
+            for (int r = 0; r < dlg.DBGrid1->model()->rowCount(); ++r)
+                precisa = std::max(precisa, dlg.DBGrid1->itemDelegate()->sizeHint(opcao, dlg.DBGrid1->model()->index(r, c)).width());
             if (dlg.DBGrid1->columnWidth(c) < precisa)
                 l << QStringLiteral("%1: %2 < %3").arg(dlg.DBGrid1->model()->headerData(c, Qt::Horizontal).toString())
                          .arg(dlg.DBGrid1->columnWidth(c)).arg(precisa);

@@ -9,6 +9,7 @@
 #include "payables/cadastro_bancos.h"
 #include "payables/core/bancos.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/scripted_dialogs.h"
 #include "support/tecla_f3.h"
 #include "support/testdb.h"
@@ -20,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QSpinBox>
 #include <QTimer>

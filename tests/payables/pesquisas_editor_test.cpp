@@ -8,6 +8,7 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "payables/titulo_pagar_detalhe.h"
 #include "payables/titulo_pagar_detalhe_custo.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <gtest/gtest.h>
 

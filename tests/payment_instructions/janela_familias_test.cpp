@@ -9,6 +9,7 @@
 #include "payment_instructions/core/regras_modalidade.h"
 #include "payment_instructions/titulo_pagar_detalhe_modalidade.h"
 #include "platform/db/database.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/tecla_f3.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>

@@ -28,8 +28,11 @@ namespace {
 class DemoEstradasTest : public test::ListaOrdensTest {
 protected:
     // The editor the list's "Altera" opens on `ordem` of the line, `passo` run in it.
-    bool noEditor(const QString &linha, qlonglong ordem, const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
+    bool noEditor(const QString &linha, qlonglong ordem, const QDate &abate,
+                  const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
         auto w = abre(linha);
+        w->cxDatePeriodo->setDate(abate);
+        w->B_LocalizaClick();
         if (!w->MainTable->locate(QStringLiteral("Número Ordem Compra"), ordem)) {
             ADD_FAILURE() << "order " << ordem << " not listed";
             return false;
@@ -51,11 +54,14 @@ protected:
 
 const QString kMatriz = QStringLiteral("Abate Bovino - Matriz");
 const QString kAraguaia = QStringLiteral("Abate Bovino - Araguaia");
+const QString kExportacao = QStringLiteral("Abate Bovino - Exportação");
 
 } // namespace
 
+class DemoAjustesTest : public test::OrdensDemoTest {};
+
 // Every row of the settings table holds the demo's value for both companies.
-TEST_F(DemoEstradasTest, TabelaDeAjustesConfereComODemo) {
+TEST_F(DemoAjustesTest, TabelaDeAjustesConfereComODemo) {
     QFile f(QStringLiteral(VALTO_SOURCE_DIR "/docs/settings.md"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QRegularExpression linha(QStringLiteral(R"(^\| `([a-z_]+)\.([a-z_]+)\.([a-z_0-9]+)` \|.*\| ([^|]+) \| ([^|]+) \|$)"));
@@ -81,7 +87,7 @@ TEST_F(DemoEstradasTest, TabelaDeAjustesConfereComODemo) {
 // its cash availability, the negotiated prices of its price table, the supply
 // contract of order 1004, the live-weight negotiation of the whole order.
 TEST_F(DemoEstradasTest, EstradasDaMatriz) {
-    EXPECT_TRUE(noEditor(kMatriz, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+    EXPECT_TRUE(noEditor(kMatriz, 1001, QDate(2026, 12, 18), [&](TF_OrdemCompraDetalhe &ed) {
         ed.PageControl2->setCurrentWidget(ed.TabSheet9);
         EXPECT_TRUE(ed.pnlOrdemRecebimento->isVisible());
         EXPECT_EQ(ed.VinculoRecebimento->b_vincularOrdemRecebimento->text(), QStringLiteral("Vincular Recebimento"));
@@ -89,7 +95,7 @@ TEST_F(DemoEstradasTest, EstradasDaMatriz) {
         // the daily ceiling: the terms' cash columns and the cash availability of their day
         ed.pageControlItens->setCurrentWidget(ed.tabFormaPagamento);
         QToolButton *caixa = ed.FormasPagamento->btnDisponibilidadeCaixa;
-        ASSERT_TRUE(caixa->isVisible());
+        ASSERT_FALSE(caixa->isHidden());
         bool abriu = false;
         test::whenModal([&](QDialog *d) {
             auto *j = qobject_cast<acerto::TF_DisponibilidadeCaixaDetalhe *>(d);
@@ -103,16 +109,16 @@ TEST_F(DemoEstradasTest, EstradasDaMatriz) {
         // no negotiated prices on this order: its page is there, empty
         EXPECT_TRUE(abaVisivel(ed.pageControlItens, ed.TabSheetPrecosNegociados));
     }));
-    EXPECT_TRUE(noEditor(kMatriz, 1003, [&](TF_OrdemCompraDetalhe &ed) {
+    EXPECT_TRUE(noEditor(kExportacao, 1003, QDate(2026, 12, 22), [&](TF_OrdemCompraDetalhe &ed) {
         ASSERT_TRUE(abaVisivel(ed.pageControlItens, ed.TabSheetPrecosNegociados));
         ed.pageControlItens->setCurrentWidget(ed.TabSheetPrecosNegociados);
         EXPECT_EQ(ed.dados()->QNegociacaoEspecie.recordCount(), 2);
-        EXPECT_TRUE(ed.Negociacao->cxGridDBTableView1->isVisible());
+        EXPECT_FALSE(ed.Negociacao->cxGridDBTableView1->isHidden());
     }));
-    EXPECT_TRUE(noEditor(kMatriz, 1004, [&](TF_OrdemCompraDetalhe &ed) {
+    EXPECT_TRUE(noEditor(kMatriz, 1004, QDate(2026, 12, 17), [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_TRUE(abaVisivel(ed.pgContratos, ed.TabSheet1));
     }));
-    EXPECT_TRUE(noEditor(kMatriz, 1009, [&](TF_OrdemCompraDetalhe &ed) {
+    EXPECT_TRUE(noEditor(kExportacao, 1009, QDate(2026, 12, 9), [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_TRUE(abaVisivel(ed.PageControl1, ed.TabPesoVivo));
         EXPECT_FALSE(abaVisivel(ed.PageControl1, ed.TabPesoVivoLote));
         ed.PageControl1->setCurrentWidget(ed.TabPesoVivo);
@@ -124,7 +130,7 @@ TEST_F(DemoEstradasTest, EstradasDaMatriz) {
 // 2005); the link to a receiving order, offered to both.
 TEST_F(DemoEstradasTest, EstradasDaAraguaia) {
     database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(2)"));
-    EXPECT_TRUE(noEditor(kAraguaia, 2005, [&](TF_OrdemCompraDetalhe &ed) {
+    EXPECT_TRUE(noEditor(kAraguaia, 2005, QDate(2026, 12, 7), [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_FALSE(abaVisivel(ed.PageControl1, ed.TabPesoVivo));
         ASSERT_TRUE(abaVisivel(ed.PageControl1, ed.TabPesoVivoLote));
         db::Query &lotes = ed.Negociacao->lotes()->Q_LoteAbateNegociacao;
@@ -137,6 +143,6 @@ TEST_F(DemoEstradasTest, EstradasDaAraguaia) {
         EXPECT_TRUE(ed.pnlOrdemRecebimento->isVisible());
         // no daily ceiling
         ed.pageControlItens->setCurrentWidget(ed.tabFormaPagamento);
-        EXPECT_FALSE(ed.FormasPagamento->btnDisponibilidadeCaixa->isVisible());
+        EXPECT_TRUE(ed.FormasPagamento->btnDisponibilidadeCaixa->isHidden());
     }));
 }

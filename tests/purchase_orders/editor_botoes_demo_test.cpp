@@ -191,9 +191,13 @@ TEST_F(EditorBotoesDemoTest, DescontoEInclusaoPeloLoteEPelosDireitos) {
          "UPDATE valto_pec.lote_abate SET data_liberacao_fat = '2026-12-10 10:00' WHERE id_lote_abate = 4;"
          "UPDATE valto_rh.funcionario SET altera_tab_desconto_gado = 1 WHERE username = 'COMPRADOR'",
          false, false},
+        // the quota instead of the price table, without the daily ceiling (which freezes a received order)
         {"items within the quota",
-         "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 1 WHERE codigo_empresa = 1",
-         "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0 WHERE codigo_empresa = 1", false, true},
+         "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 1, informar_preco_tabela_oc = 0"
+         " WHERE codigo_empresa = 1; UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1",
+         "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2, informar_preco_tabela_oc = 1"
+         " WHERE codigo_empresa = 1; UPDATE valto_pec.parametros SET ativa_alcada_compra = 1 WHERE codigo_empresa = 1",
+         false, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -207,6 +207,8 @@ TEST_F(EditorCicloTest, AprovacaoDaModificacaoSoParaUmaNovaModificacao) {
 // when another order now sorts before it. The editor's advances window lives
 // as long as the editor.
 TEST_F(EditorCicloTest, ListaRelidaVoltaParaAOrdem) {
+    // without the supply contracts, whose tab works out the contract order's prices into its row
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_contrato_mp = 0 WHERE codigo_empresa = 1");
     auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
     edita(*w, 1004, [&](TF_OrdemCompraDetalhe &ed) {
         ASSERT_FALSE(F_OrdemCompraAdiantamento.isNull());

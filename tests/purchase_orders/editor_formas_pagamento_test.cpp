@@ -134,6 +134,7 @@ protected:
 } // namespace
 
 TEST_F(EditorFormasPagamentoTest, LinhaDigitadaNaGradeGravadaNaHora) {
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1");
     editaOrdem(1002, [&](TF_OrdemCompraDetalhe &w) {
         TFormasPagamentoOrdemCompra &fp = *w.FormasPagamento;
         ui::DbGrid *g = fp.view_FormaPagamento;

@@ -42,7 +42,12 @@ protected:
         dados->relogin = [this] { return login; };
         setAuditFlag(true);
         tdb.admin("UPDATE valto.config_valto SET ativa_log_auditoria = 0");
+        // the item checks without the Matriz's price table, which a case switches on itself
+        if (!comoEntregue())
+            tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+                      " WHERE codigo_empresa = 1");
     }
+    virtual bool comoEntregue() const { return false; }
     void TearDown() override {
         dados.reset();
         setAuditFlag(false);
@@ -100,6 +105,12 @@ protected:
     db::Query lista{&database};
     std::unique_ptr<TDadosOrdemCompraDetalhe> dados;
     std::optional<QString> login = QStringLiteral("comprador");
+};
+
+// The same on the demo as shipped.
+class EditorItensDemoTest : public EditorItensTest {
+protected:
+    bool comoEntregue() const override { return true; }
 };
 
 } // namespace
@@ -703,7 +714,7 @@ TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
 // The demo as shipped, nothing switched on: the Araguaia plant checks the day's
 // quota when an item is saved, order 2001 having the cash price released above
 // it; the Matriz prices against the order's negotiated prices (order 1003).
-TEST_F(EditorItensTest, DemoCotaDaAraguaiaEPrecosNegociadosDaMatriz) {
+TEST_F(EditorItensDemoTest, CotaDaAraguaiaEPrecosNegociadosDaMatriz) {
     struct Caso {
         int ordem, item;
         const char *valor, *recusa, *situacao, *texto;

@@ -54,6 +54,11 @@ const char *kLista =
 class EditorJanelaTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // the editor's windows without the Matriz's price table and daily
+        // ceiling, which the cases that walk them switch on themselves
+        tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+                  " WHERE codigo_empresa = 1;"
+                  "UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1");
         database.open(tdb.settings());
         lista.setSql(QString::fromUtf8(kLista));
         atualiza.modifySql = QStringList{QStringLiteral(

@@ -378,6 +378,9 @@ TEST_F(FormasPagamentoTest, AcertoEncerradoEmQualquerLoteCongelaAsFormas) {
 // The totals rewrite every instalment when an item is saved; a line the user
 // left open meanwhile is still his to post, at the new total.
 TEST_F(FormasPagamentoTest, LinhaAbertaSobreviveAGravacaoDeUmItem) {
+    // an item priced freely: without the Matriz's negotiated prices
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+              " WHERE codigo_empresa = 1");
     abre(1001); // 50 % cash and 50 % at 30 days
     ASSERT_TRUE(q().locate(QStringLiteral("ID_FORMA_PAGAMEN_ORDEM_COMPRA"), 1));
     q().edit();

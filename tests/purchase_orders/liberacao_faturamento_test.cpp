@@ -287,6 +287,8 @@ TEST_F(LiberacaoFaturamentoTest, CadaVerificacaoRecusaSemGravar) {
 // gives the lot back. A settlement that uses the lot makes the database refuse
 // the undo: the message reaches the user and the button keeps its mode.
 TEST_F(LiberacaoFaturamentoTest, LiberaTravaAGradeEDesfaz) {
+    // the release itself: without the supply contracts, whose price check it would run
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET utiliza_contrato_mp = 0 WHERE codigo_empresa = 1");
     // a rendering-plant typing line without price does not block the release
     tdb.admin("UPDATE valto_pec.tipificacao_gado SET graxaria = 1 WHERE id_tipificacao_gado = 3;"
               "UPDATE valto_pec.lote_abate_preco SET id_tipificacao_gado = 3, valor_unitario = 0 WHERE id_lote_abate_preco = " +

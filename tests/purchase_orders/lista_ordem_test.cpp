@@ -159,6 +159,9 @@ TEST_F(ListaOrdemTest, LinhaDoPlannerPelaOrdemNoDia) {
 // A drag in the list's planner while the editor is open runs the checks with the editor's flags: the
 // order's validity then holds the slaughter date; with no editor the same move goes through.
 TEST_F(ListaOrdemTest, ArrasteComEditorAbertoConfereAValidade) {
+    // without the Matriz's price table and supply contracts, whose prices the editor works out on showing an order
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0,"
+              " utiliza_contrato_mp = 0 WHERE codigo_empresa = 1");
     tdb.admin("UPDATE valto_pec.parametros SET utiliza_validade_oc = 1, dias_limite_abate = 30");
     tdb.admin("UPDATE valto_pec.ordem_compra_gado SET data_validade = data_abate WHERE id_ordem_compra_gado = 1001");
     auto dataAbate = [&] {
@@ -546,6 +549,9 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.usuario) + " " + std::to_string(c.ordem));
         test::TestDatabase limpo("valto_demo_tpl");
+        // without the Matriz's price table and supply contracts, whose prices the editor works out on showing an order
+        limpo.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0,"
+                    " utiliza_contrato_mp = 0 WHERE codigo_empresa = 1");
         database.close();
         if (std::string(c.usuario) == "outro") database.open(limpo.settings(test::kOther, test::kOtherPassword));
         else database.open(limpo.settings());
@@ -587,6 +593,9 @@ TEST_F(ListaOrdemTest, AcoesDoEditorPorSituacaoEUsuario) {
 // from the editor keeps the other session's note, and a save of the editor
 // after the other session approved keeps the approval.
 TEST_F(ListaOrdemTest, AcaoDeEstadoEGravacaoGuardamOQueOutraSessaoGravou) {
+    // without the Matriz's price table and supply contracts, whose prices the editor works out on showing an order
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0,"
+              " utiliza_contrato_mp = 0 WHERE codigo_empresa = 1");
     tdb.admin("INSERT INTO valto_pec.permissao_aprovacao (codigo_empresa, usuario) VALUES (1, 'OUTRO')");
     db::Database outra{QStringLiteral("ListaOrdemOutra")};
     outra.open(tdb.settings(test::kOther, test::kOtherPassword));

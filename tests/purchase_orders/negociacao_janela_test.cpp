@@ -104,7 +104,7 @@ TEST_F(NegociacaoJanelaTest, PrecosNegociadosCarregadosDesenhadosERecusadosComIt
         EXPECT_TRUE(ed.pageControlItens->isTabVisible(ed.pageControlItens->indexOf(ed.TabSheetPrecosNegociados)));
         ed.pageControlItens->setCurrentWidget(ed.TabSheetPrecosNegociados);
         EXPECT_EQ(n.DBText25->text(), QStringLiteral("Tabela de Compra Dezembro/2026"));
-        EXPECT_EQ(n.DBText27->text(), QString::fromUtf8("01/12/2026 à 31/12/2026"));
+        EXPECT_EQ(n.DBText27->text(), QString::fromUtf8("01/12/2026 à 31/01/2027"));
         EXPECT_FALSE(n.pnlPrecoNegociadoDiasPrazo->isHidden()); // the table prices by term
         ASSERT_TRUE(q.isEmpty());
 

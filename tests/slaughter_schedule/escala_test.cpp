@@ -14,6 +14,7 @@
 #include "slaughter_schedule/ordem_compra_altera_escala_abate.h"
 #include "slaughter_schedule/core/escala_abate.h"
 #include "framework/modal.h"
+#include "support/tecla_f3.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QShortcut>
 #include <QDateEdit>
 #include <QLabel>
 #include <QToolButton>
@@ -667,11 +667,7 @@ TEST_F(Escala, EditorPesquisaOrdemEProcedenciaPorF3ETrazObservacoesDosCurrais) {
     TF_AlteraEscalaAbateDetalhe ed(&w);
     ed.MainTable = w.MainTable;
     w.MainTable->insert();
-    auto f3 = [](QWidget *campo) {
-        auto *atalho = campo->findChild<QShortcut *>();
-        ASSERT_NE(atalho, nullptr);
-        emit atalho->activated();
-    };
+    auto f3 = [](QWidget *campo) { test::teclaF3(campo); };
 
     // F3 in the lot number: the company's line-1 orders with free corrals, newest first
     std::vector<qlonglong> listadas;

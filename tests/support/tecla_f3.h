@@ -1,26 +1,19 @@
 #pragma once
-
-#include "framework/controls.h"
+// Presses F3 in a field as the user does: its window shown and active, the
+// field focused, the key through Qt's shortcut handling.
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QKeySequence>
-#include <QShortcut>
-#include <gtest/gtest.h>
+#include <QTest>
+#include <QWidget>
 
 namespace valto::test {
 
-// F3 pressed in a field: the field's own F3 action, or else the key as the
-// application's filter takes it (the field's search button).
 inline void teclaF3(QWidget *campo) {
-    for (QShortcut *s : campo->findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
-        if (s->key() == QKeySequence(Qt::Key_F3)) {
-            emit s->activated();
-            return;
-        }
-    ASSERT_NE(ui::botaoPesquisaDe(campo), nullptr) << campo->objectName().toStdString();
-    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
-    QApplication::sendEvent(campo, &tecla);
+    QWidget *janela = campo->window();
+    if (!janela->isVisible()) janela->show();
+    QApplication::setActiveWindow(janela);
+    campo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(campo, Qt::Key_F3);
 }
 
 } // namespace valto::test
