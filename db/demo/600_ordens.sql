@@ -28,7 +28,7 @@ INSERT INTO valto_pec.parametro_ordem_compra_gado (codigo_empresa, unidade_compr
   validar_cota_oc, aprovacao_preco_acima_wf, aceite_negociacao_futura, informar_comprador_oc, utiliza_contrato_mp,
   controle_desconto, validar_cota_metodo, informar_guia_recolhimento, informar_preco_tabela_oc,
   visualiza_negociacao_peso_vivo, negociacao_peso_vivo_lote) VALUES
-  (1, 'A', 1, 2, 0, 1, 1, 1, 1, 'G', 0, 1, 1, 0),
+  (1, 'A', 1, 2, 0, 1, 1, 1, 1, 'G', 1, 1, 1, 0),
   (2, 'K', 0, 1, 0, 0, 0, 0, 0, 'G', NULL, 0, 1, 1);
 
 -- Buyers. COMPRADOR may cancel orders and approves for the Matriz; the

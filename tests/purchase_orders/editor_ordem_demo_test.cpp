@@ -78,7 +78,6 @@ protected:
 // The slips of order 1008 on their own tab: read only, captioned, money in
 // the Brazilian form with two decimals.
 TEST_F(EditorOrdemDemoTest, GuiasDeRecolhimentoIcmsNaSuaAba) {
-    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET informar_guia_recolhimento = 1 WHERE codigo_empresa = 1");
     noEditor(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
         const int aba = ed.PageControl2->indexOf(ed.TbS_GuiaRecolhimentoICMS);
         ASSERT_TRUE(ed.PageControl2->isTabVisible(aba));
