@@ -134,15 +134,17 @@ TEST_F(EditorOrdemDemoTest, PartesDoCabecalhoSeguemFechamentoEDesfazer) {
 
 // With approval not in use, "Modificar" on approved order 1006 makes it a
 // closed order under modification at once: changing an item in the same
-// editor keeps breed, species and average weight closed.
+// editor keeps breed, species and average weight closed. The daily ceiling,
+// which freezes the items of an order out of "PE", is off.
 TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
-    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0 WHERE codigo_empresa = 1;"
+    tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 0, ativa_alcada_compra = 0"
+              " WHERE codigo_empresa = 1;"
               "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
               " WHERE codigo_empresa = 1");
     noEditor(kExportacao, 1006, [&](TF_OrdemCompraDetalhe &ed) {
         auto travas = [&] {
             std::string s;
-            test::whenModal([&](QDialog *d) {
+            QPointer<QTimer> espera = test::whenModal([&](QDialog *d) {
                 auto *dlg = qobject_cast<TF_OrdemCompraItens *>(d);
                 ASSERT_NE(dlg, nullptr);
                 for (QWidget *w : {static_cast<QWidget *>(dlg->DBEdit5), static_cast<QWidget *>(dlg->b_raca),
@@ -153,6 +155,7 @@ TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
                 dlg->B_Sair->click();
             });
             ed.Itens->SpeedButton11->click();
+            delete espera.data(); // no item dialog: nothing left to fire on a later window
             return s;
         };
         EXPECT_EQ(travas(), "111111");
