@@ -15,6 +15,7 @@
 #include "platform/db/values.h"
 #include "framework/core/funcionario.h"
 #include "purchase_orders/core/adiantamentos.h"
+#include "purchase_orders/core/cabecas_lote_gravadas.h"
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/core/pesos_lote.h"
 
@@ -691,6 +692,20 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     Upd_LoteAbatePreco.deleteSql = QStringList{QStringLiteral("/* */")};
     Upd_LoteAbatePreco.version = {QStringLiteral("VALTO_PEC.LOTE_ABATE_PRECO"),
                                   {{QStringLiteral("ID_LOTE_ABATE_PRECO"), QStringLiteral("ID_LOTE_ABATE_PRECO")}}};
+    // A line's settled heads may not pass the lot's heads: every write of a
+    // line takes the lot row and counts them again on what is stored.
+    Upd_LoteAbatePreco.parents = [](db::Query &q) {
+        return std::vector<db::ParentRow>{
+            {QStringLiteral("valto_pec.lote_abate"),
+             {{QStringLiteral("id_lote_abate"), q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).value()}}}};
+    };
+    Upd_LoteAbatePreco.storedRule = [this](db::Query &q, const std::vector<db::Result> &) {
+        // prices from the price table: the grid counts no heads either
+        if (parametroCompra.preco.validar_cota_oc == 2) return;
+        const QVariant anterior = q.fieldByName(QStringLiteral("QUANTIDADE")).oldValue();
+        compra::checaCabecasLoteGravadas(*q.database(), q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).value(),
+                                         db::variantToDecimal(anterior).value_or(Decimal()));
+    };
     Q_LoteAbatePreco.setUpdateObject(&Upd_LoteAbatePreco);
     segueMestre(Q_LoteAbatePreco, Q_LoteAbate);
     linhas(Q_TotalLoteAbatePreco,

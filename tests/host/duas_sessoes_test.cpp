@@ -21,11 +21,15 @@
 #include "platform/db/query.h"
 #include "purchase_orders/core/formas_pagamento_gravadas.h"
 #include "purchase_orders/core/liberacao_faturamento.h"
+#include "purchase_orders/core/lot_prices.h"
 #include "purchase_orders/editor_janela/liberacao_faturamento.h"
 #include "purchase_orders/core/preco_contratual.h"
 #include "purchase_orders/core/vinculo_recebimento.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/editor_janela/preco_contratual.h"
+#include "purchase_orders/editor_janela/precos_lote.h"
+#include "framework/dbgrid.h"
+#include "framework/datasetmodel.h"
 #include "purchase_orders/workflow/acoes_ordem.h"
 #include "support/duas_sessoes.h"
 #include "support/relogio.h"
@@ -334,6 +338,66 @@ CasoDuasSessoes liberacaoDeLoteReaberto() {
     return c;
 }
 
+// Lot 2 of order 1007 with a second live line of 10 heads: A types 120 heads
+// on the first line (110) while B takes the second line's heads to 0, so the
+// lot holds 110 when A saves.
+CasoDuasSessoes cabecasDoLoteReduzidas() {
+    CasoDuasSessoes c;
+    c.nome = "cabeças do lote reduzidas entre a digitação e a gravação da Qtde";
+    c.preparo = [](Terminais &t) {
+        t.tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, utiliza_liberacao_preco = 0,"
+                    " utiliza_contrato_mp = 0, controle_desconto = 0 WHERE codigo_empresa = 1;"
+                    "INSERT INTO valto_pec.lote_abate_preco SELECT (jsonb_populate_record(p,"
+                    "  jsonb_build_object('id_lote_abate_preco', 9002, 'quantidade', 10, 'quantidade_acerto', 10,"
+                    "                     'peso', 4500))).*"
+                    "  FROM valto_pec.lote_abate_preco p WHERE id_lote_abate_preco = 1002");
+    };
+    // the price grid's write of the second line: the lot locked, the heads gone
+    c.escreveB = [](Terminais &t) {
+        db::lockParents(t.b, {{S("valto_pec.lote_abate"), {{S("id_lote_abate"), 2}}}});
+        t.b.exec(S("UPDATE valto_pec.lote_abate_preco SET quantidade = 0, quantidade_acerto = 0"
+                   " WHERE id_lote_abate_preco = 9002"));
+    };
+    c.quando = QuandoB::NaPerguntaDeA;
+    c.escreveA = [](Terminais &t) {
+        EditorOrdem e(t.a, 1007);
+        // raised again once the editor is gone: nothing may cross its event loop
+        std::exception_ptr recusa;
+        e.abre([&](ordens::TF_OrdemCompraDetalhe &w) {
+            w.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+            w.PageControl2->setCurrentWidget(w.TabSheet12);
+            w.pgContratos->setCurrentWidget(w.TabSheet4);
+            QCoreApplication::processEvents();
+            ordens::TPrecosLoteOrdemCompra &p = *w.Precos;
+            ui::DbGrid *g = p.cxGrid1DBBandedTableView1;
+            db::Query &q = w.dados()->Q_LoteAbatePreco;
+            p.SpeedButton1->click();
+            ASSERT_EQ(q.state(), db::DataSetState::Edit);
+            ASSERT_EQ(q.fieldByName(S("ID_LOTE_ABATE_PRECO")).asInteger(), 1002);
+            const QModelIndex i = g->model()->index(q.recNo(), g->columnOfField(S("QUANTIDADE")));
+            ASSERT_TRUE(g->datasetModel()->setData(i, S("120")));
+            t.vezDeB();
+            try {
+                q.post();
+            } catch (...) {
+                recusa = std::current_exception();
+                // the heads typed stay in edit, to be put right
+                EXPECT_EQ(q.state(), db::DataSetState::Edit);
+                EXPECT_EQ(q.fieldByName(S("QUANTIDADE")).asDecimal().toString(), "120");
+                q.cancel();
+            }
+        });
+        if (recusa) std::rethrow_exception(recusa);
+    };
+    c.gravado = [](Terminais &t) {
+        return t.sql("SELECT trim_scale(quantidade) || '/' || trim_scale(quantidade_acerto)"
+                     "  FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = 1002");
+    };
+    c.esperado = "110/110";
+    c.mensagemA = compra::kMsgQuantidadeMaiorPermitida;
+    return c;
+}
+
 // ---- negotiation, forecast, ceiling and register ------------------------------
 
 // The lot negotiation of the editor on one lot of order 1007: the farm weight
@@ -628,6 +692,7 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
                         "-", compra::kMsgAcertoLiberado),
         tituloDoAdiantamento(),
         liberacaoDeLoteReaberto(),
+        cabecasDoLoteReduzidas(),
         parcelasDoMesmoTitulo(),
         lotesDaMesmaOrdemNegociados(),
         negociacaoDeLoteLiberado(),
