@@ -184,14 +184,22 @@ void TF_DetailGrid5::cancelOpenEdit() {
         MainTable->cancel();
 }
 
+void TF_DetailGrid5::giveUpUnsaved() {
+    auto mark = std::move(changesMark_);
+    changesMark_.reset();
+    if (MainTable && mark) MainTable->revertChangesSince(*mark);
+}
+
 void TF_DetailGrid5::NovoRegistro(db::Query &MTable) {
     MainTable = &MTable;
     RightsOnDataSet rights(MTable, [this](db::Query &q, db::DataAction a) { checkRight(q, a); });
     LePermissoes();
     if (SavedObjectsCount > 0) restoreSaved();
+    changesMark_ = MTable.markChanges();
     Novo();
     showModal(MTable, Mode::Edit);
     cancelOpenEdit();
+    giveUpUnsaved();
 }
 
 void TF_DetailGrid5::AlteraRegistro(db::Query &MTable) {
@@ -200,11 +208,13 @@ void TF_DetailGrid5::AlteraRegistro(db::Query &MTable) {
     LePermissoes();
     if (!OnShow) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
+    changesMark_ = MTable.markChanges();
     // Without the right to update, the row is shown as it is: putting it into
     // edit would be refused by the dataset.
     if (!NO_Update) Altera();
     showModal(MTable, Mode::Edit);
     cancelOpenEdit();
+    giveUpUnsaved();
 }
 
 void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorno) {
@@ -273,6 +283,7 @@ void TF_DetailGrid5::Grava() {
         MainTable->applyUpdates();
         if (OnCommit) OnCommit(false);
         tx.commit();
+        if (changesMark_) changesMark_ = MainTable->markChanges();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
         // back to editing with what was typed, so it can be corrected

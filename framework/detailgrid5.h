@@ -110,6 +110,9 @@ private:
     int showModal(db::Query &q, Mode mode);
     void checkRight(db::Query &q, db::DataAction action) const;
     void cancelOpenEdit();
+    // Closed without saving: what the window left pending (a refused save)
+    // is given up, so it cannot be written by a later save.
+    void giveUpUnsaved();
     bool changesPending();
     // The row is still the one markClean took (same row, state and values).
     bool asAtBaseline();
@@ -123,6 +126,8 @@ private:
         std::function<void(QWidget *)> exit;
         void operator()(QWidget *w) const;
     };
+    // The dataset's cached changes when the window opened or last saved.
+    std::shared_ptr<const db::Query::ChangesMark> changesMark_;
     struct Baseline {
         bool taken = false;
         db::DataSetState state = db::DataSetState::Inactive;

@@ -1348,6 +1348,60 @@ void Query::cancelUpdates() {
     if (!controlsDisabled()) emit reset();
 }
 
+class Query::ChangesMark {
+public:
+    const Query *owner = nullptr;
+    std::vector<Row> rows;
+};
+
+std::shared_ptr<const Query::ChangesMark> Query::markChanges() const {
+    auto m = std::make_shared<ChangesMark>();
+    m->owner = this;
+    for (const Row &r : rows_)
+        if (r.status != UpdateStatus::Unmodified) m->rows.push_back(r);
+    return m;
+}
+
+void Query::revertChangesSince(const ChangesMark &mark) {
+    if (mark.owner != this) return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) cancel();
+    const quint64 currentId = cur_ >= 0 && cur_ < int(rows_.size()) ? rows_[size_t(cur_)].id : 0;
+    bool changed = false;
+    for (size_t i = 0; i < rows_.size();) {
+        Row &r = rows_[i];
+        // a row saved since stays saved: nothing pending is brought back
+        if (r.status == UpdateStatus::Unmodified) {
+            ++i;
+            continue;
+        }
+        const auto m = std::find_if(mark.rows.begin(), mark.rows.end(), [&r](const Row &x) { return x.id == r.id; });
+        if (m == mark.rows.end()) {
+            if (r.status == UpdateStatus::Inserted) {
+                rows_.erase(rows_.begin() + std::ptrdiff_t(i));
+                changed = true;
+                continue;
+            }
+            r.current.reset();
+            r.status = UpdateStatus::Unmodified;
+            r.changeSeq = 0;
+            changed = true;
+        } else if (r.status != m->status || r.changeSeq != m->changeSeq || r.current != m->current || r.base != m->base) {
+            r.status = m->status;
+            r.current = m->current;
+            r.base = m->base;
+            r.changeSeq = m->changeSeq;
+            changed = true;
+        }
+        ++i;
+    }
+    if (!changed) return;
+    cur_ = rows_.empty() ? -1 : std::min(std::max(cur_, 0), int(rows_.size()) - 1);
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (currentId != 0 && rows_[i].id == currentId) cur_ = int(i);
+    eof_ = bof_ = rows_.empty();
+    if (!controlsDisabled()) emit reset();
+}
+
 void Query::disableControls() { ++disableCount_; }
 
 void Query::enableControls() {

@@ -313,6 +313,13 @@ public:
     // the next save writes them again. There is no other way to mark rows saved.
     void applyUpdates();
     void cancelUpdates();
+    // The cached changes as they stand, and the way back to them: an editor
+    // closed without saving gives up what it left pending since (a save the
+    // database refused keeps the typed row pending so it can be corrected),
+    // while changes made before the mark stay as they were.
+    class ChangesMark;
+    std::shared_ptr<const ChangesMark> markChanges() const;
+    void revertChangesSince(const ChangesMark &mark);
 
     // Refuses an action this dataset would write back when the session may not
     // take it (Database::direitos); an action whose statement is only a

@@ -279,6 +279,64 @@ TEST_F(DetailTest, RowHeldByAnotherSessionEndsTheWaitWithTheRowInEdit) {
     EXPECT_EQ(nome(1), "Mimosa II");
 }
 
+// A refused save keeps the typed row pending while the window is open; a
+// window closed without the close question (no right to change, or the row
+// typed back to what is stored) gives it up, so no later save writes it.
+// Changes pending before the window opened stay.
+TEST_F(DetailTest, RefusedSaveClosedUnsavedIsGivenUpAndHoldsNoLaterSave) {
+    TF_AnimalDetalhe w;
+    // no right to change: the close asks nothing
+    restrict(0, 1, 0);
+    test::whenModal([&](QDialog *d) {
+        type(w.edtNome, QStringLiteral("ERRO"));
+        dialogs.expect(QStringLiteral("animal_nome_check"));
+        w.B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("ERRO"));
+        w.B_Sair->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    w.NovoRegistro(q);
+    EXPECT_FALSE(q.updatesPending());
+    EXPECT_EQ(q.recordCount(), 2);
+    test::whenModal([&](QDialog *) {
+        type(w.edtNome, QStringLiteral("Estrela"));
+        w.B_Grava->click();
+    });
+    w.NovoRegistro(q);
+    EXPECT_EQ(tdb.adminScalar("select string_agg(nome, '|' order by id) from animal"), "Mimosa|Trovão|Estrela");
+    EXPECT_FALSE(q.updatesPending());
+    tdb.admin("DELETE FROM valto_private.usuario_restricao");
+    database.leDireitos();
+
+    // typed back to what is stored: no question either
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 2));
+    q.edit();
+    q.fieldByName(QStringLiteral("OBS")).setValue(QStringLiteral("do chamador"));
+    q.post();
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 1));
+    test::whenModal([&](QDialog *d) {
+        w.edtNome->selectAll();
+        type(w.edtNome, QStringLiteral("ERRO"));
+        dialogs.expect(QStringLiteral("animal_nome_check"));
+        w.B_Grava->click();
+        EXPECT_TRUE(d->isVisible());
+        w.edtNome->selectAll();
+        type(w.edtNome, QStringLiteral("Mimosa"));
+        w.B_Sair->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    w.AlteraRegistro(q);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Mimosa"));
+    EXPECT_EQ(q.updateStatus(), db::UpdateStatus::Unmodified);
+    ASSERT_TRUE(q.locate(QStringLiteral("ID"), 2));
+    EXPECT_EQ(q.updateStatus(), db::UpdateStatus::Modified);
+    q.applyUpdates();
+    EXPECT_EQ(tdb.adminScalar("select nome || '/' || coalesce(obs, '-') from animal where id = 1"), "Mimosa/mansa");
+    EXPECT_EQ(tdb.adminScalar("select obs from animal where id = 2"), "do chamador");
+    EXPECT_FALSE(q.updatesPending());
+}
+
 TEST_F(DetailTest, InsideACallersTransactionTheSaveUsesASavepoint) {
     TF_AnimalDetalhe w;
     w.MainTable = &q;

@@ -70,3 +70,60 @@ TEST_F(JanelaFechar, AlteraESairSoPerguntaOQueFoiMudado) {
         }
     }
 }
+
+// A save the database refuses keeps what was typed while the window stays in
+// edit; leaving without saving then drops it, and the next instruction's save
+// in the same window is not held up by it.
+TEST_F(JanelaFechar, GravacaoRecusadaSaiSemGravarENaoPrendeAProxima) {
+    tdb.admin("ALTER TABLE valto_fin.titulo_pagar_modalidade ADD CONSTRAINT recusa_teste"
+          " CHECK (razao_social_favorecido NOT LIKE '%RECUSADO%') NOT VALID");
+    TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
+    test::ScriptedDialogs dialogos;
+    const std::string antes901 = guardada(901);
+
+    ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), 901));
+    QString digitado;
+    test::whenModal([&](QDialog *d) {
+        ui::DBEdit *nome = edicaoDe(w, S("RAZAO_SOCIAL_FAVORECIDO"));
+        ASSERT_NE(nome, nullptr);
+        nome->setFocus();
+        nome->end(false);
+        QTest::keyClicks(nome, S(" RECUSADO"));
+        digitado = nome->text();
+        dialogos.expect(S("recusa_teste"));
+        w.B_Grava->click();
+        // refused: still open, in edit, with what was typed
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(linha().state(), db::DataSetState::Edit);
+        EXPECT_EQ(valor("RAZAO_SOCIAL_FAVORECIDO"), digitado);
+        dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+        w.B_Sair->click();
+        EXPECT_FALSE(d->isVisible());
+    });
+    w.AlteraRegistro(linha());
+    EXPECT_TRUE(digitado.endsWith(S(" RECUSADO")));
+    EXPECT_EQ(guardada(901), antes901);
+    EXPECT_FALSE(linha().updatesPending());
+    ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), 901));
+    EXPECT_FALSE(valor("RAZAO_SOCIAL_FAVORECIDO").contains(S("RECUSADO")));
+
+    // the other instruction saves in the same window
+    ASSERT_TRUE(linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), 902));
+    test::whenModal([&](QDialog *d) {
+        ui::DBEdit *nome = edicaoDe(w, S("RAZAO_SOCIAL_FAVORECIDO"));
+        ASSERT_NE(nome, nullptr);
+        nome->setFocus();
+        nome->end(false);
+        QTest::keyClicks(nome, S(" LTDA"));
+        w.B_Grava->click();
+        if (d->isVisible()) {
+            ADD_FAILURE() << "save of 902 refused";
+            dialogos.expect(ui::TF_DetailGrid5::IDS_1(), ui::No);
+            w.B_Sair->click();
+        }
+    });
+    w.AlteraRegistro(linha());
+    EXPECT_NE(guardada(902).find(" LTDA"), std::string::npos) << guardada(902);
+    EXPECT_EQ(guardada(901), antes901);
+    EXPECT_FALSE(linha().updatesPending());
+}
