@@ -36,24 +36,6 @@ const QString kExportacao = QStringLiteral("Abate Bovino - Exportação");
 
 class EditorOrdemDemoTest : public test::ListaOrdensTest {
 protected:
-    // The editor the list's "Altera" opens on `ordem` of the line `linha`, with
-    // `passo` run in it; closed without saving afterwards.
-    void noEditor(const QString &linha, qlonglong ordem, const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
-        auto w = abre(linha);
-        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
-        bool abriu = false;
-        test::whenModal([&](QDialog *d) {
-            auto *ed = qobject_cast<TF_OrdemCompraDetalhe *>(d);
-            ASSERT_NE(ed, nullptr);
-            abriu = true;
-            passo(*ed);
-            if (ed->MainTable && ed->MainTable->editing()) ed->MainTable->cancel();
-            ScriptedDialogs nenhum;
-            ed->B_Sair->click();
-        });
-        w->B_Altera->click();
-        EXPECT_TRUE(abriu);
-    }
     // The header parties' controls, each with whether it is enabled: "DBEdit1:1 ...".
     static std::string partes(TF_OrdemCompraDetalhe &ed) {
         std::string s;
@@ -78,7 +60,7 @@ protected:
 // The slips of order 1008 on their own tab: read only, captioned, money in
 // the Brazilian form with two decimals.
 TEST_F(EditorOrdemDemoTest, GuiasDeRecolhimentoIcmsNaSuaAba) {
-    noEditor(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
+    noEditorDaOrdem(kMatriz, 1008, [&](TF_OrdemCompraDetalhe &ed) {
         const int aba = ed.PageControl2->indexOf(ed.TbS_GuiaRecolhimentoICMS);
         ASSERT_TRUE(ed.PageControl2->isTabVisible(aba));
         ed.PageControl2->setCurrentIndex(aba);
@@ -113,7 +95,7 @@ TEST_F(EditorOrdemDemoTest, PartesDoCabecalhoSeguemFechamentoEDesfazer) {
     tdb.admin("UPDATE valto_pec.parametros SET aprovacao_ordem_compra = 1 WHERE codigo_empresa = 1;"
               "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
               " WHERE codigo_empresa = 1");
-    noEditor(kMatriz, 1004, [&](TF_OrdemCompraDetalhe &ed) {
+    noEditorDaOrdem(kMatriz, 1004, [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_EQ(partes(ed), todas("0"));
         {
             ScriptedDialogs d;
@@ -141,7 +123,7 @@ TEST_F(EditorOrdemDemoTest, ItemTravadoLogoAposModificarNoMesmoEditor) {
               " WHERE codigo_empresa = 1;"
               "UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
               " WHERE codigo_empresa = 1");
-    noEditor(kExportacao, 1006, [&](TF_OrdemCompraDetalhe &ed) {
+    noEditorDaOrdem(kExportacao, 1006, [&](TF_OrdemCompraDetalhe &ed) {
         auto travas = [&] {
             std::string s;
             QPointer<QTimer> espera = test::whenModal([&](QDialog *d) {
@@ -185,7 +167,7 @@ TEST_F(EditorOrdemDemoTest, PrecosNegociadosNaoInformadosLevamAoPrazo) {
         SCOPED_TRACE(prazo);
         tdb.admin("UPDATE valto_pec.preco_originacao SET utiliza_preco_dias_prazo = " + std::to_string(prazo) +
                   " WHERE id_preco_originacao = 1");
-        noEditor(kMatriz, 1001, [&](TF_OrdemCompraDetalhe &ed) {
+        noEditorDaOrdem(kMatriz, 1001, [&](TF_OrdemCompraDetalhe &ed) {
             ed.PageControl2->setCurrentWidget(ed.TabSheet2);
             ed.pageControlItens->setCurrentWidget(ed.tabItens);
             bool dialogo = false;
@@ -217,7 +199,7 @@ TEST_F(EditorOrdemDemoTest, PrecosNegociadosNaoInformadosLevamAoPrazo) {
 // whole turns it into "Pessoa Jurídica".
 TEST_F(EditorOrdemDemoTest, ContaNovaDePessoaFisicaSegueOCpf) {
     tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET conta_bancaria_favorecido = 1 WHERE codigo_empresa = 1");
-    noEditor(kMatriz, 1002, [&](TF_OrdemCompraDetalhe &ed) {
+    noEditorDaOrdem(kMatriz, 1002, [&](TF_OrdemCompraDetalhe &ed) {
         ed.PageControl2->setCurrentWidget(ed.tabContaBancaria);
         db::Query &q = ed.dados()->Q_AcertoContasBancarias;
         auto naJanela = [&](const std::function<void(TF_OrdemCompraContaFavorecido &)> &passo) {

@@ -6,7 +6,10 @@
 #include "framework/core/session.h"
 #include "framework/login.h"
 #include "platform/db/database.h"
+#include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/lista/ordem_compra.h"
+#include "../framework/modal.h"
+#include "support/scripted_dialogs.h"
 #include "support/fake_edoc.h"
 #include "support/fake_http.h"
 #include "support/testdb.h"
@@ -19,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +104,25 @@ protected:
         w->cxDatePeriodo->setDate(QDate(2026, 12, 16)); // the demo orders' fortnight
         w->B_LocalizaClick();
         return w;
+    }
+
+    // The editor the list's "Altera" opens on `ordem` of the line `linha`, with
+    // `passo` run in it; closed without saving afterwards.
+    void noEditorDaOrdem(const QString &linha, qlonglong ordem, const std::function<void(ordens::TF_OrdemCompraDetalhe &)> &passo) {
+        auto w = abre(linha);
+        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
+        bool abriu = false;
+        whenModal([&](QDialog *d) {
+            auto *ed = qobject_cast<ordens::TF_OrdemCompraDetalhe *>(d);
+            ASSERT_NE(ed, nullptr);
+            abriu = true;
+            passo(*ed);
+            if (ed->MainTable && ed->MainTable->editing()) ed->MainTable->cancel();
+            ScriptedDialogs nenhum;
+            ed->B_Sair->click();
+        });
+        w->B_Altera->click();
+        EXPECT_TRUE(abriu);
     }
 
     static std::vector<qlonglong> ordens(ordens::TF_OrdemCompra &w) {

@@ -38,26 +38,15 @@ class PrecosLoteDemoTest : public test::ListaOrdensTest {
 protected:
     // The editor on `ordem`, on the lot-price page, with `passo` run in it.
     void naOrdem(const QString &linha, qlonglong ordem, const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
-        auto w = abre(linha);
-        ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), ordem)) << ordem;
-        bool abriu = false;
-        test::whenModal([&](QDialog *d) {
-            auto *ed = qobject_cast<TF_OrdemCompraDetalhe *>(d);
-            ASSERT_NE(ed, nullptr);
-            abriu = true;
-            ed->dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
-            ed->PageControl2->setCurrentWidget(ed->TabSheet12);
-            ed->pgContratos->setCurrentWidget(ed->TabSheet4);
+        noEditorDaOrdem(linha, ordem, [&](TF_OrdemCompraDetalhe &ed) {
+            ed.dados()->relogin = [] { return std::optional<QString>(QStringLiteral("comprador")); };
+            ed.PageControl2->setCurrentWidget(ed.TabSheet12);
+            ed.pgContratos->setCurrentWidget(ed.TabSheet4);
             QCoreApplication::processEvents();
-            passo(*ed);
-            db::Query &q = ed->dados()->Q_LoteAbatePreco;
+            passo(ed);
+            db::Query &q = ed.dados()->Q_LoteAbatePreco;
             if (q.editing()) q.cancel();
-            if (ed->MainTable && ed->MainTable->editing()) ed->MainTable->cancel();
-            ScriptedDialogs nenhum;
-            ed->B_Sair->click();
         });
-        w->B_Altera->click();
-        EXPECT_TRUE(abriu);
     }
     static QString texto(ui::DbGrid *g, int linha, const char *campo) {
         const int c = g->columnOfField(QString::fromLatin1(campo));
