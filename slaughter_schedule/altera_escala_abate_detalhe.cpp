@@ -298,8 +298,9 @@ void TF_AlteraEscalaAbateDetalhe::ordemSaida() {
                             {{QStringLiteral("C"), escala_->selecao().empresa}})) == QLatin1String("M");
     if (manual && db::isNullValue(campo("NUMERO_LOTE"))) {
         if (auto c = selecionado(*Q_CurralDisponivel)) {
-            const qlonglong n = escala::numeroLoteProposto(sessionDatabase(), campo("ID_ORDEM_COMPRA_GADO"), *c,
-                                                           campo("NUMERO_LOTE"), c->rastreado, campo("ID_LOTE_ABATE"),
+            const escala::ConfigAlocacao cfg = escala::leConfigAlocacao(sessionDatabase(), escala_->selecao().empresa);
+            const qlonglong n = escala::numeroLoteProposto(sessionDatabase(), cfg, campo("ID_ORDEM_COMPRA_GADO"), *c,
+                                                           campo("NUMERO_LOTE"), campo("ID_LOTE_ABATE"),
                                                            campo("DATA").toDate());
             define("NUMERO_LOTE", n != 0 ? QVariant(n) : QVariant());
         }
@@ -389,8 +390,7 @@ void TF_AlteraEscalaAbateDetalhe::SpeedButton1Click() {
     const escala::ConfigAlocacao cfg = escala::leConfigAlocacao(d, escala_->selecao().empresa);
     qlonglong n = db::variantToInt(campo("NUMERO_LOTE"));
     if (n == 0)
-        n = escala::numeroLoteProposto(d, campo("ID_ORDEM_COMPRA_GADO"), *disponivel, campo("NUMERO_LOTE"),
-                                       cfg.incluirRastreadoMesmoLote ? QVariant() : QVariant(disponivel->rastreado),
+        n = escala::numeroLoteProposto(d, cfg, campo("ID_ORDEM_COMPRA_GADO"), *disponivel, campo("NUMERO_LOTE"),
                                        campo("ID_LOTE_ABATE"), campo("DATA").toDate());
     const bool temCurrais = !Q_CurralAlocado->isEmpty();
     const int rastreado = escala::rastreadoAposAlocar(temCurrais, int(db::variantToInt(campo("RASTREADO"))), *disponivel);

@@ -132,10 +132,14 @@ void TF_GeraPesagemCarcaca::SpeedButton12Click() {
 void TF_GeraPesagemCarcaca::B_SairClick() {
     escala::ParametrosGeracao p;
     p.idLote = ctx_.idLote;
-    // heads and an average weight, read as bound fields of that meaning would be
-    p.cabecas = int(numeroDigitado(NumEdit1, db::FieldMeaning::Count, QStringLiteral("Quantidade Cabeças")).toInt64());
-    p.media = numeroDigitado(NumEdit2, db::FieldMeaning::Undeclared, QStringLiteral("Média")).toDouble();
-    p.especie = qlonglong(NumEdit3->valueAsDouble());
+    // heads and an average weight, read as bound fields of that meaning would be;
+    // an empty edit is a parameter not given, which the check below names
+    auto lido = [](TNumEdit *e, db::FieldMeaning sentido, const QString &rotulo) {
+        return e->text().trimmed().isEmpty() ? Decimal() : numeroDigitado(e, sentido, rotulo);
+    };
+    p.cabecas = int(lido(NumEdit1, db::FieldMeaning::Count, QStringLiteral("Quantidade Cabeças")).toInt64());
+    p.media = lido(NumEdit2, db::FieldMeaning::Undeclared, QStringLiteral("Média")).toDouble();
+    p.especie = NumEdit3->text().trimmed().isEmpty() ? 0 : qlonglong(NumEdit3->valueAsDouble());
     p.empresa = ctx_.codigoEmpresa;
     p.inicioAbate = AdrockDateTimeEdit1->dateTime();
     if (auto m = escala::validaParametros(p)) {

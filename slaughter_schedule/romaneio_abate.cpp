@@ -6,6 +6,7 @@
 #include "platform/core/brformat.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
+#include "purchase_orders/core/partes_ordem.h"
 #include "slaughter_schedule/core/romaneio_abate.h"
 
 namespace valto::ui {
@@ -69,6 +70,12 @@ TF_OrdemCompraDetalheRomaneioAbate::TF_OrdemCompraDetalheRomaneioAbate(db::Datab
 TF_OrdemCompraDetalheRomaneioAbate::~TF_OrdemCompraDetalheRomaneioAbate() = default;
 
 void TF_OrdemCompraDetalheRomaneioAbate::abre(qlonglong idLote) {
+    // Funrural at the rancher's rate in force; the order row stores none
+    const QVariant ordem = db_.scalar(
+        QStringLiteral("SELECT id_ordem_compra_gado FROM VALTO_PEC.LOTE_ABATE WHERE id_lote_abate = :id_lote_abate"),
+        db::Params{{QStringLiteral("id_lote_abate"), idLote}});
+    const Decimal aliquota = db::isNullValue(ordem) ? Decimal() : ordens::aliquotaFunruralOrdem(db_, ordem);
+    Q_Negociacao->paramByName(QStringLiteral("ALIQUOTA_FUNRURAL")).setValue(QVariant::fromValue(aliquota));
     for (db::Query *q : {QRelatorio, Q_ResumoAbate, Q_Negociacao, Q_Ocorrencias}) {
         q->close();
         q->paramByName(QStringLiteral("ID_LOTE_ABATE")).setValue(idLote);

@@ -180,8 +180,9 @@ QString observacaoCurrais(db::Database &d, const QVariant &idOrdem) {
         {{QStringLiteral("ID"), idOrdem}}));
 }
 
-qlonglong numeroLoteProposto(db::Database &d, const QVariant &idOrdem, const Curral &c, const QVariant &numeroAtual,
-                             const QVariant &rastreado, const QVariant &idLote, const QDate &data) {
+qlonglong numeroLoteProposto(db::Database &d, const ConfigAlocacao &cfg, const QVariant &idOrdem, const Curral &c,
+                             const QVariant &numeroAtual, const QVariant &idLote, const QDate &data) {
+    const QVariant rastreado = cfg.incluirRastreadoMesmoLote ? QVariant() : QVariant(c.rastreado);
     return db::variantToInt(d.scalar(
         QStringLiteral("/*PRG#3282*/ SELECT valto_pec.pkg_lote_abate__numero_lote(:ID_ORDEM_COMPRA::numeric, "
                        ":PECUARISTA::numeric, :ID_PROPRIEDADE_RURAL::numeric, :SITUACAO_LOTE, :NUMERO_LOTE::numeric, "

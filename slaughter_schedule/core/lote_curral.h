@@ -79,9 +79,11 @@ QString sqlPesquisaOrdem();
 // joined with ", " (empty when none).
 QString observacaoCurrais(db::Database &d, const QVariant &idOrdem);
 
-// The number the database proposes for the lot (0 for none).
-qlonglong numeroLoteProposto(db::Database &d, const QVariant &idOrdem, const Curral &c, const QVariant &numeroAtual,
-                             const QVariant &rastreado, const QVariant &idLote, const QDate &data);
+// The number the database proposes for the lot (0 for none). Where the
+// company lets tracked and untracked corrals share a lot, the corral's tracked
+// flag is no criterion and goes as null.
+qlonglong numeroLoteProposto(db::Database &d, const ConfigAlocacao &cfg, const QVariant &idOrdem, const Curral &c,
+                             const QVariant &numeroAtual, const QVariant &idLote, const QDate &data);
 
 // Allocating or releasing a corral and recomputing the lot's prices, all or nothing.
 void alocaCurral(db::Database &d, qlonglong idLote, qlonglong idCurral, const QVariant &pesoMorto,

@@ -26,9 +26,12 @@ QString sqlRomaneioAnimais() {
         "    FROM VALTO_PEC.PESAGEM_GADO PG\n"
         "    JOIN VALTO_PEC.LOTE_ABATE L ON L.ID_ORDEM_COMPRA_GADO = PG.ID_ORDEM_COMPRA_GADO\n"
         "   WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE),\n"
+        // the discount kilos of the animals' quality occurrences, as the list prints them
         "K AS (\n"
-        "  SELECT coalesce(sum(P.DESCONTO_PESO), 0) AS DESCONTO_QUILOS FROM VALTO_PEC.LOTE_ABATE_PRECO P\n"
-        "   WHERE P.ID_LOTE_ABATE = :ID_LOTE_ABATE)\n"
+        "  SELECT coalesce(sum(RO.DESCONTO_QUILOS), 0) AS DESCONTO_QUILOS\n"
+        "    FROM VALTO_PEC.REGISTRO_ABATE_OCORRENCIA RO\n"
+        "    JOIN VALTO_PEC.REGISTRO_ABATE R ON R.ID_REGISTRO_ABATE = RO.ID_REGISTRO_ABATE\n"
+        "   WHERE R.ID_LOTE_ABATE = :ID_LOTE_ABATE AND coalesce(RO.DESCONTO_QUILOS, 0) > 0)\n"
         "SELECT C.SEQUENCIA_ABATE, O.ID_ORDEM_COMPRA_GADO, L.DATA, L.SEQUENCIA, L.NUMERO_LOTE,\n"
         "       lpad(coalesce(EF.CODIGO_ENTIDADE, EF.ID_ENTIDADE)::text, 8, '0') || ' - ' || EF.NOME AS FORNECEDOR,\n"
         "       lpad(coalesce(EA.CODIGO_ENTIDADE, EA.ID_ENTIDADE)::text, 8, '0') || ' - ' || EA.NOME AS ASSESSOR,\n"
@@ -97,7 +100,7 @@ QString sqlRomaneioNegociacao() {
         "         round(sum(P.DESCONTO_PESO), 2) AS DESCONTO_PESO, round(sum(P.PESO_LIQUIDO), 2) AS PESO_LIQUIDO,\n"
         "         round(P.VALOR_UNITARIO * sum(P.PESO_LIQUIDO) / CASE WHEN U.UNIDADE = 'KG' THEN 1 ELSE 15 END, 2)"
         " AS VALOR_BRUTO,\n"
-        "         coalesce(O.ALIQUOTA_FUNRURAL, 0) AS ALIQUOTA_FUNRURAL,\n"
+        "         coalesce(CAST(:ALIQUOTA_FUNRURAL AS numeric), 0) AS ALIQUOTA_FUNRURAL,\n"
         "         coalesce(PA.VALOR_FUNDESA, 0) AS VALOR_FUNDESA_CABECA\n"
         "    FROM VALTO_PEC.LOTE_ABATE_PRECO P\n"
         "    JOIN VALTO_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = P.ID_LOTE_ABATE\n"
@@ -112,7 +115,7 @@ QString sqlRomaneioNegociacao() {
         "   WHERE P.ID_LOTE_ABATE = :ID_LOTE_ABATE AND coalesce(P.PESO, 0) > 0\n"
         "     AND P.TIPO_PESO = CASE WHEN O.PESO_MORTO = 1 THEN 'M' ELSE 'V' END\n"
         "     AND coalesce(PA.AGRUPAR_ITENS_VALOR_UNITARIO, 0) = 1\n"
-        "   GROUP BY O.PESO_MORTO, U.UNIDADE, E.DESCRICAO, D.SIGLA, P.VALOR_UNITARIO, O.ALIQUOTA_FUNRURAL, PA.VALOR_FUNDESA) X\n"
+        "   GROUP BY O.PESO_MORTO, U.UNIDADE, E.DESCRICAO, D.SIGLA, P.VALOR_UNITARIO, PA.VALOR_FUNDESA) X\n"
         " ORDER BY X.ESPECIE, X.DESTINO, X.VALOR_UNITARIO");
 }
 

@@ -653,6 +653,42 @@ TEST_F(Escala, NovoLoteExisteComOPrimeiroCurral) {
     EXPECT_EQ(admin("SELECT count(*) FROM valto_pec.lote_abate WHERE id_lote_abate = " + id), "1");
 }
 
+// A manual lot number is proposed from a lot of the day with the same owner,
+// farm and situation; its tracked flag counts only when the company keeps
+// tracked and untracked cattle apart. Lot 1 (number 7) holds an untracked
+// corral; the new lot's first corral is tracked.
+TEST_F(Escala, NumeroPropostoIgnoraORastreadoQuandoAEmpresaMistura) {
+    struct Caso {
+        int mistura;
+        const char *proposto;
+    } casos[] = {{1, "7"}, {0, "8"}};
+    lote(1, 1, 7, 10);
+    tdb.admin("UPDATE valto_pec.lote_abate_curral SET rastreado = 0 WHERE id_lote_abate_curral = 9001");
+    curralLivre(tdb, 9301, 9001, 1);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mistura);
+        tdb.admin("UPDATE valto_pec.parametros SET tipo_lote_abate = 'M', incluir_rastreado_mesmo_lote = " +
+                  std::to_string(c.mistura) + " WHERE codigo_empresa = 1");
+        TF_AlteraEscalaAbate w;
+        w.show();
+        escolheDia(w);
+        TF_AlteraEscalaAbateDetalhe ed(&w);
+        ed.MainTable = w.MainTable;
+        w.MainTable->insert();
+        w.MainTable->fieldByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setValue(9001);
+        ed.ordemSaida();
+        ASSERT_EQ(ed.Q_CurralDisponivel->recordCount(), 1);
+        EXPECT_EQ(w.MainTable->fieldByName(QStringLiteral("NUMERO_LOTE")).asString().toStdString(), c.proposto);
+        // the first corral's allocation asks the same question and gets the same answer
+        const escala::Curral curral = *escala::leCurral(database, 9301);
+        EXPECT_EQ(escala::numeroLoteProposto(database, escala::leConfigAlocacao(database, 1), 9001, curral, QVariant(),
+                                             QVariant(), kDia),
+                  std::stoll(c.proposto));
+        w.MainTable->cancel();
+    }
+    EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Escala, EditorPesquisaOrdemEProcedenciaPorF3ETrazObservacoesDosCurrais) {
     lote(1, 1, 1, 10);
     lote(2, 2, 2, 10, 1, "2027-01-09 10:00", 2); // an order of line 2

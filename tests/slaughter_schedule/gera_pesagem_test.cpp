@@ -282,6 +282,25 @@ TEST_F(GeraPesagem, DialogGeneratesAppendsOverwritesAndUndoes) {
         dlg.expect(kMsgParametros);
         f.B_Sair->click();
     }
+    // a parameter left empty or 0 is one not given: the same message, never the number rule's
+    struct Faltando {
+        const char *nome;
+        QString cabecas, media, especie;
+    } faltando[] = {{"média vazia", QStringLiteral("4"), QString(), QStringLiteral("1")},
+                    {"cabeças vazias", QString(), QStringLiteral("250,00"), QStringLiteral("1")},
+                    {"espécie vazia", QStringLiteral("4"), QStringLiteral("250,00"), QString()},
+                    {"média zero", QStringLiteral("4"), QStringLiteral("0,00"), QStringLiteral("1")},
+                    {"cabeças zero", QStringLiteral("0"), QStringLiteral("250,00"), QStringLiteral("1")}};
+    for (const Faltando &c : faltando) {
+        SCOPED_TRACE(c.nome);
+        f.NumEdit1->setText(c.cabecas);
+        f.NumEdit2->setText(c.media);
+        f.NumEdit3->setText(c.especie);
+        test::ScriptedDialogs dlg;
+        dlg.expect(kMsgParametros);
+        f.B_Sair->click();
+        EXPECT_EQ(dlg.shown().size(), 1u);
+    }
     f.NumEdit1->setValueAsDouble(4);
     f.NumEdit2->setValueAsDouble(250);
     f.NumEdit3->setValueAsDouble(1);
