@@ -251,7 +251,7 @@ linhas AS (
                     WHERE n.id_lote_abate = ln.id_lote_abate AND t.codigo_imposto = 11 AND t.tipo_tributacao = 1), 0) AS valor_csll,
          fp.valor AS fundepec_ordem, fi.valor AS valor_fundeinfra, fs.valor AS valor_fundesa,
          ov.valor_comissao, ov.valor_frete, ov.valor_gta, pm.imprime_inss,
-         bp.bonus_fidelidade AS perc_bonus_fidelidade, coalesce(bl.bonus_ue, 0) AS perc_bonus_ue,
+         coalesce(bp.bonus_fidelidade, 0) AS perc_bonus_fidelidade, coalesce(bl.bonus_ue, 0) AS perc_bonus_ue,
          coalesce(bl.bonus_peso, 0) + coalesce(bl.bonus_acabamento, 0) + coalesce(bl.bonus_idade, 0) AS perc_bonus_qualidade,
          coalesce(oc.participa_programa_bonus, 0) AS participa_programa_bonus, pm.programa_bonus,
          ov.desconto_tfsa, ov.numero_lote, ida.descricao AS id_idade, ov.descricao_moeda,
@@ -296,8 +296,11 @@ bonus AS (
 -- level 4: the net
 liquido AS (
   SELECT b.*,
-         b.total_geral - b.despesas - b.valor_adiantamento - CASE WHEN b.imprime_inss = 1 THEN b.valor_funrural ELSE 0 END
-           - b.valor_irrf - b.valor_csll + b.bonus_fidelidade + b.bonus_ue + b.bonus_qualidade
+         -- each missing value counts 0: one empty term would empty the net
+         coalesce(b.total_geral, 0) - coalesce(b.despesas, 0) - coalesce(b.valor_adiantamento, 0)
+           - CASE WHEN b.imprime_inss = 1 THEN coalesce(b.valor_funrural, 0) ELSE 0 END
+           - coalesce(b.valor_irrf, 0) - coalesce(b.valor_csll, 0)
+           + coalesce(b.bonus_fidelidade, 0) + coalesce(b.bonus_ue, 0) + coalesce(b.bonus_qualidade, 0)
            + coalesce(b.valor_comissao, 0) + coalesce(b.valor_frete, 0) + coalesce(b.valor_gta, 0) AS liquido_antes,
          CASE WHEN b.soma_peso_liquido = 0 THEN NULL
               WHEN b.unidade = '@' THEN round(b.total_geral / b.soma_peso_liquido * 15, 4)

@@ -168,6 +168,42 @@ TEST_F(RelatorioAcerto, LayoutAShowsTheOrdersLinesBonusesDeductionsAndNet) {
     naoContem(t, {"Graxaria", "Moneda:", "Valor Frete", "Idade"});
 }
 
+// With the bonus programme on, a rancher without a fidelity row earns 0 of that
+// bonus, and the net is the net of the same statement less the bonus it would have
+// had: each missing value counts 0, it empties neither the bonus nor the total.
+TEST_F(RelatorioAcerto, LayoutAWithoutAFidelityRowPrintsZeroBonusAndTheNet) {
+    struct Figuras {
+        Decimal percentual, bonus, total;
+        QString texto;
+    };
+    auto imprime = [&]() {
+        auto f = janela();
+        f->edtValorAdiantamento->setValue(Decimal(500));
+        Figuras r;
+        r.texto = texto(*f);
+        db::Query &a = *f->Q_RelatorioA;
+        a.last(); // the summary shows the last row
+        for (const char *c : {"PERC_BONUS_FIDELIDADE", "BONUS_FIDELIDADE", "VALOR_TOTAL_GERAL"})
+            EXPECT_FALSE(a.fieldByName(QString::fromLatin1(c)).isNull()) << c;
+        r.percentual = a.fieldByName(QStringLiteral("PERC_BONUS_FIDELIDADE")).asDecimal();
+        r.bonus = a.fieldByName(QStringLiteral("BONUS_FIDELIDADE")).asDecimal();
+        r.total = a.fieldByName(QStringLiteral("VALOR_TOTAL_GERAL")).asDecimal();
+        return r;
+    };
+    const Figuras com = imprime();
+    tdb.admin("DELETE FROM valto_pec.bonus_pecuarista WHERE id_entidade = 101 AND codigo_empresa = 1");
+    const Figuras sem = imprime();
+    EXPECT_EQ(com.bonus, dec("443.26"));
+    EXPECT_EQ(sem.percentual, Decimal());
+    EXPECT_EQ(sem.bonus, Decimal());
+    EXPECT_EQ(sem.total, com.total - com.bonus);
+    EXPECT_EQ(sem.total, dec("21981.02"));
+    const QRegularExpression bonusZero(QStringLiteral("Bônus Fidelidade\\s+0,00 %\\s+0,00"));
+    EXPECT_TRUE(sem.texto.contains(bonusZero)) << sem.texto.toStdString();
+    EXPECT_TRUE(sem.texto.contains(QRegularExpression(QStringLiteral("Total Geral\\s+21.981,02"))))
+        << sem.texto.toStdString();
+}
+
 TEST_F(RelatorioAcerto, LayoutAVisibilityRulesFollowTheCompanysSettings) {
     tdb.admin("UPDATE valto_pec.parametros SET imprime_inss = 0, impr_frete_comiss_despesa_gta = 1, digita_funrural_ordem_compra = 1"
               " WHERE codigo_empresa = 1;"
