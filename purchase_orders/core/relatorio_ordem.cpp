@@ -91,11 +91,12 @@ const char *kNegociacao =
 
 const char *kFormaPagamento =
     "SELECT f.codigo_forma_pagamento AS \"Código\", fp.descricao AS \"Descrição\", f.data AS \"Data\",\n"
-    "       f.porcentagem AS \"Percentual\", f.sequencial_especie_titulo AS especie_titulo,\n"
+    "       f.porcentagem AS \"Percentual\", et.codigo_especie AS especie_titulo,\n"
     "       CASE f.forma_pagamento WHEN 'VI' THEN 'A Vista' WHEN 'PR' THEN 'A Prazo' END AS descricao_forma_pagamento,\n"
     "       f.valor_parcela\n"
     "  FROM valto_pec.forma_pagamento_ordem_compra f\n"
     "  LEFT JOIN valto_mat.forma_pagamento fp ON fp.codigo_forma_pagamento = f.codigo_forma_pagamento\n"
+    "  LEFT JOIN valto_fin.especie_titulo et ON et.sequencial_especie_titulo = f.sequencial_especie_titulo\n"
     " WHERE f.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
     " ORDER BY fp.dias, f.id_forma_pagamen_ordem_compra";
 
@@ -116,6 +117,53 @@ void rotulo(Band &b, double x, double y, double wRotulo, double wCampo, const ch
     e.size(8);
     e.format = f;
 }
+
+// A printed column: its head and its values share one box and one alignment,
+// numbers ranged right under a head ranged right.
+enum class Tipo { Texto, Memo, Codigo, Inteiro, Valor, Data };
+struct Coluna {
+    double x, w;
+    const char *titulo;
+    const char *campo;
+    Tipo tipo;
+    bool direita() const { return tipo == Tipo::Inteiro || tipo == Tipo::Valor; }
+};
+
+void titulos(Band &b, double y, std::initializer_list<Coluna> cols) {
+    for (const Coluna &c : cols) {
+        Element &t = b.add(text(QRectF(c.x, y, c.w, 5), S(c.titulo))).size(8).setBold();
+        if (c.direita()) t.right();
+    }
+}
+
+void valores(Band &b, std::initializer_list<Coluna> cols) {
+    for (const Coluna &c : cols) {
+        const QString campo = S(c.campo);
+        Element &e = b.add(c.tipo == Tipo::Memo ? memo(QRectF(c.x, 0, c.w, 5), campo) : field(QRectF(c.x, 0, c.w, 5), campo));
+        e.size(8);
+        switch (c.tipo) {
+        case Tipo::Codigo: e.integer(); break;
+        case Tipo::Inteiro: e.integer().right(); break;
+        case Tipo::Valor: e.number(2).right(); break;
+        case Tipo::Data: e.date(); break;
+        case Tipo::Texto:
+        case Tipo::Memo: break;
+        }
+    }
+}
+
+const std::initializer_list<Coluna> kColunasOrdem = {
+    {0, 50, "Espécie do Gado", "DESCRICAO_ESPECIE", Tipo::Texto}, {50, 25, "Quantidade", "QUANTIDADE", Tipo::Inteiro},
+    {75, 30, "Média de Peso", "PESO_MEDIO", Tipo::Valor},          {105, 28, "Valor Pauta", "VALOR_PAUTA", Tipo::Valor},
+    {133, 28, "Valor Arroba", "VALOR_ARROBA", Tipo::Valor},        {161, 29, "Valor Item", "VALORITEM", Tipo::Valor}};
+const std::initializer_list<Coluna> kColunasAnexo = {
+    {0, 40, "Espécie do Gado", "DESCRICAO_ESPECIE", Tipo::Texto},
+    {40, 20, "Quantidade", "QUANTIDADE", Tipo::Inteiro},
+    {60, 25, "Média de Peso", "PESO_MEDIO", Tipo::Valor},
+    {85, 25, "Valor Unitário", "VALOR_ARROBA", Tipo::Valor},
+    {110, 30, "Valor Item", "VALORITEM", Tipo::Valor},
+    {140, 25, "Valor Tabela", "VALOR_TABELA_PRECO", Tipo::Valor},
+    {165, 25, "Tolerância", "VALOR_TABELA_TOLERANCIA", Tipo::Valor}};
 
 bool temAdiantamentos(db::Database &d, const QVariant &id) {
     return db::variantToInt(d.scalar(QStringLiteral("SELECT count(*) FROM valto_pec.adiantamento_compra_gado\n"
@@ -156,26 +204,19 @@ void RelatorioOrdemCompra::blocoAdiantamentos(Band &b) {
     Band &h = r->titleBand;
     h.height = 12;
     h.add(text(QRectF(0, 1, 190, 5), S("Adiantamentos"))).setBold();
-    // each column keeps a blank at its right: the bank's name never runs into the agency
-    const struct { double x, w; const char *t; } cols[] = {{0, 18, "Data"}, {19, 22, "Tipo"}, {42, 40, "Favorecido"},
-                                                           {83, 46, "Banco"}, {130, 16, "Agência"},
-                                                           {147, 23, "Conta Corrente"}, {171, 19, "Valor"}};
-    for (const auto &c : cols) {
-        auto &t = h.add(text(QRectF(c.x, 6, c.w, 5), S(c.t))).size(8).setBold();
-        if (c.x == 171) t.right();
-    }
+    // each column keeps a blank at its right: the bank's name never runs into the agency;
+    // a long bank name takes a second line rather than being cut at its box
+    const std::initializer_list<Coluna> cols = {
+        {0, 18, "Data", "DATA_PAGAMENTO", Tipo::Data},        {19, 22, "Tipo", "TIPO", Tipo::Texto},
+        {42, 40, "Favorecido", "FAVORECIDO", Tipo::Texto},    {83, 46, "Banco", "BANCO", Tipo::Memo},
+        {130, 16, "Agência", "AGENCIA", Tipo::Texto},         {147, 23, "Conta Corrente", "CONTA_CORRENTE", Tipo::Texto},
+        {171, 19, "Valor", "VALOR", Tipo::Valor}};
+    titulos(h, 6, cols);
     r->summary.height = 6;
     r->summary.add(text(QRectF(120, 0, 48, 5), S("Total Adiantamento"))).size(8).setBold();
     r->summary.add(sum(QRectF(171, 0, 19, 5), QStringLiteral("VALOR"))).size(8).right();
     r->detail.height = 5;
-    r->detail.add(field(QRectF(0, 0, 18, 5), QStringLiteral("DATA_PAGAMENTO"))).date().size(8);
-    r->detail.add(field(QRectF(19, 0, 22, 5), QStringLiteral("TIPO"))).size(8);
-    r->detail.add(field(QRectF(42, 0, 40, 5), QStringLiteral("FAVORECIDO"))).size(8);
-    // a long bank name takes a second line rather than being cut at its box
-    r->detail.add(memo(QRectF(83, 0, 46, 5), QStringLiteral("BANCO"))).size(8);
-    r->detail.add(field(QRectF(130, 0, 16, 5), QStringLiteral("AGENCIA"))).size(8);
-    r->detail.add(field(QRectF(147, 0, 23, 5), QStringLiteral("CONTA_CORRENTE"))).size(8);
-    r->detail.add(field(QRectF(171, 0, 19, 5), QStringLiteral("VALOR"))).number(2).right().size(8);
+    valores(r->detail, cols);
     // the row's texts stand on the bank's first line
     for (Element &e : r->detail.elements) e.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     filhos_.push_back(r);
@@ -221,25 +262,15 @@ void RelatorioOrdemCompra::cabecalhoOrdem(Group &g, bool anexo) {
         h.add(memo(QRectF(98, y + 4.5, 91, 7), QStringLiteral("OBSERVACAO_RECEBIMENTO"))).size(7);
         y += 14;
     }
-    const struct { double x, w; const char *t; } ordem[] = {{0, 50, "Espécie do Gado"}, {50, 25, "Quantidade"},
-                                                            {75, 30, "Média de Peso"}, {105, 28, "Valor Pauta"},
-                                                            {133, 28, "Valor Arroba"}, {161, 29, "Valor Item"}};
-    const struct { double x, w; const char *t; } doAnexo[] = {{0, 40, "Espécie do Gado"}, {40, 20, "Quantidade"},
-                                                              {60, 25, "Média de Peso"}, {85, 25, "Valor Unitário"},
-                                                              {110, 30, "Valor Item"}, {140, 25, "Valor Tabela"},
-                                                              {165, 25, "Tolerância"}};
-    if (anexo)
-        for (const auto &c : doAnexo) h.add(text(QRectF(c.x, y, c.w, 5), S(c.t))).size(8).setBold();
-    else
-        for (const auto &c : ordem) h.add(text(QRectF(c.x, y, c.w, 5), S(c.t))).size(8).setBold();
+    titulos(h, y, anexo ? kColunasAnexo : kColunasOrdem);
     h.add(hline(0, 190, y + 5.5));
 
     Band &f = g.footer;
     f.height = 8;
     f.add(hline(0, 190, 0.5));
     f.add(text(QRectF(0, 1, 30, 5), S("Totais"))).size(8).setBold();
-    f.add(sum(QRectF(anexo ? 40 : 50, 1, anexo ? 20 : 25, 5), QStringLiteral("QUANTIDADE"))).number(0).size(8);
-    f.add(sum(QRectF(anexo ? 110 : 161, 1, anexo ? 30 : 29, 5), QStringLiteral("VALORITEM"))).size(8);
+    f.add(sum(QRectF(anexo ? 40 : 50, 1, anexo ? 20 : 25, 5), QStringLiteral("QUANTIDADE"))).number(0).right().size(8);
+    f.add(sum(QRectF(anexo ? 110 : 161, 1, anexo ? 30 : 29, 5), QStringLiteral("VALORITEM"))).right().size(8);
     blocoAdiantamentos(f);
 }
 
@@ -265,12 +296,7 @@ report::Report RelatorioOrdemCompra::ppReport1() {
     r.groups.push_back(g);
 
     r.detail.height = 5;
-    r.detail.add(field(QRectF(0, 0, 50, 5), QStringLiteral("DESCRICAO_ESPECIE"))).size(8);
-    r.detail.add(field(QRectF(50, 0, 25, 5), QStringLiteral("QUANTIDADE"))).integer().right().size(8);
-    r.detail.add(field(QRectF(75, 0, 30, 5), QStringLiteral("PESO_MEDIO"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(105, 0, 28, 5), QStringLiteral("VALOR_PAUTA"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(133, 0, 28, 5), QStringLiteral("VALOR_ARROBA"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(161, 0, 29, 5), QStringLiteral("VALORITEM"))).number(2).right().size(8);
+    valores(r.detail, kColunasOrdem);
 
     r.summary.height = 10;
     r.summary.add(memo(QRectF(0, 2, 190, 6), QStringLiteral("TERMO_DE_ACEITE"))).size(8);
@@ -315,15 +341,14 @@ report::Report RelatorioOrdemCompra::ppReportAnexo() {
         Band &ng = neg->titleBand;
         ng.height = 12;
         ng.add(field(QRectF(0, 1, 190, 5), QStringLiteral("LABEL_PRECOS_NEGOCIADOS"))).setBold();
-        const struct { double x, w; const char *t; } c[] = {{0, 20, "Espécie"}, {20, 70, "Descrição"}, {90, 33, "Valor Tabela"},
-                                                            {123, 33, "Valor Negociado"}, {156, 34, "Tolerância"}};
-        for (const auto &k : c) ng.add(text(QRectF(k.x, 6, k.w, 5), S(k.t))).size(8).setBold();
+        const std::initializer_list<Coluna> c = {{0, 20, "Espécie", "ID_ESPECIE_GADO", Tipo::Codigo},
+                                                 {20, 70, "Descrição", "DESCRICAO", Tipo::Texto},
+                                                 {90, 33, "Valor Tabela", "VALOR_TABELA", Tipo::Valor},
+                                                 {123, 33, "Valor Negociado", "VALOR_NEGOCIADO", Tipo::Valor},
+                                                 {156, 34, "Tolerância", "VALOR_MARGEM_NEGOCIACAO", Tipo::Valor}};
+        titulos(ng, 6, c);
         neg->detail.height = 5;
-        neg->detail.add(field(QRectF(0, 0, 20, 5), QStringLiteral("ID_ESPECIE_GADO"))).integer().size(8);
-        neg->detail.add(field(QRectF(20, 0, 70, 5), QStringLiteral("DESCRICAO"))).size(8);
-        neg->detail.add(field(QRectF(90, 0, 33, 5), QStringLiteral("VALOR_TABELA"))).number(2).right().size(8);
-        neg->detail.add(field(QRectF(123, 0, 33, 5), QStringLiteral("VALOR_NEGOCIADO"))).number(2).right().size(8);
-        neg->detail.add(field(QRectF(156, 0, 34, 5), QStringLiteral("VALOR_MARGEM_NEGOCIACAO"))).number(2).right().size(8);
+        valores(neg->detail, c);
     }
     filhos_.push_back(neg);
     g.footer.subReports.push_back({neg, {}, {}});
@@ -334,30 +359,22 @@ report::Report RelatorioOrdemCompra::ppReportAnexo() {
         Band &pg = fp->titleBand;
         pg.height = 12;
         pg.add(text(QRectF(0, 1, 190, 5), S("Formas de Pagamento"))).setBold();
-        const struct { double x, w; const char *t; } c[] = {{0, 18, "Código"}, {18, 55, "Descrição"}, {73, 22, "Espécie"},
-                                                            {95, 30, "Vencimento Prev."}, {125, 35, "Valor Parcela"},
-                                                            {160, 30, "Percentual"}};
-        for (const auto &k : c) pg.add(text(QRectF(k.x, 6, k.w, 5), S(k.t))).size(8).setBold();
+        const std::initializer_list<Coluna> c = {{0, 18, "Código", "Código", Tipo::Codigo},
+                                                 {18, 55, "Descrição", "Descrição", Tipo::Texto},
+                                                 {73, 22, "Espécie", "ESPECIE_TITULO", Tipo::Texto},
+                                                 {95, 30, "Vencimento Prev.", "Data", Tipo::Data},
+                                                 {125, 35, "Valor Parcela", "VALOR_PARCELA", Tipo::Valor},
+                                                 {160, 30, "Percentual", "Percentual", Tipo::Valor}};
+        titulos(pg, 6, c);
         fp->detail.height = 5;
-        fp->detail.add(field(QRectF(0, 0, 18, 5), QStringLiteral("Código"))).integer().size(8);
-        fp->detail.add(field(QRectF(18, 0, 55, 5), QStringLiteral("Descrição"))).size(8);
-        fp->detail.add(field(QRectF(73, 0, 22, 5), QStringLiteral("ESPECIE_TITULO"))).integer().size(8);
-        fp->detail.add(field(QRectF(95, 0, 30, 5), QStringLiteral("Data"))).date().size(8);
-        fp->detail.add(field(QRectF(125, 0, 35, 5), QStringLiteral("VALOR_PARCELA"))).number(2).right().size(8);
-        fp->detail.add(field(QRectF(160, 0, 30, 5), QStringLiteral("Percentual"))).number(2).right().size(8);
+        valores(fp->detail, c);
     }
     filhos_.push_back(fp);
     g.footer.subReports.push_back({fp, {}, {}});
     r.groups.push_back(g);
 
     r.detail.height = 5;
-    r.detail.add(field(QRectF(0, 0, 40, 5), QStringLiteral("DESCRICAO_ESPECIE"))).size(8);
-    r.detail.add(field(QRectF(40, 0, 20, 5), QStringLiteral("QUANTIDADE"))).integer().right().size(8);
-    r.detail.add(field(QRectF(60, 0, 25, 5), QStringLiteral("PESO_MEDIO"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(85, 0, 25, 5), QStringLiteral("VALOR_ARROBA"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(110, 0, 30, 5), QStringLiteral("VALORITEM"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(140, 0, 25, 5), QStringLiteral("VALOR_TABELA_PRECO"))).number(2).right().size(8);
-    r.detail.add(field(QRectF(165, 0, 25, 5), QStringLiteral("VALOR_TABELA_TOLERANCIA"))).number(2).right().size(8);
+    valores(r.detail, kColunasAnexo);
 
     r.pageFooter.height = 6;
     r.pageFooter.add(hline(0, 190, 0.5));

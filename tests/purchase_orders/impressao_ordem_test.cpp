@@ -142,6 +142,76 @@ TEST_F(ImpressaoOrdemTest, DocumentoDeAprovacao) {
     EXPECT_FALSE(t.contains(QStringLiteral("Justificativa Negociação")));
 }
 
+// Every column of both printouts carries its values in its head's own box and
+// alignment, numbers ranged right under a head ranged right; the payment terms
+// print each title species' code and instalment as stored.
+TEST_F(ImpressaoOrdemTest, ColunasAlinhadasSobOsSeusTitulosEEspecieDoTitulo) {
+    const QStringList cabecas = {
+        QStringLiteral("Espécie do Gado"), QStringLiteral("Quantidade"), QStringLiteral("Média de Peso"),
+        QStringLiteral("Valor Pauta"), QStringLiteral("Valor Arroba"), QStringLiteral("Valor Item"),
+        QStringLiteral("Valor Unitário"), QStringLiteral("Valor Tabela"), QStringLiteral("Tolerância"),
+        QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Favorecido"), QStringLiteral("Banco"),
+        QStringLiteral("Agência"), QStringLiteral("Conta Corrente"), QStringLiteral("Valor"), QStringLiteral("Espécie"),
+        QStringLiteral("Descrição"), QStringLiteral("Valor Negociado"), QStringLiteral("Código"),
+        QStringLiteral("Vencimento Prev."), QStringLiteral("Valor Parcela"), QStringLiteral("Percentual")};
+    // the terms of order 1003 as stored: each title species' code, each instalment in Brazilian form
+    auto termo = [&](const char *expr) {
+        return QString::fromStdString(
+            sql(std::string("SELECT string_agg(") + expr + ", ' ' ORDER BY fp.dias, f.id_forma_pagamen_ordem_compra)"
+                "  FROM valto_pec.forma_pagamento_ordem_compra f"
+                "  LEFT JOIN valto_fin.especie_titulo et ON et.sequencial_especie_titulo = f.sequencial_especie_titulo"
+                "  LEFT JOIN valto_mat.forma_pagamento fp ON fp.codigo_forma_pagamento = f.codigo_forma_pagamento"
+                " WHERE f.id_ordem_compra_gado = 1003"));
+    };
+    const QString especies = termo("et.codigo_especie");
+    const QString parcelas = termo("replace(replace(replace(to_char(f.valor_parcela, 'FM999,999,990.00'), ',', '#'),"
+                                   " '.', ','), '#', '.')");
+    ASSERT_FALSE(especies.isEmpty());
+    struct Caso {
+        const char *nome;
+        qlonglong ordem;
+        bool anexo;
+    } casos[] = {{"ordem com adiantamentos", 1004, false}, {"ordem", 1001, false}, {"anexo", 1003, true},
+                 {"anexo com adiantamentos", 1004, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        RelatorioOrdemCompra rel(database);
+        rel.abre(c.ordem);
+        report::Report r = c.anexo ? rel.ppReportAnexo() : rel.ppReport1();
+        const report::Document doc = r.layout();
+        int colunas = 0;
+        QStringList especiesImpressas, parcelasImpressas;
+        for (const report::Page &p : doc.pages)
+            for (const report::Item &h : p.items) {
+                if (h.kind != report::Item::Text || !h.font.bold() || !cabecas.contains(h.text)) continue;
+                int valoresDaColuna = 0;
+                const QRectF th = report::Document::textExtent(h);
+                for (const report::Item &v : p.items) {
+                    if (v.kind != report::Item::Text || v.font.bold() || v.rect.top() <= h.rect.top() ||
+                        std::abs(v.rect.left() - h.rect.left()) > 0.01 || std::abs(v.rect.width() - h.rect.width()) > 0.01)
+                        continue;
+                    ++valoresDaColuna;
+                    const QRectF tv = report::Document::textExtent(v);
+                    EXPECT_EQ(int(v.align & Qt::AlignHorizontal_Mask), int(h.align & Qt::AlignHorizontal_Mask))
+                        << h.text.toStdString() << ": " << v.text.toStdString();
+                    EXPECT_TRUE(tv.left() < th.right() && th.left() < tv.right())
+                        << h.text.toStdString() << " " << th.left() << ".." << th.right() << ": " << v.text.toStdString()
+                        << " " << tv.left() << ".." << tv.right();
+                    // the terms block's columns
+                    const double x = h.rect.left() - r.marginLeft;
+                    if (h.text == QLatin1String("Espécie") && std::abs(x - 73) < 0.01) especiesImpressas << v.text;
+                    if (h.text == QLatin1String("Valor Parcela")) parcelasImpressas << v.text;
+                }
+                if (valoresDaColuna > 0) ++colunas;
+            }
+        EXPECT_GE(colunas, 6) << "colunas com valores";
+        if (c.ordem == 1003) {
+            EXPECT_EQ(especiesImpressas.join(QLatin1Char(' ')), especies);
+            EXPECT_EQ(parcelasImpressas.join(QLatin1Char(' ')), parcelas);
+        }
+    }
+}
+
 // Stored on close with the justification the closing took, replaced on a
 // second close; nothing without approvals in use; a failure while storing it
 // leaves the order pending.
