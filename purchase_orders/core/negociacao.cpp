@@ -16,11 +16,11 @@ bool precoNegociadoAcimaTabela(Decimal negociado, Decimal tabela, Decimal tolera
     return negociado > tabela + tolerancia;
 }
 
-std::optional<ResultadoPesoVivo> resultadoPesoVivo(Decimal peso_origem, Decimal rendimento_negociado,
-                                                   Decimal peso_liquido_balancao, const PesagensPesoVivo &pesagens) {
-    if (pesagens.cabecas <= 0)
-        return std::nullopt;
+ResultadoPesoVivo resultadoPesoVivo(Decimal peso_origem, Decimal rendimento_negociado, Decimal peso_liquido_balancao,
+                                    const PesagensPesoVivo &pesagens) {
     ResultadoPesoVivo r;
+    if (pesagens.cabecas <= 0)
+        return r;
     // The database rounds halves away from zero; the real yield keeps the
     // precision of the value type.
     if (!peso_origem.isZero())

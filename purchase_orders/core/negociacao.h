@@ -35,9 +35,8 @@ struct ResultadoPesoVivo {
     Decimal quebra_sobra;
 };
 
-// The order's results; nothing when the order has no carcass weighing (the
-// row keeps what it has). Per head values are 0 rather than a division by 0.
-std::optional<ResultadoPesoVivo> resultadoPesoVivo(Decimal peso_origem, Decimal rendimento_negociado,
+// The order's results; all 0 when the order has no carcass weighing.
+ResultadoPesoVivo resultadoPesoVivo(Decimal peso_origem, Decimal rendimento_negociado,
                                                    Decimal peso_liquido_balancao, const PesagensPesoVivo &pesagens);
 
 struct ResultadoPesoVivoLote {

@@ -205,10 +205,11 @@ void atualizaNegociacaoPesoVivo(db::Database &banco, db::Query &ordem) {
     const Decimal pesoBalancao =
         db::isNullValue(balancao) ? Decimal() : Decimal::parse(balancao.toString()).value_or(Decimal());
     const auto r = compra::resultadoPesoVivo(valor("PESO_ORIGEM"), valor("RENDIMENTO_NEGOCIADO"), pesoBalancao, pesagens);
-    if (!r) return;
-    campo("RENDIMENTO_REAL").setAsDecimal(r->rendimento_real);
-    campo("QUEBRA_PESO_VIAGEM_CB").setAsDecimal(r->quebra_peso_viagem);
-    campo("QUEBRA_SOBRA_CB").setAsDecimal(r->quebra_sobra);
+    campo("RENDIMENTO_REAL").setAsDecimal(r.rendimento_real);
+    campo("QUEBRA_PESO_VIAGEM_CB").setAsDecimal(r.quebra_peso_viagem);
+    campo("QUEBRA_SOBRA_CB").setAsDecimal(r.quebra_sobra);
+    // without a weighing the big-scale weight keeps what the row shows
+    if (pesagens.cabecas <= 0) return;
     if (const db::Field f = campo("PESO_LIQUIDO_BALANCAO"); f.isValid()) f.setValue(balancao);
 }
 

@@ -158,19 +158,20 @@ TEST_F(NegociacaoLoteTest, ResultadoPesoVivoDaOrdemNaLinha) {
     EXPECT_TRUE(ordem.editing());
     const auto esperado = compra::resultadoPesoVivo(Decimal(20000), *Decimal::parse(std::string_view("52.5")),
                                                     Decimal(19500), pesagensPesoVivo(database, 1009));
-    ASSERT_TRUE(esperado.has_value());
-    EXPECT_EQ(campo("RENDIMENTO_REAL"), esperado->rendimento_real);
-    EXPECT_EQ(campo("QUEBRA_PESO_VIAGEM_CB"), esperado->quebra_peso_viagem);
-    EXPECT_EQ(campo("QUEBRA_SOBRA_CB"), esperado->quebra_sobra);
+    EXPECT_EQ(campo("RENDIMENTO_REAL"), esperado.rendimento_real);
+    EXPECT_EQ(campo("QUEBRA_PESO_VIAGEM_CB"), esperado.quebra_peso_viagem);
+    EXPECT_EQ(campo("QUEBRA_SOBRA_CB"), esperado.quebra_sobra);
     EXPECT_NE(campo("QUEBRA_SOBRA_CB"), Decimal(1));
     ordem.cancel();
     ordem.close();
 
-    // Without weighings the results stay as they are.
+    // Without weighings the results become 0; the big-scale weight stays.
     ordem.paramByName(QStringLiteral("ID")).setValue(1002);
     ordem.open();
     atualizaNegociacaoPesoVivo(database, ordem);
-    EXPECT_EQ(campo("RENDIMENTO_REAL"), Decimal(1));
-    EXPECT_EQ(campo("QUEBRA_SOBRA_CB"), Decimal(1));
+    EXPECT_EQ(campo("RENDIMENTO_REAL"), Decimal());
+    EXPECT_EQ(campo("QUEBRA_PESO_VIAGEM_CB"), Decimal());
+    EXPECT_EQ(campo("QUEBRA_SOBRA_CB"), Decimal());
+    EXPECT_FALSE(ordem.fieldByName(QStringLiteral("RENDIMENTO_REAL")).isNull());
     EXPECT_EQ(campo("PESO_LIQUIDO_BALANCAO"), Decimal(19500));
 }

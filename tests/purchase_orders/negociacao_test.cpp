@@ -49,13 +49,15 @@ TEST(Negociacao, ResultadoPesoVivoDaOrdem) {
     };
     for (const auto &c : casos) {
         const auto r = resultadoPesoVivo(D(c.origem), D(c.rendimento), D(c.balancao), {D(c.abate), c.cabecas});
-        ASSERT_TRUE(r.has_value()) << c.origem;
-        EXPECT_EQ(r->rendimento_real, D(c.real)) << c.origem << " " << c.rendimento;
-        EXPECT_EQ(r->quebra_peso_viagem, D(c.viagem)) << c.origem << " " << c.rendimento;
-        EXPECT_EQ(r->quebra_sobra, D(c.sobra)) << c.origem << " " << c.rendimento;
+        EXPECT_EQ(r.rendimento_real, D(c.real)) << c.origem << " " << c.rendimento;
+        EXPECT_EQ(r.quebra_peso_viagem, D(c.viagem)) << c.origem << " " << c.rendimento;
+        EXPECT_EQ(r.quebra_sobra, D(c.sobra)) << c.origem << " " << c.rendimento;
     }
-    // Without weighings the order keeps what it has: no division by zero heads.
-    EXPECT_FALSE(resultadoPesoVivo(D("10000"), D("52"), D("9700"), {Decimal(), 0}).has_value());
+    // Without weighings every result is 0: no division by zero heads.
+    const auto nada = resultadoPesoVivo(D("10000"), D("52"), D("9700"), {Decimal(), 0});
+    EXPECT_EQ(nada.rendimento_real, Decimal());
+    EXPECT_EQ(nada.quebra_peso_viagem, Decimal());
+    EXPECT_EQ(nada.quebra_sobra, Decimal());
 }
 
 TEST(Negociacao, ResultadoPesoVivoDoLote) {
