@@ -1457,15 +1457,22 @@ void TDadosOrdemCompraDetalhe::gravaTotais() {
               {QStringLiteral("total_pauta"), t.total_pauta.toFixed(2)},
               {QStringLiteral("ordem"), ordem}});
     MainTable.adoptRowVersion();
-    // Instalments follow the new total; the available cash stays as stored.
+    // Instalments follow the new total, each beside the day's cash as the grid
+    // shows it, so the status judges the new instalment against today's cash.
     // A line open in the editor keeps its row version current, so its own
     // post is not taken for another user's change.
     db::Query &linhas = Q_Forma_Pagamento;
     const bool linhaAberta = linhas.active() && linhas.state() == db::DataSetState::Edit;
     if (linhaAberta) linhas.lockRowVersion();
-    db_.exec(QStringLiteral("UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA\n"
-                            "   SET valor_parcela = porcentagem * :valor_total / 100\n"
-                            " WHERE id_ordem_compra_gado = :ordem"),
+    db_.exec(QStringLiteral("UPDATE VALTO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA f\n"
+                            "   SET valor_parcela = f.porcentagem * :valor_total / 100,\n"
+                            "       caixa_disponivel = coalesce((SELECT a.caixa_disponivel\n"
+                            "                                      FROM VALTO_PEC.ALCADA_COMPRA_DIARIA a\n"
+                            "                                      JOIN VALTO_PEC.ORDEM_COMPRA_GADO o\n"
+                            "                                        ON o.codigo_empresa = a.codigo_empresa\n"
+                            "                                     WHERE o.id_ordem_compra_gado = f.id_ordem_compra_gado\n"
+                            "                                       AND a.data = date_trunc('day', f.data)), 0)\n"
+                            " WHERE f.id_ordem_compra_gado = :ordem"),
              {{QStringLiteral("valor_total"), t.valor_total.toFixed(2)}, {QStringLiteral("ordem"), ordem}});
     if (linhaAberta) linhas.adoptRowVersion();
     totais_ = t;

@@ -308,6 +308,32 @@ TEST_F(FormasPagamentoTest, ParcelaECaixaDoDia) {
               "1000.00");
 }
 
+// After an item change the stored lines take the new instalment and the day's
+// cash beside it: a day whose cash fell to 1,00 reads "Excedido", not the "OK"
+// the old cash would still give.
+TEST_F(FormasPagamentoTest, TotaisGravamParcelaECaixaDoDia) {
+    tdb.admin("UPDATE valto_pec.parametros SET ativa_alcada_compra = 1 WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.forma_pagamento_ordem_compra SET caixa_disponivel = 999999999"
+              " WHERE id_ordem_compra_gado = 1001;"
+              "UPDATE valto_pec.alcada_compra_diaria SET caixa_disponivel = 1 WHERE codigo_empresa = 1");
+    abre(1001);
+    ASSERT_EQ(q().recordCount(), 2);
+    {
+        ScriptedDialogs nenhum;
+        dados->CalculaTotais();
+    }
+    // each line by the rule: percentage × the order's total / 100 against the day's cash (0 without a row)
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.forma_pagamento_ordem_compra f"
+                  "  JOIN valto_pec.ordem_compra_gado o ON o.id_ordem_compra_gado = f.id_ordem_compra_gado"
+                  " WHERE f.id_ordem_compra_gado = 1001 AND f.valor_parcela = f.porcentagem * o.valor_total / 100"
+                  "   AND f.caixa_disponivel = coalesce((SELECT a.caixa_disponivel FROM valto_pec.alcada_compra_diaria a"
+                  "        WHERE a.codigo_empresa = 1 AND a.data = date_trunc('day', f.data)), 0)"
+                  "   AND f.caixa_disponivel <= 1"),
+              "2");
+    for (q().first(); !q().eof(); q().next())
+        EXPECT_EQ(f("STATUS_CX").asString(), QStringLiteral("Excedido")) << f("DATA").asString().toStdString();
+}
+
 TEST_F(FormasPagamentoTest, DiasMinimosDaEmpresaEDaConta) {
     // the Araguaia plant: 10 days for any title, 15 for the term budget item
     abre(2001);
