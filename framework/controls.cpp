@@ -200,6 +200,8 @@ QToolButton *addToolButton(QWidget *toolBar, const QString &name, const QString 
     b->resize(std::max(60, b->sizeHint().width()), std::max(28, toolBar->height() - 2));
     b->move(right, 1);
     b->show();
+    // the bar has no layout: it claims its buttons' width, so no window cuts one
+    toolBar->setMinimumWidth(std::max(toolBar->minimumWidth(), b->x() + b->width()));
     return b;
 }
 

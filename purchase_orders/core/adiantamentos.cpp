@@ -216,6 +216,8 @@ void novoAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o)
                            {{S("1"), o.codigoPecuarista}}));
     f(q, "TIPO_CONTA").setValue(1);
     f(q, "TIPO_PESSOA_FAVORECIDO").setValue(S("J"));
+    // a person rancher's CPF makes the payee a person, as on a payee account
+    tipoPessoaSegueDocumento(q);
 }
 
 void validaAdiantamento(db::Database &d, db::Query &q, const OrdemAdiantamento &o, const EntradaAdiantamento &e) {
@@ -456,6 +458,11 @@ bool tipoPessoaSegueDocumento(db::Query &q) {
     if (!tipo || campo.asString() == *tipo) return false;
     campo.setValue(*tipo);
     return true;
+}
+
+bool favorecidoPessoaFisica(db::Query &q) {
+    const std::optional<QString> tipo = checkdigits::tipoPessoaFixadoPeloDocumento(f(q, "CNPJ_CPF_FAVORECIDO").asString());
+    return tipo.value_or(f(q, "TIPO_PESSOA_FAVORECIDO").asString()) == QLatin1String("F");
 }
 
 namespace {

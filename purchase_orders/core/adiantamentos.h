@@ -133,6 +133,9 @@ void novaContaBancaria(db::Database &d, db::Query &q, const OrdemAdiantamento &o
 // The account row being edited takes the person type its whole CPF or CNPJ
 // fixes; true when the type changed.
 bool tipoPessoaSegueDocumento(db::Query &q);
+// Whether the payee shows as a person: the type a whole CPF or CNPJ fixes,
+// else the type stored (a row only shown is read the same way).
+bool favorecidoPessoaFisica(db::Query &q);
 // Before post, inside the save's transaction: the checks, then the account
 // found or registered, the rancher's supplier bank data and the payee type
 // `tipoPessoa` on every account of the rancher.

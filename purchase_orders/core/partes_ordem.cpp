@@ -565,6 +565,17 @@ std::optional<CasoFunrural> leCasoFunrural(db::Database &database, const QVarian
     return c;
 }
 
+Decimal aliquotaFunruralOrdem(db::Database &database, const QVariant &idOrdem) {
+    const db::Result r = database.exec(
+        S("SELECT id_entidade_proprietario, codigo_empresa, coalesce(funrural_livre, 0) AS funrural_livre\n"
+          "  FROM VALTO_PEC.ORDEM_COMPRA_GADO WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
+        {{S("id_ordem_compra_gado"), idOrdem}});
+    if (r.rowCount() == 0) return Decimal();
+    const std::optional<CasoFunrural> caso =
+        leCasoFunrural(database, r.value(0, 0), r.value(0, 1), inteiro(r, 0, "funrural_livre") == 1);
+    return caso ? aliquotaFunrural(*caso).value_or(Decimal()) : Decimal();
+}
+
 // ---- item rewrites ---------------------------------------------------------------------
 
 std::vector<ReescritaItem> calculaReescritaItens(const std::vector<ItemOrdem> &itens, const ReescritaPendente &pendente,

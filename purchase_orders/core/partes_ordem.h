@@ -198,6 +198,11 @@ std::optional<Decimal> aliquotaFunrural(const CasoFunrural &caso);
 std::optional<CasoFunrural> leCasoFunrural(db::Database &database, const QVariant &idEntidadePecuarista,
                                            const QVariant &codigoEmpresa, bool isento);
 
+// The rate in force for a stored order, by its rancher, company and exemption
+// (0 when the rancher has no rancher row): what the order's printouts charge,
+// since the order's own rate column is stored as 0.
+Decimal aliquotaFunruralOrdem(db::Database &database, const QVariant &idOrdem);
+
 // ---- item rewrites held until the order's save -----------------------------------------
 
 struct ItemOrdem {

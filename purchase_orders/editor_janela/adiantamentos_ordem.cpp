@@ -205,11 +205,7 @@ void TAdiantamentosOrdemCompra::SpeedButton18Click(Acao acao) {
         TAdiantamentosOrdemCompra *t;
         ~Reativa() { ui::guard([this] { t->Ativa_Adiantamento(); }); }
     } reativa{this};
-    db::Query *m = editor_.MainTable.data();
-    if (m && m->state() == db::DataSetState::Insert) {
-        editor_.Grava();
-        m->edit();
-    }
+    editor_.gravaOrdemNova();
     TF_OrdemCompraAdiantamento *janela = F_OrdemCompraAdiantamento;
     if (!janela) return;
     janela->ordem = [this] { return ordemDoEditor(editor_); };

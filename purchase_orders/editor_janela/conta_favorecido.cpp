@@ -25,12 +25,6 @@ QPointer<TF_OrdemCompraContaFavorecido> F_OrdemCompraContaFavorecido;
 
 namespace {
 
-QHBoxLayout *linha(std::initializer_list<QWidget *> ws) {
-    auto *h = new QHBoxLayout;
-    for (QWidget *w : ws) h->addWidget(w);
-    return h;
-}
-
 // The owner's active registered accounts, then its supplier's account once,
 // unless the register has it; that one has no register id until the save
 // registers it.
@@ -92,10 +86,10 @@ TF_OrdemCompraContaFavorecido::TF_OrdemCompraContaFavorecido(db::Query &contas, 
     f->addRow(S("Banco"), linha({DBEdit3, SpeedButton12, DBText2}));
     DBEdit4 = edit(grupo, "DBEdit4", 120);
     DBEdit8 = edit(grupo, "DBEdit8", 40);
-    f->addRow(S("Agência"), linha({DBEdit4, new QLabel(S("Dígito"), grupo), DBEdit8}));
+    f->addRow(S("Agência"), linha({DBEdit4, new QLabel(S("Dígito"), grupo), DBEdit8}, true));
     DBEdit5 = edit(grupo, "DBEdit5", 160);
     DBEdit9 = edit(grupo, "DBEdit9", 40);
-    f->addRow(S("Conta"), linha({DBEdit5, new QLabel(S("Dígito"), grupo), DBEdit9}));
+    f->addRow(S("Conta"), linha({DBEdit5, new QLabel(S("Dígito"), grupo), DBEdit9}, true));
     auto *tipo = new QGroupBox(S("Tipo"), grupo);
     rbContaCorrente = new QRadioButton(S("Conta Corrente"), tipo);
     rbContaPoupanca = new QRadioButton(S("Conta Poupança"), tipo);
@@ -156,9 +150,7 @@ void TF_OrdemCompraContaFavorecido::leRadios() {
     lendo_ = true;
     const QString tipo = contas_.fieldByName(S("TIPO_CONTA")).asString();
     (tipo == QLatin1String("2") || tipo.startsWith(S("Poup")) ? rbContaPoupanca : rbContaCorrente)->setChecked(true);
-    (contas_.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString() == QLatin1String("F") ? rbPessoaFisica
-                                                                                      : rbPessoaJuridica)
-        ->setChecked(true);
+    (favorecidoPessoaFisica(contas_) ? rbPessoaFisica : rbPessoaJuridica)->setChecked(true);
     lendo_ = false;
 }
 
@@ -168,11 +160,7 @@ void TF_OrdemCompraContaFavorecido::escreve(const char *campo, const QVariant &v
 }
 
 void TF_OrdemCompraContaFavorecido::AtualizaTipoFavorecido() {
-    const bool fisica = rbPessoaFisica->isChecked();
-    lblCnpjCpf->setText(fisica ? S("CPF") : S("CNPJ"));
-    const QVariant mascara = banco().scalar(fisica ? S("SELECT mascara_cpf FROM VALTO.CONFIG_VALTO LIMIT 1")
-                                                   : S("SELECT mascara_cnpj FROM VALTO.CONFIG_VALTO LIMIT 1"));
-    edtCnpjCpf->setEditMask(db::isNullValue(mascara) ? QString() : mascara.toString());
+    mostraDocumentoFavorecido(banco(), rbPessoaFisica->isChecked(), lblCnpjCpf, edtCnpjCpf);
 }
 
 // A whole CPF or CNPJ typed decides the payee's person type and its mask.

@@ -185,12 +185,7 @@ void TFormasPagamentoOrdemCompra::SpeedButton15Click() {
     if (!regras_ || !SpeedButton15->isEnabled()) return;
     habilitaGrade(true);
     if (!editor_.Itens->VerificaSituacao(false)) return;
-    db::Query *m = editor_.MainTable.data();
-    if (m && m->state() == db::DataSetState::Insert) {
-        // the line needs a stored order
-        editor_.Grava();
-        m->edit();
-    }
+    editor_.gravaOrdemNova(); // the line needs a stored order
     regras_->inclui();
     view_FormaPagamento->setFocus();
     const db::Query &q = regras_->Q_Forma_Pagamento();

@@ -30,12 +30,6 @@ QPointer<TF_OrdemCompraAdiantamento> F_OrdemCompraAdiantamento;
 
 namespace {
 
-QHBoxLayout *linha(std::initializer_list<QWidget *> ws) {
-    auto *h = new QHBoxLayout;
-    for (QWidget *w : ws) h->addWidget(w);
-    return h;
-}
-
 QToolButton *pesquisa(QWidget *pai, const char *nome, const char *dica) {
     QToolButton *b = botao(pai, nome, "...", dica);
     b->setFocusPolicy(Qt::NoFocus);
@@ -145,10 +139,10 @@ TCF_OrdemCompraAdiantamento::TCF_OrdemCompraAdiantamento(QWidget *parent) : ui::
     fav->addRow(S("Banco"), linha({DBEdit3, SpeedButton12, DBEditNomeBanco}));
     DBEdit4 = edit(GroupBox1, "DBEdit4", 120);
     DBEdit8 = edit(GroupBox1, "DBEdit8", 40);
-    fav->addRow(S("Agência"), linha({DBEdit4, new QLabel(S("Dígito"), GroupBox1), DBEdit8}));
+    fav->addRow(S("Agência"), linha({DBEdit4, new QLabel(S("Dígito"), GroupBox1), DBEdit8}, true));
     DBEdit5 = edit(GroupBox1, "DBEdit5", 160);
     DBEdit9 = edit(GroupBox1, "DBEdit9", 40);
-    fav->addRow(S("Conta"), linha({DBEdit5, new QLabel(S("Dígito"), GroupBox1), DBEdit9}));
+    fav->addRow(S("Conta"), linha({DBEdit5, new QLabel(S("Dígito"), GroupBox1), DBEdit9}, true));
     auto *tipoConta = new QGroupBox(GroupBox1);
     rbContaCorrente = new QRadioButton(S("Conta Corrente"), tipoConta);
     rbContaPoupanca = new QRadioButton(S("Conta Poupança"), tipoConta);
@@ -186,6 +180,7 @@ TF_OrdemCompraAdiantamento::TF_OrdemCompraAdiantamento(QWidget *parent) : TCF_Or
     DBEdit3->OnExit = [this](QWidget *) { DBEdit3Exit(); };
     DBEdit6->OnExit = [this](QWidget *) { DBEdit6Exit(); };
     DBEdit7->OnExit = [this](QWidget *) { DBEdit7Exit(); };
+    edtCnpjCpf->OnExit = [this](QWidget *) { tipoSegueDocumento(); };
     connect(SpeedButton12, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton12Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, ui::guarded([this](auto &&...) { SpeedButton2Click(); }));
@@ -229,8 +224,7 @@ void TF_OrdemCompraAdiantamento::leRadios() {
     lendo_ = true;
     db::Query &q = *MainTable;
     (inteiro(q.fieldByName(S("TIPO_CONTA")).value()) == 2 ? rbContaPoupanca : rbContaCorrente)->setChecked(true);
-    (q.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).asString() == QLatin1String("F") ? rbPessoaFisica : rbPessoaJuridica)
-        ->setChecked(true);
+    (favorecidoPessoaFisica(q) ? rbPessoaFisica : rbPessoaJuridica)->setChecked(true);
     lendo_ = false;
 }
 
@@ -257,6 +251,15 @@ void TF_OrdemCompraAdiantamento::FormShow() {
     plano_contas_unificado =
         inteiro(banco().scalar(S("SELECT plano_contas_unificado FROM VALTO.CONFIG_VALTO LIMIT 1")));
     Label7->setText(plano_contas_unificado == 1 ? S("Conta Contábil") : S("Empenho"));
+    // shown by its document; what is stored changes only when the user edits it
+    leRadios();
+    AtualizaTipoFavorecido();
+}
+
+// A whole CPF or CNPJ decides the payee's person type and its mask, as in the
+// payee account dialog.
+void TF_OrdemCompraAdiantamento::tipoSegueDocumento() {
+    if (MainTable) tipoPessoaSegueDocumento(*MainTable);
     leRadios();
     AtualizaTipoFavorecido();
 }
@@ -271,13 +274,11 @@ EntradaAdiantamento TF_OrdemCompraAdiantamento::entrada() {
 }
 
 void TF_OrdemCompraAdiantamento::AtualizaTipoFavorecido() {
-    const bool fisica = rbPessoaFisica->isChecked();
-    lblCnpjCpf->setText(fisica ? S("CPF") : S("CNPJ"));
-    if (!MainTable) return;
-    const QVariant mascara =
-        banco().scalar(fisica ? S("SELECT mascara_cpf FROM VALTO.CONFIG_VALTO LIMIT 1")
-                              : S("SELECT mascara_cnpj FROM VALTO.CONFIG_VALTO LIMIT 1"));
-    edtCnpjCpf->setEditMask(db::isNullValue(mascara) ? QString() : mascara.toString());
+    if (!MainTable) {
+        lblCnpjCpf->setText(rbPessoaFisica->isChecked() ? S("CPF") : S("CNPJ"));
+        return;
+    }
+    mostraDocumentoFavorecido(banco(), rbPessoaFisica->isChecked(), lblCnpjCpf, edtCnpjCpf);
 }
 
 void TF_OrdemCompraAdiantamento::DBComboBox1Exit() {
@@ -402,8 +403,7 @@ void TF_OrdemCompraAdiantamento::SpeedButton3Click() {
     q.fieldByName(S("DIGITO_CONTA_CORRENTE")).setValue(r.value(0, S("Dígito Conta")));
     q.fieldByName(S("TIPO_CONTA")).setValue(r.value(0, S("Tipo Conta")));
     q.fieldByName(S("TIPO_PESSOA_FAVORECIDO")).setValue(r.value(0, S("Tipo Pessoa")));
-    leRadios();
-    AtualizaTipoFavorecido();
+    tipoSegueDocumento();
 }
 
 void TF_OrdemCompraAdiantamento::B_GravaClick() {

@@ -83,6 +83,7 @@ protected:
 private:
     void vincula();
     void leRadios();
+    void tipoSegueDocumento();
     void escreveRadio(const char *campo, const QVariant &valor);
     db::Database &banco() const;
     bool lendo_ = false;

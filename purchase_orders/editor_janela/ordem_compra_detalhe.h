@@ -145,6 +145,9 @@ public:
     QString GuardaEntradaUF, GuardaSaidaUF;
 
     void Grava() override;
+    // A new order is saved (with its checks) and put back into edit before
+    // anything stored against it: a refusal keeps what was typed and goes no further.
+    void gravaOrdemNova();
 
     // The items, the slaughter lots and the lot prices.
     TItensOrdemCompra *Itens = nullptr;

@@ -230,6 +230,12 @@ void TF_OrdemCompraDetalhe::gravaAntesDaAcao(bool sempre) {
     }
 }
 
+void TF_OrdemCompraDetalhe::gravaOrdemNova() {
+    if (!MainTable || MainTable->state() != db::DataSetState::Insert) return;
+    Grava();
+    MainTable->edit();
+}
+
 void TF_OrdemCompraDetalhe::reabreLista(qlonglong idOrdem) {
     dados_->reabreLista(idOrdem);
     if (!NO_Update && !viewOnly() && !MainTable->isEmpty()) MainTable->edit();

@@ -330,9 +330,7 @@ void TPrecosLoteOrdemCompra::leOrdem() {
     ordem_.id_contrato_mp = db::variantToInt(r.value(0, QStringLiteral("id_contrato_mp")));
     ordem_.participa_programa_bonus = inteiro(r.value(0, QStringLiteral("participa_programa_bonus")));
     ordem_.id_entidade_proprietario = r.value(0, QStringLiteral("id_entidade_proprietario"));
-    const std::optional<CasoFunrural> caso =
-        leCasoFunrural(banco, ordem_.id_entidade_proprietario, d.codigoEmpresa(), ordem_.funrural_livre == 1);
-    v_aliquota_funrural = caso ? aliquotaFunrural(*caso).value_or(Decimal()) : Decimal();
+    v_aliquota_funrural = aliquotaFunruralOrdem(banco, d.idOrdem());
 }
 
 void TPrecosLoteOrdemCompra::vincula() {

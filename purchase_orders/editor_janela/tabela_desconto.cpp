@@ -265,6 +265,7 @@ void TTabelaDescontoOrdemCompra::reabre() {
 void TTabelaDescontoOrdemCompra::btnIncluirTabelaDescontoClick() {
     TDadosOrdemCompraDetalhe *d = editor_.dados();
     if (!d || !btnIncluirTabelaDesconto->isEnabled()) return;
+    editor_.gravaOrdemNova(); // the copied lines need a stored order
     {
         TF_OrdemCompraDetalheInsereTabelaDesconto dialogo(*d->Q_TabelaDesconto.database(), d->codigoEmpresa(),
                                                           d->idOrdem(), &editor_);

@@ -3,9 +3,12 @@
 // row's values without caring whether a field is there.
 
 #include "framework/dbcontrols.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QString>
 #include <QToolButton>
 #include <QVariant>
@@ -41,6 +44,24 @@ inline QVariant campo(db::Query &q, const char *nome, const char *alternativo = 
     db::Field f = q.findField(S(nome));
     if (!f.isValid() && alternativo) f = q.findField(QString::fromLatin1(alternativo));
     return f.isValid() ? f.value() : QVariant();
+}
+
+// Controls side by side on one line of a form. `aEsquerda`: packed at the
+// left, so a caption stands beside the box it names, not spread over the row.
+inline QHBoxLayout *linha(std::initializer_list<QWidget *> ws, bool aEsquerda = false) {
+    auto *h = new QHBoxLayout;
+    for (QWidget *w : ws) h->addWidget(w);
+    if (aEsquerda) h->addStretch(1);
+    return h;
+}
+
+// A payee's document caption and edit mask, CPF for a person, CNPJ otherwise
+// (the masks are the ERP's configuration).
+inline void mostraDocumentoFavorecido(db::Database &d, bool fisica, QLabel *rotulo, ui::DBEdit *documento) {
+    rotulo->setText(fisica ? S("CPF") : S("CNPJ"));
+    const QVariant mascara = d.scalar(fisica ? S("SELECT mascara_cpf FROM VALTO.CONFIG_VALTO LIMIT 1")
+                                             : S("SELECT mascara_cnpj FROM VALTO.CONFIG_VALTO LIMIT 1"));
+    documento->setEditMask(db::isNullValue(mascara) ? QString() : mascara.toString());
 }
 
 } // namespace valto::ordens

@@ -9,6 +9,7 @@
 #include "framework/guard.h"
 #include "purchase_orders/editor_janela/adiantamentos_ordem.h"
 #include "purchase_orders/editor_janela/conta_favorecido.h"
+#include "purchase_orders/editor_janela/ordem_compra_adiantamento.h"
 #include "purchase_orders/editor_janela/itens_ordem.h"
 #include "purchase_orders/editor_janela/negociacao_janela.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
@@ -244,5 +245,68 @@ TEST_F(EditorOrdemDemoTest, ContaNovaDePessoaFisicaSegueOCpf) {
             EXPECT_EQ(q.fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).asString(), QStringLiteral("J"));
             j.B_SairClick();
         });
+    });
+}
+
+namespace {
+
+// How far the "Dígito" caption of each row stands from the box it names.
+std::vector<int> distanciasDosDigitos(QWidget *janela, std::initializer_list<QWidget *> caixas) {
+    std::vector<int> d;
+    for (QWidget *caixa : caixas) {
+        const QLabel *rotulo = nullptr;
+        for (QLabel *l : janela->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("Dígito") && l->isVisible() &&
+                std::abs(l->mapTo(janela, QPoint(0, 0)).y() - caixa->mapTo(janela, QPoint(0, 0)).y()) < caixa->height())
+                rotulo = l;
+        EXPECT_NE(rotulo, nullptr) << caixa->objectName().toStdString();
+        if (!rotulo) continue;
+        const int fimDoTexto = rotulo->mapTo(janela, QPoint(0, 0)).x() + rotulo->fontMetrics().horizontalAdvance(rotulo->text());
+        d.push_back(caixa->mapTo(janela, QPoint(0, 0)).x() - fimDoTexto);
+    }
+    return d;
+}
+
+} // namespace
+
+// Rancher 102 is a person: a new advance's payee shows as "Pessoa Física" with
+// the CPF in the CPF mask, the account dialog's rule by document; in both
+// windows each "Dígito" stands right beside its box.
+TEST_F(EditorOrdemDemoTest, AdiantamentoDePessoaFisicaMostraOCpfEDigitosJuntoDasCaixas) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET conta_bancaria_favorecido = 1 WHERE codigo_empresa = 1");
+    noEditorDaOrdem(kMatriz, 1002, [&](TF_OrdemCompraDetalhe &ed) {
+        ed.PageControl2->setCurrentWidget(ed.TabSheet5);
+        bool abriu = false;
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraAdiantamento *>(d);
+            ASSERT_NE(j, nullptr);
+            abriu = true;
+            EXPECT_TRUE(j->rbPessoaFisica->isChecked());
+            EXPECT_EQ(j->lblCnpjCpf->text(), QStringLiteral("CPF"));
+            EXPECT_EQ(j->edtCnpjCpf->text(), QStringLiteral("123.456.789-09"));
+            EXPECT_EQ(j->MainTable->fieldByName(QStringLiteral("TIPO_PESSOA_FAVORECIDO")).asString(), QStringLiteral("F"));
+            for (int d : distanciasDosDigitos(j, {j->DBEdit8, j->DBEdit9})) {
+                EXPECT_GE(d, 0);
+                EXPECT_LE(d, 12);
+            }
+            j->MainTable->cancel();
+        });
+        ed.Adiantamentos->SpeedButton18->click();
+        EXPECT_TRUE(abriu);
+
+        ed.PageControl2->setCurrentWidget(ed.tabContaBancaria);
+        bool conta = false;
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraContaFavorecido *>(d);
+            ASSERT_NE(j, nullptr);
+            conta = true;
+            for (int d : distanciasDosDigitos(j, {j->DBEdit8, j->DBEdit9})) {
+                EXPECT_GE(d, 0);
+                EXPECT_LE(d, 12);
+            }
+            j->B_SairClick();
+        });
+        ed.ContasBancarias->btn_NovoContaBancaria->click();
+        EXPECT_TRUE(conta);
     });
 }

@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include "purchase_orders/core/cartao_assinatura.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
+#include "purchase_orders/editor_janela/tabela_desconto.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
 #include "support/relogio.h"
@@ -115,6 +116,56 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
                   " data_abate::date = date '2027-01-05', data_compra::date = date '2027-01-05')"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " + i),
               "C|PE|1|" + std::to_string(linha) + "|COMPRADOR|1|1|1|1|C|P|0|0|1|101|1001|t|t");
+}
+
+// A discount table chosen on a new order saves the order first, with its
+// checks, so the copied lines have their order and the choice is kept.
+TEST_F(ListaEditorTest, TabelaDeDescontoNaNovaOrdemGravaAOrdemAntes) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET controle_desconto = 1 WHERE codigo_empresa = 1");
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    qlonglong id = 0;
+    bool copiou = false;
+    noEditor([&](TF_OrdemCompraDetalhe &ed) {
+        id = w->MainTable->fieldByName(QStringLiteral("Número Ordem Compra")).asInteger();
+        {
+            ScriptedDialogs nenhum;
+            escreve(*w, "Código Pecuarista", 101);
+            ed.DBEdit2Exit();
+            escreve(*w, "ID_PROPRIEDADE_RURAL", 1001);
+            ed.DBEdit3Exit();
+            escreve(*w, "SIGLA", QStringLiteral("MI"));
+            ed.DBEdt_ProcedenciaExit();
+        }
+        ASSERT_NE(ed.TabelaDesconto, nullptr);
+        ASSERT_TRUE(ed.TabelaDesconto->btnIncluirTabelaDesconto->isEnabled());
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraDetalheInsereTabelaDesconto *>(d);
+            ASSERT_NE(j, nullptr);
+            // the order is stored by now: the copy has its key
+            EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +
+                          std::to_string(id)),
+                      "1");
+            ScriptedDialogs pergunta;
+            pergunta.expect(QStringLiteral("registro(s) a ser(em) gerados. Deseja continuar?"), ui::Yes);
+            j->btnConfirma->click();
+            copiou = true;
+        });
+        ed.TabelaDesconto->btnIncluirTabelaDesconto->click();
+        EXPECT_EQ(w->MainTable->state(), db::DataSetState::Edit);
+        EXPECT_GT(ed.dados()->Q_TabelaDesconto.recordCount(), 0);
+        ScriptedDialogs nenhum;
+        ed.B_Sair->click();
+    });
+    {
+        test::RelogioFixo relogio(QDateTime(QDate(2027, 1, 5), QTime(9, 0)));
+        w->B_Novo->click();
+    }
+    ASSERT_TRUE(copiou);
+    // every company line, copied once, with its own percentage
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.ordem_compra_tabela_desconto o"
+                  "  JOIN valto_pec.tabela_desconto t ON t.id_tabela_desconto = o.id_tabela_desconto"
+                  " WHERE o.percentual_desconto = t.percentual_desconto AND o.id_ordem_compra_gado = " + std::to_string(id)),
+              sql("SELECT count(*) FROM valto_pec.tabela_desconto WHERE codigo_empresa = 1"));
 }
 
 // A save the database refuses writes nothing: the error is shown, the editor

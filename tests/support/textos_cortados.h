@@ -1,14 +1,22 @@
 #pragma once
 // Text a window cuts: a grid column caption wider than its section, a band
 // caption out of the grid's view while its band has room for it in view, a
-// label's text wider than the label; a band row with no caption over a grid's
-// titles, a tab bar scrolled off its current tab or off its left edge. Every page of the window's tabs is shown in turn,
-// so what only a tab shows is read too. The window is read at the size it
-// opens with, kept within a 1280x800 screen.
+// label's text wider than the label, a button's text wider than the button or
+// a button lying (partly) outside what its window shows; a band row with no
+// caption over a grid's titles, a tab bar scrolled off its current tab or off
+// its left edge. Every page of the window's tabs is shown in turn, so what
+// only a tab shows is read too. A window that opens larger than a 1280x800
+// screen is itself a finding; it is then read kept within that screen.
 
 #include "framework/dbgrid.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -105,6 +113,57 @@ inline void abasForaDeVista(QWidget *janela, QSet<QString> &achados) {
     }
 }
 
+// The width a button's caption needs to show whole: its text (a mnemonic's
+// "&" takes no room) and an icon drawn beside it, with a small frame.
+inline int larguraDoTexto(const QAbstractButton *b) {
+    QString t = b->text();
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    const int texto = b->fontMetrics().horizontalAdvance(t);
+    const bool comIcone = !b->icon().isNull();
+    if (auto *tb = qobject_cast<const QToolButton *>(b)) {
+        switch (tb->toolButtonStyle()) {
+        case Qt::ToolButtonIconOnly: return comIcone ? 0 : texto + 4;
+        case Qt::ToolButtonTextOnly: return texto + 4;
+        case Qt::ToolButtonTextUnderIcon: return std::max(texto, comIcone ? tb->iconSize().width() : 0) + 4;
+        default: return texto + (comIcone ? tb->iconSize().width() + 4 : 0) + 4;
+        }
+    }
+    if (qobject_cast<const QCheckBox *>(b) || qobject_cast<const QRadioButton *>(b)) return b->sizeHint().width();
+    return texto + (comIcone ? b->iconSize().width() + 4 : 0) + 4;
+}
+
+// A button shows whole: its caption fits it, and no parent up to the window
+// hides part of it (a scrolled view's content is left to its scroll bars).
+inline void botoesCortados(QWidget *janela, QSet<QString> &achados) {
+    for (QAbstractButton *b : janela->findChildren<QAbstractButton *>()) {
+        if (!b->isVisible() || b->width() <= 0) continue;
+        if (!b->text().isEmpty() && larguraDoTexto(b) > b->width())
+            achados << QStringLiteral("botão %1 \"%2\": %3 > %4")
+                           .arg(caminho(b, janela), b->text())
+                           .arg(larguraDoTexto(b))
+                           .arg(b->width());
+        // the button's part that every parent up to the window shows, in the window's terms
+        const QRect inteiro(b->mapTo(janela, QPoint(0, 0)), b->size());
+        QRect visivel = inteiro;
+        bool rolavel = false;
+        for (const QWidget *p = b->parentWidget(); p; p = p->parentWidget()) {
+            if (auto *a = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); a && a->viewport() == p) {
+                rolavel = true;
+                break;
+            }
+            visivel &= p == janela ? janela->rect() : QRect(p->mapTo(janela, QPoint(0, 0)), p->size());
+            if (p == janela) break;
+        }
+        if (!rolavel && visivel != inteiro)
+            achados << QStringLiteral("botão %1 \"%2\": fora da janela (%3 de %4x%5 à vista)")
+                           .arg(caminho(b, janela), b->text().isEmpty() ? b->toolTip() : b->text())
+                           .arg(visivel.isEmpty() ? QStringLiteral("nada")
+                                                  : QStringLiteral("%1x%2").arg(visivel.width()).arg(visivel.height()))
+                           .arg(b->width())
+                           .arg(b->height());
+    }
+}
+
 // What is cut among the widgets showing now.
 inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
     for (QLabel *l : janela->findChildren<QLabel *>()) {
@@ -134,6 +193,7 @@ inline void cortadosAgora(QWidget *janela, QSet<QString> &achados) {
                                .arg(h->sectionSize(s));
         }
     }
+    botoesCortados(janela, achados);
     bandasCortadas(janela, achados);
     faixasVazias(janela, achados);
     abasForaDeVista(janela, achados);
@@ -172,10 +232,16 @@ inline void percorreAbas(QWidget *janela, QWidget *dentro, QSet<QString> &achado
 // The window shown at its opening size (within 1280x800), each tab page in
 // turn: every caption and label cut, one line each.
 inline QStringList textosCortados(QWidget *janela) {
-    if (janela->width() > 1280 || janela->height() > 800) janela->resize(janela->size().boundedTo(QSize(1280, 800)));
-    QApplication::processEvents();
-    QApplication::processEvents();
     QSet<QString> achados;
+    if (janela->width() > 1280 || janela->height() > 800) {
+        achados << QStringLiteral("janela %1: %2x%3 maior que 1280x800")
+                       .arg(janela->objectName())
+                       .arg(janela->width())
+                       .arg(janela->height());
+        janela->resize(janela->size().boundedTo(QSize(1280, 800)));
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
     detail::cortadosAgora(janela, achados);
     detail::percorreAbas(janela, janela, achados);
     QStringList l(achados.begin(), achados.end());
