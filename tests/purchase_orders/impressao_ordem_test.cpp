@@ -190,6 +190,7 @@ TEST_F(ImpressaoOrdemTest, ColunasAlinhadasSobOsSeusTitulosEEspecieDoTitulo) {
                     if (v.kind != report::Item::Text || v.font.bold() || v.rect.top() <= h.rect.top() ||
                         std::abs(v.rect.left() - h.rect.left()) > 0.01 || std::abs(v.rect.width() - h.rect.width()) > 0.01)
                         continue;
+                    if (v.text.trimmed().isEmpty()) continue; // a null value prints nothing
                     ++valoresDaColuna;
                     const QRectF tv = report::Document::textExtent(v);
                     EXPECT_EQ(int(v.align & Qt::AlignHorizontal_Mask), int(h.align & Qt::AlignHorizontal_Mask))
@@ -198,8 +199,7 @@ TEST_F(ImpressaoOrdemTest, ColunasAlinhadasSobOsSeusTitulosEEspecieDoTitulo) {
                         << h.text.toStdString() << " " << th.left() << ".." << th.right() << ": " << v.text.toStdString()
                         << " " << tv.left() << ".." << tv.right();
                     // the terms block's columns
-                    const double x = h.rect.left() - r.marginLeft;
-                    if (h.text == QLatin1String("Espécie") && std::abs(x - 73) < 0.01) especiesImpressas << v.text;
+                    if (h.text == QLatin1String("Espécie") && std::abs(h.rect.width() - 22) < 0.01) especiesImpressas << v.text;
                     if (h.text == QLatin1String("Valor Parcela")) parcelasImpressas << v.text;
                 }
                 if (valoresDaColuna > 0) ++colunas;

@@ -139,7 +139,7 @@ TEST_F(ListaEditorTest, TabelaDeDescontoNaNovaOrdemGravaAOrdemAntes) {
         ASSERT_NE(ed.TabelaDesconto, nullptr);
         ASSERT_TRUE(ed.TabelaDesconto->btnIncluirTabelaDesconto->isEnabled());
         test::whenModal([&](QDialog *d) {
-            auto *j = qobject_cast<TF_OrdemCompraDetalheInsereTabelaDesconto *>(d);
+            auto *j = dynamic_cast<TF_OrdemCompraDetalheInsereTabelaDesconto *>(d);
             ASSERT_NE(j, nullptr);
             // the order is stored by now: the copy has its key
             EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " +

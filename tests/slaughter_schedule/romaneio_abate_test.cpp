@@ -81,6 +81,8 @@ TEST_F(RomaneioAbate, ListsTheAnimalsWeightsYieldsAndNegotiation) {
 // lines' weight discount), and Funrural is charged at the rancher's rate in
 // force (the order row stores 0).
 TEST_F(RomaneioAbate, FiguresFollowTheirFormulasOnTheStoredRows) {
+    // the demo's rancher 103 pays Funrural at its own rate
+    tdb.admin("UPDATE valto_pec.ordem_compra_gado SET id_entidade_proprietario = 103 WHERE id_ordem_compra_gado = 9800");
     const std::string ancora =
         "WITH o AS (SELECT coalesce(sum(ro.desconto_quilos), 0) AS k FROM valto_pec.registro_abate_ocorrencia ro"
         "  JOIN valto_pec.registro_abate r ON r.id_registro_abate = ro.id_registro_abate WHERE r.id_lote_abate = 9800),"
@@ -91,7 +93,7 @@ TEST_F(RomaneioAbate, FiguresFollowTheirFormulasOnTheStoredRows) {
         "                   WHEN coalesce(p.incidencia_funrural, 'R') = 'F' THEN coalesce(p.aliquota_funrural, 0)"
         "                   WHEN p.tipo_pessoa = 'F' THEN par.funrural_pessoa_fisica ELSE par.funrural_pessoa_juridica END AS taxa"
         "         FROM valto_pec.pecuarista p, valto_pec.parametros par"
-        "        WHERE p.id_entidade = 101 AND par.codigo_empresa = 1),"
+        "        WHERE p.id_entidade = 103 AND par.codigo_empresa = 1),"
         " b AS (SELECT round(sum(peso_liquido) * 300 / 15, 2) AS bruto, sum(quantidade) AS cabecas"
         "         FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 9800),"
         " f AS (SELECT round(b.bruto * t.taxa / 100, 2) AS funrural, round(b.cabecas * 2.5, 2) AS fundesa FROM b, t) ";
@@ -118,7 +120,7 @@ TEST_F(RomaneioAbate, FiguresFollowTheirFormulasOnTheStoredRows) {
         valores << esperado;
         EXPECT_TRUE(t.contains(esperado)) << fig.nome << ": " << esperado.toStdString() << "\n" << t.toStdString();
     }
-    // the demo's rancher 101 as shipped: 1,2 % of 18.640,00; 3,5 kg of occurrences off 2.000 kg
+    // the demo's rancher 103 as shipped: 1,2 % of 18.640,00; 3,5 kg of occurrences off 2.000 kg
     EXPECT_EQ(valores, (QStringList{QStringLiteral("1.996,50"), QStringLiteral("47,18%"), QStringLiteral("Funrural: 1,20%"),
                                     QStringLiteral("223,68"), QStringLiteral("18.406,32")}));
 }
