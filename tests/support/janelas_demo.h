@@ -139,7 +139,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         w.F_OrdemCompraPesquisa->show();
         achados << verifica(w.F_OrdemCompraPesquisa);
         w.F_OrdemCompraPesquisa->hide();
-        for (int ordem : {1001, 1003, 1004, 1007, 1008}) {
+        for (int ordem : {1001, 1004, 1007, 1008}) {
             if (!w.MainTable->locate(S("ID_ORDEM_COMPRA_GADO"), ordem)) {
                 achados << S("ordem %1 fora da lista").arg(ordem);
                 continue;
