@@ -15,7 +15,7 @@
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/editor_janela/precos_lote.h"
 #include "purchase_orders/workflow/justificativas.h"
-#include "ordens_fixture.h"
+#include "../purchase_orders/ordens_fixture.h"
 #include "support/scripted_dialogs.h"
 
 #include <QComboBox>
