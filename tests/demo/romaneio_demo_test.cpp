@@ -12,6 +12,7 @@
 #include "platform/textprint/pagina_texto.h"
 #include "purchase_orders/core/impressao_lote.h"
 #include "settlement/core/email_acerto.h"
+#include "settlement/core/romaneio_dados.h"
 #include "settlement/core/romaneio_matricial.h"
 #include "settlement/impressao_romaneio.h"
 #include "settlement/relatorio_acerto.h"
@@ -109,7 +110,7 @@ protected:
     }
     // The carcass lines of layouts J and I ("001 Boi ..." on every page): the sequence
     // and the figures at the columns, up to the last column (text).
-    static std::vector<Linha> pesagens(const QStringList &l, std::initializer_list<int> colunas) {
+    static std::vector<Linha> linhasDePesagem(const QStringList &l, std::initializer_list<int> colunas) {
         std::vector<Linha> out;
         for (const QString &s : l.filter(QRegularExpression(QStringLiteral("^\\d{3} \\S")))) {
             const Linha f = figuras(s, colunas);
@@ -172,7 +173,7 @@ TEST_F(RomaneioDemo, CadaLeiauteTemASuaCopiaDoDemo) {
 TEST_F(RomaneioDemo, LeiauteJConfereComAsPesagens) {
     variante("romaneio_layout_j");
     const QStringList l = arquivo("LAYOUT_J");
-    std::vector<Linha> impressas = pesagens(l, {15, 22, 29, 36, 43, 50, 57, 63});
+    std::vector<Linha> impressas = linhasDePesagem(l, {15, 22, 29, 36, 43, 50, 57, 63});
     EXPECT_EQ(impressas, formula(std::string(R"SQL(
 SELECT coalesce(r.sequencia_abate, 0), c.peso1, c.peso2, p.t,
        c.peso1 - round(c.peso1 * p.d / 100, 2), c.peso2 - round(c.peso2 * p.d / 100, 2), p.t - round(p.t * p.d / 100, 2),
@@ -197,9 +198,10 @@ SELECT n, bruto, quebra, bruto - quebra, round((bruto - quebra) / n, 2), round(r
 // Layout I: the same carcasses without the discounted weights, arrobas in the summary.
 TEST_F(RomaneioDemo, LeiauteIConfereComAsPesagens) {
     variante("romaneio_layout_i");
-    // the editor's weighing rows of layout I are the registered carcasses
+    // the editor's weighing rows of layout I are the registered carcasses: all of them
+    EXPECT_EQ(pesagens(database, kLote, true).size(), 72u);
     const QStringList l = arquivo("LAYOUT_I");
-    const std::vector<Linha> impressas = pesagens(l, {15, 22, 29, 36, 44});
+    const std::vector<Linha> impressas = linhasDePesagem(l, {15, 22, 29, 36, 44});
     EXPECT_EQ(impressas, formula(std::string("SELECT coalesce(r.sequencia_abate, 0), c.peso1, c.peso2, p.t,"
                                              " round((p.t - round(p.t * p.d / 100, 2)) / 15, 2)") +
                                  kPesagens + " ORDER BY r.sequencia_abate NULLS LAST, c.id_carcaca_pesagem"));
@@ -371,6 +373,12 @@ TEST_F(RomaneioDemo, EmailDoAcertoAnexaORomaneioDeCadaLeiaute) {
         const QString texto = QString(c.anexo).endsWith(QLatin1String(".PDF")) ? test::textoDoPdf(conteudo)
                                                                               : QString::fromLatin1(conteudo).remove(QLatin1Char('\r'));
         EXPECT_TRUE(texto.contains(QString::fromLatin1(c.marca))) << texto.left(2000).toStdString();
+        if (QString(c.anexo).endsWith(QLatin1String(".PDF"))) {
+            // "TOTAL": the sum of both halves of every carcass of the lot
+            const Decimal total = *Decimal::parse(QString::fromStdString(
+                formula("SELECT sum(peso1 + peso2) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 3")[0]));
+            EXPECT_TRUE(texto.contains(total.toBr(2))) << total.toBr(2).toStdString();
+        }
     }
 }
 
