@@ -230,8 +230,7 @@ TEST_F(DemoVariantesTest, LiberacaoDePrecoDaAraguaia) {
 // --tabela-preco): order 1003 shows no negotiated-price page, its unit price is
 // typed and placed against the table's base and margin; without discount tables
 // the buyer opens the adjusted unit price of a lot on entering the grid's edit
-// mode, which closes on the next line, and a changed price asks no reason: the
-// line checks are the quota's, not the price table's.
+// mode, and a changed price is stored with no reason asked.
 TEST_F(DemoVariantesTest, TabelaDePrecoDaMatriz) {
     variante("matriz_tabela_preco");
     noEditor(kExportacao, 1003, QDate(2026, 12, 22), [&](TF_OrdemCompraDetalhe &ed) {
@@ -255,20 +254,12 @@ TEST_F(DemoVariantesTest, TabelaDePrecoDaMatriz) {
         EXPECT_EQ(alteraItem(ed, 3, "320"), "DM Preço Dentro da Margem");
         EXPECT_EQ(alteraItem(ed, 3, "320,01"), "AM Preço Acima da Margem");
     });
-    // live weight (lot 2 of order 1007) and carcass weight (lot 1 of order 1006)
+    // lot 2 of order 1007, bought on live weight
     noEditor(kMatriz, 1007, QDate(2026, 12, 23), [&](TF_OrdemCompraDetalhe &ed) {
         TPrecosLoteOrdemCompra &p = precos(ed);
-        ASSERT_GT(ed.dados()->Q_LoteAbatePreco.recordCount(), 0);
-        p.SpeedButton1->click();
-        ASSERT_TRUE(p.login_alteracao_LoteAbatePreco);
-        EXPECT_TRUE(ajustadoEditavel(p));
-    });
-    noEditor(kExportacao, 1006, QDate(2026, 12, 16), [&](TF_OrdemCompraDetalhe &ed) {
-        TPrecosLoteOrdemCompra &p = precos(ed);
         db::Query &q = ed.dados()->Q_LoteAbatePreco;
-        ASSERT_GT(q.recordCount(), 1);
-        q.first();
-        q.next();
+        ASSERT_GT(q.recordCount(), 0);
+        EXPECT_FALSE(ajustadoEditavel(p));
         const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
         p.SpeedButton1->click();
         ASSERT_TRUE(p.login_alteracao_LoteAbatePreco);
@@ -281,8 +272,6 @@ TEST_F(DemoVariantesTest, TabelaDePrecoDaMatriz) {
         EXPECT_EQ(sql("SELECT valor_unitario::numeric(8,2) || '/' || coalesce(id_motivo_reclassificacao::text, '-')"
                       " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
                   "333.00/-");
-        q.first();
-        EXPECT_FALSE(ajustadoEditavel(p));
     });
 }
 

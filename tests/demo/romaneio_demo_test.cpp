@@ -121,7 +121,7 @@ protected:
     // The printed lines between the line that starts with `de` and the next rule.
     static QStringList bloco(const QStringList &l, const QString &de, int pula = 1) {
         QStringList out;
-        int i = l.indexOf(QRegularExpression(QStringLiteral("^\\s*") + QRegularExpression::escape(de)));
+        int i = l.indexOf(QRegularExpression(QStringLiteral("\\s*") + QRegularExpression::escape(de) + QStringLiteral(".*")));
         if (i < 0) return out;
         for (i += pula + 1; i < l.size() && !l[i].startsWith(QStringLiteral("----")); ++i)
             if (!l[i].trimmed().isEmpty()) out << l[i];
@@ -188,7 +188,7 @@ SELECT coalesce(r.sequencia_abate, 0), c.peso1, c.peso2, p.t,
     EXPECT_EQ(ordenadas(resumo), ordenadas(formula(std::string(R"SQL(
 SELECT n, bruto, quebra, bruto - quebra, round((bruto - quebra) / n, 2), round(round((bruto - quebra) / n, 2) / 15, 2))SQL") +
                                                            kGrupos)));
-    const int t = l.indexOf(QRegularExpression(QStringLiteral("^\\s+TOTAL:")));
+    const int t = l.indexOf(QRegularExpression(QStringLiteral("\\s+TOTAL:.*")));
     ASSERT_GE(t, 0);
     EXPECT_EQ(figuras(l[t], {37, 42, 54, 62, 76}),
               formula(std::string("SELECT sum(n), sum(bruto), sum(quebra), sum(bruto - quebra),"
@@ -212,7 +212,7 @@ TEST_F(RomaneioDemo, LeiauteIConfereComAsPesagens) {
     EXPECT_EQ(ordenadas(resumo), ordenadas(formula(std::string(R"SQL(
 SELECT n, bruto, round(bruto / 15, 2), round((bruto - quebra) / n, 2), round(round((bruto - quebra) / n, 2) / 15, 2))SQL") +
                                                            kGrupos)));
-    const int t = l.indexOf(QRegularExpression(QStringLiteral("^\\s+TOTAL:")));
+    const int t = l.indexOf(QRegularExpression(QStringLiteral("\\s+TOTAL:.*")));
     ASSERT_GE(t, 0);
     EXPECT_EQ(figuras(l[t], {27, 32, 46, 54, 62}),
               formula(std::string("SELECT sum(n), sum(bruto), round(sum(bruto) / 15, 2), round(sum(bruto - quebra) / sum(n), 2),"
@@ -246,8 +246,8 @@ SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.p
                                                            " THEN cl.descricao ELSE q.descricao END, 18), c.id_tipificacao_gado")));
     const std::string total = formula(
         "SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.peso2), 1) / count(*), 1)" + produtos)[0];
-    const int totais = l.indexOf(QRegularExpression(QStringLiteral("^TOTAIS:")));
-    const int geral = l.indexOf(QRegularExpression(QStringLiteral("^TOTAL GERAL:")));
+    const int totais = l.indexOf(QRegularExpression(QStringLiteral("TOTAIS:.*")));
+    const int geral = l.indexOf(QRegularExpression(QStringLiteral("TOTAL GERAL:.*")));
     ASSERT_GE(totais, 0);
     ASSERT_GE(geral, 0);
     // the group sums the rows as printed, one decimal each
@@ -256,10 +256,11 @@ SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.p
         qtd += *Decimal::parseBr(s.mid(24, 16).trimmed());
         peso += *Decimal::parseBr(s.mid(40, 19).trimmed());
     }
-    EXPECT_EQ(figuras(l[totais], {25, 41}), qtd.toString().toStdString() + " | " + peso.toString().toStdString());
+    const std::string media = formula("SELECT round(" + peso.toString().toStdString() + "::numeric / " + qtd.toString().toStdString() + ", 1)")[0];
+    EXPECT_EQ(figuras(l[totais], {25, 41, 60}), qtd.toString().toStdString() + " | " + peso.toString().toStdString() + " | " + media);
+    // one group: the grand total is the group's
     EXPECT_EQ(figuras(l[geral], {25, 41, 60}), figuras(l[totais], {25, 41, 60}));
-    EXPECT_EQ(figuras(l[geral], {25}), total.substr(0, total.find(" | ")));
-    EXPECT_EQ(figuras(l[totais], {60}), formula("SELECT round(" + peso.toString().toStdString() + " / " + qtd.toString().toStdString() + ", 1)")[0]);
+    EXPECT_EQ(qtd.toString().toStdString(), total.substr(0, total.find(" | ")));
     // every carcass once, in both columns
     int carcacas = 0;
     const QRegularExpression numero3(QStringLiteral("^\\d{3}  \\S"));
@@ -309,7 +310,7 @@ SELECT count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*)
     // each carcass in arrobas
     std::vector<Linha> arrobas;
     for (const QString &s : l)
-        if (s.size() > 68 && s.mid(52, 1) == QLatin1String("=")) arrobas.push_back(figuras(s.left(73), {56, 68}));
+        if (QRegularExpression(QStringLiteral("^.{52}=  \\d")).match(s).hasMatch()) arrobas.push_back(figuras(s.left(73), {56, 68}));
     EXPECT_EQ(arrobas, formula("SELECT c.peso1 + c.peso2, round((c.peso1 + c.peso2) / 15, 2) FROM valto_pec.carcaca_pesagem c"
                                " WHERE c.id_lote_abate = 4 ORDER BY c.id_carcaca_pesagem"));
     // TOTAL@ and the mean per head, by species
@@ -323,7 +324,7 @@ SELECT trunc(sum(p) / 15, 2), round(sum(p) / count(*) / 15, 2) FROM (
   SELECT c.id_especie_gado AS e, c.peso1 + c.peso2 AS p FROM valto_pec.carcaca_pesagem c WHERE c.id_lote_abate = 4
   UNION ALL SELECT s.id_especie_gado, s.peso_medio FROM valto_pec.abate_sanitario s WHERE s.id_lote_abate = 4) x
  GROUP BY e)SQL")));
-    // the classes with the lot's prices: each weighing joined to every price line of its class
+    // the classes with the lot's prices: each weighing once per distinct price of its class
     std::vector<Linha> precos;
     for (int i = 0; i < l.size(); ++i)
         if (l[i].startsWith(QStringLiteral("CLASSIFICACAO")))
@@ -333,7 +334,8 @@ SELECT trunc(sum(p) / 15, 2), round(sum(p) / count(*) / 15, 2) FROM (
 SELECT count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*), 2),
        round(trunc(sum(c.peso1 + c.peso2) / 15 / count(*), 3), 2), p.valor_unitario
   FROM valto_pec.carcaca_pesagem c
-  JOIN valto_pec.lote_abate_preco p ON p.id_lote_abate = c.id_lote_abate AND p.id_classificacao_pesagem = c.id_classificacao_pesagem
+  JOIN (SELECT DISTINCT id_lote_abate, id_classificacao_pesagem, valor_unitario FROM valto_pec.lote_abate_preco) p
+    ON p.id_lote_abate = c.id_lote_abate AND p.id_classificacao_pesagem = c.id_classificacao_pesagem
  WHERE c.id_lote_abate = 4 GROUP BY c.id_classificacao_pesagem, p.valor_unitario)SQL")));
 }
 
@@ -407,7 +409,7 @@ SELECT i.descricao, count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso
     ASSERT_EQ(esperado.size(), 2u);
     for (const Linha &e : esperado) {
         const QString idade = QString::fromStdString(e.substr(0, e.find(" | ")));
-        const int k = linhas.indexOf(QRegularExpression(QStringLiteral("^\\s*") + QRegularExpression::escape(idade) + QStringLiteral("\\s")));
+        const int k = linhas.indexOf(QRegularExpression(QStringLiteral("\\s*") + QRegularExpression::escape(idade) + QStringLiteral("\\s.*")));
         ASSERT_GE(k, 0) << idade.toStdString();
         QStringList numeros = linhas[k].mid(linhas[k].indexOf(idade) + idade.size()).simplified().split(QLatin1Char(' '));
         Linha impressa = idade.toStdString();
