@@ -102,7 +102,7 @@ INSERT INTO valto_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, i
    'Pecuarista desistiu da venda após nova proposta de outro frigorífico.', 0, NULL, NULL, NULL),
   -- Serra do Boi - Araguaia
   (2001, 2, 4, 'PE', NULL, '2026-12-15', '2026-12-15', 'VALTO', 0, 1003, 202, 103,
-   '2026-12-28', '2026-12-29', 64, 4, 420, 3, NULL, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),
+   '2026-12-28', '2026-12-29', 64, 4, 420, 3, 1, 0, NULL, NULL, NULL, NULL, NULL, 0, NULL, NULL, NULL),
   (2002, 2, 4, 'FE', NULL, '2026-12-08', '2026-12-08', 'VALTO', 0, 1001, 201, 101,
    '2026-12-18', '2026-12-19', 130, 7, 640, 3, 1, 0, '2026-12-12', 'VALTO', NULL, NULL, NULL, 0, NULL, NULL, NULL),
   (2003, 2, 4, 'AP', NULL, '2026-12-03', '2026-12-03', 'COMPRADOR', 0, 1002, NULL, 102,

@@ -1,0 +1,3 @@
+-- The demo's copy whose order editor prints the weighing list in layout L
+-- (the setting is one for the installation, so each layout has its copy).
+UPDATE valto.config_valto SET layout_romaneio_ordem_compra = 'LAYOUT_L';

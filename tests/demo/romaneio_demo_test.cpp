@@ -1,0 +1,419 @@
+// The weighing lists on the demo as shipped: each layout is the setting of a copy
+// of the demo (db/variantes/romaneio_layout_*.sql, `scripts/run --romaneio-x`),
+// and each printed figure of lot 4 (order 1009: bulls and cows, some carcasses
+// with a weight discount, a sanitary slaughter) is worked out again here from
+// the weighings by the list's own formula. The settlement e-mail of order 1008
+// attaches the list of each layout, and the Araguaia statement sums the
+// slaughter registrations by age.
+
+#include "framework/modal.h"
+#include "platform/core/decimal.h"
+#include "platform/db/database.h"
+#include "platform/textprint/pagina_texto.h"
+#include "purchase_orders/core/impressao_lote.h"
+#include "settlement/core/email_acerto.h"
+#include "settlement/core/romaneio_dados.h"
+#include "settlement/core/romaneio_matricial.h"
+#include "settlement/impressao_romaneio.h"
+#include "settlement/relatorio_acerto.h"
+#include "support/pdf_texto.h"
+#include "support/scripted_dialogs.h"
+#include "support/testdb.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace valto;
+using namespace valto::romaneio;
+
+namespace {
+
+constexpr qlonglong kLote = 4;
+
+// A printed row of figures or a row worked out by the formula, as "a | b | c".
+using Linha = std::string;
+
+std::string numero(const QString &impresso) {
+    const std::optional<Decimal> d = Decimal::parseBr(impresso.trimmed());
+    return d ? d->toString().toStdString() : "<" + impresso.toStdString() + ">";
+}
+
+// The figures at the given columns (from 1) of a printed line, each up to the next column.
+Linha figuras(const QString &linha, std::initializer_list<int> colunas) {
+    std::vector<int> c(colunas);
+    Linha out;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const int fim = i + 1 < c.size() ? c[i + 1] - 1 : int(linha.size());
+        if (!out.empty()) out += " | ";
+        out += numero(linha.mid(c[i] - 1, fim - c[i] + 1));
+    }
+    return out;
+}
+
+class RomaneioDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tdb.openSession(database);
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    }
+    void variante(const char *nome) {
+        QFile f(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + QString::fromLatin1(nome) + QStringLiteral(".sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
+        tdb.admin(f.readAll().toStdString());
+    }
+    // Rows of a query by the formula, each as "a | b | c", numbers in their plain form.
+    std::vector<Linha> formula(const std::string &sql) {
+        std::vector<Linha> out;
+        const db::Result r = database.exec(QString::fromStdString(sql));
+        for (int i = 0; i < r.rowCount(); ++i) {
+            Linha l;
+            for (int c = 0; c < r.columnCount(); ++c) {
+                if (c) l += " | ";
+                const std::optional<Decimal> d = Decimal::parse(r.value(i, c).toString());
+                l += d ? d->toString().toStdString() : r.value(i, c).toString().toStdString();
+            }
+            out.push_back(l);
+        }
+        return out;
+    }
+    static std::vector<Linha> ordenadas(std::vector<Linha> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    QStringList compoe(void (*membro)(db::Database &, texto::PaginaTexto &, const ContextoRomaneio &), int colunas = 90) {
+        texto::PaginaTexto p;
+        p.geometria.colunas = colunas;
+        p.abrir();
+        membro(database, p, ContextoRomaneio{kLote, 1, 0});
+        p.descartar();
+        p.fechar();
+        return linhas(p.textoArquivo());
+    }
+    static QStringList linhas(const QByteArray &texto) {
+        return QString::fromLatin1(texto).remove(QLatin1Char('\r')).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
+    }
+    QStringList arquivo(const char *layout) {
+        QTemporaryDir pasta;
+        const QString nome = pasta.filePath(QStringLiteral("romaneio.txt"));
+        QString erro;
+        EXPECT_TRUE(gravaArquivoRomaneio(database, LoteImpressao{kLote, 1009, 1, {}}, QString::fromLatin1(layout), nome, &erro))
+            << erro.toStdString();
+        QFile f(nome);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return linhas(f.readAll());
+    }
+    // The carcass lines of layouts J and I ("001 Boi ..." on every page): the sequence
+    // and the figures at the columns, up to the last column (text).
+    static std::vector<Linha> linhasDePesagem(const QStringList &l, std::initializer_list<int> colunas) {
+        std::vector<Linha> out;
+        for (const QString &s : l.filter(QRegularExpression(QStringLiteral("^\\d{3} \\S")))) {
+            const Linha f = figuras(s, colunas);
+            out.push_back(numero(s.left(3)) + " | " + f.substr(0, f.rfind(" | ")));
+        }
+        return out;
+    }
+    // The printed lines between the line that starts with `de` and the next rule.
+    static QStringList bloco(const QStringList &l, const QString &de, int pula = 1) {
+        QStringList out;
+        int i = l.indexOf(QRegularExpression(QStringLiteral("\\s*") + QRegularExpression::escape(de) + QStringLiteral(".*")));
+        if (i < 0) return out;
+        for (i += pula + 1; i < l.size() && !l[i].startsWith(QStringLiteral("----")); ++i)
+            if (!l[i].trimmed().isEmpty()) out << l[i];
+        return out;
+    }
+
+    test::TestDatabase tdb{"valto_demo_tpl"};
+    db::Database database{QStringLiteral("Data_Base")};
+};
+
+// One weighing of lot 4 with its discount: the figures layouts J and I print per carcass.
+const char *kPesagens = R"SQL(
+  FROM valto_pec.carcaca_pesagem c
+  LEFT JOIN valto_pec.registro_abate r ON r.id_carcaca_pesagem = c.id_carcaca_pesagem
+  CROSS JOIN LATERAL (SELECT c.peso1 + c.peso2 AS t, coalesce(c.percentual_desconto_peso, 0) AS d) p
+ WHERE c.id_lote_abate = 4)SQL";
+
+// The groups of the summary of layouts J and I: species, weight class, tipificação, discount.
+const char *kGrupos = R"SQL(
+  FROM (SELECT count(*) AS n, sum(c.peso1 + c.peso2) AS bruto,
+               round(sum(c.peso1 + c.peso2) * coalesce(c.percentual_desconto_peso, 0) / 100, 2) AS quebra
+          FROM valto_pec.carcaca_pesagem c
+         WHERE c.id_lote_abate = 4
+         GROUP BY c.id_especie_gado, c.id_classificacao_pesagem, c.id_tipificacao_gado,
+                  coalesce(c.percentual_desconto_peso, 0)) g)SQL";
+
+} // namespace
+
+// Every layout the order editor prints is the setting of a copy of the demo.
+TEST_F(RomaneioDemo, CadaLeiauteTemASuaCopiaDoDemo) {
+    EXPECT_EQ(layoutRomaneio(database), QString());
+    for (const char *l : {"g", "h", "i", "j", "k", "l"}) {
+        SCOPED_TRACE(l);
+        variante((std::string("romaneio_layout_") + l).c_str());
+        const QString layout = QStringLiteral("LAYOUT_") + QString::fromLatin1(l).toUpper();
+        EXPECT_EQ(layoutRomaneio(database), layout);
+        const compra::EscolhaRomaneio e = compra::escolheRomaneio(layout);
+        if (layout == QLatin1String("LAYOUT_H")) {
+            EXPECT_EQ(e.saida, compra::SaidaRomaneio::LayoutH);
+        } else {
+            EXPECT_EQ(e.saida, compra::SaidaRomaneio::Matricial);
+            EXPECT_EQ(e.layout, layout);
+        }
+    }
+}
+
+// Layout J: each carcass in slaughter order with its weights before and after the
+// carcass's discount, and the summary by species, class, tipificação and discount.
+TEST_F(RomaneioDemo, LeiauteJConfereComAsPesagens) {
+    variante("romaneio_layout_j");
+    const QStringList l = arquivo("LAYOUT_J");
+    std::vector<Linha> impressas = linhasDePesagem(l, {15, 22, 29, 36, 43, 50, 57, 63});
+    EXPECT_EQ(impressas, formula(std::string(R"SQL(
+SELECT coalesce(r.sequencia_abate, 0), c.peso1, c.peso2, p.t,
+       c.peso1 - round(c.peso1 * p.d / 100, 2), c.peso2 - round(c.peso2 * p.d / 100, 2), p.t - round(p.t * p.d / 100, 2),
+       round((p.t - round(p.t * p.d / 100, 2)) / 15, 2))SQL") + kPesagens +
+                                          " ORDER BY r.sequencia_abate NULLS LAST, c.id_carcaca_pesagem"));
+    ASSERT_EQ(impressas.size(), 72u);
+    EXPECT_EQ(impressas.front().substr(0, 4), "1 | ");
+    EXPECT_EQ(impressas.back().substr(0, 5), "72 | ");
+
+    std::vector<Linha> resumo;
+    for (const QString &s : bloco(l, QStringLiteral("ESPECIE DESTINO"), 0)) resumo.push_back(figuras(s, {37, 42, 54, 62, 76, 84}));
+    EXPECT_EQ(ordenadas(resumo), ordenadas(formula(std::string(R"SQL(
+SELECT n, bruto, quebra, bruto - quebra, round((bruto - quebra) / n, 2), round(round((bruto - quebra) / n, 2) / 15, 2))SQL") +
+                                                           kGrupos)));
+    const int t = l.indexOf(QRegularExpression(QStringLiteral("\\s+TOTAL:.*")));
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(figuras(l[t], {37, 42, 54, 62, 76}),
+              formula(std::string("SELECT sum(n), sum(bruto), sum(quebra), sum(bruto - quebra),"
+                                  " round(sum(bruto - quebra) / sum(n), 2)") + kGrupos)[0]);
+}
+
+// Layout I: the same carcasses without the discounted weights, arrobas in the summary.
+TEST_F(RomaneioDemo, LeiauteIConfereComAsPesagens) {
+    variante("romaneio_layout_i");
+    // the editor's weighing rows of layout I are the registered carcasses: all of them
+    EXPECT_EQ(pesagens(database, kLote, true).size(), 72u);
+    const QStringList l = arquivo("LAYOUT_I");
+    const std::vector<Linha> impressas = linhasDePesagem(l, {15, 22, 29, 36, 44});
+    EXPECT_EQ(impressas, formula(std::string("SELECT coalesce(r.sequencia_abate, 0), c.peso1, c.peso2, p.t,"
+                                             " round((p.t - round(p.t * p.d / 100, 2)) / 15, 2)") +
+                                 kPesagens + " ORDER BY r.sequencia_abate NULLS LAST, c.id_carcaca_pesagem"));
+    EXPECT_EQ(impressas.size(), 72u);
+
+    std::vector<Linha> resumo;
+    for (const QString &s : bloco(l, QStringLiteral("ESPECIE CLASSIFICACAO"), 0)) resumo.push_back(figuras(s, {27, 32, 46, 54, 62}));
+    EXPECT_EQ(ordenadas(resumo), ordenadas(formula(std::string(R"SQL(
+SELECT n, bruto, round(bruto / 15, 2), round((bruto - quebra) / n, 2), round(round((bruto - quebra) / n, 2) / 15, 2))SQL") +
+                                                           kGrupos)));
+    const int t = l.indexOf(QRegularExpression(QStringLiteral("\\s+TOTAL:.*")));
+    ASSERT_GE(t, 0);
+    EXPECT_EQ(figuras(l[t], {27, 32, 46, 54, 62}),
+              formula(std::string("SELECT sum(n), sum(bruto), round(sum(bruto) / 15, 2), round(sum(bruto - quebra) / sum(n), 2),"
+                                  " round(round(sum(bruto - quebra) / sum(n), 2) / 15, 2)") + kGrupos)[0]);
+}
+
+// Layout G: the carcasses ranked and numbered, and the summary by product with its
+// group totals and the grand total, in kilograms to one decimal.
+TEST_F(RomaneioDemo, LeiauteGConfereComAsPesagens) {
+    variante("romaneio_layout_g");
+    const QStringList l = compoe([](db::Database &d, texto::PaginaTexto &p, const ContextoRomaneio &c) {
+        imprimeRomaneioLayoutG(d, p, c.idLoteAbate);
+    }, 80);
+    // product text and group of each carcass
+    const std::string produtos = R"SQL(
+  FROM valto_pec.carcaca_pesagem c
+  JOIN valto_pec.especie_gado e ON e.id_especie_gado = c.id_especie_gado
+  JOIN valto_pec.classificacao_pesagem cl ON cl.id_classificacao_pesagem = c.id_classificacao_pesagem
+  JOIN valto_pec.qualidade_carcaca q ON q.id_qualidade_carcaca = c.id_qualidade_carcaca
+  JOIN valto_pec.tipificacao_gado t ON t.id_tipificacao_gado = c.id_tipificacao_gado
+  CROSS JOIN LATERAL (SELECT coalesce(t.condenacao, 0) = 1 AND t.desconto > 0 AS condenado) k
+ WHERE c.id_lote_abate = 4)SQL";
+    ASSERT_EQ(formula("SELECT count(*)" + produtos + " AND k.condenado")[0], "0");   // the demo condemns none
+
+    std::vector<Linha> resumo;
+    const QStringList linhas = bloco(l, QStringLiteral("TIPO"), 1);
+    for (const QString &s : linhas) resumo.push_back(figuras(s, {25, 41, 60}));
+    EXPECT_EQ(ordenadas(resumo), ordenadas(formula(R"SQL(
+SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.peso2), 1) / count(*), 1))SQL" + produtos +
+                                                           " GROUP BY left(e.descricao || ' ' || CASE WHEN upper(q.descricao) = 'NORMAL'"
+                                                           " THEN cl.descricao ELSE q.descricao END, 18), c.id_tipificacao_gado")));
+    const std::string total = formula(
+        "SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.peso2), 1) / count(*), 1)" + produtos)[0];
+    const int totais = l.indexOf(QRegularExpression(QStringLiteral("TOTAIS:.*")));
+    const int geral = l.indexOf(QRegularExpression(QStringLiteral("TOTAL GERAL:.*")));
+    ASSERT_GE(totais, 0);
+    ASSERT_GE(geral, 0);
+    // the group sums the rows as printed, one decimal each
+    Decimal qtd, peso;
+    for (const QString &s : linhas) {
+        qtd += *Decimal::parseBr(s.mid(24, 16).trimmed());
+        peso += *Decimal::parseBr(s.mid(40, 19).trimmed());
+    }
+    const std::string media = formula("SELECT round(" + peso.toString().toStdString() + "::numeric / " + qtd.toString().toStdString() + ", 1)")[0];
+    EXPECT_EQ(figuras(l[totais], {25, 41, 60}), qtd.toString().toStdString() + " | " + peso.toString().toStdString() + " | " + media);
+    // one group: the grand total is the group's
+    EXPECT_EQ(figuras(l[geral], {25, 41, 60}), figuras(l[totais], {25, 41, 60}));
+    EXPECT_EQ(qtd.toString().toStdString(), total.substr(0, total.find(" | ")));
+    // every carcass once, in both columns
+    int carcacas = 0;
+    const QRegularExpression numero3(QStringLiteral("^\\d{3}  \\S"));
+    for (const QString &s : l) carcacas += numero3.match(s).hasMatch() + numero3.match(s.mid(40)).hasMatch();
+    EXPECT_EQ(carcacas, 72);
+}
+
+// Layouts K and L: the species blocks' totals, the classification tables (with the
+// lot's prices per arroba in L) and the final summary.
+TEST_F(RomaneioDemo, LeiautesKELConferemComAsPesagens) {
+    const std::string especies = R"SQL(
+SELECT count(*), sum(p), round(sum(p) / count(*), 2) FROM (
+  SELECT c.id_especie_gado AS e, c.peso1 + c.peso2 AS p FROM valto_pec.carcaca_pesagem c WHERE c.id_lote_abate = 4
+  UNION ALL SELECT s.id_especie_gado, s.peso_medio FROM valto_pec.abate_sanitario s WHERE s.id_lote_abate = 4) x)SQL";
+    const QRegularExpression totais(QStringLiteral("QUANT\\. DE ANIMAIS:\\s*([\\d.,]+)\\s+TOTAL:\\s*([\\d.,]+)\\s+Kg\\s+MEDIA:\\s*([\\d.,]+)"));
+    auto totaisImpressos = [&](const QStringList &l) {
+        std::vector<Linha> out;
+        for (const QString &s : l)
+            if (const QRegularExpressionMatch m = totais.match(s); m.hasMatch())
+                out.push_back(numero(m.captured(1)) + " | " + numero(m.captured(2)) + " | " + numero(m.captured(3)));
+        return out;
+    };
+    // one block per species (in no set order), then the summary of all
+    const std::vector<Linha> porEspecie = formula(especies + " GROUP BY e ORDER BY e");
+    const Linha todas = formula(especies)[0];
+    auto confereTotais = [&](std::vector<Linha> impressos) {
+        ASSERT_EQ(impressos.size(), porEspecie.size() + 1);
+        EXPECT_EQ(impressos.back(), todas);
+        impressos.pop_back();
+        EXPECT_EQ(ordenadas(impressos), ordenadas(porEspecie));
+    };
+
+    variante("romaneio_layout_k");
+    const QStringList k = compoe(imprimeRomaneioLayoutK);
+    confereTotais(totaisImpressos(k));
+    std::vector<Linha> classes;
+    for (int i = 0; i < k.size(); ++i)
+        if (k[i].startsWith(QStringLiteral("CLASSIFICACAO")))
+            for (int j = i + 2; j < k.size() && !k[j].trimmed().isEmpty(); ++j) classes.push_back(figuras(k[j], {16, 24, 39}));
+    EXPECT_EQ(ordenadas(classes), ordenadas(formula(R"SQL(
+SELECT count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*), 2)
+  FROM valto_pec.carcaca_pesagem c WHERE c.id_lote_abate = 4 GROUP BY c.id_classificacao_pesagem)SQL")));
+
+    variante("romaneio_layout_l");
+    const QStringList l = compoe(imprimeRomaneioLayoutL);
+    confereTotais(totaisImpressos(l));
+    // each carcass in arrobas
+    std::vector<Linha> arrobas;
+    for (const QString &s : l)
+        if (QRegularExpression(QStringLiteral("^.{52}=  \\d")).match(s).hasMatch()) arrobas.push_back(figuras(s.left(73), {56, 68}));
+    EXPECT_EQ(arrobas, formula("SELECT c.peso1 + c.peso2, round((c.peso1 + c.peso2) / 15, 2) FROM valto_pec.carcaca_pesagem c"
+                               " WHERE c.id_lote_abate = 4 ORDER BY c.id_carcaca_pesagem"));
+    // TOTAL@ and the mean per head, by species
+    const QRegularExpression arroba(QStringLiteral("TOTAL@:?\\s+([\\d.,]+)\\s+@\\s+M.DIA POR CA\\S*\\s+([\\d.,]+)@"));
+    std::vector<Linha> arrobasEspecie;
+    for (const QString &s : l)
+        if (const QRegularExpressionMatch m = arroba.match(s); m.hasMatch())
+            arrobasEspecie.push_back(numero(m.captured(1)) + " | " + numero(m.captured(2)));
+    EXPECT_EQ(ordenadas(arrobasEspecie), ordenadas(formula(R"SQL(
+SELECT trunc(sum(p) / 15, 2), round(sum(p) / count(*) / 15, 2) FROM (
+  SELECT c.id_especie_gado AS e, c.peso1 + c.peso2 AS p FROM valto_pec.carcaca_pesagem c WHERE c.id_lote_abate = 4
+  UNION ALL SELECT s.id_especie_gado, s.peso_medio FROM valto_pec.abate_sanitario s WHERE s.id_lote_abate = 4) x
+ GROUP BY e)SQL")));
+    // the classes with the lot's prices: each weighing once per distinct price of its class
+    std::vector<Linha> precos;
+    for (int i = 0; i < l.size(); ++i)
+        if (l[i].startsWith(QStringLiteral("CLASSIFICACAO")))
+            for (int j = i + 2; j < l.size() && !l[j].trimmed().isEmpty(); ++j) precos.push_back(figuras(l[j], {16, 24, 36, 48, 60}));
+    EXPECT_FALSE(precos.empty());
+    EXPECT_EQ(ordenadas(precos), ordenadas(formula(R"SQL(
+SELECT count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*), 2),
+       round(trunc(sum(c.peso1 + c.peso2) / 15 / count(*), 3), 2), p.valor_unitario
+  FROM valto_pec.carcaca_pesagem c
+  JOIN (SELECT DISTINCT id_lote_abate, id_classificacao_pesagem, valor_unitario FROM valto_pec.lote_abate_preco) p
+    ON p.id_lote_abate = c.id_lote_abate AND p.id_classificacao_pesagem = c.id_classificacao_pesagem
+ WHERE c.id_lote_abate = 4 GROUP BY c.id_classificacao_pesagem, p.valor_unitario)SQL")));
+}
+
+// The settlement e-mail of order 1008 (lot 3) attaches the weighing list of each
+// copy's layout: layout H as a PDF, G, J and I as a text file of the lot, J and I
+// numbered by the slaughter registrations.
+TEST_F(RomaneioDemo, EmailDoAcertoAnexaORomaneioDeCadaLeiaute) {
+    struct Caso {
+        const char *variante, *anexo, *marca;
+    } casos[] = {
+        {"romaneio_layout_h", "ROMANEIO_DE_ABATE_ACERTO_OC1008.PDF", "Romaneo de Faena"},
+        {"romaneio_layout_g", "ROMANEIO_DE_ABATE_ACERTO_OC1008LOTE_3.txt", "RESUMO DE PESAGENS"},
+        {"romaneio_layout_j", "ROMANEIO_DE_ABATE_ACERTO_OC1008LOTE_3.txt", "\n001 Boi "},
+        {"romaneio_layout_i", "ROMANEIO_DE_ABATE_ACERTO_OC1008LOTE_3.txt", "\n038 Boi "},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.variante);
+        variante(c.variante);
+        database.exec(QStringLiteral("DELETE FROM valto.clausula_in WHERE chave = 1"));
+        database.exec(QStringLiteral("INSERT INTO valto.clausula_in (chave, numero) VALUES (1, 3)"));
+        acerto::TF_OrdemCompraDetalheRelAdiantamento f(database);
+        acerto::OrigemAcerto o;
+        o.idOrdemCompra = 1008;
+        o.aliquotaFunrural = *Decimal::parse(std::string_view("1.5"));
+        f.preparaOrigem(o);
+        f.show();
+        f.chkRomaneioDoAbate->setChecked(true);
+        test::ScriptedDialogs d;
+        d.expect(acerto::kPerguntaEnvio, ui::Yes);
+        f.EnviarEmail();
+        const db::Result a = database.exec(QStringLiteral(
+            "SELECT a.nome_arquivo, a.anexo FROM valto.notificacao_anexo a"
+            " WHERE a.id_notificacao = (SELECT max(id_notificacao) FROM valto.notificacao) AND a.nome_arquivo LIKE 'ROMANEIO%'"));
+        ASSERT_EQ(a.rowCount(), 1);
+        EXPECT_EQ(a.value(0, 0).toString(), QString::fromLatin1(c.anexo));
+        const QByteArray conteudo = a.value(0, 1).toByteArray();
+        const QString texto = QString(c.anexo).endsWith(QLatin1String(".PDF")) ? test::textoDoPdf(conteudo)
+                                                                              : QString::fromLatin1(conteudo).remove(QLatin1Char('\r'));
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(c.marca))) << texto.left(2000).toStdString();
+        if (QString(c.anexo).endsWith(QLatin1String(".PDF"))) {
+            // "TOTAL": the sum of both halves of every carcass of the lot
+            const Decimal total = *Decimal::parse(QString::fromStdString(
+                formula("SELECT sum(peso1 + peso2) FROM valto_pec.carcaca_pesagem WHERE id_lote_abate = 3")[0]));
+            EXPECT_TRUE(texto.contains(total.toBr(2))) << total.toBr(2).toStdString();
+        }
+    }
+}
+
+// The Araguaia statement (layout B, order 2004, lot 6) sums the carcasses by the age
+// their slaughter registration records.
+TEST_F(RomaneioDemo, DemonstrativoResumePorIdadeDoAnimal) {
+    database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(2)"));
+    database.exec(QStringLiteral("DELETE FROM valto.clausula_in WHERE chave = 1"));
+    database.exec(QStringLiteral("INSERT INTO valto.clausula_in (chave, numero) VALUES (1, 6)"));
+    acerto::TF_OrdemCompraDetalheRelAdiantamento f(database);
+    acerto::OrigemAcerto o;
+    o.idOrdemCompra = 2004;
+    f.preparaOrigem(o);
+    f.show();
+    const QString t = test::textoDoPdf(f.documento().pdf());
+    const int inicio = t.indexOf(QStringLiteral("Resumo por Idade do Animal"));
+    ASSERT_GE(inicio, 0) << t.toStdString();
+    const QStringList linhas = t.mid(inicio).split(QLatin1Char('\n'));
+    const std::vector<Linha> esperado = formula(R"SQL(
+SELECT i.descricao, count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*), 2),
+       round(sum(c.peso1 + c.peso2) / count(*) / 15, 2)
+  FROM valto_pec.registro_abate r
+  JOIN valto_pec.carcaca_pesagem c ON c.id_carcaca_pesagem = r.id_carcaca_pesagem
+  JOIN valto_pec.idade i ON i.faixa_idade = r.id_idade
+ WHERE r.id_lote_abate = 6 GROUP BY i.descricao, i.meses_inicio ORDER BY i.meses_inicio)SQL");
+    ASSERT_EQ(esperado.size(), 2u);
+    for (const Linha &e : esperado) {
+        const QString idade = QString::fromStdString(e.substr(0, e.find(" | ")));
+        const int k = linhas.indexOf(QRegularExpression(QStringLiteral("\\s*") + QRegularExpression::escape(idade) + QStringLiteral("\\s.*")));
+        ASSERT_GE(k, 0) << idade.toStdString();
+        QStringList numeros = linhas[k].mid(linhas[k].indexOf(idade) + idade.size()).simplified().split(QLatin1Char(' '));
+        Linha impressa = idade.toStdString();
+        for (const QString &n : numeros) impressa += " | " + numero(n);
+        EXPECT_EQ(impressa, e);
+    }
+}
