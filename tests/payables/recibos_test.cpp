@@ -267,6 +267,24 @@ TEST_F(Recibos, ListaImpressa) {
     EXPECT_TRUE(t.contains(S("[X] Abertos [X] Liquidados [X] Vencidos [ ] PagFor")));
     EXPECT_TRUE(t.contains(S("José Aparecido Moreira")));
     EXPECT_TRUE(t.contains(S("5.750,00")));   // the four titles' original values
+    {
+        // a dollar title's original value is added to the total in reais
+        PesquisaTitulos d = p;
+        d.campo = 1;
+        d.operador = 0;
+        d.texto = S("3");
+        const SqlPesquisa sd = montaPesquisa(d, false);
+        db::Query q3(&database);
+        q3.setSql(sd.sql);
+        for (const db::Param &par : sd.parametros) q3.paramByName(par.name()).setValue(par.value());
+        q3.open();
+        ASSERT_EQ(q3.recordCount(), 1);
+        const Decimal reais = q3.fieldByName(S("VALOR_TITULO")).asDecimal();
+        ASSERT_NE(reais, q3.fieldByName(S("VALOR")).asDecimal());
+        const QString t3 = textoDoPdf(relatorioListaTitulos(q3, c));
+        EXPECT_TRUE(t3.contains(S("2.000,00"))) << t3.toStdString();
+        EXPECT_TRUE(t3.contains(reais.toBr(2))) << t3.toStdString();
+    }
     EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
 }
 
