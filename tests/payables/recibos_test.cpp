@@ -281,7 +281,8 @@ TEST_F(Recibos, ListaImpressa) {
         ASSERT_EQ(q3.recordCount(), 1);
         const Decimal reais = q3.fieldByName(S("VALOR_TITULO")).asDecimal();
         ASSERT_NE(reais, q3.fieldByName(S("VALOR")).asDecimal());
-        const QString t3 = textoDoPdf(relatorioListaTitulos(q3, c));
+        report::Report r3 = relatorioListaTitulos(q3, c);
+        const QString t3 = textoDoPdf(r3);
         EXPECT_TRUE(t3.contains(S("2.000,00"))) << t3.toStdString();
         EXPECT_TRUE(t3.contains(reais.toBr(2))) << t3.toStdString();
     }

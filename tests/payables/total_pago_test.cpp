@@ -90,7 +90,9 @@ TEST_F(TotalPago, TitulosDaDemonstracao) {
         const auto q = lista(c.chave);
         ASSERT_EQ(q->recordCount(), 1);
         EXPECT_EQ(q->fieldByName(S("VALOR_PAGO")).asDecimal(), pago);
-        const Decimal aberto = D(c.valor) - q->fieldByName(S("ABATIMENTO")).asDecimal() - pago;
+        const std::string abatimento = admin("SELECT coalesce(abatimento, 0) FROM valto_fin.titulo_pagar"
+                                             " WHERE sequencial_titulo_pagar = " + std::to_string(c.chave));
+        const Decimal aberto = D(c.valor) - D(abatimento.c_str()) - pago;
         EXPECT_EQ(q->fieldByName(S("VALOR_ABERTO")).asDecimal(), aberto > Decimal() ? aberto : Decimal());
         EXPECT_EQ(q->fieldByName(S("VALOR_ABERTO")).asDecimal(), D(c.aberto));
         // what no payment instruction need cover: the same walk
