@@ -220,11 +220,17 @@ TEST_F(Recibos, LayoutDSomaTodasAsLinhasDoFavorecido) {
         EXPECT_TRUE(t.contains(S(linha))) << linha << "\n" << t.toStdString();
 }
 
+// 902 is paid in full (1.200,00 + 1.000,00 + the 200,00 invoice settlement):
+// with nothing left open its fine is not charged, only the 21 days of 2,50
+// past the original due date. Without the invoice settlement 200,00 stay open
+// and the fine of 30,00 comes in once (settled ten days late).
 TEST_F(Recibos, LayoutACobraMultaUmaVez) {
     seleciona({902, 904});
+    const QString quitado = imprime(LayoutRecibo::A);
+    EXPECT_TRUE(quitado.contains(S("ACRÉSCIMOS.......... R$ 52,50"))) << quitado.toStdString();
+    tdb.admin("DELETE FROM valto_fin.pagamento_fatura WHERE id_pagamento_fatura = 901");
     const QString t = imprime(LayoutRecibo::A);
     EXPECT_EQ(t.count(S("RECIBO VALOR")), 2) << t.toStdString(); // "R E C I B O" reads back without its blanks
-    // 902: fine 30,00 once (settled ten days late) and 21 days of 2,50 past the original due date
     EXPECT_TRUE(t.contains(S("ACRÉSCIMOS.......... R$ 82,50"))) << t.toStdString();
     EXPECT_TRUE(t.contains(S("VALOR ..................... R$ 2.400,00")));
     EXPECT_TRUE(t.contains(extenso("2400")));
