@@ -138,7 +138,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                 db::Query &t = *MainTable;
                 const QString valor = origens_->button(id)->property("valor").toString();
                 const bool semNotas = valor != S("M") && valor != S("T") && valor != S("A");
-                if (semNotas && !desvinculaNotas_ && Q_NotaEntrada->active() && !Q_NotaEntrada->isEmpty()) {
+                if (semNotas && !dados_.desvinculoPendente() && Q_NotaEntrada->active() && !Q_NotaEntrada->isEmpty()) {
                     if (messageBox(S("As notas relacionadas ao título serão excluidas!\nConfirma a exclusão?"),
                                    QString(), Icon::Warning, Yes | No) != Yes) {
                         origemParaLinha();
@@ -146,7 +146,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                         return;
                     }
                     // unlinked, both ways, by the save that stores the new origin; a cancel keeps them
-                    desvinculaNotas_ = true;
+                    dados_.pedeDesvinculoNotas();
                 }
                 if (t.editing()) t.fieldByName(S("ORIGEM")).setValue(valor);
                 VerificaLocalCobranca();
@@ -379,18 +379,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
     // an entry invoice's title takes its cost rows in the save that stores it
     OnCommit = [this](bool excluiu) {
         if (excluiu) return;
-        if (desvinculaNotas_) {
-            db::Query &t = *MainTable;
-            t.lockRowVersion();
-            const db::Params chave{{S("chave"), dados_.chave()}};
-            dados_.database().exec(S("UPDATE VALTO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL\n"
-                                     " WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
-                                   chave);
-            dados_.database().exec(S("DELETE FROM VALTO_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
-                                   chave);
-            t.adoptRowVersion();
-            return;
-        }
+        if (dados_.aplicaDesvinculoNotas()) return;
         titulos::geraCustoTituloPagar(dados_, valorCarregado_);
     };
 
@@ -625,7 +614,7 @@ std::vector<db::Statement> TF_Titulo_Pagar_Detalhe::leiturasDaExibicao() {
 void TF_Titulo_Pagar_Detalhe::FormShow() {
     db::Query &t = *MainTable;
     valorCarregado_ = t.fieldByName(S("VALOR")).asDecimal();
-    desvinculaNotas_ = false;
+    dados_.descartaDesvinculo();
     gerou_parcela = false;
     PageControl1->setCurrentWidget(TabSheet1);
     if (t.editing() && t.fieldByName(S("ORIGEM")).asString().isEmpty()) t.fieldByName(S("ORIGEM")).setValue(S("M"));
@@ -816,8 +805,8 @@ void TF_Titulo_Pagar_Detalhe::Grava() {
         throw valto::Abort();
     }
     valorCarregado_ = MainTable->fieldByName(S("VALOR")).asDecimal();
-    const bool desvinculou = desvinculaNotas_;
-    desvinculaNotas_ = false;
+    const bool desvinculou = dados_.desvinculoPendente();
+    dados_.descartaDesvinculo();
     reabreCustos();
     if (desvinculou) abreNotaEntrada();
 }
@@ -840,17 +829,7 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick() {
 
 bool TF_Titulo_Pagar_Detalhe::FormClose() {
     db::Query &t = *MainTable;
-    // the minimum term is told before the close asks to store the title (the
-    // save itself refuses it too)
-    if (AtivaOuDesativa && t.editing() && RegistroAlterado(&t) && !t.isEmpty()) {
-        if (auto m = titulos::verificaPrazoMinimo(dados_.database(), dados_.chave(),
-                                                  t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asInteger(),
-                                                  t.fieldByName(S("DATA_EMISSAO")).asDate(),
-                                                  t.fieldByName(S("DATA_VENCIMENTO")).asDate())) {
-            mostraRecusa(titulos::Recusa(*m, titulos::Aviso::Informacao, S("DATA_VENCIMENTO_ORIGINAL")));
-            return false;
-        }
-    }
+    // the minimum term is the save's own check: "Yes" meets it, "No" discards
     const bool temLinha = !t.isEmpty();
     const qlonglong chave = temLinha ? dados_.chave() : 0;
     const qlonglong especie = temLinha ? t.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).asInteger() : 0;
@@ -892,7 +871,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick() {
     }
     // the title is stored before its first cost row, in one transaction
     try {
-        dados_.grava();
+        if (dados_.grava()) abreNotaEntrada();
     } catch (const titulos::Recusa &r) {
         mostraRecusa(r);
         throw valto::Abort();
@@ -918,7 +897,7 @@ void TF_Titulo_Pagar_Detalhe::b_modificaClick() {
     if (t.state() == db::DataSetState::Insert || t.fieldByName(S("VALOR")).asDecimal() != valorCarregado_) {
         const qlonglong id = Q_Custo_Titulo_Pagar->fieldByName(S("ID_CUSTO_TITULO_PAGAR")).asInteger();
         try {
-            dados_.grava();
+            if (dados_.grava()) abreNotaEntrada();
         } catch (const titulos::Recusa &r) {
             mostraRecusa(r);
             throw valto::Abort();
@@ -979,7 +958,7 @@ void TF_Titulo_Pagar_Detalhe::SpeedButton5Click() {
     const bool inalterado = t.fieldByName(S("VALOR")).asDecimal() == valorCarregado_;
     if (!(inalterado && (!t.editing() || !t.fieldByName(S("DATA_BAIXA")).isNull()))) {
         try {
-            dados_.grava();
+            if (dados_.grava()) abreNotaEntrada();
         } catch (const titulos::Recusa &r) {
             mostraRecusa(r);
             throw valto::Abort();

@@ -309,7 +309,6 @@ private:
     int linhasResumo_ = -1;   // rows the payment summary was last measured with
     db::UpdateSql Upd_Custo_Titulo_Pagar;
     // The origin left entry invoices behind: the save unlinks them.
-    bool desvinculaNotas_ = false;
     // The title has payments (read with its updated value).
     bool possuiBaixas_ = false;
     // The user's collection place for the company locks an entry invoice's.

@@ -288,10 +288,12 @@ void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
 
 void TF_Titulo_Pagar_Detalhe::B_NovoClick() {
     db::Query &t = *MainTable;
-    if (!t.isEmpty() && dados_.existe(dados_.chave())) {
+    // a title not stored yet has no cost rows: a species that demands them stops here too
+    if (AtivaOuDesativa && !t.isEmpty()) {
         if (auto m = titulos::verificaRateio(dados_.database(), dados_.chave(),
                                              t.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).asInteger(),
                                              t.fieldByName(S("VALOR")).asDecimal())) {
+            if (!t.editing()) t.edit();
             messageBox(*m, QString(), Icon::Critical, Ok);
             throw valto::Abort();
         }

@@ -280,19 +280,34 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
     Band &det = r->detail;
     det.height = 5;
     double x = 0;
+    // a reversal prints red and italic, as the grid shows it red
+    const auto estorno = [](Context &c) { return db::variantToInt(c.value(S("ESTORNO"))) != 0; };
     for (const Coluna &c : colunas) {
         // each column keeps a blank before the next: a right-aligned amount
         // never touches the bank beside it
         const double largura = c.largura - 1.5;
         Element &e = cab.add(text({x, topo, largura, 5}, S(c.rotulo)));
         e.size(6.5).setBold();
-        Element &d = det.add(field({x, 0, largura, 5}, S(c.campo)));
+        const QString campo = S(c.campo);
+        // a payment without a bank movement has no bank, agency or account to print
+        const bool daConta = campo == S("BANCO") || campo == S("AGENCIA") || campo == S("CONTA");
+        Element d = daConta ? computed({x, 0, largura, 5},
+                                       [campo](Context &ctx) {
+                                           const QString v = ctx.text(campo).trimmed();
+                                           return v == S("0") ? QString() : v;
+                                       })
+                            : field({x, 0, largura, 5}, campo);
         d.size(6.5);
-        if (QLatin1String(c.campo) == QLatin1String("DATA")) d.date();
+        if (campo == S("DATA")) d.date();
         if (c.numero) {
             e.right();
             d.number(2).right();
         }
+        Element vermelho = d;
+        vermelho.color = Qt::red;
+        vermelho.setItalic();
+        det.add(std::move(d)).when([estorno](Context &ctx) { return !estorno(ctx); });
+        det.add(std::move(vermelho)).when(estorno);
         x += c.largura;
     }
     cab.add(hline(0, w, topo + 5.8));
@@ -325,6 +340,9 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         y += 5;
     }
     soma.height = std::max(soma.height, y + 2);
+    Element &legenda = soma.add(text({145, 2, w - 145, 5}, S("Estorno em vermelho")));
+    legenda.size(7).setItalic();
+    legenda.color = Qt::red;
     soma.add(text({80, 2, 30, 5}, S("Em Aberto"))).size(7).setBold();
     soma.add(text({110, 2, 30, 5}, DBText11->text())).size(7).right();
     r->pageFooter.height = 6;

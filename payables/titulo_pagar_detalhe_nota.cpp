@@ -5,6 +5,7 @@
 #include "titulo_pagar_detalhe_anexos.h"
 #include "titulo_pagar_vencimentos_notas_entrada.h"
 
+#include "framework/controls.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
 #include "framework/guard.h"
@@ -245,6 +246,7 @@ void TF_Titulo_Pagar_Detalhe::abreConversao() {
         q->paramByName(S("SEQUENCIAL_CONVERSAO")).setValue(conversao.isValid() ? conversao : QVariant());
         q->reopen();
     }
+    mostraAba(PageControl1, tabConversao, !Q_ConversaoDestino->isEmpty());
 }
 
 void TF_Titulo_Pagar_Detalhe::abreNotaEntrada() {

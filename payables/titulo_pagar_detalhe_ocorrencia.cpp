@@ -112,6 +112,19 @@ void TF_Titulo_Pagar_Detalhe_Ocorrencia::B_NovoClick() {
     TF_DetailGrid2::B_NovoClick();
 }
 
+void TF_Titulo_Pagar_Detalhe_Ocorrencia::Grava() {
+    try {
+        TF_DetailGrid2::Grava();
+    } catch (const titulos::Recusa &r) {
+        mostraRecusaTitulo(r);
+        QWidget *campo = r.campo == S("COMPLEMENTO") ? static_cast<QWidget *>(AdrockMaskEdit1)
+                         : r.campo == S("ID_OCORRENCIA_PAGAR") ? static_cast<QWidget *>(DBEdit1)
+                                                               : nullptr;
+        if (campo && campo->isEnabled()) campo->setFocus();
+        throw valto::Abort();
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe_Ocorrencia::aplicaComplemento(const titulos::Complemento &c) {
     db::Query &h = *historico_.Q_HistoricoOcorrencia;
     mascaraData_ = false;

@@ -39,6 +39,8 @@ public:
     void DBEdit1Exit();
     void b_ocorrenciaClick();
     void B_NovoClick() override;
+    // A refused row shows its message and keeps the field it names in focus.
+    void Grava() override;
     // The complement edit as the type asks; applied by the code's exit.
     void aplicaComplemento(const titulos::Complemento &c);
 

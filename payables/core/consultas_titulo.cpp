@@ -29,9 +29,18 @@ QString sqlTipoBaixa() {
         "ORDER BY T.DATA_BAIXA NULLS LAST, P.DATA_PAGAMENTO, P.ID_PAGAMENTO_TIT_COM_ADIANTAMENTO");
 }
 
+QString sqlValorComplemento(const QString &coluna) {
+    // dots only between groups of three of the whole part, a comma before the decimals
+    return QStringLiteral("CASE WHEN trim(%1) ~ '^[-+]?([0-9]{1,3}(\\.[0-9]{3})+|[0-9]*)(,[0-9]*)?$'"
+                          " AND trim(%1) ~ '[0-9]'\n"
+                          "     THEN replace(replace(trim(%1), '.', ''), ',', '.')::numeric ELSE 0 END")
+        .arg(coluna);
+}
+
 QString sqlAbatimentoOcorrencias() {
-    return QStringLiteral(
-        "SELECT coalesce(sum(H.COMPLEMENTO::numeric), 0) FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
+    return QStringLiteral("SELECT coalesce(sum(") + sqlValorComplemento(QStringLiteral("H.COMPLEMENTO")) +
+           QStringLiteral(
+        "), 0) FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
         "  JOIN VALTO_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"
         " WHERE H.SEQUENCIAL_TITULO_PAGAR = :chave AND O.TIPO_COMPLEMENTO = 'N' AND O.CAMPO_MODIFICACAO = 'A'\n"
         "   AND O.TIPO_MODIFICACAO = 'A' AND O.ATUALIZA_TITULO = 1");

@@ -22,6 +22,10 @@ QString sqlTotalAdiantamento();
 // The rebate the title's occurrences carry, for parameter `chave`: what the
 // title's ABATIMENTO follows and what compensates an advance.
 QString sqlAbatimentoOcorrencias();
+// An occurrence's complement (text as typed) as the amount it carries, read
+// by the one number rule of typed values (Decimal::parseBr: "1.234,56",
+// "25,40", "50"); 0 when it is no amount. `coluna` is fixed SQL of the caller.
+QString sqlValorComplemento(const QString &coluna);
 // Q_HistoricoCancelamento: parameter `chave`; newest first.
 QString sqlHistoricoCancelamento();
 // Q_HistoricoAprovacao: parameter `chave`; the creation first.

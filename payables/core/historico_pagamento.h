@@ -22,6 +22,9 @@ QString RetornaCifra(db::Database &database, qlonglong moeda);
 // note ("(DEV-NF: n)") when it came from a goods return; its origin reads
 // "Receber" for a receivable title ('LTR'), else "Pagar".
 QString sqlHistoricoPagamento();
+// The comment the total paid outside instructions replaces, and its filter.
+inline const QString kMarcaFiltroHistorico = QStringLiteral("/*FILTRO*/");
+inline const QString kFiltroSemInstrucao = QStringLiteral("AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL");
 // Q_Resumo: parameters `sequencial`, `moeda_internacional1`, `moeda_internacional2`.
 QString sqlResumoPagamento();
 

@@ -18,7 +18,9 @@ struct CampoPesquisa {
     const char *item;
     const char *coluna;
     const char *parametro;
-    enum Tipo { Texto, Numero, Data } tipo;
+    // Codigo: a number compared as one, but searched as text by the
+    // "Contendo", "Iniciado" and "Finalizado" patterns
+    enum Tipo { Texto, Numero, Data, Codigo } tipo;
 };
 
 const CampoPesquisa kCampos[] = {
@@ -32,7 +34,7 @@ const CampoPesquisa kCampos[] = {
     {"Data_Vencimento", "T.DATA_VENCIMENTO::date", "DATA_VENCIMENTO", CampoPesquisa::Data},
     {"Data_Baixa", "T.DATA_BAIXA::date", "DATA_BAIXA", CampoPesquisa::Data},
     {"Valor", "T.VALOR", "VALOR", CampoPesquisa::Numero},
-    {"Código Fornecedor", "T.CODIGO_FORNECEDOR::text", "CODIGO_FORNECEDOR", CampoPesquisa::Texto},
+    {"Código Fornecedor", "T.CODIGO_FORNECEDOR", "CODIGO_FORNECEDOR", CampoPesquisa::Codigo},
     {"No. Ordem Venda", "OVS.NUMERO_ORDEM_VENDA", "NUMERO_ORDEM_VENDA", CampoPesquisa::Texto},
     {"No. Referência Frigorifico", "OVS.NUMERO_REFERENCIA_FRIGORIFICO", "NUMERO_REFERENCIA_FRIGORIFICO",
      CampoPesquisa::Texto},
@@ -41,10 +43,14 @@ const CampoPesquisa kCampos[] = {
 
 // The block's condition; text columns are compared in the letter case the
 // search asks for (the column is a fixed name of the table above).
-QString condicao(const CampoPesquisa &c, const QString &funcaoCaixa) {
+QString condicao(const CampoPesquisa &c, const QString &funcaoCaixa, bool padrao = false) {
     QString coluna = QString::fromUtf8(c.coluna);
-    if (c.tipo == CampoPesquisa::Texto && !funcaoCaixa.isEmpty()) coluna = funcaoCaixa + QLatin1Char('(') + coluna + QLatin1Char(')');
-    const char *cast = c.tipo == CampoPesquisa::Numero ? "::numeric" : c.tipo == CampoPesquisa::Data ? "::date" : "";
+    const bool comoTexto = c.tipo == CampoPesquisa::Texto || (c.tipo == CampoPesquisa::Codigo && padrao);
+    if (c.tipo == CampoPesquisa::Codigo && padrao) coluna += QStringLiteral("::text");
+    if (comoTexto && !funcaoCaixa.isEmpty()) coluna = funcaoCaixa + QLatin1Char('(') + coluna + QLatin1Char(')');
+    const char *cast = c.tipo == CampoPesquisa::Numero || (c.tipo == CampoPesquisa::Codigo && !padrao) ? "::numeric"
+                       : c.tipo == CampoPesquisa::Data                                                  ? "::date"
+                                                                                                        : "";
     return coluna + QStringLiteral(" = :") + QString::fromUtf8(c.parametro) + QString::fromUtf8(cast);
 }
 
@@ -125,7 +131,8 @@ QVariant valorDoCampo(const CampoPesquisa &c, const QString &texto) {
     const QString t = texto.trimmed();
     const QString nome = S(c.item);
     switch (c.tipo) {
-    case CampoPesquisa::Numero: {
+    case CampoPesquisa::Numero:
+    case CampoPesquisa::Codigo: {
         auto d = Decimal::parseBr(t);
         if (!d) throw Error(S("'%1' não é um valor válido para %2!").arg(t, nome));
         return d->toString();
@@ -229,7 +236,7 @@ SqlPesquisa montaPesquisa(const PesquisaTitulos &p, bool soCriados) {
         QStringList linhas = sql.split(QLatin1Char('\n'));
         for (QString &l : linhas)
             if (l.contains(nome)) {
-                l.replace(condicao(c, QString()), condicao(c, funcao));
+                l.replace(condicao(c, QString()), condicao(c, funcao, op == QLatin1String("LIKE")));
                 l.replace(S(" = "), S(" ") + op + S(" "));
             }
         sql = linhas.join(QLatin1Char('\n'));

@@ -1,5 +1,7 @@
 #include "ocorrencias_titulo.h"
 
+#include "platform/core/brformat.h"
+
 #include "framework/core/routines.h"
 #include "platform/db/values.h"
 
@@ -142,8 +144,13 @@ HistoricoOcorrencias::HistoricoOcorrencias(TituloPagarDados &dados, QObject *par
             throw Recusa(S("Informe uma Ocorrência válida!"), Aviso::Advertencia, S("ID_OCORRENCIA_PAGAR"));
         if (!tipo.permitido)
             throw Recusa(msg::semPermissaoTipo(UsuarioBanco(), tipo.descricao), Aviso::Erro, S("ID_OCORRENCIA_PAGAR"));
-        if (q.fieldByName(S("COMPLEMENTO")).asString().isEmpty())
+        const QString complemento = q.fieldByName(S("COMPLEMENTO")).asString();
+        if (complemento.isEmpty())
             throw Recusa(msg::kInformeComplemento, Aviso::Advertencia, S("ID_OCORRENCIA_PAGAR"));
+        // an amount is refused here, where it is typed, rather than by every
+        // later save of the title that sums it
+        if (tipo.tipoComplemento == S("N") && !Decimal::parseBr(complemento))
+            throw Recusa(br::numeroInvalido(complemento, S("Complemento")), Aviso::Advertencia, S("COMPLEMENTO"));
     };
     Q_HistoricoOcorrencia->beforeDelete = [this](db::Query &q) { regrasAntesDeExcluir(q); };
 }

@@ -1,5 +1,7 @@
 #include "recibos_pagar.h"
 
+#include "consultas_titulo.h"
+
 #include "platform/core/clock.h"
 #include "platform/core/errors.h"
 #include "platform/core/extenso.h"
@@ -154,8 +156,7 @@ QString sqlLinhas() {
              " WHERE P.SEQUENCIAL_TITULO_PAGAR IN ") + sel + S("\n"
              "UNION ALL\n"
              "SELECT 'O', H.SEQUENCIAL_TITULO_PAGAR, H.ID_HISTORICO_OCORRENCIA, H.DATA,\n"
-             "  CASE WHEN trim(H.COMPLEMENTO) ~ '^-?[0-9]+([.,][0-9]+)?$' THEN replace(trim(H.COMPLEMENTO), ',', '.')::numeric\n"
-             "       ELSE 0 END,\n"
+             "  ") + sqlValorComplemento(S("H.COMPLEMENTO")) + S(",\n"
              "  NULL, O.DESCRICAO, NULL, NULL, '(OCOR.)', '', 0, '', NULL, NULL, 0\n"
              "  FROM VALTO_FIN.HISTORICO_OCORRENCIA H\n"
              "  JOIN VALTO_FIN.OCORRENCIA_PAGAR O ON O.CODIGO_OCORRENCIA = H.CODIGO_OCORRENCIA\n"

@@ -50,7 +50,9 @@ report::Report relatorioListaTitulos(db::Query &lista, const CabecalhoLista &c) 
         auto &f = r.detail.add(report::field(QRectF(k.x, 0, k.w, 4.2), S(k.campo))).size(7);
         if (k.numero) f.number(2).right();
         else if (QByteArray(k.campo).startsWith("DATA_")) f.date();
-        if (k.numero) r.summary.add(report::sum(QRectF(k.x, 1, k.w, 5), S(k.campo))).size(7).setBold().number(2).right();
+        // a title in another currency adds its value in reais to the original values' total
+        const QString somado = QByteArray(k.campo) == "VALOR" ? S("VALOR_TITULO") : S(k.campo);
+        if (k.numero) r.summary.add(report::sum(QRectF(k.x, 1, k.w, 5), somado)).size(7).setBold().number(2).right();
     }
     h.add(report::hline(0, 194, 29.5));
     r.detail.height = 4.2;

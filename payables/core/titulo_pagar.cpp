@@ -584,19 +584,36 @@ void TituloPagarDados::aposEditar() {
         q.fieldByName(S("DATA_VENCIMENTO")).setValue(r.value(0, 2));
 }
 
-void TituloPagarDados::grava() {
+bool TituloPagarDados::grava() {
     db::Query &q = *Q_TituloPagar;
     db::Transaction tx(database_);
+    bool desvinculou = false;
     try {
         if (q.editing()) q.post();
         q.applyUpdates();
+        desvinculou = aplicaDesvinculoNotas();
         tx.commit();
     } catch (...) {
         try { tx.rollback(); } catch (...) {}
         try { if (!q.editing()) q.edit(); } catch (...) {}
         throw;
     }
+    if (desvinculou) desvinculoPendente_ = false;
     q.edit();
+    return desvinculou;
+}
+
+bool TituloPagarDados::aplicaDesvinculoNotas() {
+    if (!desvinculoPendente_) return false;
+    db::Query &q = *Q_TituloPagar;
+    q.lockRowVersion();
+    const db::Params c = chaveParam(chave());
+    database_.exec(S("UPDATE VALTO_FIN.TITULO_PAGAR SET SEQUENCIAL_NOTA_ENTRADA = NULL\n"
+                     " WHERE SEQUENCIAL_TITULO_PAGAR = :chave"),
+                   c);
+    database_.exec(S("DELETE FROM VALTO_MAT.VENCIMENTOS_NOTA WHERE SEQUENCIAL_TITULO_PAGAR = :chave"), c);
+    q.adoptRowVersion();
+    return true;
 }
 
 bool TituloPagarDados::habilitarDataEmissao() {

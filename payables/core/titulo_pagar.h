@@ -121,7 +121,17 @@ public:
     void validaExclusao();
     // Gravar: post, apply and commit in one transaction; the row is back in
     // edit afterwards, also when the store fails (the error is raised again).
-    void grava();
+    // Returns whether it also unlinked the entry invoices (below).
+    bool grava();
+    // The entry invoices the title leaves when moved to an origin without
+    // them: unlinked, both ways, by the next save of the title row, whichever
+    // saves it; a cancel before that keeps them.
+    void pedeDesvinculoNotas() { desvinculoPendente_ = true; }
+    bool desvinculoPendente() const { return desvinculoPendente_; }
+    void descartaDesvinculo() { desvinculoPendente_ = false; }
+    // Inside the saving transaction, after the row is applied: the pending
+    // unlink (true when there was one).
+    bool aplicaDesvinculoNotas();
     // A new hand-entered title ("D") may be dated back within the days of the
     // accounting parameter; its emission date is then open to the user.
     bool habilitarDataEmissao();
@@ -135,6 +145,7 @@ public:
     const Configuracao &configuracao() const { return config_; }
 
 private:
+    bool desvinculoPendente_ = false;
     void novosValores();
     void aposEditar();
 

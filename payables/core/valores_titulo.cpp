@@ -1,5 +1,8 @@
 #include "valores_titulo.h"
 
+#include "historico_pagamento.h"
+#include "framework/core/sqlroutines.h"
+
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
@@ -73,24 +76,22 @@ Decimal totalBaixado(const std::vector<LinhaBaixa> &linhas) {
 }
 
 std::vector<LinhaBaixa> leBaixas(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje) {
-    // approved payments still standing; a reversed one shows as its movement
-    // and the reversal's
-    const db::Result r = database.exec(QStringLiteral(
-        "/*PRG #4044*/ SELECT p.valor_bruto, 0 AS estorno, (p.id_titulo_pagar_modalidade IS NOT NULL)::int AS instr\n"
-        "  FROM valto_fin.pagamento_titulo p\n"
-        " WHERE p.sequencial_titulo_pagar = :sequencial AND p.situacao = 'A' AND p.data_pagamento::date <= :hoje::date\n"
-        "UNION ALL\n"
-        "SELECT p.valor_bruto, x.estorno, (p.id_titulo_pagar_modalidade IS NOT NULL)::int\n"
-        "  FROM valto_fin.estorno_pagamento e\n"
-        "  JOIN valto_fin.pagamento_titulo p ON p.id_pagamento_titulo = e.id_pagamento_titulo\n"
-        "  CROSS JOIN (VALUES (0), (1)) x(estorno)\n"
-        " WHERE p.sequencial_titulo_pagar = :sequencial AND e.data::date <= :hoje::date"),
-        {{QStringLiteral("sequencial"), sequencialTitulo}, {QStringLiteral("hoje"), hoje}});
+    // the payment history's own rows, its payments part without those paid
+    // through a payment instruction
+    const QString sql = SubstituiTexto(sqlHistoricoPagamento(), kMarcaFiltroHistorico, kFiltroSemInstrucao);
+    const db::Result r = database.exec(sql, {{QStringLiteral("sequencial"), sequencialTitulo},
+                                             {QStringLiteral("HOJE"), QDateTime(hoje, QTime())}});
+    const int bruto = r.columnIndex(QStringLiteral("VALOR_BRUTO"));
+    const int estorno = r.columnIndex(QStringLiteral("ESTORNO"));
     std::vector<LinhaBaixa> linhas;
     for (int i = 0; i < r.rowCount(); ++i)
-        linhas.push_back({db::variantToDecimal(r.value(i, 0)).value_or(Decimal()), db::variantToInt(r.value(i, 1)) != 0,
-                          db::variantToInt(r.value(i, 2)) != 0});
+        linhas.push_back({db::variantToDecimal(r.value(i, bruto)).value_or(Decimal()),
+                          db::variantToInt(r.value(i, estorno)) != 0, false});
     return linhas;
+}
+
+Decimal totalBaixado(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje) {
+    return totalBaixado(leBaixas(database, sequencialTitulo, hoje));
 }
 
 Decimal arredondaValor(int casas, Decimal valor) { return valor.rounded(casas, Rounding::HalfEven); }

@@ -43,11 +43,14 @@ struct LinhaBaixa {
     bool vinculadaInstrucao = false;   // paid through a payment instruction
 };
 
-// TotalBaixado: gross paid, reversals subtracted, instruction-tied payments left out.
+// TotalBaixado: the walk over the payment history's rows, gross values added
+// and each reversal's subtracted; instruction-tied payments are left out.
 Decimal totalBaixado(const std::vector<LinhaBaixa> &linhas);
-// The title's payment history rows up to `hoje`: approved payments, and each
-// reversed payment as its movement and the reversal's movement.
+// The payment history's own rows (Q_Baixa's statement) with its payments part
+// filtered to those not paid through a payment instruction.
 std::vector<LinhaBaixa> leBaixas(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje);
+// Both at once: what the title's payment instructions need not cover.
+Decimal totalBaixado(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje);
 
 // arredondaValor: `casas` decimals, halves to the even neighbour.
 Decimal arredondaValor(int casas, Decimal valor);

@@ -107,7 +107,7 @@ void InstrucoesTitulo::depoisDeAbrir() {
     db::Query &m = *Q_Titulo_Modalidade;
     const QDate hoje = Clock::currentDate();
     valorAberto = titulos::valorLiquidoAtual(titulos::dadosValor(t), hoje) -
-                  titulos::totalBaixado(titulos::leBaixas(titulo_.database(), titulo_.chave(), hoje));
+                  titulos::totalBaixado(titulo_.database(), titulo_.chave(), hoje);
     const bool semLinhas = m.isEmpty();
     const Decimal lancado = semLinhas ? Decimal() : decimal(m.fieldByName(S("valor_total_lancado")));
     const Decimal rejeitado = semLinhas ? Decimal() : decimal(m.fieldByName(S("valor_total_rejeitado")));

@@ -170,6 +170,34 @@ TEST_F(AbasEditor, NovoComRateioQueNaoFechaNadaGrava) {
               "-");
 }
 
+// A DUP title typed by hand and never stored has no cost rows: "&Novo" stops
+// with the distribution message and stores nothing.
+TEST_F(AbasEditor, NovoDeTituloNaoGravadoPedeORateio) {
+    const int antes = titulos();
+    dados().abre(std::nullopt);
+    db::Query &t = *dados().Q_TituloPagar;
+    t.append();
+    ASSERT_EQ(t.fieldByName(S("CODIGO_ESPECIE")).asString(), S("DUP"));
+    t.fieldByName(S("NUMERO_TITULO")).setValue(S("NF-NOVO"));
+    t.fieldByName(S("CODIGO_FORNECEDOR")).setValue(102);
+    t.fieldByName(S("VALOR")).setAsDecimal(Decimal(500));
+    t.fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).setValue(QDateTime(QDate(2027, 1, 20), QTime()));
+    t.fieldByName(S("DATA_VENCIMENTO")).setValue(QDateTime(QDate(2027, 1, 20), QTime()));
+    {
+        TF_Titulo_Pagar_Detalhe e(dados());
+        e.AtivaOuDesativa = true;
+        e.show();
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("O total do rateio custo ( 0,00 ) não confere com o \nvalor do título ( 500,00 ) !"));
+        EXPECT_FALSE(ui::guard([&] { e.B_NovoClick(); }));
+        EXPECT_EQ(t.state(), db::DataSetState::Insert);
+        EXPECT_EQ(t.fieldByName(S("NUMERO_TITULO")).asString(), S("NF-NOVO"));
+        e.hide();
+    }
+    t.cancel();
+    EXPECT_EQ(titulos(), antes);
+}
+
 TEST_F(AbasEditor, NovoGravaEComecaOutroTitulo) {
     test::ScriptedDialogs dialogos;
     comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
@@ -431,6 +459,13 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
             }
             EXPECT_GE(colunas, fimCabecalho);
         }
+        {   // the reversal's line prints red, the others black
+            const report::Document doc = r->layout();
+            QList<QColor> cores;
+            for (const report::Item &it : doc.pages[0].items)
+                if (it.text == S("(TED) 7010") || it.text == S("(EST) 7010")) cores << it.color;
+            EXPECT_EQ(cores, (QList<QColor>{QColor(Qt::black), QColor(Qt::black), QColor(Qt::red)}));
+        }
         const QString t = test::textoDoPdf(r->layout().pdf());
         for (const char *esperado : {"Histórico Pagamento", "REC-903", "José Aparecido Moreira", "28/12/2026", "1.000,00",
                                      "(TED) 7010", "(EST) 7010", "Liquidado", "Em Aberto", "700,00"})
@@ -451,6 +486,20 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
         dialogos.expect(msg::kSemDadosImprimir);
         e.b_imprimirClick();
     });
+    // a payment without a bank movement: the grid reads 0, the printout leaves them blank
+    tdb.admin("INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+              " valor_bruto, valor_liquido, codigo_indice, codigo_tipo_baixa) VALUES (7050, 7000, '2026-12-16', 100, 100,"
+              " 1, '1')");
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabHistorico);
+        ASSERT_EQ(e.Q_Baixa->recordCount(), 1);
+        EXPECT_EQ(e.Q_Baixa->fieldByName(S("BANCO")).asString(), S("0"));
+        const report::Document doc = e.relatorioHistorico()->layout();
+        QStringList textos;
+        for (const report::Item &it : doc.pages[0].items) textos << it.text;
+        EXPECT_TRUE(textos.contains(S("100,00"))) << textos.join(S("|")).toStdString();
+        EXPECT_FALSE(textos.contains(S("0"))) << textos.join(S("|")).toStdString();
+    });
 }
 
 TEST_F(AbasEditor, CotacaoDeTituloQuitadoEmMoedaEstrangeiraSemEditarALinha) {
@@ -468,6 +517,20 @@ TEST_F(AbasEditor, CotacaoDeTituloQuitadoEmMoedaEstrangeiraSemEditarALinha) {
     editor.PageControl1->setCurrentWidget(editor.TabSheet4);
     EXPECT_FALSE(dados().Q_TituloPagar->editing());
     editor.hide();
+}
+
+// The "Conversão" tab is there only when the title's conversion has destination titles.
+TEST_F(AbasEditor, AbaConversaoSoComDestinos) {
+    test::ScriptedDialogs dialogos;
+    const auto visivel = [](TF_Titulo_Pagar_Detalhe &e) {
+        return e.PageControl1->isTabVisible(e.PageControl1->indexOf(e.tabConversao));
+    };
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) { EXPECT_FALSE(visivel(e)); });
+    tdb.admin("INSERT INTO valto_fin.conversao_titulo_pagar (sequencial_conversao, data) VALUES (7400, '2026-12-01');"
+              "INSERT INTO valto_fin.item_conversao_pagar VALUES (7400, 2, 'O'), (7400, 7000, 'D')");
+    comEditor({7000, 2, 903}, [&](TF_Titulo_Pagar_Detalhe &e, qlonglong chave) {
+        EXPECT_EQ(visivel(e), chave != 903) << chave;
+    });
 }
 
 TEST_F(AbasEditor, ConversaoNotaEntradaVencimentosEAnexosDaNota) {

@@ -199,21 +199,30 @@ TEST_F(EditorTitulo, RateioObrigatorioImpedeOFechamentoAteATabela) {
               "3.1.01.001=600.00 3.1.01.002=400.00");
 }
 
-TEST_F(EditorTitulo, PrazoMinimoAntesDeGravar) {
-    test::ScriptedDialogs dialogos;
-    dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
+// The minimum term is the save's check: a close answered "Yes" is refused
+// and stays open; "No" discards the title and closes.
+TEST_F(EditorTitulo, PrazoMinimoSoNoRamoQueGrava) {
     const int antes = titulos();
-    ServicoTituloPagar servico(database, editorComAcao([](TF_Titulo_Pagar_Detalhe &e) {
-        e.close();
-        EXPECT_TRUE(e.isVisible());
-        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
-        e.MainTable->cancel();
-    }));
     ValoresTitulo v = adiantamento();
     v.append({S("CODIGO_EMPRESA_LOCAL"), 2});   // Araguaia asks 10 days
     v.append({S("DATA_VENCIMENTO"), QDateTime(QDate(2026, 12, 20), QTime())});
-    EXPECT_FALSE(servico.geraTitulo(v, {}));
-    EXPECT_EQ(titulos(), antes);
+    for (const bool grava : {true, false}) {
+        SCOPED_TRACE(grava ? "Yes" : "No");
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), grava ? ui::Yes : ui::No);
+        if (grava) dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
+        ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("prazo curto"));
+            e.close();
+            EXPECT_EQ(e.isVisible(), grava);
+            if (e.isVisible()) {
+                EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
+                e.MainTable->cancel();
+            }
+        }));
+        EXPECT_FALSE(servico.geraTitulo(v, {}));
+        EXPECT_EQ(titulos(), antes);
+    }
 }
 
 TEST_F(EditorTitulo, FalhaNoPacoteDeCustosNaoMudaNada) {
@@ -326,6 +335,38 @@ TEST_F(EditorTitulo, OrigemSemNotasDesvinculaAoGravar) {
     EXPECT_EQ(admin("SELECT origem || '|' || coalesce(sequencial_nota_entrada::text, '-') FROM valto_fin.titulo_pagar "
                     "WHERE sequencial_titulo_pagar = 1"),
               "D|-");
+}
+
+// A confirmed unlink is written by whichever save stores the title next: the
+// first cost row's save as well as "Grava".
+TEST_F(EditorTitulo, DesvinculoPendenteGravadoPelaLinhaDeCusto) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET situacao_aprovacao = 'N' WHERE sequencial_titulo_pagar = 1;"
+              "DELETE FROM valto_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 1;"
+              "INSERT INTO valto_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar) VALUES (5001, 1)");
+    const auto links = [&] {
+        return admin("SELECT origem || '|' || coalesce(sequencial_nota_entrada::text, '-') || '|' ||"
+                     " (SELECT count(*) FROM valto_mat.vencimentos_nota v WHERE v.sequencial_titulo_pagar = 1)"
+                     " FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    ASSERT_EQ(links(), "M|5001|1");
+    test::ScriptedDialogs dialogos;
+    dialogos.expect(S("As notas relacionadas ao título serão excluidas!"), ui::Yes);
+    ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+        for (QAbstractButton *b : e.RG_Origem->findChildren<QAbstractButton *>())
+            if (b->text() == S("Outras Despesas")) b->click();
+        bool abriuCusto = false;
+        test::whenModal([&](QDialog *d) {
+            abriuCusto = true;
+            d->reject();
+        });
+        EXPECT_TRUE(ui::guard([&] { e.b_adicionaClick(); }));
+        EXPECT_TRUE(abriuCusto);
+        EXPECT_EQ(links(), "D|-|0");
+        EXPECT_TRUE(e.Q_NotaEntrada->isEmpty());
+        e.MainTable->cancel();
+    }));
+    s.modificaTitulo(1);
+    EXPECT_EQ(links(), "D|-|0");
 }
 
 // Both links to entry invoices, the title's own and the invoices' due dates
@@ -582,8 +623,8 @@ TEST_F(EditorTitulo, PrazoMinimoPoupaODestinoDeUmaConversao) {
             tdb.admin("INSERT INTO valto_fin.item_conversao_pagar (sequencial_conversao, sequencial_titulo_pagar, tipo)"
                       " VALUES (8900, 8900, 'D')");
         test::ScriptedDialogs dialogos;
-        if (convertido) dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);
-        else dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
+        dialogos.expect(S("Dados alterados. Deseja gravar o registro?"), ui::Yes);
+        if (!convertido) dialogos.expect(S("O prazo de vencimento deve ser maior que 10 dias!"));
         ServicoTituloPagar servico(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
             e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("após a conversão"));
             e.close();

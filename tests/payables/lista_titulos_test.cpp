@@ -156,6 +156,13 @@ TEST_F(ListaTitulos, OperadoresECaixaDasLetras) {
         {7, 1, Caixa::Maiusculas, "25/11/2026", {901}},
         {1, 4, Caixa::Maiusculas, "903", {903, 904, 905}},
         {4, 0, Caixa::Maiusculas, "moreira", {901, 902, 903}},
+        // the supplier's code compares as a number, and matches patterns as text
+        {10, 6, Caixa::Maiusculas, "99", {901, 902, 903, 904, 905}},
+        {10, 4, Caixa::Maiusculas, "2", {}},
+        {10, 3, Caixa::Maiusculas, "101", {904, 905}},
+        {10, 7, Caixa::Maiusculas, "102", {901, 902, 903}},
+        {10, 1, Caixa::Maiusculas, "10", {901, 902, 903, 904, 905}},
+        {10, 2, Caixa::Maiusculas, "2", {901, 902, 903}},
     };
     for (const auto &c : casos) {
         PesquisaTitulos p = caixas(true, true, true);

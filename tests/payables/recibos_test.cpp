@@ -220,11 +220,17 @@ TEST_F(Recibos, LayoutDSomaTodasAsLinhasDoFavorecido) {
         EXPECT_TRUE(t.contains(S(linha))) << linha << "\n" << t.toStdString();
 }
 
+// 902 is paid in full (1.200,00 + 1.000,00 + the 200,00 invoice settlement):
+// with nothing left open its fine is not charged, only the 21 days of 2,50
+// past the original due date. Without the invoice settlement 200,00 stay open
+// and the fine of 30,00 comes in once (settled ten days late).
 TEST_F(Recibos, LayoutACobraMultaUmaVez) {
     seleciona({902, 904});
+    const QString quitado = imprime(LayoutRecibo::A);
+    EXPECT_TRUE(quitado.contains(S("ACRÉSCIMOS.......... R$ 52,50"))) << quitado.toStdString();
+    tdb.admin("DELETE FROM valto_fin.pagamento_fatura WHERE id_pagamento_fatura = 901");
     const QString t = imprime(LayoutRecibo::A);
     EXPECT_EQ(t.count(S("RECIBO VALOR")), 2) << t.toStdString(); // "R E C I B O" reads back without its blanks
-    // 902: fine 30,00 once (settled ten days late) and 21 days of 2,50 past the original due date
     EXPECT_TRUE(t.contains(S("ACRÉSCIMOS.......... R$ 82,50"))) << t.toStdString();
     EXPECT_TRUE(t.contains(S("VALOR ..................... R$ 2.400,00")));
     EXPECT_TRUE(t.contains(extenso("2400")));
@@ -267,6 +273,25 @@ TEST_F(Recibos, ListaImpressa) {
     EXPECT_TRUE(t.contains(S("[X] Abertos [X] Liquidados [X] Vencidos [ ] PagFor")));
     EXPECT_TRUE(t.contains(S("José Aparecido Moreira")));
     EXPECT_TRUE(t.contains(S("5.750,00")));   // the four titles' original values
+    {
+        // a dollar title's original value is added to the total in reais
+        PesquisaTitulos d = p;
+        d.campo = 1;
+        d.operador = 0;
+        d.texto = S("3");
+        const SqlPesquisa sd = montaPesquisa(d, false);
+        db::Query q3(&database);
+        q3.setSql(sd.sql);
+        for (const db::Param &par : sd.parametros) q3.paramByName(par.name()).setValue(par.value());
+        q3.open();
+        ASSERT_EQ(q3.recordCount(), 1);
+        const Decimal reais = q3.fieldByName(S("VALOR_TITULO")).asDecimal();
+        ASSERT_NE(reais, q3.fieldByName(S("VALOR")).asDecimal());
+        report::Report r3 = relatorioListaTitulos(q3, c);
+        const QString t3 = textoDoPdf(r3);
+        EXPECT_TRUE(t3.contains(S("2.000,00"))) << t3.toStdString();
+        EXPECT_TRUE(t3.contains(reais.toBr(2))) << t3.toStdString();
+    }
     EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
 }
 

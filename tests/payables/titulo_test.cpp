@@ -233,7 +233,7 @@ TEST_F(TituloPagar, ChecagensDeUmTituloGravado) {
 
     // the rebate follows the occurrences on every post
     tdb.admin("INSERT INTO valto_fin.ocorrencia_pagar VALUES (1, 'Abatimento', 'N', 'A', 'A', 1);"
-              "INSERT INTO valto_fin.historico_ocorrencia VALUES (1, 1, 1, '25.40')");
+              "INSERT INTO valto_fin.historico_ocorrencia VALUES (1, 1, 1, '25,40')");
     tdb.admin("UPDATE valto_fin.titulo_pagar SET abatimento = 3 WHERE sequencial_titulo_pagar = 1");
     dados.abre(1);
     q.edit();
