@@ -902,6 +902,8 @@ void limpaFavorecidoOculto(Linha &l, int banco, const QString &leiaute, const st
     const auto limpa = [&](const char *c) {
         if (!l.value(S(c)).isNull()) l[S(c)] = QVariant();
     };
+    // only where the name sits outside its holder: elsewhere a hidden holder hides the name too
+    if (nomeForaDoPortador(banco, leiaute).isEmpty()) return;
     if (oculto(portadorNome(banco, leiaute))) limpa("razao_social_favorecido");
     if (oculto(portadorDocumento(banco, leiaute))) {
         limpa("tipo_pessoa_favorecido");

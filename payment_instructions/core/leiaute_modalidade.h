@@ -72,7 +72,8 @@ Leiaute leiauteAoMostrar(const EntradaLeiaute &e);
 
 // A payee name or document whose holder is hidden is no payee of the mode (a
 // tax sheet sends none): it is cleared. The layout pass does it for a new row;
-// the save does it again, in any state, over what was typed since.
+// for the banks whose name sits outside its holder (see below) the save does
+// it again, in any state, over what the row got since.
 void limpaFavorecidoOculto(Linha &linha, int banco, const QString &leiaute, const std::map<QString, bool> &visivel);
 // The payee-name edit that sits outside its holder (the document panel holds
 // the name): it takes no typing while that panel is hidden. Empty for the
