@@ -62,6 +62,9 @@ TEST_F(JanelaTributos, LimiteDoCampoResisteAOutroCampoDaLinha) {
             DBEdit *outro = campo(w, c.outro), *limitado = campo(w, c.campo);
             if (!outro || !limitado) continue;
             QTest::keyClicks(outro, S("CONTRIBUINTE"));
+            // the blocks take typing when the sheet reads the typed line
+            if (limitado->isReadOnly()) w.AlternaEntradaCodBarra(S("L"));
+            EXPECT_FALSE(limitado->isReadOnly()) << c.campo;
             limitado->selectAll();
             QTest::keyClicks(limitado, S(c.digitado));
             EXPECT_EQ(valor(limitado->link()->fieldName().toUtf8().constData()), S(c.guardado))
@@ -128,6 +131,7 @@ TEST_F(JanelaTributos, DescricaoDoCodigoInssSegueALinha) {
         EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("2100"));
         EXPECT_EQ(w.DBText4->text(), S("Empresas em Geral CNPJ"));
         EXPECT_TRUE(w.DBText4->isVisibleTo(&w));
+        if (linha().editing()) linha().cancel();
         linha().locate(S("ID_TITULO_PAGAR_MODALIDADE"), 7002);
         EXPECT_EQ(w.DBText4->text(), S("Contribuinte Individual - Recolhimento Mensal - NIT/PIS/PASEP"));
         linha().close();
