@@ -6,6 +6,7 @@
 // shared field, or a date kept in a text edit, is itself a finding.
 #include "framework/dbcontrols.h"
 #include "framework/dialogs.h"
+#include "framework/guard.h"
 #include "support/janelas_demo.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
@@ -100,6 +101,14 @@ QStringList digitaDatas(QWidget *janela, const QDate &hoje, Contagem &n) {
         }
         if (q && !d->link()->field().isValid()) {
             ++n.semLinha;
+            continue;
+        }
+        // a row this session may not change (a view of it) takes no typing either
+        if (q && !q->editing() && !ui::guard([q] {
+                q->edit();
+                q->cancel();
+            })) {
+            ++n.somenteLeitura;
             continue;
         }
         const bool habilitado = d->isEnabled();
