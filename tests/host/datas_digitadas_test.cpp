@@ -61,7 +61,7 @@ QStringList montadosAParte(QWidget *janela) {
     for (QWidget *w : janela->findChildren<QWidget *>()) {
         if (auto *dt = qobject_cast<QDateTimeEdit *>(w)) {
             // a moment (date and time) is another kind of field
-            const bool soData = !(dt->displayedSections() & (QDateTimeEdit::HourSection_Mask | QDateTimeEdit::MinuteSection));
+            const bool soData = !(dt->displayedSections() & QDateTimeEdit::TimeSections_Mask);
             if (soData && !qobject_cast<ui::DBDateEdit *>(w)) l << S("campo de data montado à parte: ") + nomeDe(janela, w);
         } else if (auto *e = qobject_cast<ui::DBEdit *>(w)) {
             const db::Field f = e->link()->field();
