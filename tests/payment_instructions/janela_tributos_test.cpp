@@ -61,6 +61,8 @@ TEST_F(JanelaTributos, LimiteDoCampoResisteAOutroCampoDaLinha) {
             escolhe(w, c.banco, c.leiaute, c.modo);
             DBEdit *outro = campo(w, c.outro), *limitado = campo(w, c.campo);
             if (!outro || !limitado) continue;
+            // from empty: a text stored longer than the limit is shown whole (the previous case's)
+            set(limitado->link()->fieldName().toUtf8().constData(), QVariant());
             QTest::keyClicks(outro, S("CONTRIBUINTE"));
             // the blocks take typing when the sheet reads the typed line
             if (limitado->isReadOnly()) w.AlternaEntradaCodBarra(S("L"));
@@ -169,7 +171,7 @@ TEST_F(JanelaTributos, NomeSemDocumentoNaoBarraAGravacao) {
     for (const Caso &c : casos) {
         tdb.admin(std::string("UPDATE valto_fin.banco SET leiaute_pagfor = '") +
                   (*c.leiaute ? c.leiaute : "PAGFOR") + "' WHERE codigo_banco = 237");
-        admin("DELETE FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1");
+        tdb.admin("DELETE FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1");
         instrucoes().abre();
         TF_Titulo_Pagar_Detalhe_Modalidade w(instrucoes());
         test::ScriptedDialogs dialogos;
