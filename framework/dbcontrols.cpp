@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTime>
 #include <algorithm>
 
 namespace valto::ui {
@@ -263,11 +264,6 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent) {
 void DBEdit::read() {
     recusa_.clear();
     const db::Field f = link_->field();
-    // the column's length, so the database never refuses what was typed
-    if (mascara_.inputMask.isEmpty() && f.isValid()) {
-        const int n = link_->columnLength();
-        setMaxLength(n > 0 ? n : 32767);
-    }
     QString t;
     if (f.isValid() && !f.isNull()) {
         switch (f.dataType()) {
@@ -285,8 +281,28 @@ void DBEdit::read() {
         default: t = f.asString();
         }
     }
+    if (mascara_.inputMask.isEmpty() && f.isValid()) aplicaLimite(t);
     // a dataset tells its controls of every change of state: laying out the same text again is wasted
     if (t != text() || isModified()) setText(t);
+}
+
+void DBEdit::setMaxLength(int n) {
+    limite_ = n > 0 && n < 32767 ? n : 0;
+    if (mascara_.inputMask.isEmpty()) aplicaLimite(text());
+}
+
+void DBEdit::aplicaLimite(const QString &guardado) {
+    // a limit put straight on the line edit (through a QLineEdit pointer) is
+    // a limit set on the field all the same
+    if (maxLength() != limiteAplicado_) limite_ = maxLength() < 32767 ? maxLength() : 0;
+    // the column's length, so the database never refuses what was typed
+    const int coluna = link_->columnLength();
+    int n = limite_ > 0 && coluna > 0 ? std::min(limite_, coluna) : std::max(limite_, coluna);
+    // a stored text already longer is never cut on screen: it may be edited
+    // down from its own length
+    if (n > 0 && guardado.size() > n) n = int(guardado.size());
+    limiteAplicado_ = n > 0 ? n : 32767;
+    QLineEdit::setMaxLength(limiteAplicado_);
 }
 
 static bool isNumber(const db::Field &f) {
@@ -306,6 +322,11 @@ void DBEdit::setEditMask(const QString &mascara) {
     mascara_ = converteMascaraEdicao(mascara);
     setInputMask(mascara_.inputMask);
     read();
+}
+
+void DBEdit::setHora() {
+    hora_ = true;
+    setEditMask(QStringLiteral("99:99;1;_"));
 }
 
 void DBEdit::setRange(const Decimal &minimo, const Decimal &maximo) { faixa_ = std::make_pair(minimo, maximo); }
@@ -358,6 +379,8 @@ void DBEdit::typed(const QString &typedText) {
                 }
                 if (f.isValid() && f.def().meaning == db::FieldMeaning::Digits)
                     recusa = recusaAlgarismos(linha, caption(this));
+                if (hora_ && !QTime::fromString(linha, QStringLiteral("HH:mm")).isValid())
+                    recusa = QStringLiteral("'%1' não é uma hora válida para o campo \"%2\".").arg(linha, caption(this));
                 v = linha;
             }
         }
@@ -401,6 +424,19 @@ DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent) {
     });
 }
 
+void DBDateEdit::setData(const QDate &d) {
+    setDate(d.isValid() ? d : minimumDate());
+    escreveMostrada();
+}
+
+void DBDateEdit::escreveMostrada() {
+    if (!link_->dataSet() || link_->reading()) return;
+    const db::Field f = link_->field();
+    const QDate d = data();
+    if (!f.isValid() || (d.isValid() ? !f.isNull() && f.asDate() == d : f.isNull())) return;
+    link_->write(d.isValid() ? QVariant(d) : QVariant());
+}
+
 void DBDateEdit::read() {
     const db::Field f = link_->field();
     const QDate d = !f.isValid() || f.isNull() ? minimumDate() : f.asDate();
@@ -433,6 +469,9 @@ void DBDateEdit::keyPressEvent(QKeyEvent *e) {
     const QDateTimeEdit::Section antes = currentSection();
     QDateEdit::keyPressEvent(e);
     avancou_ = digito && currentSection() != antes;
+    // What the typing shows is the field's value, also when it is the very
+    // date the blank was given (today's): no change of date tells of it then.
+    if (digito) escreveMostrada();
 }
 
 // ---------------------------------------------------------------- DBCheckBox

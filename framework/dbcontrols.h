@@ -110,6 +110,13 @@ public:
     // caption or column (see regranumero.h). These override the dataset's.
     void setNegativoPermitido(bool on) { negativo_ = on; }
     void setPercentual(bool on) { percentual_ = on; }
+    // A limit set on the field holds over every refresh of its row: the
+    // field takes the smaller of it and its column's length. One set through
+    // QLineEdit::setMaxLength is taken as such at the next refresh.
+    void setMaxLength(int n);
+    // A time of day in a text column: hours and minutes typed over "__:__",
+    // stored as "HH:MM"; a time that does not exist is refused.
+    void setHora();
 
 protected:
     void focusInEvent(QFocusEvent *e) override;
@@ -123,13 +130,25 @@ private:
     MascaraEdicao mascara_;
     std::optional<std::pair<Decimal, Decimal>> faixa_;
     std::optional<bool> negativo_, percentual_;
+    bool hora_ = false;
+    int limite_ = 0;              // the limit set on the field; 0 for none
+    int limiteAplicado_ = 32767;  // the length this field itself last put
+    void aplicaLimite(const QString &guardado);
 };
 
-// Date editor; the empty field shows as a blank (the minimum date).
+// The module's one date field, bound to a dataset's field or plain (a
+// dialog's question). The empty field shows as a blank (the minimum date);
+// from empty it takes a date typed with or without its slashes, today's
+// included, and a bound field's row gets what the field shows whatever state
+// its dataset is in.
 class DBDateEdit : public QDateEdit, public DataAware {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
+    // The date shown; invalid while the field is blank.
+    QDate data() const { return date() == minimumDate() ? QDate() : date(); }
+    // Shows `d` (blank when invalid), as if typed: a bound field's row takes it.
+    void setData(const QDate &d);
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -137,6 +156,8 @@ protected:
 
 private:
     void read();
+    // Writes the date shown into the bound field when the field holds another.
+    void escreveMostrada();
     bool preparando_ = false;   // the empty field is given a date to type over
     bool avancou_ = false;      // the last digit filled a part and moved to the next
 };

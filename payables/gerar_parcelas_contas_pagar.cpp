@@ -32,11 +32,9 @@ int inteiro(const QString &texto) {
     return n;
 }
 
-QDateEdit *campoData(QWidget *pai, const char *nome) {
-    auto *d = new QDateEdit(pai);
+DBDateEdit *campoData(QWidget *pai, const char *nome) {
+    auto *d = new DBDateEdit(pai);
     d->setObjectName(S(nome));
-    d->setDisplayFormat(S("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
     return d;
 }
 
@@ -162,7 +160,7 @@ void TF_GerarParcelasContasPagar::AdrockRadioGroup1Click() {
     cxDateEdit1->setVisible(r == titulos::RegraVencimento::DataFixa || r == titulos::RegraVencimento::ProjecaoDias ||
                             r == titulos::RegraVencimento::DiaFixo);
     if (r == titulos::RegraVencimento::DataFixa && dados_.Q_TituloPagar->active() && !dados_.Q_TituloPagar->isEmpty())
-        cxDateEdit1->setDate(dados_.Q_TituloPagar->fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).asDate());
+        cxDateEdit1->setData(dados_.Q_TituloPagar->fieldByName(S("DATA_VENCIMENTO_ORIGINAL")).asDate());
     edtDiaFixo->setVisible(r == titulos::RegraVencimento::DiaFixo);
     Edit2->setVisible(r == titulos::RegraVencimento::ProjecaoDias);
 }
@@ -174,7 +172,7 @@ void TF_GerarParcelasContasPagar::cxRadioGroup1Click() {
     db::Query &t = *dados_.Q_TituloPagar;
     EditEmpresaLocal->setText(t.fieldByName(S("CODIGO_EMPRESA_LOCAL")).asString());
     Label10->setText(t.fieldByName(S("RAZAO_SOCIAL_LOCAL")).asString());
-    cxDateEdit2->setDate(t.fieldByName(S("DATA_EMISSAO")).asDate());
+    cxDateEdit2->setData(t.fieldByName(S("DATA_EMISSAO")).asDate());
 }
 
 void TF_GerarParcelasContasPagar::Edit1Exit() {
@@ -215,11 +213,11 @@ void TF_GerarParcelasContasPagar::B_OKClick() {
     }
     if (gravaTitulo) gravaTitulo();
     p.origem = dados_.chave();
-    p.base = cxDateEdit1->date();
+    p.base = cxDateEdit1->data();
     p.previsao = previsao();
     if (p.previsao) {
         if (!EditEmpresaLocal->text().trimmed().isEmpty()) p.empresaLocal = qlonglong(inteiro(EditEmpresaLocal->text()));
-        if (cxDateEdit2->date().isValid()) p.emissao = cxDateEdit2->date();
+        if (cxDateEdit2->data().isValid()) p.emissao = cxDateEdit2->data();
     }
     std::vector<titulos::Parcela> parcelas;
     try {

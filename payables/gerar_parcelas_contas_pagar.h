@@ -7,11 +7,11 @@
 #include "framework/baseforms.h"
 #include "payables/core/parcelas_titulo.h"
 #include "payables/core/pesquisas_titulo.h"
+#include "framework/dbcontrols.h"
 
 #include <functional>
 
 class QButtonGroup;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -29,7 +29,7 @@ public:
     QLabel *Label7;               // the instalment's value
     QGroupBox *AdrockRadioGroup1; // "Prazo"
     QButtonGroup *regras_;
-    QDateEdit *cxDateEdit1;
+    DBDateEdit *cxDateEdit1;
     QLineEdit *Edit2;             // days between instalments
     QLineEdit *edtDiaFixo;
     QGroupBox *cxRadioGroup1;     // "Origem"
@@ -38,7 +38,7 @@ public:
     QLineEdit *EditEmpresaLocal;
     QToolButton *B_Local;
     QLabel *Label10;
-    QDateEdit *cxDateEdit2;
+    DBDateEdit *cxDateEdit2;
     QLabel *Label5, *Label6, *Label8, *DBText1;
     QPushButton *B_OK;
 

@@ -85,12 +85,8 @@ TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(QWidget *parent) : 
     setObjectName(S("F_Titulo_Pagar_DataPagamento"));
     setWindowTitle(S("Informe a data"));
     auto *f = new QFormLayout;
-    data_pagamento = new QDateEdit(this);
+    data_pagamento = new DBDateEdit(this);
     data_pagamento->setObjectName(S("data_pagamento"));
-    data_pagamento->setDisplayFormat(S("dd/MM/yyyy"));
-    data_pagamento->setMinimumDate(QDate(1752, 9, 14));
-    data_pagamento->setSpecialValueText(S(" "));
-    data_pagamento->setDate(data_pagamento->minimumDate());
     f->addRow(S("Data Pagamento"), data_pagamento);
     static_cast<QVBoxLayout *>(layout())->insertLayout(0, f);
     disconnect(B_OK, nullptr, this, nullptr);
@@ -101,7 +97,7 @@ TF_Titulo_Pagar_DataPagamento::TF_Titulo_Pagar_DataPagamento(QWidget *parent) : 
 }
 
 void TF_Titulo_Pagar_DataPagamento::B_OKClick() {
-    if (data_pagamento->date() == data_pagamento->minimumDate()) {
+    if (!data_pagamento->data().isValid()) {
         messageBox(S("Informe uma data válida !"), QString(), Icon::Critical, Ok);
         data_pagamento->setFocus();
         return;
@@ -396,7 +392,7 @@ void TF_Titulo_Pagar::B_ReciboClick() {
         }
         F_Titulo_Pagar_DataPagamento->data_pagamento->setDate(*ultima);
         if (F_Titulo_Pagar_DataPagamento->exec() != QDialog::Accepted) return;
-        data = titulos::dataDoRecibo(F_Titulo_Pagar_DataPagamento->data_pagamento->date(), Clock::currentDate());
+        data = titulos::dataDoRecibo(F_Titulo_Pagar_DataPagamento->data_pagamento->data(), Clock::currentDate());
     }
     titulos::RecibosPagar recibos(d, layout, data, empresa);
     try {

@@ -8,13 +8,13 @@
 #include "framework/filter.h"
 #include "payables/core/lista_titulos.h"
 #include "payables/core/servico_titulo.h"
+#include "framework/dbcontrols.h"
 
 #include <QPointer>
 #include <functional>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QRadioButton;
 
@@ -30,7 +30,7 @@ class TF_Titulo_Pagar_DataPagamento : public TFilter {
     Q_OBJECT
 public:
     explicit TF_Titulo_Pagar_DataPagamento(QWidget *parent = nullptr);
-    QDateEdit *data_pagamento;
+    DBDateEdit *data_pagamento;
     QString v_lista_valor_liquidado = QStringLiteral("N");
     // OK with a date closes with OK; an empty date is refused.
     void B_OKClick();

@@ -121,7 +121,10 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(modalidad
                    ":NOME_CAMPO AS NOME_CAMPO FROM DUAL");
 
     instrucoes_.leiautePagfor = [this] { return leiaute_pagfor; };
-    instrucoes_.antesDasChecagens = [this] { SetaValorCampoBoleto(true); };
+    instrucoes_.antesDasChecagens = [this] {
+        SetaValorCampoBoleto(true);
+        limpaFavorecidoOculto();
+    };
     ComPortLeitor = new serial::LeitorSerial(this);
     connect(ComPortLeitor, &serial::LeitorSerial::pacote, this,
             [this](const QString &t) { guard([&] { ComDataPacketLeitorPacket(t); }); });
@@ -345,6 +348,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a
             e->bind(m, c.coluna);
             if (c.maiusculas) emMaiusculas(e);
             if (c.tamanho > 0) e->setMaxLength(c.tamanho);
+            if (c.hora) e->setHora();
             if (c.somenteLeitura) {
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::NoFocus);
@@ -460,7 +464,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBoleto(const modalidades::AbaBanco
     g->addWidget(lbl, l++, 2, 1, 2);
     auto *e = new QLineEdit(folha);
     e->setObjectName(S(mb->codigo));
-    e->setMaxLength(60);
+    // a typed line is the longest of the two (47 digits)
+    e->setMaxLength(47);
     entradasCodigoBarra.push_back(e);
     g->addWidget(new QLabel(S("Código de Barra"), folha), l, 0);
     g->addWidget(e, l++, 1, 1, 3);
@@ -558,9 +563,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaContas(const modalidades::AbaBanco
     g->addWidget(new QLabel(S("Linha Digitável"), folha), l, 0);
     g->addLayout(blocos, l++, 1, 1, 3);
     g->addWidget(new QLabel(S("Data Vencimento"), folha), l, 0);
-    g->addWidget(edit(mc->vencimento, "DATA_VENCIMENTO_BOLETO"), l, 1);
+    const auto data = [&](const QString &nome, const char *coluna) {
+        auto *e = new DBDateEdit(folha);
+        e->setObjectName(nome);
+        e->bind(m, S(coluna));
+        return e;
+    };
+    g->addWidget(data(mc->vencimento, "DATA_VENCIMENTO_BOLETO"), l, 1);
     g->addWidget(new QLabel(S("Data Pagamento"), folha), l, 2);
-    g->addWidget(edit(mc->pagamento, "DATA_PAGAMENTO_BOLETO"), l++, 3);
+    g->addWidget(data(mc->pagamento, "DATA_PAGAMENTO_BOLETO"), l++, 3);
     g->addWidget(new QLabel(S("Valor"), folha), l, 0);
     g->addWidget(edit(mc->valor, "VALOR"), l++, 1);
 }
@@ -675,6 +686,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaControles() {
             });
             ligacao->bind(m, S("BANCO_CREDITO"));
         }
+
+    // The INSS code's description follows the row, as the bank names do.
+    {
+        auto *ligacao = new FieldLink(DBText4, [this, m] {
+            const db::Field f =
+                m->active() && m->recNo() >= 0 ? m->findField(S("DESCRICAO_PARAMETRO_PAG_INSS")) : db::Field();
+            DBText4->setText(f.isValid() ? f.asString() : QString());
+        });
+        ligacao->bind(m, S("DESCRICAO_PARAMETRO_PAG_INSS"));
+    }
 
     // Payee names of the tabs that share the old tab's exit.
     for (const char *n : {"edtSofisaFavorecido", "edtBanrisulFavorecido", "edtSafraFavorecido"})
@@ -868,6 +889,18 @@ std::map<QString, bool> TF_Titulo_Pagar_Detalhe_Modalidade::visibilidadeAtual() 
     return v;
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::limpaFavorecidoOculto() {
+    db::Query &m = *MainTable;
+    if (!m.editing()) return;
+    modalidades::Linha l;
+    for (const char *c : {"razao_social_favorecido", "tipo_pessoa_favorecido", "cnpj_cpf_favorecido"})
+        l.insert(S(c), m.fieldByName(S(c)).value());
+    modalidades::limpaFavorecidoOculto(l, int(m.fieldByName(S("CODIGO_BANCO_MODALIDADE")).asInteger()), leiaute_pagfor,
+                                       visibilidadeAtual());
+    for (auto it = l.constBegin(); it != l.constEnd(); ++it)
+        if (it.value().isNull() && !m.fieldByName(it.key()).isNull()) m.fieldByName(it.key()).clear();
+}
+
 modalidades::TituloLeiaute TF_Titulo_Pagar_Detalhe_Modalidade::tituloLeiaute() {
     db::Query &t = *instrucoes_.titulo().Q_TituloPagar;
     modalidades::TituloLeiaute r;
@@ -976,7 +1009,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
     for (const auto &[nome, soLeitura] : l.somenteLeitura) {
         QWidget *w = controleDoLeiaute(nome);
         if (auto *e = qobject_cast<DBEdit *>(w)) {
-            e->setReadOnly(soLeitura);
+            // the name of a title's own favoured party stays locked
+            const bool nomeTravado = favorecidoTravado_ && e->link()->fieldName().compare(
+                                                               S("RAZAO_SOCIAL_FAVORECIDO"), Qt::CaseInsensitive) == 0;
+            e->setReadOnly(soLeitura || nomeTravado);
         } else if (auto *c = qobject_cast<DBComboBox *>(w)) {
             c->setReadOnly(soLeitura);
         } else {
@@ -1002,7 +1038,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::aplica(const modalidades::Leiaute &l) {
     for (const auto &[nome, tamanho] : l.tamanhoMaximo) {
         auto *e = qobject_cast<QLineEdit *>(controleDoLeiaute(nome));
         if (!e) throw Error(S("O leiaute limita um controle que não é campo: ") + nome);
-        e->setMaxLength(tamanho);
+        if (auto *d = qobject_cast<DBEdit *>(e)) d->setMaxLength(tamanho);
+        else e->setMaxLength(tamanho);
     }
     if (l.modoAnterior) V_ModalidadePagamento = *l.modoAnterior;
     if (l.limpaEntradaBoleto) {
@@ -1329,7 +1366,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AlternaEntradaCodBarra(const QString &m
     const bool barra = modo == S("B");
     findChild<DBEdit *>(mc->codigo)->setReadOnly(!barra);
     for (const QString &b : mc->blocos) findChild<DBEdit *>(b)->setReadOnly(barra);
-    findChild<DBEdit *>(mc->vencimento)
+    findChild<DBDateEdit *>(mc->vencimento)
         ->setReadOnly(modalidades::TemVencimentoCodBarra(m.fieldByName(S("CODIGO_BARRA_BOLETO")).asString(),
                                                          emissaoTitulo()));
     findChild<DBEdit *>(mc->valor)->setReadOnly(true);
@@ -1357,7 +1394,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::codigoArrecadacaoExit() {
         if (f.isValid() && (f.value() != it.value() || f.isNull() != it.value().isNull())) f.setValue(it.value());
     }
     if (const auto *mc = modalidades::membroContas(int(banco), leiaute_pagfor))
-        findChild<DBEdit *>(mc->vencimento)->setReadOnly(modalidades::TemVencimentoCodBarra(codigo, emissaoTitulo()));
+        findChild<DBDateEdit *>(mc->vencimento)->setReadOnly(modalidades::TemVencimentoCodBarra(codigo, emissaoTitulo()));
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::blocoArrecadacaoExit(int bloco) {

@@ -216,6 +216,7 @@ private:
     std::optional<QVariant> propostaBancoFornecedor();
     bool favorecidoTravado_ = false;
     std::map<QString, bool> visibilidadeAtual() const;
+    void limpaFavorecidoOculto();
     modalidades::TituloLeiaute tituloLeiaute();
     modalidades::EntradaLeiaute entrada();
 

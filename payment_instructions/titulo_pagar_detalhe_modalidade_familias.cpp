@@ -620,6 +620,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::tipoChavePixChange(QWidget *tipo) {
     const int limite = modalidades::limiteChavePix(t);
     QWidget *w = controle(S(memo));
     if (auto *m = qobject_cast<DBMemo *>(w)) m->setMaxLength(limite);
+    else if (auto *d = qobject_cast<DBEdit *>(w)) d->setMaxLength(limite);
     else if (auto *e = qobject_cast<QLineEdit *>(w)) e->setMaxLength(limite);
     // Itaú starts the key again for every type
     if (itau && q && q->editing() && !q->fieldByName(S("CHAVE_PIX")).isNull()) q->fieldByName(S("CHAVE_PIX")).clear();

@@ -43,11 +43,8 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) 
     auto *layout = new QVBoxLayout(ClientArea);
     auto *linha = new QHBoxLayout;
     linha->addWidget(new QLabel(QStringLiteral("Data Base"), ClientArea));
-    cxDatalInicioVigencia = new QDateEdit(ClientArea);
+    cxDatalInicioVigencia = new ui::DBDateEdit(ClientArea);
     cxDatalInicioVigencia->setObjectName(QStringLiteral("cxDatalInicioVigencia"));
-    cxDatalInicioVigencia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDatalInicioVigencia->setCalendarPopup(true);
-    cxDatalInicioVigencia->setSpecialValueText(QStringLiteral(" ")); // the minimum date shows blank
     linha->addWidget(cxDatalInicioVigencia);
     btnLimpaData = new QToolButton(ClientArea);
     btnLimpaData->setObjectName(QStringLiteral("btnLimpaData"));
@@ -99,14 +96,14 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) 
     connect(cxDatalInicioVigencia, &QDateEdit::dateChanged, this,
             ui::guarded([this](const QDate &) { cxDatalInicioVigenciaPropertiesEditValueChanged(); }));
     connect(btnLimpaData, &QToolButton::clicked, this, ui::guarded([this](bool) {
-                cxDatalInicioVigencia->setDate(cxDatalInicioVigencia->minimumDate());
+                cxDatalInicioVigencia->setData(QDate());
             }));
     resize(900, 420);
 }
 
 void TF_DisponibilidadeCaixaDetalhe::defineDataBase(const QDate &data) {
     definindo_ = true;
-    cxDatalInicioVigencia->setDate(data.isValid() ? data : cxDatalInicioVigencia->minimumDate());
+    cxDatalInicioVigencia->setData(data);
     definindo_ = false;
 }
 
@@ -115,9 +112,8 @@ void TF_DisponibilidadeCaixaDetalhe::B_LocalizaClick() {
     db::Query &q = *Q_AlcadaCompraDiaria;
     q.close();
     q.paramByName(QStringLiteral("codigo_empresa")).setValue(vCodigoEmpresa);
-    const QDate base = cxDatalInicioVigencia->date();
-    q.paramByName(QStringLiteral("data_base"))
-        .setValue(base == cxDatalInicioVigencia->minimumDate() ? QVariant() : QVariant(base));
+    const QDate base = cxDatalInicioVigencia->data();
+    q.paramByName(QStringLiteral("data_base")).setValue(base.isValid() ? QVariant(base) : QVariant());
     q.open();
     q.fetchAll();
     if (ui::DatasetModel *m = grd_AlcadaCompraDiaria->datasetModel()) m->refresh();
@@ -127,8 +123,7 @@ void TF_DisponibilidadeCaixaDetalhe::B_LocalizaClick() {
 void TF_DisponibilidadeCaixaDetalhe::cxDatalInicioVigenciaPropertiesEditValueChanged() {
     if (definindo_) return;
     const QDate hoje = DataHoraServidor().date();
-    QDate nova = cxDatalInicioVigencia->date();
-    if (nova == cxDatalInicioVigencia->minimumDate()) nova = QDate();
+    const QDate nova = cxDatalInicioVigencia->data();
     if (!dataBaseRecusada(nova, hoje)) return;
     ui::messageBox(kDataBaseMenor, QString(), ui::Icon::Warning, ui::Ok);
     defineDataBase(hoje);

@@ -3,10 +3,10 @@
 // days, opened from the order editor's payment terms.
 
 #include "framework/consult_form5.h"
+#include "framework/dbcontrols.h"
 
 #include <QPointer>
 
-class QDateEdit;
 class QToolButton;
 
 namespace valto::db {
@@ -27,7 +27,7 @@ public:
 
     double vCodigoEmpresa = 0;
     // "Data Base"; the minimum date is the cleared date.
-    QDateEdit *cxDatalInicioVigencia;
+    ui::DBDateEdit *cxDatalInicioVigencia;
     QToolButton *btnLimpaData;
     db::Query *Q_AlcadaCompraDiaria;
     ui::DbGrid *grd_AlcadaCompraDiaria;

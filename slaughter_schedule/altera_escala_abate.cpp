@@ -75,10 +75,8 @@ TCF_AlteraEscalaAbate::TCF_AlteraEscalaAbate(QWidget *parent) : TF_EntryGrid5(pa
     DBLookupComboBoxLinha->setObjectName(QStringLiteral("DBLookupComboBoxLinha"));
     DBLookupComboBoxLinha->setMinimumWidth(220);
     LabelData = new QLabel(QStringLiteral("Data do Abate"), ClientArea);
-    AdrockDateTimeEdit1 = new QDateEdit(ClientArea);
+    AdrockDateTimeEdit1 = new DBDateEdit(ClientArea);
     AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
-    AdrockDateTimeEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    AdrockDateTimeEdit1->setCalendarPopup(true);
     SpeedButton3 = new QToolButton(ClientArea);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton3->setText(QStringLiteral("▲"));

@@ -9,13 +9,13 @@
 #include "framework/entrygrid5.h"
 #include "integrations/tarnwick_api.h"
 #include "slaughter_schedule/core/escala_abate.h"
+#include "framework/dbcontrols.h"
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -32,7 +32,7 @@ public:
     QLabel *Label1, *LabelLinha, *LabelData;
     QComboBox *DBLookupComboBox1;     // company
     QComboBox *DBLookupComboBoxLinha; // production line
-    QDateEdit *AdrockDateTimeEdit1;
+    DBDateEdit *AdrockDateTimeEdit1;
     QToolButton *SpeedButton3, *SpeedButton1; // earlier, later
     QLabel *lblMachos, *lblFemeas, *lblTotal;
     QLabel *capMachos, *capFemeas, *capTotal; // their captions

@@ -40,7 +40,9 @@ INSERT INTO valto_fin.modalidade_pagto_banco (codigo_banco, modalidade_pagamento
 INSERT INTO valto_fin.finalidade_doc_pagto (codigo_banco, finalidade_doc, descricao_finalidade_doc)
   SELECT b, f, d FROM (VALUES (41), (637), (756)) AS bancos(b),
     (VALUES ('01', 'Crédito em Conta'), ('03', 'Pagamento de Duplicata/Títulos'), ('05', 'Pagamento de Salários'),
-            ('20', 'Pagamento a Fornecedores'), ('98', 'Pagamentos Diversos')) AS finalidades(f, d);
+            ('20', 'Pagamento a Fornecedores'), ('98', 'Pagamentos Diversos'),
+            -- what the slip and tribute resets write
+            ('3', 'Pagamento de Títulos e Tributos')) AS finalidades(f, d);
 INSERT INTO valto_fin.comp_tipo_servico_pagto (codigo_banco, comp_tipo_servico, descricao_comp_tipo_servico)
   SELECT b, c, d FROM (VALUES (41), (637), (756)) AS bancos(b),
     (VALUES ('01', 'Crédito em Conta'), ('02', 'Pagamento de Aluguel/Condomínio'),

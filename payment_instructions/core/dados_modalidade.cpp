@@ -26,14 +26,15 @@ SELECT M.id_titulo_pagar_modalidade, M.sequencial_titulo_pagar, M.valor, M.modal
        M.cnpj_cpf_pagador, M.razao_social_sacador, M.tipo_pessoa_sacador, M.cnpj_cpf_sacador, M.pix_qrcode,
        M.indicativo_forma_pagamento, M.comp_tipo_servico, M.finalidade_ted, M.observacao_pagfor,
        coalesce(M.codigo_banco_fornecedor, F.codigo_banco, CE.codigo_banco) AS codigo_banco_fornecedor,
-       coalesce(M.codigo_agencia_fornecedor, F.codigo_agencia::text, CE.agencia::text) AS codigo_agencia_fornecedor,
-       coalesce(M.digito_agencia_fornecedor, F.digito_agencia, CE.digito_agencia) AS digito_agencia_fornecedor,
-       coalesce(M.conta_corrente_fornecedor, F.conta_corrente_fornecedor::text, CE.conta::text)
+       coalesce(M.codigo_agencia_fornecedor, F.codigo_agencia::text, CE.agencia::text)::varchar(10)
+         AS codigo_agencia_fornecedor,
+       coalesce(M.digito_agencia_fornecedor, F.digito_agencia, CE.digito_agencia)::varchar(2) AS digito_agencia_fornecedor,
+       coalesce(M.conta_corrente_fornecedor, F.conta_corrente_fornecedor::text, CE.conta::text)::varchar(20)
          AS conta_corrente_fornecedor,
-       coalesce(M.digito_conta_fornecedor, F.digito_conta_corrente, CE.digito_conta) AS digito_conta_fornecedor,
-       coalesce(M.tipo_pessoa_favorecido, F.tipo_pessoa) AS tipo_pessoa_favorecido,
-       coalesce(M.tipo_chave, F.tipo_chave) AS tipo_chave,
-       coalesce(M.chave_pix, F.chave_pix) AS chave_pix,
+       coalesce(M.digito_conta_fornecedor, F.digito_conta_corrente, CE.digito_conta)::varchar(2) AS digito_conta_fornecedor,
+       coalesce(M.tipo_pessoa_favorecido, F.tipo_pessoa)::varchar(1) AS tipo_pessoa_favorecido,
+       coalesce(M.tipo_chave, F.tipo_chave)::varchar(2) AS tipo_chave,
+       coalesce(M.chave_pix, F.chave_pix)::varchar(100) AS chave_pix,
        BC.nome AS banco_credito, BM.nome AS banco_modalidade, BM.leiaute_pagfor,
        PI.codigo AS codigo_parametro_pag_inss, substr(PI.descricao, 1, 250) AS descricao_parametro_pag_inss,
        TOT.valor_total_liquidado, TOT.valor_total_rejeitado, TOT.valor_total_lancado,

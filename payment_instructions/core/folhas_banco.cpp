@@ -24,6 +24,7 @@ struct C {
     C &mai() { c.maiusculas = true; return *this; }
     C &tam(int n) { c.tamanho = n; return *this; }
     C &leitura() { c.somenteLeitura = true; return *this; }
+    C &hora() { c.hora = true; return *this; }
     C &meia() { c.inteira = false; return *this; }
     C &linha() { c.inteira = true; return *this; }
     C &rotulo(const QString &r) { c.rotulo = r; return *this; }
@@ -300,7 +301,7 @@ AbaBanco bradescoAntigo() {
          escolha("AdrockDBRadioGroup3", "TabSheet_cc", "Tipo da Conta", "TIPO_CONTA", tipoContaAntigo()),
          escolha("AdrockRadioGroup5", "TabSheet_cc", "Tipo de Documento", "TIPO_DOCUMENTO", tipoDocumentoAntigo())
              .rotulo("Label45"),
-         edit("AdrockDBDateTimeEdit1", "TabSheet_cc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").rotulo("Label3"),
+         edit("AdrockDBDateTimeEdit1", "TabSheet_cc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").hora().rotulo("Label3"),
          // DOC and TED
          edit("DBEdit26", "TabSheet_doc", "Banco", "CODIGO_BANCO_FORNECEDOR").linha(),
          botao("SpeedButton3", "TabSheet_doc", "Pesquisa Banco"),
@@ -325,13 +326,13 @@ AbaBanco bradescoAntigo() {
                     {"Cota Depósito judicial/Dep. consignação Individual", "03"}, {"Conta Corrente Conjunta", "11"},
                     {"Conta Poupança Conjunta", "12"}, {"Conta depósito judicial/Dep. consignação conjunta", "13"}}))
              .linha(),
-         edit("AdrockDBDateTimeEdit4", "TabSheet_doc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").rotulo("Label2"),
+         edit("AdrockDBDateTimeEdit4", "TabSheet_doc", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").hora().rotulo("Label2"),
          C(T::Boleto, "ed_Codigo_Barra", "TabSheet_terceiro"),
          // cheque or payment order
          edit("Edit1", "TabSheet_ChequeOp", "Instrução", "INSTRUCAO").linha(),
          edit("DBEdit18", "TabSheet_ChequeOp", "Agência Fornecedor", "CODIGO_AGENCIA_FORNECEDOR"),
          edit("DBEdit21", "TabSheet_ChequeOp", "Dígito", "DIGITO_AGENCIA_FORNECEDOR"),
-         edit("cxDBTimeEdit1", "TabSheet_ChequeOp", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO"),
+         edit("cxDBTimeEdit1", "TabSheet_ChequeOp", "Hora Consulta Saldo", "HORA_CONSULTA_SALDO").hora(),
          // DDA
          edit("DBEdit115", "TabDDA", "Banco", "CODIGO_BANCO_FORNECEDOR").linha(), botao("SpeedButton4", "TabDDA", "Pesquisa Banco"),
          rotulo("DBText19", "TabDDA"), edit("DBEdit116", "TabDDA", "Agência", "CODIGO_AGENCIA_FORNECEDOR"),

@@ -38,6 +38,7 @@ struct Controle {
     bool maiusculas = false;
     int tamanho = 0;     // maximum length; 0 for the column's
     bool somenteLeitura = false;
+    bool hora = false;   // a time of day, hours and minutes ("HH:MM")
     bool inteira = false; // takes a whole line of its container
     QString rotulo;      // its label's name, when the layout reaches the label
     QString lista;       // a lookup's list dataset

@@ -517,6 +517,8 @@ void padroesDoTitulo(Montagem &m) {
         m.escreve("tipo_pessoa_favorecido", QVariant());
         m.escreve("cnpj_cpf_favorecido", QVariant());
     }
+    const QString foraDoPortador = nomeForaDoPortador(banco, m.entrada().leiaute);
+    if (!foraDoPortador.isEmpty()) m.l.somenteLeitura[foraDoPortador] = !m.visivel(nome);
 }
 
 
@@ -890,6 +892,29 @@ Leiaute leiauteModalidade(const EntradaLeiaute &e) {
     }
     padroesDoTitulo(m);
     return m.l;
+}
+
+void limpaFavorecidoOculto(Linha &l, int banco, const QString &leiaute, const std::map<QString, bool> &visivel) {
+    const auto oculto = [&](const QString &n) {
+        const auto it = visivel.find(n);
+        return !n.isEmpty() && (it == visivel.end() || !it->second);
+    };
+    const auto limpa = [&](const char *c) {
+        if (!l.value(S(c)).isNull()) l[S(c)] = QVariant();
+    };
+    // only where the name sits outside its holder: elsewhere a hidden holder hides the name too
+    if (nomeForaDoPortador(banco, leiaute).isEmpty()) return;
+    if (oculto(portadorNome(banco, leiaute))) limpa("razao_social_favorecido");
+    if (oculto(portadorDocumento(banco, leiaute))) {
+        limpa("tipo_pessoa_favorecido");
+        limpa("cnpj_cpf_favorecido");
+    }
+}
+
+QString nomeForaDoPortador(int banco, const QString &leiaute) {
+    if (banco == 237 && leiaute == S("CNAB 240")) return S("dbFavorecidoBradesco");
+    if (banco == 756) return S("DBEditFavorecidoSicoob");
+    return {};
 }
 
 } // namespace valto::modalidades

@@ -70,6 +70,16 @@ Leiaute leiauteModalidade(const EntradaLeiaute &e);
 // The sheets of the old Bradesco and the HSBC tabs as a row is shown.
 Leiaute leiauteAoMostrar(const EntradaLeiaute &e);
 
+// A payee name or document whose holder is hidden is no payee of the mode (a
+// tax sheet sends none): it is cleared. The layout pass does it for a new row;
+// for the banks whose name sits outside its holder (see below) the save does
+// it again, in any state, over what the row got since.
+void limpaFavorecidoOculto(Linha &linha, int banco, const QString &leiaute, const std::map<QString, bool> &visivel);
+// The payee-name edit that sits outside its holder (the document panel holds
+// the name): it takes no typing while that panel is hidden. Empty for the
+// banks whose name panel is the holder.
+QString nomeForaDoPortador(int banco, const QString &leiaute);
+
 // The sheets of each bank's page control, in order (window and function share them).
 const std::vector<QString> &folhasBanco(int banco, const QString &leiaute);
 

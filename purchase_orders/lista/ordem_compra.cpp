@@ -335,10 +335,8 @@ TCF_OrdemCompra::TCF_OrdemCompra(QWidget *parent) : TF_EntryGrid5(parent) {
     DBLookupComboBox1->setMinimumWidth(260);
     topo->addWidget(DBLookupComboBox1);
     topo->addWidget(new QLabel(QStringLiteral("Data Base"), ClientArea));
-    cxDatePeriodo = new QDateEdit(ClientArea);
+    cxDatePeriodo = new ui::DBDateEdit(ClientArea);
     cxDatePeriodo->setObjectName(QStringLiteral("cxDatePeriodo"));
-    cxDatePeriodo->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDatePeriodo->setCalendarPopup(true);
     topo->addWidget(cxDatePeriodo);
     topo->addStretch();
     layout->addLayout(topo);

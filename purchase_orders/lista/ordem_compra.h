@@ -5,6 +5,7 @@
 // purchase_orders/core and purchase_orders/workflow; this window only wires them.
 
 #include "framework/entrygrid5.h"
+#include "framework/dbcontrols.h"
 
 #include <QDate>
 #include <QSet>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -52,7 +52,7 @@ public:
     db::Query *Q_Parametro_Compra; // purchase settings of the selected line's company
     db::Query *Q_TotalOrdemCompra; // totals of the search dialog's filter
     QComboBox *DBLookupComboBox1; // "Linha Produção"
-    QDateEdit *cxDatePeriodo;     // "Data Base"
+    ui::DBDateEdit *cxDatePeriodo;     // "Data Base"
     QTabWidget *PageControl1;
     ui::DbGrid *DBGrid1;
     ui::TPlanner *DBPlanner2;

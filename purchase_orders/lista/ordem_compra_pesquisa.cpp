@@ -44,17 +44,11 @@ QCheckBox *marca(QWidget *pai, const char *nome, const char *texto, bool marcada
     return c;
 }
 
-QDateEdit *campoData(QWidget *pai, const char *nome) {
-    auto *e = new QDateEdit(pai);
+ui::DBDateEdit *campoData(QWidget *pai, const char *nome) {
+    auto *e = new ui::DBDateEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));
     return e;
 }
-
-QDate valorData(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 
 } // namespace
 
@@ -175,9 +169,9 @@ void TF_OrdemCompraPesquisa::CheckBox7Click() {
     for (QWidget *w : std::initializer_list<QWidget *>{RadioOrdemCompra, RadioAbate, RadioFechamento, RadioEmissao,
                                                        AdrockDateTimeEdit1, AdrockDateTimeEdit2})
         w->setEnabled(on);
-    const QDate d = on ? DataHoraServidor().date() : AdrockDateTimeEdit1->minimumDate();
-    AdrockDateTimeEdit1->setDate(d);
-    AdrockDateTimeEdit2->setDate(d);
+    const QDate d = on ? DataHoraServidor().date() : QDate();
+    AdrockDateTimeEdit1->setData(d);
+    AdrockDateTimeEdit2->setData(d);
 }
 
 void TF_OrdemCompraPesquisa::pesquisaEntidade(ui::TNumEdit *edit, bool ehAssessor) {
@@ -235,8 +229,8 @@ void TF_OrdemCompraPesquisa::SpeedButton1Click() {
     f.especie = DBLookupComboBox1->currentIndex() < 0 ? 0 : DBLookupComboBox1->currentData().toLongLong();
     f.selecionaData = CheckBox7->isChecked();
     f.tipoData = RadioGroup1->checkedId() < 0 ? 1 : RadioGroup1->checkedId();
-    f.inicio = valorData(AdrockDateTimeEdit1);
-    f.fim = valorData(AdrockDateTimeEdit2);
+    f.inicio = AdrockDateTimeEdit1->data();
+    f.fim = AdrockDateTimeEdit2->data();
     int i = 0;
     for (QCheckBox *c : {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6}) f.situacoes[size_t(i++)] = c->isChecked();
     const QDate hoje = DataHoraServidor().date();

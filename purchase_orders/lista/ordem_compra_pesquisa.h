@@ -4,11 +4,11 @@
 // It sets the parameters of the list's statement and of its totals and reopens both.
 
 #include "framework/baseforms.h"
+#include "framework/dbcontrols.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QRadioButton;
 
@@ -31,7 +31,7 @@ public:
     QComboBox *DBLookupComboBox1;
     QCheckBox *CheckBox7;
     QRadioButton *RadioOrdemCompra, *RadioAbate, *RadioFechamento, *RadioEmissao;
-    QDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
+    ui::DBDateEdit *AdrockDateTimeEdit1, *AdrockDateTimeEdit2;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6;
     QToolButton *SpeedButton1;
 

@@ -17,19 +17,11 @@ namespace valto::ordens {
 
 namespace {
 
-// A date edit that may stay empty (its minimum shows as blank).
-QDateEdit *campoData(QWidget *pai, const char *nome) {
-    auto *e = new QDateEdit(pai);
+ui::DBDateEdit *campoData(QWidget *pai, const char *nome) {
+    auto *e = new ui::DBDateEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(QDate(1900, 1, 1));
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(e->minimumDate());
     return e;
 }
-
-QDate dataDe(const QDateEdit *e) { return e->date() == e->minimumDate() ? QDate() : e->date(); }
 
 } // namespace
 
@@ -45,11 +37,11 @@ TF_OrdemCompraFecharPrevisaoEscala::TF_OrdemCompraFecharPrevisaoEscala(QWidget *
 
 void TF_OrdemCompraFecharPrevisaoEscala::showEvent(QShowEvent *e) {
     TF_Single_Form5::showEvent(e);
-    edtDataAbate->setDate(vDataAbate.isValid() ? vDataAbate : edtDataAbate->minimumDate());
+    edtDataAbate->setData(vDataAbate);
 }
 
 void TF_OrdemCompraFecharPrevisaoEscala::btnFecharClick() {
-    const QDate data = dataDe(edtDataAbate);
+    const QDate data = edtDataAbate->data();
     if (!data.isValid()) {
         ui::warning(QStringLiteral("É Necessário informar a Data do Abate!"));
         return;
@@ -88,7 +80,7 @@ TF_OrdemCompraReprogramar::TF_OrdemCompraReprogramar(QWidget *parent, qlonglong 
 }
 
 void TF_OrdemCompraReprogramar::btnReprogramarClick() {
-    const QDate abate = dataDe(edtDataAbate), embarque = dataDe(edtDataEmbarque);
+    const QDate abate = edtDataAbate->data(), embarque = edtDataEmbarque->data();
     db::Database &d = sessionDatabase();
     // moving an order and its lots is a change of them
     d.exigeDireito(db::DataAction::Edit);

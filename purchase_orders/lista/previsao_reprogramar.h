@@ -4,10 +4,9 @@
 // Their checks and writes are purchase_orders/core/previsao_abate's.
 
 #include "framework/baseforms.h"
+#include "framework/dbcontrols.h"
 
 #include <QDate>
-
-class QDateEdit;
 
 namespace valto::ordens {
 
@@ -16,7 +15,7 @@ class TF_OrdemCompraFecharPrevisaoEscala : public ui::TF_Single_Form5 {
 public:
     explicit TF_OrdemCompraFecharPrevisaoEscala(QWidget *parent = nullptr);
 
-    QDateEdit *edtDataAbate;
+    ui::DBDateEdit *edtDataAbate;
     QToolButton *btnFechar;
     QDate vDataAbate;
     qlonglong vIdLinhaProducao = 0;
@@ -33,8 +32,8 @@ class TF_OrdemCompraReprogramar : public ui::TF_Single_Form5 {
 public:
     TF_OrdemCompraReprogramar(QWidget *parent, qlonglong id);
 
-    QDateEdit *edtDataAbate;
-    QDateEdit *edtDataEmbarque;
+    ui::DBDateEdit *edtDataAbate;
+    ui::DBDateEdit *edtDataEmbarque;
     QToolButton *btnReprogramar;
     qlonglong FIDOrdemCompraGado;
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace valto;
+using valto::ui::DBDateEdit;
 using valto::ui::DBEdit;
 using valto::ui::TF_Titulo_Pagar_Detalhe_Modalidade;
 
@@ -58,7 +59,7 @@ TEST_F(CampoRecusadoInstrucao, SantanderCodigoRecusadoNaoEGravado) {
         set("VALOR", QVariant::fromValue(Decimal(100)));
         w.ConfiguraCamposModalidade();
         auto *codigo = w.findChild<DBEdit *>(S("edtCodBarraSantanderCtaTriComCodigoBarra"));
-        auto *vencimento = w.findChild<DBEdit *>(S("edtDataVencimentoSantanderCtaTriComCodigoBarra"));
+        auto *vencimento = w.findChild<DBDateEdit *>(S("edtDataVencimentoSantanderCtaTriComCodigoBarra"));
         ASSERT_TRUE(codigo && vencimento);
         ASSERT_TRUE(codigo->isVisible());
         codigo->setFocus(Qt::TabFocusReason);

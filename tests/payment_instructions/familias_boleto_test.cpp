@@ -161,8 +161,7 @@ TEST(FamiliasBoleto, TipoPadraoEParametroInssDoHsbc) {
     // bank 237 with no default type of its own
     tdb.admin("UPDATE valto_fin.tipo_codbar SET codigo_barra_padrao = 0 WHERE codigo_banco = 237;"
               "INSERT INTO valto_fin.tipo_codbar VALUES (81, 'Boleto 341', 341, 0), (82, 'Boleto 341 padrão', 341, 1),"
-              " (83, 'Boleto 237', 237, 0);"
-              "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ')");
+              " (83, 'Boleto 237', 237, 0);");
     db::Database database{QStringLiteral("Data_Base")};
     database.open(tdb.settings());
     EXPECT_EQ(TipoCodBarPadrao(database, 341), 82);
@@ -172,12 +171,12 @@ TEST(FamiliasBoleto, TipoPadraoEParametroInssDoHsbc) {
 
     Linha l{{S("codigo_parametro_pag_inss"), 2100}, {S("id_parametro_pagamento_inss"), 3}};
     aplicaCodigoInssHsbc(database, l);
-    EXPECT_EQ(l.value(S("id_parametro_pagamento_inss")).toInt(), 7);
-    EXPECT_EQ(l.value(S("descricao_parametro_pag_inss")).toString(), S("Empresas em geral - CNPJ"));
+    EXPECT_EQ(l.value(S("id_parametro_pagamento_inss")).toInt(), 115);
+    EXPECT_EQ(l.value(S("descricao_parametro_pag_inss")).toString(), S("Empresas em Geral CNPJ"));
     // an unknown code: empty description, the id as it was, no error
     l[S("codigo_parametro_pag_inss")] = 9999;
     aplicaCodigoInssHsbc(database, l);
-    EXPECT_EQ(l.value(S("id_parametro_pagamento_inss")).toInt(), 7);
+    EXPECT_EQ(l.value(S("id_parametro_pagamento_inss")).toInt(), 115);
     EXPECT_EQ(l.value(S("descricao_parametro_pag_inss")).toString(), S(""));
 }
 

@@ -44,9 +44,7 @@ protected:
         // bank 237 with no default type of its own
         tdb.admin("UPDATE valto_fin.tipo_codbar SET codigo_barra_padrao = 0 WHERE codigo_banco = 237;"
                   "INSERT INTO valto_fin.tipo_codbar VALUES (91, 'Boleto Itaú', 341, 1), (92, 'Boleto Itaú avulso', 341, 0),"
-                  " (93, 'Boleto Bradesco', 237, 0);"
-                  "INSERT INTO valto_rh.parametro_pagamento_inss VALUES (7, '2100', 'Empresas em geral - CNPJ'),"
-                  " (8, '1007', 'Contribuinte individual - mensal')");
+                  " (93, 'Boleto Bradesco', 237, 0);");
         JanelaInstrucao::SetUp();
     }
     static void f3(QWidget *campo) { test::teclaF3(campo); }
@@ -191,16 +189,16 @@ TEST_F(JanelaFamilias, InssDoHsbcPorPesquisaEPorCodigo) {
         banco(w, 399);
         escolhe(w, 399, "", "34");
         EXPECT_TRUE(w.SpeedButton9->isVisibleTo(&w));
-        escolheNaPesquisa("empresas", "Código", "2100", 1);
+        escolheNaPesquisa("Empresas em Geral CNPJ", "Código", "2100", 1);
         f3(w.DBEdit11);
         EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("2100"));
-        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("7"));
-        EXPECT_EQ(valor("DESCRICAO_PARAMETRO_PAG_INSS"), S("Empresas em geral - CNPJ"));
+        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("115"));
+        EXPECT_EQ(valor("DESCRICAO_PARAMETRO_PAG_INSS"), S("Empresas em Geral CNPJ"));
         // a code of no parameter: no description, the id as it was, no message
         set("CODIGO_PARAMETRO_PAG_INSS", 5555);
         sai(w.DBEdit11);
         EXPECT_EQ(valor("DESCRICAO_PARAMETRO_PAG_INSS"), S(""));
-        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("7"));
+        EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("115"));
         // a cancelled search changes nothing
         test::whenModal([](QDialog *d) { d->reject(); });
         w.SpeedButton9->click();
@@ -214,10 +212,10 @@ TEST_F(JanelaFamilias, InssDoHsbcPorPesquisaEPorCodigo) {
             escolhe(w, c.banco, "", c.modo);
             set("CODIGO_PARAMETRO_PAG_INSS", QVariant());
             set("ID_PARAMETRO_PAGAMENTO_INSS", QVariant());
-            escolheNaPesquisa("individual", "Código", "1007", 1);
+            escolheNaPesquisa("Individual - Recolhimento Mensal - NIT", "Código", "1007", 1);
             f3(de<QWidget>(w, c.campo));
             EXPECT_EQ(valor("CODIGO_PARAMETRO_PAG_INSS"), S("1007")) << c.banco;
-            EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("8")) << c.banco;
+            EXPECT_EQ(valor("ID_PARAMETRO_PAGAMENTO_INSS"), S("101")) << c.banco;
             EXPECT_TRUE(de<QToolButton>(w, c.botao)->isVisibleTo(&w)) << c.banco;
         }
         linha().cancel();

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QAbstractSpinBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <set>
@@ -154,6 +155,8 @@ protected:
         const QStringList &gravadas = colunasInstrucao();
         for (QWidget *x : aba->findChildren<QWidget *>()) {
             if (!x->isVisibleTo(&w) || !x->isEnabled()) continue;
+            // a date field's own line edit is the date field's
+            if (qobject_cast<QAbstractSpinBox *>(x->parentWidget())) continue;
             auto *d = dynamic_cast<ui::DataAware *>(x);
             bool editavel = false;
             if (auto *e = qobject_cast<QLineEdit *>(x)) editavel = !e->isReadOnly();

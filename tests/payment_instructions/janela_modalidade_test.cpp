@@ -259,7 +259,7 @@ TEST_F(JanelaModalidade, ContasComCodigoDeBarrasDoCodigoABlocosEDeVolta) {
         EXPECT_EQ(texto("LINHA_DIGITAVEL_BLOCO2"), S("507501792026"));
         EXPECT_EQ(linha().fieldByName(S("DATA_VENCIMENTO_BOLETO")).asDate(), QDate(2026, 12, 20));
         EXPECT_EQ(linha().fieldByName(S("VALOR")).asDecimal(), *Decimal::parse(std::string_view("150.75")));
-        auto *vencimento = w.findChild<ui::DBEdit *>(S("edtDataVencimentoCtaTriComCodigoBarra"));
+        auto *vencimento = w.findChild<ui::DBDateEdit *>(S("edtDataVencimentoCtaTriComCodigoBarra"));
         ASSERT_TRUE(vencimento);
         EXPECT_TRUE(vencimento->isReadOnly());
         // typed line: the blocks rebuild the code, and the code the rest of the row

@@ -6,6 +6,7 @@
 
 #include <QDateEdit>
 #include <QToolButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -179,8 +180,9 @@ TEST_F(PrevisaoTest, ReprogramacaoRecusasEMovimento) {
         test::whenModal([&](QDialog *d) {
             auto *r = qobject_cast<TF_OrdemCompraReprogramar *>(d);
             ASSERT_NE(r, nullptr);
-            r->edtDataAbate->setDate(hoje);
-            r->edtDataEmbarque->setDate(hoje);
+            // typed from the keyboard into the blank fields: today, with and without slashes
+            QTest::keyClicks(r->edtDataAbate, hoje.toString(QStringLiteral("dd/MM/yyyy")));
+            QTest::keyClicks(r->edtDataEmbarque, hoje.toString(QStringLiteral("ddMMyyyy")));
             r->btnReprogramar->click();
         });
         w->btnReprogramarClick();
