@@ -286,7 +286,7 @@ TEST_F(Reclassificacao, ARefusedConfirmationKeepsTheUsersChanges) {
         dlg.expect(kMsgCarcacasAtualizadas);
         f.B_Confirma->click();
     }
-    EXPECT_EQ(pesagens(), "9601:1/11/1/1/-/-/1 9602:1/11/1/3/-/-/1 9603:1/11/60/1/-/-/1 9604:2/13/3/2/-/-/1");
+    EXPECT_EQ(pesagens(), "9601:1/11/1/1/-/-/1 9602:1/12/1/3/-/-/1 9603:1/11/60/1/-/-/1 9604:2/13/3/2/-/-/1");
     EXPECT_FALSE(q.updatesPending());
     f.close();
 }
