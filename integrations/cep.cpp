@@ -123,22 +123,7 @@ void TF_CEP::SincronizaTabelas() {
     db::Database &d = sessionDatabase();
     // One unit: inside a caller's transaction a failure here must not spoil it.
     db::Transaction t(d);
-    const QVariant id = d.scalar(
-        QStringLiteral("SELECT ID_CIDADE FROM VALTO_FIN.CIDADE WHERE UF = :UF AND DESCRICAO = :DESCRICAO\n"
-                       " ORDER BY ID_CIDADE LIMIT 1"),
-        {{QStringLiteral("UF"), Dados.UF}, {QStringLiteral("DESCRICAO"), Dados.Municipio}});
-    if (!db::isNullValue(id)) {
-        Dados.IDCidade = db::variantToInt(id);
-    } else {
-        Dados.IDCidade = qint64(ProximoSequencial(QStringLiteral("VALTO_FIN.SQ_CIDADE")));
-        d.exec(QStringLiteral("INSERT INTO VALTO_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)\n"
-                              "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE::numeric)"),
-               {{QStringLiteral("ID_CIDADE"), Dados.IDCidade},
-                {QStringLiteral("CODIGO"), Dados.IDCidade},
-                {QStringLiteral("DESCRICAO"), Dados.Municipio},
-                {QStringLiteral("UF"), Dados.UF},
-                {QStringLiteral("CODIGO_MUNICIPIO_IBGE"), Dados.CodigoMunicipio.trimmed()}});
-    }
+    Dados.IDCidade = cidadeRegistrada(d, Dados.UF, Dados.Municipio, Dados.CodigoMunicipio.trimmed());
     // a code already registered stays as it is
     d.exec(QStringLiteral("INSERT INTO VALTO_FIN.CEP (CEP, LOGRADOURO, CODIGO_CIDADE, BAIRRO)\n"
                           "VALUES (:CEP, :LOGRADOURO, :CODIGO_CIDADE, :BAIRRO)\n"
@@ -148,6 +133,27 @@ void TF_CEP::SincronizaTabelas() {
             {QStringLiteral("CODIGO_CIDADE"), Dados.IDCidade},
             {QStringLiteral("BAIRRO"), Dados.Bairro}});
     t.commit();
+}
+
+qint64 cidadeRegistrada(db::Database &d, const QString &uf, const QString &municipio, const QString &codigoIbge) {
+    const db::Params chave{{QStringLiteral("UF"), uf}, {QStringLiteral("DESCRICAO"), municipio}};
+    const QString acha = QStringLiteral("SELECT ID_CIDADE FROM VALTO_FIN.CIDADE WHERE UF = :UF AND DESCRICAO = :DESCRICAO");
+    QVariant id = d.scalar(acha, chave);
+    if (!db::isNullValue(id)) return db::variantToInt(id);
+    // Another session may be registering the same city right now: the unique
+    // state and name makes this insert wait for it and then take its row.
+    const qint64 nova = db::variantToInt(d.scalar(QStringLiteral("SELECT nextval('valto_fin.sq_cidade')")));
+    id = d.scalar(QStringLiteral("INSERT INTO VALTO_FIN.CIDADE (ID_CIDADE, CODIGO, DESCRICAO, UF, CODIGO_MUNICIPIO_IBGE)\n"
+                                 "VALUES (:ID_CIDADE, :CODIGO, :DESCRICAO, :UF, :CODIGO_MUNICIPIO_IBGE::numeric)\n"
+                                 "ON CONFLICT (UF, DESCRICAO) DO NOTHING RETURNING ID_CIDADE"),
+                  {{QStringLiteral("ID_CIDADE"), nova},
+                   {QStringLiteral("CODIGO"), nova},
+                   {QStringLiteral("DESCRICAO"), municipio},
+                   {QStringLiteral("UF"), uf},
+                   {QStringLiteral("CODIGO_MUNICIPIO_IBGE"), codigoIbge}});
+    if (db::isNullValue(id)) id = d.scalar(acha, chave);
+    if (db::isNullValue(id)) throw Error(QStringLiteral("Cidade não registrada: ") + municipio + QStringLiteral("/") + uf);
+    return db::variantToInt(id);
 }
 
 int TF_CEP::ConsultaCepLocal(const QString &cep) {

@@ -13,6 +13,8 @@
 
 #include "ws_cep.h"
 
+#include "platform/db/database.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <functional>
@@ -59,6 +61,10 @@ public:
 private:
     std::vector<TCepLinha> linhas_;
 };
+
+// The city of a state and name as registered, registered now when missing;
+// two sessions registering the same new city both get the one row.
+qint64 cidadeRegistrada(db::Database &d, const QString &uf, const QString &municipio, const QString &codigoIbge);
 
 class TF_CEP {
 public:

@@ -202,7 +202,8 @@ void TF_GerarParcelasContasPagar::EditEmpresaLocalExit() {
 
 void TF_GerarParcelasContasPagar::B_OKClick() {
     titulos::PedidoParcelas p;
-    p.quantidade = inteiro(Edit1->text());
+    if (Edit1->text().trimmed().isEmpty()) Edit1Exit();
+    p.quantidade = int(numeroDigitado(Edit1, db::FieldMeaning::Count, S("Parcelas")).toInt64());
     p.regra = regra();
     // what was typed is checked before the question, as a bound field's would be
     if (p.regra == titulos::RegraVencimento::ProjecaoDias)

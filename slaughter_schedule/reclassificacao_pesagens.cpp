@@ -242,11 +242,16 @@ bool TF_ReclassificacaoPesagens::alteracoesPendentes() const {
 void TF_ReclassificacaoPesagens::B_ConfirmaClick() {
     Q_Pesagens->checkBrowseMode();
     Q_Pesagens->disableControls();
+    // A confirmation that went through shows the list as stored; a refused
+    // one keeps what the user changed, to be corrected and confirmed again.
     struct Reabre {
         TF_ReclassificacaoPesagens *f;
+        bool gravou = false;
         ~Reabre() {
-            f->Q_Pesagens->close();
-            guard([this] { f->Q_Pesagens->open(); });
+            if (gravou) {
+                f->Q_Pesagens->close();
+                guard([this] { f->Q_Pesagens->open(); });
+            }
             f->Q_Pesagens->enableControls();
             f->pnlmensagem->hide();
             QApplication::processEvents();
@@ -281,6 +286,7 @@ void TF_ReclassificacaoPesagens::B_ConfirmaClick() {
         pnlmensagem->show();
         QApplication::processEvents();
     });
+    reabre.gravou = true;
     pnlmensagem->hide();
     QApplication::processEvents();
     information(escala::kMsgCarcacasAtualizadas);

@@ -47,6 +47,8 @@ CREATE TABLE valto_fin.cidade (
   uf                     varchar(2) REFERENCES valto_mat.estado,
   codigo_municipio_ibge  numeric(7)
 );
+-- One city per state and name: two sessions registering a new city take one row.
+CREATE UNIQUE INDEX cidade_uf_descricao ON valto_fin.cidade (uf, descricao);
 CREATE TABLE valto_fin.cep (
   cep            varchar(9) PRIMARY KEY,
   logradouro     varchar(120),
@@ -246,6 +248,25 @@ CREATE TABLE valto_fin.titulo_pagar (
 );
 CREATE INDEX ON valto_fin.titulo_pagar (codigo_fornecedor);
 CREATE INDEX ON valto_fin.titulo_pagar (sequencial_nota_entrada);
+
+-- A title's number is checked against the titles of its company, supplier and
+-- species (the instalment generation refuses a number taken there). Every
+-- writer of a number holds that key until its transaction ends, so the check,
+-- run after taking it, sees whatever another session wrote under the same key.
+CREATE FUNCTION valto_fin.trava_numeracao_titulo(p_empresa numeric, p_fornecedor numeric, p_especie numeric)
+RETURNS void LANGUAGE sql VOLATILE AS $$
+  -- one key per company, supplier and species, however the numbers were written
+  SELECT pg_advisory_xact_lock(7117, hashtext(concat_ws('/', trim_scale(p_empresa),
+                                                        coalesce(trim_scale(p_fornecedor)::text, '-'), trim_scale(p_especie))))
+$$;
+CREATE FUNCTION valto_fin.titulo_pagar_trava_numeracao() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM valto_fin.trava_numeracao_titulo(NEW.codigo_empresa, NEW.codigo_fornecedor, NEW.sequencial_especie_titulo);
+  RETURN NEW;
+END$$;
+CREATE TRIGGER titulo_pagar_trava_numeracao
+  BEFORE INSERT OR UPDATE OF numero_titulo, codigo_empresa, codigo_fornecedor, sequencial_especie_titulo
+  ON valto_fin.titulo_pagar FOR EACH ROW EXECUTE FUNCTION valto_fin.titulo_pagar_trava_numeracao();
 
 -- Approval steps: 'V' stamp, 'A' approval, 'R' redirection, 'N' rejection.
 CREATE TABLE valto_fin.titulo_pagar_aprovacao (

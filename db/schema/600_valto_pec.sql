@@ -196,7 +196,7 @@ CREATE TABLE valto_pec.ordem_compra_gado (
   data_aprovacao                  timestamp(0),
   usuario_aprovacao               varchar(60),
   porcentagem_comissao            numeric,
-  valor_comissao                  numeric,
+  valor_comissao                  numeric(15,2),
   quantidade_caminhao             numeric(5),
   km_frete                        numeric DEFAULT 0,
   valor_total_frete               numeric DEFAULT 0,

@@ -135,7 +135,12 @@ std::vector<Parcela> geraParcelas(db::Database &database, const PedidoParcelas &
     std::vector<Parcela> parcelas;
     for (int i = 0; i < pedido.quantidade; ++i) parcelas.push_back({0, numeros[i], datas[size_t(i)], valor});
 
-    // every number before anything is written
+    // every number before anything is written, under the key every writer of
+    // a title number takes: a number another session is writing is seen here
+    database.exec(S("SELECT valto_fin.trava_numeracao_titulo(:empresa::numeric, :fornecedor::numeric, :especie::numeric)"),
+                  db::Params{{S("empresa"), f.fieldByName(S("CODIGO_EMPRESA")).value()},
+                             {S("fornecedor"), f.fieldByName(S("CODIGO_FORNECEDOR")).value()},
+                             {S("especie"), f.fieldByName(S("SEQUENCIAL_ESPECIE_TITULO")).value()}});
     for (const Parcela &p : parcelas)
         if (database
                 .scalar(S("SELECT 1 FROM VALTO_FIN.TITULO_PAGAR WHERE NUMERO_TITULO = :numero\n"

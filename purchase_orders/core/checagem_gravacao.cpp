@@ -1,4 +1,5 @@
 #include "checagem_gravacao.h"
+#include "previsao_abate.h"
 
 #include "platform/db/database.h"
 #include "platform/db/values.h"
@@ -83,6 +84,10 @@ ResultadoGravacao checaGravacaoOrdem(const InstantaneoOrdem &o, const ConsultaCn
             return recusa(aviso(QStringLiteral("A Data do Abate deve estar entre: ") + de + QStringLiteral(" A ") + ate,
                                 CampoRecusa::DataAbate));
     }
+    // the editor's two dates, as the reprogramming dialog checks them
+    if (o.editorNaTela)
+        if (auto r = recusaEmbarqueDepoisDoAbate(o.dataEmbarque, o.dataAbate, QStringLiteral("Data Abate")))
+            return recusa(aviso(*r, CampoRecusa::DataEmbarque));
     if (o.numeroCar.trimmed().isEmpty() && o.validaCadastroAmbiental)
         return recusa(aviso(QStringLiteral("Não é possivel efetuar a compra para este pecuarista! \r\nA propriedade "
                                            "rural não possui o Cadastro Ambiental.")));
@@ -260,6 +265,7 @@ InstantaneoOrdem leInstantaneoOrdem(db::Database &database, const ValoresPost &v
     o.temComprador = v.temComprador;
     o.rastreado = v.rastreado;
     o.dataAbate = v.dataAbate;
+    o.dataEmbarque = v.dataEmbarque;
     o.dataValidade = v.dataValidade;
     const db::Result r = database.exec(kSqlInstantaneo, {{QStringLiteral("id_ordem"), v.idOrdem},
                                                          {QStringLiteral("codigo_pecuarista"), v.codigoPecuarista},

@@ -18,7 +18,7 @@
 namespace valto::ordens {
 
 // The editor's control a refusal puts the focus on.
-enum class CampoRecusa { Nenhum, CodigoPecuarista, Propriedade, DataAbate, Procedencia };
+enum class CampoRecusa { Nenhum, CodigoPecuarista, Propriedade, DataAbate, DataEmbarque, Procedencia };
 
 // The raw-material contract the row takes.
 struct ContratoMp {
@@ -48,6 +48,7 @@ struct InstantaneoOrdem : EntradasMudancaDataAbate {
     bool utilizaValidadeOc = false;
     QDate dataValidade;          // empty counts as the earliest date
     QDate dataAbate;
+    QDate dataEmbarque;
     // stock of another owner
     bool terceiroValido = true;
     QString nomePecuarista;
@@ -129,6 +130,7 @@ struct ValoresPost {
     bool rastreado = false;
     QString tipoAbate;
     QDate dataAbate, dataAbateAnterior;
+    QDate dataEmbarque;
     QDate dataValidade;
     qlonglong idModificaOc = 0;
     qlonglong empresaLinha = 0; // company of the production line selected in the list

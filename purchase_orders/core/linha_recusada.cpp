@@ -1,5 +1,7 @@
 #include "linha_recusada.h"
 
+#include "platform/db/transaction.h"
+
 namespace valto::ordens {
 
 LinhaDigitada guardaLinha(db::Query &q, const QString &campoChave) {
@@ -37,6 +39,21 @@ void retomaLinha(db::Query &q, const LinhaDigitada &linha) {
         throw;
     }
     q.onFieldChange = std::move(mudanca);
+}
+
+void gravaLinha(db::Database &d, db::Query &q, const QString &campoChave, const std::function<void()> &junto) {
+    try {
+        db::Transaction tx(d);
+        if (q.editing()) q.post();
+        if (q.updatesPending()) q.applyUpdates();
+        if (junto) junto();
+        tx.commit();
+    } catch (...) {
+        // a refused post stays in edit by itself; a write or COMMIT refused
+        // after it gave the row back pending, out of edit
+        if (!q.editing() && q.updatesPending()) retomaLinha(q, guardaLinha(q, campoChave));
+        throw;
+    }
 }
 
 } // namespace valto::ordens

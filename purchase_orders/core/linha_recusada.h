@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,5 +27,12 @@ LinhaDigitada guardaLinha(db::Query &q, const QString &campoChave);
 // dataset's afterCancel must give that change up), or, when it was new, back
 // in insert with the values kept. Field-change hooks do not run meanwhile.
 void retomaLinha(db::Query &q, const LinhaDigitada &linha);
+
+// The save of a dialog that writes one row of a cached dataset on its own:
+// posts the row when in edit and writes whatever is pending (a row an earlier
+// refused save gave back pending is written again, never skipped), with
+// `junto` run in the same transaction before the commit. Any refusal, the
+// COMMIT's included, leaves the row back as typed (retomaLinha) and goes on.
+void gravaLinha(db::Database &d, db::Query &q, const QString &campoChave, const std::function<void()> &junto = {});
 
 } // namespace valto::ordens

@@ -87,14 +87,19 @@ std::optional<QString> recusaReprogramacaoGravada(db::Database &database, qlongl
 
 } // namespace
 
+std::optional<QString> recusaEmbarqueDepoisDoAbate(const QDate &dataEmbarque, const QDate &dataAbate,
+                                                   const QString &campoAbate) {
+    if (!dataEmbarque.isValid() || !dataAbate.isValid() || dataEmbarque <= dataAbate) return std::nullopt;
+    return QStringLiteral("A Data Embarque não pode ser maior que a %1!").arg(campoAbate);
+}
+
 std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
                                            const QDate &dataEmbarque, const QDate &hoje) {
     if (!dataAbate.isValid()) return QStringLiteral("É obrigatório informar a Nova Data de Abate!");
     if (dataAbate < hoje) return QStringLiteral("A Nova Data de Abate não pode ser menor que HOJE!");
     if (!dataEmbarque.isValid()) return QStringLiteral("É obrigatório informar a Data Embarque!");
     if (dataEmbarque < hoje) return QStringLiteral("A Data Embarque não pode ser menor que HOJE!");
-    // the cattle leave the farm before they are slaughtered
-    if (dataEmbarque > dataAbate) return QStringLiteral("A Data Embarque não pode ser maior que a Nova Data de Abate!");
+    if (auto r = recusaEmbarqueDepoisDoAbate(dataEmbarque, dataAbate, QStringLiteral("Nova Data de Abate"))) return r;
     return recusaReprogramacaoGravada(database, idOrdem);
 }
 

@@ -28,6 +28,12 @@ std::optional<QString> recusaPrevisao(db::Database &database, bool fecha, qlongl
 // checks run again first: their refusal, when they no longer pass, and nothing written.
 std::optional<QString> gravaPrevisao(db::Database &database, bool fecha, qlonglong idLinha, const QDate &dataAbate);
 
+// The cattle leave the farm before they are slaughtered: a shipping date after
+// the slaughter date is refused, the slaughter field named as the window
+// captions it ("Nova Data de Abate", "Data Abate"); nullopt when either is empty.
+std::optional<QString> recusaEmbarqueDepoisDoAbate(const QDate &dataEmbarque, const QDate &dataAbate,
+                                                   const QString &campoAbate);
+
 // Why the order cannot move to these dates (`hoje` the local date); nullopt when it can.
 std::optional<QString> recusaReprogramacao(db::Database &database, qlonglong idOrdem, const QDate &dataAbate,
                                            const QDate &dataEmbarque, const QDate &hoje);

@@ -102,6 +102,7 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
     for (const char *c : {"RENDIMENTO_NEGOCIADO", "RENDIMENTO_REAL"})
         MainTable.fieldSetup(QString::fromLatin1(c)).meaning = db::FieldMeaning::Percentage;
     MainTable.fieldSetup(QStringLiteral("DIAS_PRAZO_NEGOCIADO")).meaning = db::FieldMeaning::Days;
+    MainTable.fieldSetup(QStringLiteral("VALOR_COMISSAO")).meaning = db::FieldMeaning::Money;
     // Every dataset of the editor, with the object name the satellites look it up by.
     db::Query *todos[] = {&Q_Parametros, &Q_Funcionario, &Q_Consulta_Acerto, &Qr_OrdemComprasGuia,
                           &Q_ValidaFormaPagamento, &Q_Entidade, &Q_Tipo_Entidade, &Q_PropriedadeRural,

@@ -2,6 +2,7 @@
 #include "framework/registro_janelas.h"
 
 #include "utilitarios_janela.h"
+#include "purchase_orders/core/linha_recusada.h"
 
 #include "framework/controls.h"
 #include "framework/dialogs.h"
@@ -232,12 +233,7 @@ void TF_OrdemCompraContaFavorecido::B_GravaClick() {
         activateWindow();
         return;
     }
-    if (contas_.editing()) {
-        db::Transaction tx(banco());
-        contas_.post();
-        contas_.applyUpdates();
-        tx.commit();
-    }
+    gravaLinha(banco(), contas_, S("ID_ACERTO_CONTA_BANCARIA"));
     accept();
 }
 

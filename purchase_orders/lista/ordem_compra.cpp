@@ -687,6 +687,7 @@ void TF_OrdemCompra::MainTableBeforePost(db::Query &q) {
     v.tipoAbate = campo("TIPO_ABATE").asString();
     v.dataAbate = data(campo("Data Abate").value());
     v.dataAbateAnterior = data(campo("Data Abate").oldValue());
+    v.dataEmbarque = data(campo("Data Embarque").value());
     v.dataValidade = data(campo("DATA_VALIDADE").value());
     v.idModificaOc = inteiro(campo("ID_MODIFICA_OC").value());
     v.empresaLinha = empresaSelecionada();
@@ -711,7 +712,8 @@ void TF_OrdemCompra::MainTableBeforePost(db::Query &q) {
             case CampoRecusa::CodigoPecuarista: foco = editor->DBEdit2; break;
             case CampoRecusa::Propriedade: foco = editor->DBEdit3; break;
             case CampoRecusa::Procedencia: foco = editor->DBEdt_Procedencia; break;
-            case CampoRecusa::DataAbate: // the editor has no slaughter-date edit to focus
+            case CampoRecusa::DataAbate: foco = editor->AdrockDBDateTimeEdit2; break;
+            case CampoRecusa::DataEmbarque: foco = editor->AdrockDBDateTimeEdit1; break;
             case CampoRecusa::Nenhum: break;
             }
             if (foco && foco->isVisible() && foco->isEnabled()) foco->setFocus();

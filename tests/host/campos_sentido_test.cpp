@@ -174,6 +174,15 @@ TEST_F(CamposSentido, EditSoltoEDatasEmOrdemERegrasDoLayout) {
             g.B_OK->click();
             EXPECT_TRUE(msgs.textos.join(u'|').contains(S("\"Projeção Dias\""))) << dias << ": " << msgs.textos.join(u'|').toStdString();
         }
+        // the count of instalments, named, keeping the focus
+        g.Edit2->setText(S("30"));
+        for (const char *parcelas : {"2,5", "-1", "abc"}) {
+            g.Edit1->setText(S(parcelas));
+            msgs.textos.clear();
+            g.B_OK->click();
+            EXPECT_TRUE(msgs.textos.join(u'|').contains(S("\"Parcelas\""))) << parcelas << ": " << msgs.textos.join(u'|').toStdString();
+            EXPECT_EQ(g.focusWidget(), g.Edit1) << parcelas;
+        }
         titulos::PedidoParcelas p;
         p.origem = 3;
         p.quantidade = 2;

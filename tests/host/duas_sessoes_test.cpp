@@ -643,33 +643,40 @@ CasoDuasSessoes contaRegistradaDuasVezes() {
 
 // ---- payables ----------------------------------------------------------------
 
-// Two terminals split the same title into instalments at once.
-CasoDuasSessoes parcelasDoMesmoTitulo() {
+// Two terminals split titles into instalments at once: the same title, or two
+// titles of one company, supplier and species whose next number is alike
+// ("NF100-1" and "NF100/1" both go on as "NF100-2"); or B writes that number
+// by hand (as the title editor would) while A splits. The number is stored once.
+CasoDuasSessoes parcelasNumeradasIgual(const char *nome, qlonglong origemB, std::function<void(Terminais &)> escreveB,
+                                       const std::string &esperado) {
     CasoDuasSessoes c;
-    c.nome = "parcela NF100-2 gravada duas vezes";
+    c.nome = nome;
     c.preparo = [](Terminais &t) {
-        t.tdb.admin("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, codigo_fornecedor, data_emissao,"
-                    " data_vencimento_original, data_vencimento, valor, numero_titulo, sequencial_especie_titulo, origem,"
-                    " codigo_empresa, codigo_indice, numero_titulo_banco, codigo_empresa_local, usuario_criacao,"
-                    " modalidade_pagamento) VALUES (7000, 102, '2026-12-15', '2027-01-10', '2027-01-10',"
-                    " 1000, 'NF100-1', 5, 'D', 1, 1, '.', 1, 'COMPRADOR', '00')");
+        for (const char *titulo : {"7000, 'NF100-1'", "7001, 'NF100/1'"})
+            t.tdb.admin(std::string("INSERT INTO valto_fin.titulo_pagar (sequencial_titulo_pagar, numero_titulo,"
+                                    " codigo_fornecedor, data_emissao, data_vencimento_original, data_vencimento, valor,"
+                                    " sequencial_especie_titulo, origem, codigo_empresa, codigo_indice, numero_titulo_banco,"
+                                    " codigo_empresa_local, usuario_criacao, modalidade_pagamento) VALUES (") +
+                        titulo + ", 102, '2026-12-15', '2027-01-10', '2027-01-10', 1000, 5, 'D', 1, 1, '.', 1,"
+                                 " 'COMPRADOR', '00')");
         for (db::Database *d : {&t.a, &t.b}) d->exec(S("SELECT valto.pkg_valto__set_empresa(1)"));
     };
-    static const auto pedido = [] {
+    static const auto pedido = [](qlonglong origem) {
         titulos::PedidoParcelas p;
-        p.origem = 7000;
+        p.origem = origem;
         p.quantidade = 1;
         p.base = QDate(2027, 1, 10);
         return p;
     };
-    c.escreveB = [](Terminais &t) { titulos::geraParcelas(t.b, pedido()); };
+    if (escreveB) c.escreveB = std::move(escreveB);
+    else c.escreveB = [origemB](Terminais &t) { titulos::geraParcelas(t.b, pedido(origemB)); };
     c.quando = QuandoB::DuranteAEscritaDeA;
-    c.escreveA = [](Terminais &t) { titulos::geraParcelas(t.a, pedido()); };
+    c.escreveA = [](Terminais &t) { titulos::geraParcelas(t.a, pedido(7000)); };
     c.gravado = [](Terminais &t) {
         return t.sql("SELECT string_agg(numero_titulo, ' ' ORDER BY numero_titulo) FROM valto_fin.titulo_pagar"
-                     " WHERE numero_titulo LIKE 'NF100-%' AND codigo_fornecedor = 102");
+                     " WHERE numero_titulo LIKE 'NF100%' AND codigo_fornecedor = 102");
     };
-    c.esperado = "NF100-1 NF100-2";
+    c.esperado = esperado;
     c.mensagemA = titulos::msg::kParcelaDuplicada;
     return c;
 }
@@ -693,7 +700,14 @@ TEST(DuasSessoes, NadaGravadoQueUmTerminalSozinhoNaoGravariaEOPerdedorEAvisado) 
         tituloDoAdiantamento(),
         liberacaoDeLoteReaberto(),
         cabecasDoLoteReduzidas(),
-        parcelasDoMesmoTitulo(),
+        parcelasNumeradasIgual("parcela NF100-2 gravada duas vezes", 7000, {}, "NF100-1 NF100-2 NF100/1"),
+        parcelasNumeradasIgual("parcela NF100-2 de dois títulos numerados igual", 7001, {}, "NF100-1 NF100-2 NF100/1"),
+        parcelasNumeradasIgual("parcela NF100-2 já digitada em outro terminal", 0,
+                               [](Terminais &t) {
+                                   t.b.exec(S("UPDATE valto_fin.titulo_pagar SET numero_titulo = 'NF100-2'"
+                                              " WHERE sequencial_titulo_pagar = 7001"));
+                               },
+                               "NF100-1 NF100-2"),
         lotesDaMesmaOrdemNegociados(),
         negociacaoDeLoteLiberado(),
         precosNegociadosCarregadosDuasVezes(),

@@ -1,5 +1,6 @@
 #include "integration_fixture.h"
 #include "integrations/cep.h"
+#include "support/duas_sessoes.h"
 #include "support/vigia_modelo.h"
 
 #include <QCryptographicHash>
@@ -167,6 +168,26 @@ TEST_F(CepTest, EncontradoPreencheDadosEGravaCidadeECep) {
     EXPECT_EQ(sql("SELECT count(*) FROM valto_fin.cidade"), "1");
     EXPECT_EQ(sql("SELECT string_agg(cep || ':' || codigo_cidade, ',' ORDER BY cep) FROM valto_fin.cep"),
               "79600-000:" + std::to_string(cidade) + ",79601-001:" + std::to_string(cidade));
+}
+
+// Two terminals look up two new codes of the same new city at once: B has
+// registered the city and not committed yet when A's lookup registers it too.
+// A waits for B and takes its city: one row, both codes pointing at it.
+TEST_F(CepTest, DoisTerminaisMesmaCidadeNovaUmaLinha) {
+    servico({{"79600000", {kTresLagoas}}});
+    db::Database b(QStringLiteral("terminal_b"));
+    b.open(tdb.settings());
+    test::escreveComBAberta(
+        database, b, tdb.settings(),
+        [&] {
+            const qint64 id = cidadeRegistrada(b, QStringLiteral("MS"), QStringLiteral("Três Lagoas"), QStringLiteral("5008305"));
+            b.exec(QStringLiteral("INSERT INTO valto_fin.cep (cep, codigo_cidade) VALUES ('79601-001', :c)"),
+                   {{QStringLiteral("c"), id}});
+        },
+        [&] { ASSERT_EQ(cep.Consulta(QStringLiteral("79600-000")), 0); });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_fin.cidade"), "1");
+    EXPECT_EQ(sql("SELECT count(DISTINCT codigo_cidade) || '|' || count(*) FROM valto_fin.cep"), "1|2");
+    EXPECT_EQ(sql("SELECT id_cidade FROM valto_fin.cidade"), std::to_string(cep.Dados.IDCidade));
 }
 
 TEST_F(CepTest, CodigoJaNoCadastroLocalFicaComoEstaEOServicoAindaResponde) {

@@ -819,6 +819,54 @@ TEST_F(AdiantamentosTest, CommitRecusadoNaoDaOAdiantamentoPorGravado) {
     EXPECT_EQ(contas(), antes + " 1000:1:4444-4:1:J");
 }
 
+// The payee account dialog refused at the outer COMMIT: the row is given back
+// pending, and the next "Grava" writes it again instead of closing as saved
+// with nothing stored. Once the database takes it, it is stored once.
+TEST_F(AdiantamentosTest, CommitRecusadoNaoDaAContaPorGravada) {
+    auto contasDaOrdem = [&] {
+        return sql("SELECT count(*) FROM valto_pec.acerto_conta_bancaria WHERE id_ordem_compra_gado = 1004");
+    };
+    const std::string antes = contasDaOrdem();
+    tdb.admin("CREATE FUNCTION valto_pec.falha_commit() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'falha no commit'; END$$;"
+              "CREATE CONSTRAINT TRIGGER falha_commit AFTER INSERT ON valto_pec.acerto_conta_bancaria"
+              " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION valto_pec.falha_commit()");
+    editaOrdem(1004, [&](TF_OrdemCompraDetalhe &w) {
+        TContasBancariasOrdemCompra &c = *w.ContasBancarias;
+        db::Query &q = w.dados()->Q_AcertoContasBancarias;
+        bool abriu = false;
+        test::whenModal([&](QDialog *d) {
+            auto *j = qobject_cast<TF_OrdemCompraContaFavorecido *>(d);
+            ASSERT_NE(j, nullptr);
+            abriu = true;
+            q.fieldByName(S("CODIGO_BANCO")).setValue(756);
+            q.fieldByName(S("AGENCIA")).setValue(S("3001"));
+            q.fieldByName(S("CONTA")).setValue(S("7788"));
+            for (int vez = 0; vez < 2; ++vez) {
+                {
+                    ScriptedDialogs dlg;
+                    dlg.expect(S("falha no commit"));
+                    EXPECT_FALSE(ui::guard([&] { j->B_GravaClick(); })) << vez;
+                }
+                EXPECT_TRUE(j->isVisible()) << vez;
+                EXPECT_EQ(q.state(), db::DataSetState::Insert) << vez;
+                EXPECT_EQ(q.fieldByName(S("CONTA")).asString(), S("7788")) << vez;
+                EXPECT_EQ(contasDaOrdem(), antes) << vez;
+            }
+            tdb.admin("DROP TRIGGER falha_commit ON valto_pec.acerto_conta_bancaria");
+            ScriptedDialogs nenhum;
+            EXPECT_TRUE(ui::guard([&] { j->B_GravaClick(); }));
+        });
+        c.btn_NovoContaBancaria->click();
+        EXPECT_TRUE(abriu);
+    });
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.acerto_conta_bancaria a JOIN valto_fin.conta_corrente_entidade c"
+                  " ON c.id_conta_corrente_entidade = a.id_conta_corrente_entidade"
+                  " WHERE a.id_ordem_compra_gado = 1004 AND c.codigo_banco = 756 AND c.conta = '7788'"),
+              "1");
+    EXPECT_EQ(std::stoi(contasDaOrdem()), std::stoi(antes) + 1);
+}
+
 // Another session changes the advance this window has open: its save is
 // refused, nothing is overwritten and the window keeps what was typed.
 TEST_F(AdiantamentosTest, AdiantamentoMudadoPorOutraSessaoNaoEhSobrescrito) {

@@ -14,6 +14,7 @@
 #include "purchase_orders/editor_janela/tabela_desconto.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
+#include "support/duas_sessoes.h"
 #include "support/relogio.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -477,7 +478,47 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
     EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_proprietario, id_entidade_acessor, valor_comissao,"
                   " codigo_funcionario, id_destino_abate)"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002"),
-              "103|202|150.5|2|1");
+              "103|202|150.50|2|1");
+}
+
+// "Valor Comissão" is money: a fraction of a cent and an amount wider than its
+// column, typed and saved with "Grava", are refused naming the field and never
+// stored; cents are stored.
+TEST_F(ListaEditorTest, ValorComissaoEhDinheiro) {
+    auto w = abre(QStringLiteral("Abate Bovino - Matriz"));
+    ASSERT_TRUE(w->MainTable->locate(QStringLiteral("Número Ordem Compra"), 1002));
+    const std::string comissao =
+        "SELECT coalesce(valor_comissao::text, '-') FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002";
+    const std::string antes = sql(comissao);
+    bool passou = false;
+    noEditor([&](TF_OrdemCompraDetalhe &ed) {
+        test::RespostasSim respostas;
+        escreve(*w, "Código Assessor", 202);
+        ed.DBEdit1Exit();
+        ASSERT_FALSE(ed.DBE_Comissao->isHidden());
+        auto digita = [&](const char *texto) {
+            ui::focusControl(ed.DBE_Comissao);
+            ed.DBE_Comissao->selectAll();
+            QTest::keyClicks(ed.DBE_Comissao, QString::fromLatin1(texto));
+            respostas.textos.clear();
+            ed.B_Grava->click();
+        };
+        for (const char *texto : {"1250,555", "99999999999999"}) {
+            SCOPED_TRACE(texto);
+            digita(texto);
+            const QString vistos = respostas.textos.join(QLatin1Char('|'));
+            EXPECT_TRUE(vistos.contains(QStringLiteral("\"Valor Comissão\""))) << vistos.toStdString();
+            EXPECT_TRUE(ed.isVisible());
+            EXPECT_EQ(ed.focusWidget(), ed.DBE_Comissao);
+            EXPECT_EQ(sql(comissao), antes);
+        }
+        digita("1250,55");
+        EXPECT_FALSE(ed.isVisible()) << respostas.textos.join(QLatin1Char('|')).toStdString();
+        passou = true;
+    });
+    w->B_Altera->click();
+    ASSERT_TRUE(passou);
+    EXPECT_EQ(sql(comissao), "1250.55");
 }
 
 // A party code typed as text, or a currency that is none of the configured

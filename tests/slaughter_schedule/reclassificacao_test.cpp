@@ -247,6 +247,50 @@ TEST_F(Reclassificacao, DialogChangesAConfirmsAndRefusesAnEmptyLookup) {
     f.close();
 }
 
+// A refused confirmation shows why and keeps every change the user made in the
+// list; once corrected, the next confirmation stores them all and reopens it.
+TEST_F(Reclassificacao, ARefusedConfirmationKeepsTheUsersChanges) {
+    ui::TF_ReclassificacaoPesagens f(database, 9600);
+    f.show();
+    ui::DbGrid *g = f.CXG_PesagensDBTV;
+    db::Query &q = *f.Q_Pesagens;
+    const std::string antes = pesagens() + lote();
+    const int cEsp = g->columnOfField(QStringLiteral("ESPECIE_A"));
+    const int cQual = g->columnOfField(QStringLiteral("QUALIDADE_A"));
+    // rows in slaughter order: 9602, 9603, 9601, then 9604
+    ASSERT_TRUE(g->model()->setData(g->model()->index(0, cQual), 3, Qt::EditRole));
+    ASSERT_TRUE(g->model()->setData(g->model()->index(3, cEsp), 5, Qt::EditRole)); // no class of species 5
+    auto linhas = [&] {
+        std::string s;
+        for (int r = 0; r < q.loadedRowCount(); ++r)
+            s += (s.empty() ? "" : " ") + db::variantToString(q.valueAt(r, q.fieldIndex(QStringLiteral("ID_CARCACA_PESAGEM")))).toStdString() +
+                 ":" + db::variantToString(q.valueAt(r, q.fieldIndex(QStringLiteral("ESPECIE_A")))).toStdString() + "/" +
+                 db::variantToString(q.valueAt(r, q.fieldIndex(QStringLiteral("QUALIDADE_A")))).toStdString();
+        return s;
+    };
+    const std::string digitado = linhas();
+    ASSERT_EQ(digitado, "9602:1/3 9603:1/1 9601:1/1 9604:5/2");
+    {
+        test::ScriptedDialogs dlg;
+        dlg.expect(QStringLiteral("Atenção! Classificação Pesagem não localizada!"));
+        f.B_Confirma->click();
+    }
+    EXPECT_EQ(pesagens() + lote(), antes);
+    EXPECT_EQ(linhas(), digitado);
+    EXPECT_TRUE(q.updatesPending());
+    EXPECT_FALSE(f.pnlmensagem->isVisible());
+    EXPECT_FALSE(q.controlsDisabled());
+    ASSERT_TRUE(g->model()->setData(g->model()->index(3, cEsp), 2, Qt::EditRole));
+    {
+        test::ScriptedDialogs dlg;
+        dlg.expect(kMsgCarcacasAtualizadas);
+        f.B_Confirma->click();
+    }
+    EXPECT_EQ(pesagens(), "9601:1/11/1/1/-/-/1 9602:1/12/1/3/-/-/1 9603:1/11/60/1/-/-/1 9604:2/13/3/2/-/-/1");
+    EXPECT_FALSE(q.updatesPending());
+    f.close();
+}
+
 TEST_F(Reclassificacao, CloseWithChangesAsksFirst) {
     ui::TF_ReclassificacaoPesagens f(database, 9600);
     f.show();
