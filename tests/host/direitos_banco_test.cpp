@@ -97,7 +97,7 @@ TEST(DireitosBanco, UmLoginDaAplicacaoNaoPassaDoModulo) {
 
 TEST(DireitosBanco, AsSenhasDasIntegracoesPedemASenhaDaInstalacao) {
     test::TestDatabase tdb{"valto_demo_tpl"};
-    tdb.admin("INSERT INTO valto_private.role_senha VALUES ('valto_user', 'sal',"
+    tdb.admin("DELETE FROM valto_private.role_senha; INSERT INTO valto_private.role_senha VALUES ('valto_user', 'sal',"
               " encode(sha256(convert_to('sal' || 'segredo', 'UTF8')), 'hex'))");
     test::PgConn c = tdb.connect();
     confere(c.get(), {
