@@ -199,10 +199,12 @@ void Database::exigeDireito(DataAction a) {
 void Database::confereEscrita(const QByteArray &sql) {
     if (lendoDireitos_) return;
     const Escrita e = classificaEscrita(sql);
+    // what the check cannot judge is not sent
+    if (e.indeterminada) throw Error(textoComandoNaoReconhecido());
     if (!e.escreve) return;
     lendoDireitos_ = true;
     try {
-        exigeDireito(e.acao);
+        for (const DataAction a : e.acoes) exigeDireito(a);
     } catch (...) {
         lendoDireitos_ = false;
         throw;
