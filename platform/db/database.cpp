@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "classificacao.h"
+
 #include "query.h"
 #include "sqltext.h"
 #include "values.h"
@@ -198,13 +200,13 @@ void Database::exigeDireito(DataAction a) {
 
 void Database::confereEscrita(const QByteArray &sql) {
     if (lendoDireitos_) return;
-    const Escrita e = classificaEscrita(sql);
+    const Classificacao c = classificaComando(sql);
     // what the check cannot judge is not sent
-    if (e.indeterminada) throw Error(textoComandoNaoReconhecido());
-    if (!e.escreve) return;
+    if (c.indeterminada) throw Error(textoComandoNaoReconhecido());
+    if (!c.escrita.escreve) return;
     lendoDireitos_ = true;
     try {
-        for (const DataAction a : e.acoes) exigeDireito(a);
+        for (const DataAction a : c.acoes) exigeDireito(a);
     } catch (...) {
         lendoDireitos_ = false;
         throw;

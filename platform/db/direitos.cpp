@@ -1,4 +1,5 @@
 #include "direitos.h"
+#include "classificacao.h"
 
 #include "platform/core/errors.h"
 #include "sqltext.h"
@@ -218,36 +219,37 @@ bool variosComandos(const QString &s) {
     return false;
 }
 
-void junta(Escrita &e, DataAction a, const QString &alvo) {
-    if (!e.escreve) {
-        e.escreve = true;
-        e.acao = a;
-        e.alvo = alvo;
+void junta(Classificacao &c, DataAction a, const QString &alvo) {
+    if (!c.escrita.escreve) {
+        c.escrita.escreve = true;
+        c.escrita.acao = a;
+        c.escrita.alvo = alvo;
     }
-    if (std::find(e.acoes.begin(), e.acoes.end(), a) == e.acoes.end()) e.acoes.push_back(a);
+    if (std::find(c.acoes.begin(), c.acoes.end(), a) == c.acoes.end()) c.acoes.push_back(a);
 }
 
 } // namespace
 
-Escrita classificaEscrita(const QByteArray &sql) {
+Classificacao classificaComando(const QByteArray &sql) {
     const QString s = QString::fromUtf8(sql);
-    Escrita indeterminada;
+    Classificacao indeterminada;
     indeterminada.indeterminada = true;
     if (variosComandos(s)) return indeterminada;
     const QString kw = firstKeyword(s);
     if (kw.isEmpty()) return {};
     if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE") ||
         kw == QLatin1String("MERGE")) {
-        Escrita e = alvoDoComando(kw, s.mid(depoisDaPrimeiraPalavra(s, kw)));
-        if (e.escreve) e.acoes = {e.acao};
-        return e;
+        Classificacao c;
+        c.escrita = alvoDoComando(kw, s.mid(depoisDaPrimeiraPalavra(s, kw)));
+        if (c.escrita.escreve) c.acoes = {c.escrita.acao};
+        return c;
     }
     // reads, transaction control and session settings
     if (ehComando(kw, {"SHOW", "SET", "RESET", "BEGIN", "START", "COMMIT", "END", "ROLLBACK", "ABORT", "SAVEPOINT",
                        "RELEASE", "DECLARE", "FETCH", "CLOSE", "MOVE", "LOCK", "LISTEN", "UNLISTEN"}))
         return {};
     if (!ehComando(kw, {"SELECT", "WITH", "DO", "CALL", "VALUES", "TABLE"})) return indeterminada;
-    Escrita e;
+    Classificacao e;
     // every write inside a block or a data-modifying WITH
     if (kw == QLatin1String("DO") || kw == QLatin1String("WITH")) {
         const QString codigo = soCodigo(s, kw == QLatin1String("DO"));
@@ -285,5 +287,7 @@ Escrita classificaEscrita(const QByteArray &sql) {
     }
     return e;
 }
+
+Escrita classificaEscrita(const QByteArray &sql) { return classificaComando(sql).escrita; }
 
 } // namespace valto::db

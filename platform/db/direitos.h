@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <vector>
 
 namespace valto::db {
 
@@ -35,21 +34,11 @@ struct Escrita {
     bool escreve = false;
     DataAction acao = DataAction::Edit;
     QString alvo; // schema.table or schema.pkg__routine, lower case
-    // every action the statement takes (a block or a WITH may take several), acao first
-    std::vector<DataAction> acoes;
-    // a form the check cannot judge (several statements in one text, PREPARE,
-    // EXECUTE, TRUNCATE, COPY, dynamic SQL in a block, any other command): refused
-    bool indeterminada = false;
 };
 // A plain INSERT, UPDATE, DELETE or MERGE by its target table; a call of a
-// routine that changes data by the right its action needs; every write of a
-// block or a WITH. The session's own bookkeeping (scratch key lists, the
-// hand-over rows, the audit and integration logs, the registry answer cache)
-// is not a write of the user's. Reads, transaction control and session
-// settings write nothing; anything else is `indeterminada`.
+// routine that changes data by the right its action needs. The session's own
+// bookkeeping (scratch key lists, the hand-over rows, the audit and
+// integration logs, the registry answer cache) is not a write of the user's.
 Escrita classificaEscrita(const QByteArray &sql);
-
-// The refusal of a statement the check cannot judge.
-QString textoComandoNaoReconhecido();
 
 } // namespace valto::db

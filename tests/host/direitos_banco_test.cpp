@@ -158,8 +158,8 @@ TEST(DireitosBanco, OEnvioSoMarcaAFila) {
 // with the installation's role password.
 TEST(DireitosBanco, AsSenhasPelaRotinaComASenhaDaInstalacao) {
     test::TestDatabase tdb{"valto_demo_tpl"};
-    tdb.admin("UPDATE valto_nfe.parametros SET edoc_senha = 'gerenciador', senha_certificado = 'certificado'"
-              " WHERE codigo_empresa = 1");
+    tdb.admin("INSERT INTO valto_nfe.parametros (codigo_empresa, edoc_host, edoc_senha, senha_certificado)"
+              " VALUES (1, 'edoc.exemplo', 'gerenciador', 'certificado')");
     test::PgConn c = tdb.connect();
     const std::string senha = test::rolePassword();
     auto consulta = [&](const char *sql, const std::string &senhaRole) {

@@ -1,6 +1,7 @@
 // The session's insert, update and delete rights held where the data layer
 // writes: a statement of any window, a dataset's write back and a routine
 // that changes data are refused before they reach the server.
+#include "platform/db/classificacao.h"
 #include "platform/db/direitos.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -40,8 +41,8 @@ TEST(Direitos, OQueCadaComandoEscreve) {
         {"SAVEPOINT s1", false, DataAction::Edit, ""},
     };
     for (const Caso &c : casos) {
+        EXPECT_FALSE(classificaComando(QByteArray(c.sql)).indeterminada) << c.sql;
         const Escrita e = classificaEscrita(QByteArray(c.sql));
-        EXPECT_FALSE(e.indeterminada) << c.sql;
         EXPECT_EQ(e.escreve, c.escreve) << c.sql;
         if (!c.escreve) continue;
         EXPECT_EQ(int(e.acao), int(c.acao)) << c.sql;
@@ -65,7 +66,7 @@ TEST(Direitos, OQueNaoSeClassificaERecusado) {
              "DO $$ BEGIN EXECUTE 'DELETE FROM valto_fin.banco'; END $$",
              "DO $$ BEGIN TRUNCATE valto_fin.banco; END $$",
          })
-        EXPECT_TRUE(classificaEscrita(QByteArray(sql)).indeterminada) << sql;
+        EXPECT_TRUE(classificaComando(QByteArray(sql)).indeterminada) << sql;
     struct Caso {
         const char *sql;
         std::vector<DataAction> acoes;
@@ -85,9 +86,9 @@ TEST(Direitos, OQueNaoSeClassificaERecusado) {
         {"BEGIN", {}}, {"SAVEPOINT s1", {}}, {"ROLLBACK TO SAVEPOINT s1", {}}, {"SET lock_timeout = 5000", {}},
     };
     for (const Caso &c : casos) {
-        const Escrita e = classificaEscrita(QByteArray(c.sql));
-        EXPECT_FALSE(e.indeterminada) << c.sql;
-        EXPECT_EQ(e.acoes, c.acoes) << c.sql;
+        const Classificacao k = classificaComando(QByteArray(c.sql));
+        EXPECT_FALSE(k.indeterminada) << c.sql;
+        EXPECT_EQ(k.acoes, c.acoes) << c.sql;
     }
 }
 
