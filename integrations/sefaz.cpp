@@ -34,10 +34,12 @@ std::optional<Parametros> leParametros() {
     db::Transaction t(d); // a failed read must not spoil the caller's transaction
     const db::Result r = d.exec(QStringLiteral(
         "SELECT E.CGC, E.UF, E.CODIGO_EMPRESA, P.EDOC_HOST, P.EDOC_PORTA, P.EDOC_GRUPO, P.EDOC_USUARIO,\n"
-        "       P.EDOC_SENHA, P.MENSAGEIRO, P.CAMINHO_CERTIFICADO, P.SENHA_CERTIFICADO\n"
+        "       S.EDOC_SENHA, P.MENSAGEIRO, P.CAMINHO_CERTIFICADO, S.SENHA_CERTIFICADO\n"
         "  FROM VALTO_FIS.EMPRESA E\n"
         "  JOIN VALTO_NFE.PARAMETROS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA\n"
-        " WHERE E.CODIGO_EMPRESA = VALTO.PKG_VALTO__GET_EMPRESA()"));
+        "  CROSS JOIN LATERAL VALTO_NFE.PARAMETROS_SENHAS(P.CODIGO_EMPRESA, :senha_role) S\n"
+        " WHERE E.CODIGO_EMPRESA = VALTO.PKG_VALTO__GET_EMPRESA()"),
+        {{QStringLiteral("senha_role"), senhaRole()}});
     t.commit();
     if (r.rowCount() == 0) return std::nullopt;
     return Parametros{texto(r, "CGC"),          texto(r, "UF"),        texto(r, "EDOC_HOST"),

@@ -273,7 +273,7 @@ void TF_OrdemCompraDetalheRelAdiantamento::EnviarEmail() {
         }
     }
     try {
-        enfileira(db_, *notificacao, anexos);
+        enfileira(db_, qlonglong(vORDEM_COMPRA), *notificacao, anexos);
     } catch (const Error &e) {
         ui::messageBox(e.message(), QString(), ui::Icon::Critical, ui::Ok);
     }

@@ -23,7 +23,7 @@ CREATE TABLE valto_private.server_clock (offset_seconds numeric NOT NULL DEFAULT
 INSERT INTO valto_private.server_clock VALUES (0);
 
 CREATE FUNCTION public.sysdate() RETURNS timestamp(0)
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT date_trunc('second', statement_timestamp()::timestamp
          + make_interval(secs => (SELECT offset_seconds FROM valto_private.server_clock LIMIT 1)::double precision))::timestamp(0)
 $$;
@@ -31,9 +31,16 @@ $$;
 -- Identity of the calling session: backend pid plus its start time, which no
 -- other session can take over.
 CREATE FUNCTION valto.session_id() RETURNS text
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT pg_backend_pid()::text || '@' || extract(epoch FROM backend_start)::text
     FROM pg_stat_activity WHERE pid = pg_backend_pid()
+$$;
+
+-- True for the stand-in's owner (or a superuser), who sets it up and loads the
+-- demo: the checks that hold an application login do not stand in its way.
+CREATE FUNCTION valto.sessao_do_dono() RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  SELECT pg_has_role(session_user, n.nspowner, 'MEMBER') FROM pg_namespace n WHERE n.nspname = 'valto'
 $$;
 
 -- The application user as the original database reported it (upper case).

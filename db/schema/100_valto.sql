@@ -48,12 +48,26 @@ CREATE TABLE valto.config_valto (
 );
 
 CREATE TABLE valto.log_valto (
-  usuario     varchar(60),
-  data        timestamp(0),
+  usuario     varchar(60) DEFAULT valto.usuario(),
+  data        timestamp(0) DEFAULT sysdate(),
   form        varchar(200),
   action      varchar(200),
   observacao  varchar(4000)
 );
+
+-- Audit rows carry the server's user and clock, whatever the caller sent; the
+-- owner's set-up rows keep their own. Arguments: the user and the time columns.
+CREATE FUNCTION valto.carimba_auditoria() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF valto.sessao_do_dono() THEN
+    RETURN NEW;
+  END IF;
+  RETURN jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], valto.usuario(), TG_ARGV[1], public.sysdate()));
+END
+$$;
+CREATE TRIGGER log_valto_carimbo BEFORE INSERT ON valto.log_valto
+  FOR EACH ROW EXECUTE FUNCTION valto.carimba_auditoria('usuario', 'data');
 
 -- Session context (VALTO.PKG_VALTO): the current company lives in the session.
 CREATE FUNCTION valto.pkg_valto__get_empresa() RETURNS numeric
@@ -139,16 +153,21 @@ CREATE TABLE valto_private.role_senha (
 );
 
 CREATE FUNCTION valto.habilita_role_valto_user(p_senha text) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE r record;
 BEGIN
   SELECT salt, hash INTO r FROM valto_private.role_senha WHERE role_name = 'valto_user';
   IF NOT FOUND THEN
     RETURN; -- no role password configured for this installation
   END IF;
-  IF p_senha IS NULL OR encode(sha256(convert_to(r.salt || p_senha, 'UTF8')), 'hex') <> r.hash THEN
-    RAISE EXCEPTION 'Senha inválida ou ausente para a role VALTO_USER';
+  IF p_senha IS NOT NULL AND encode(sha256(convert_to(r.salt || p_senha, 'UTF8')), 'hex') = r.hash THEN
+    RETURN;
   END IF;
+  -- Wrong guesses wait their turn in the database and a second each, so the
+  -- check cannot be asked faster than that from any number of sessions.
+  PERFORM pg_advisory_xact_lock(hashtext('valto.habilita_role_valto_user'));
+  PERFORM pg_sleep(1);
+  RAISE EXCEPTION 'Senha inválida ou ausente para a role VALTO_USER';
 END
 $$;
 
@@ -162,17 +181,17 @@ CREATE TABLE valto_private.usuario_restricao (
 );
 
 CREATE FUNCTION valto.pkg_valto__get_no_insert() RETURNS numeric
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT no_insert FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
 $$;
 
 CREATE FUNCTION valto.pkg_valto__get_no_update() RETURNS numeric
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT no_update FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
 $$;
 
 CREATE FUNCTION valto.pkg_valto__get_no_delete() RETURNS numeric
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
   SELECT no_delete FROM valto_private.usuario_restricao WHERE usuario = upper(session_user::text)
 $$;
 
@@ -204,8 +223,10 @@ ALTER TABLE valto.config_valto
   ADD COLUMN mascara_cpf               varchar(30) DEFAULT '999.999.999-99;1;_';
 
 -- The companies the session's user may work with.
+-- Read only: DISTINCT keeps it from writing the administrator's table with its
+-- owner's rights.
 CREATE VIEW valto.empresas_permitidas WITH (security_barrier) AS
-  SELECT p.codigo_empresa FROM valto.permissao_usuario_empresa p WHERE p.usuario = valto.usuario();
+  SELECT DISTINCT p.codigo_empresa FROM valto.permissao_usuario_empresa p WHERE p.usuario = valto.usuario();
 -- Taxpayer-registry answers kept for a day, per number consulted and state.
 -- DATA is set here; the module never writes it.
 CREATE TABLE valto.cache_cadastro (

@@ -75,3 +75,19 @@ CREATE TABLE valto_fis.parametro_contabil (
   nome     varchar(60) PRIMARY KEY,
   valor_n  numeric
 );
+
+-- The e-document manager's and the certificate's passwords, like the
+-- integrations' ones: only to an application user, and only with the
+-- installation's role password when one is set.
+CREATE FUNCTION valto_nfe.parametros_senhas(p_codigo_empresa numeric, p_senha_role text,
+                                            OUT edoc_senha text, OUT senha_certificado text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
+    RAISE EXCEPTION 'Usuário sem acesso às integrações';
+  END IF;
+  PERFORM valto.habilita_role_valto_user(p_senha_role);
+  SELECT p.edoc_senha, p.senha_certificado INTO edoc_senha, senha_certificado
+    FROM valto_nfe.parametros p WHERE p.codigo_empresa = p_codigo_empresa;
+END
+$$;

@@ -228,7 +228,7 @@ ALTER TABLE valto_mat.nota_entrada ADD COLUMN origem varchar(1), ADD COLUMN data
 -- change a user's session makes in the integration configuration.
 CREATE FUNCTION valto_mat.registra_situacao_recurso(p_id_integracao_recurso numeric, p_ponteiro text,
                                                     p_mensagem text) RETURNS void
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
     RAISE EXCEPTION 'Usuário sem acesso às integrações';
@@ -243,7 +243,7 @@ $$;
 -- service: only to an application user, and only with the installation's role
 -- password when one is set (valto.habilita_role_valto_user).
 CREATE FUNCTION valto_mat.integracao_api_senha(p_id_integracao_api numeric, p_senha_role text) RETURNS text
-LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
     RAISE EXCEPTION 'Usuário sem acesso às integrações';

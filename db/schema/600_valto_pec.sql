@@ -262,6 +262,8 @@ CREATE TABLE valto_pec.historico_aprovacao_compra (
   usuario                        varchar(60) NOT NULL DEFAULT valto.usuario()
 );
 CREATE INDEX ON valto_pec.historico_aprovacao_compra (id_ordem_compra_gado);
+CREATE TRIGGER historico_aprovacao_compra_carimbo BEFORE INSERT ON valto_pec.historico_aprovacao_compra
+  FOR EACH ROW EXECUTE FUNCTION valto.carimba_auditoria('usuario', 'data');
 
 -- Modifications of an approved order, with the items and terms they touched.
 CREATE SEQUENCE valto_pec.sq_modifica_oc START 1;
@@ -478,6 +480,68 @@ BEGIN
    WHERE id_ordem_compra_gado = p_id;
 END
 $$;
+
+-- Approval and its undo belong to the approvers of the order's company,
+-- whatever statement makes them. The automatic approval of a closing within
+-- the price table's tolerance is the company's setting, not the closer's
+-- right; an undone cancellation or settlement gives back the state it kept,
+-- and an approved order goes back to closed for a modification.
+CREATE FUNCTION valto_pec.confere_aprovacao_ordem() RETURNS trigger
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_antes text := CASE WHEN TG_OP = 'UPDATE' THEN OLD.situacao END;
+  v_anterior text := CASE WHEN TG_OP = 'UPDATE' THEN OLD.situacao_anterior END;
+  v_aprova boolean := NEW.situacao = 'AP' AND v_antes IS DISTINCT FROM 'AP';
+  v_desfaz boolean := v_antes = 'AP' AND NEW.situacao = 'FE';
+BEGIN
+  -- an approved order reopened for a modification under way is not an undone approval
+  IF v_desfaz AND EXISTS (SELECT 1 FROM valto_pec.modifica_oc m
+                           WHERE m.id_modifica_oc = NEW.id_modifica_oc AND m.data_aprovacao IS NULL) THEN
+    v_desfaz := false;
+  END IF;
+  IF valto.sessao_do_dono() THEN
+    RETURN NEW;
+  END IF;
+  -- the kept state is the one the order had
+  IF NEW.situacao_anterior = 'AP' AND v_anterior IS DISTINCT FROM 'AP' AND v_antes IS DISTINCT FROM 'AP' THEN
+    RAISE EXCEPTION 'Usuário sem permissão para esta operação!';
+  END IF;
+  IF v_aprova AND v_antes IN ('CA', 'AC') AND v_anterior = 'AP' THEN
+    v_aprova := false;
+  END IF;
+  IF v_aprova AND v_antes = 'FE'
+     AND EXISTS (SELECT 1 FROM valto_pec.parametro_ordem_compra_gado pc
+                  WHERE pc.codigo_empresa = NEW.codigo_empresa
+                    AND pc.validar_cota_oc = 2 AND pc.aprovacao_preco_acima_wf = 1)
+     AND NOT EXISTS (SELECT 1 FROM valto_pec.item_ordem_compra_gado i
+                      WHERE i.id_ordem_compra_gado = NEW.id_ordem_compra_gado AND i.situacao = 'AM')
+     AND NOT EXISTS (SELECT 1 FROM valto_pec.preco_originacao_item_oc oc
+                       JOIN valto_pec.preco_originacao_item pi ON pi.id_preco_originacao = oc.id_preco_originacao
+                        AND pi.id_especie_gado = oc.id_especie_gado
+                      WHERE oc.id_ordem_compra_gado = NEW.id_ordem_compra_gado
+                        AND oc.valor_negociado > oc.valor_tabela + oc.valor_margem_negociacao) THEN
+    v_aprova := false;
+  END IF;
+  IF (v_aprova OR v_desfaz)
+     AND NOT EXISTS (SELECT 1 FROM valto_pec.permissao_aprovacao a
+                      WHERE a.codigo_empresa = NEW.codigo_empresa AND trim(a.usuario) = valto.usuario()) THEN
+    RAISE EXCEPTION 'Usuário sem permissão para esta operação!';
+  END IF;
+  -- the approval stamp is the server's
+  IF TG_OP = 'INSERT' OR NEW.usuario_aprovacao IS DISTINCT FROM OLD.usuario_aprovacao
+     OR NEW.data_aprovacao IS DISTINCT FROM OLD.data_aprovacao THEN
+    IF NEW.usuario_aprovacao IS NOT NULL THEN
+      NEW.usuario_aprovacao := valto.usuario();
+    END IF;
+    IF NEW.data_aprovacao IS NOT NULL THEN
+      NEW.data_aprovacao := public.sysdate();
+    END IF;
+  END IF;
+  RETURN NEW;
+END
+$$;
+CREATE TRIGGER ordem_compra_gado_aprovacao BEFORE INSERT OR UPDATE ON valto_pec.ordem_compra_gado
+  FOR EACH ROW EXECUTE FUNCTION valto_pec.confere_aprovacao_ordem();
 
 CREATE FUNCTION valto_pec.pkg_ordem_compra_gado__calcular(p_id numeric, p_codigo_empresa numeric) RETURNS void
 LANGUAGE plpgsql AS $$
@@ -828,8 +892,12 @@ CREATE TABLE valto_pec.alcada_compra_diaria (
 -- the rows are held, so it sees what an earlier recount's writer committed.
 CREATE FUNCTION valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(
   p_codigo_empresa numeric, p_id_ordem_compra_gado numeric) RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
+  -- the ceiling is the administrator's; a user's session only recounts what is left of it
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') THEN
+    RAISE EXCEPTION 'Usuário sem permissão na empresa %', p_codigo_empresa;
+  END IF;
   IF NOT EXISTS (SELECT 1 FROM valto_pec.ordem_compra_gado
                   WHERE id_ordem_compra_gado = p_id_ordem_compra_gado AND codigo_empresa = p_codigo_empresa) THEN
     RAISE EXCEPTION 'Ordem de Compra % não pertence à empresa %!', p_id_ordem_compra_gado, p_codigo_empresa;

@@ -409,13 +409,18 @@ GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA vavo TO valto_user;
 -- user changes the setting only this way, for a company of theirs. Without the
 -- right to update nothing is written (the day is still shown).
 CREATE FUNCTION valto_pec.grava_cabecas_abate_hora(p_codigo_empresa numeric, p_quantidade numeric) RETURNS integer
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE n integer;
 BEGIN
   IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER')
      OR NOT EXISTS (SELECT 1 FROM valto.permissao_usuario_empresa p
                      WHERE p.usuario = upper(session_user::text) AND p.codigo_empresa = p_codigo_empresa) THEN
     RAISE EXCEPTION 'Usuário sem permissão na empresa %', p_codigo_empresa;
+  END IF;
+  -- a pace that is not a finite positive number would spoil every start time
+  -- of the company's schedule, and could never be raised again
+  IF p_quantidade IS NULL OR NOT (p_quantidade > 0 AND p_quantidade < 'Infinity'::numeric) THEN
+    RAISE EXCEPTION 'Quantidade de cabeças abatidas por hora inválida: %', p_quantidade;
   END IF;
   IF coalesce(valto.pkg_valto__get_no_update(), 0) = 1 THEN
     RETURN 0;

@@ -94,3 +94,21 @@ BEGIN
     PERFORM valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(e, p_id);
   END IF;
 END $$;
+
+-- The company's mail settings are the administrator's; the one change a user's
+-- session makes is the remembered mailbox password (already encrypted by the
+-- module) of a company of the user's, after a send.
+CREATE FUNCTION valto_fis.grava_senha_email(p_codigo_empresa numeric, p_gravar numeric, p_senha text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER')
+     OR NOT EXISTS (SELECT 1 FROM valto.permissao_usuario_empresa p
+                     WHERE p.usuario = upper(session_user::text) AND p.codigo_empresa = p_codigo_empresa) THEN
+    RAISE EXCEPTION 'Usuário sem permissão na empresa %', p_codigo_empresa;
+  END IF;
+  UPDATE valto_fis.empresa
+     SET gravar_senha_autenticacao = CASE WHEN p_gravar = 1 AND p_senha IS NOT NULL THEN 1 ELSE 0 END,
+         senha_autenticacao = CASE WHEN p_gravar = 1 THEN p_senha END
+   WHERE codigo_empresa = p_codigo_empresa;
+END
+$$;

@@ -140,3 +140,67 @@ LANGUAGE sql STABLE AS $$
     FROM valto_pec.nota_fiscal_produtor n
    WHERE n.id_ordem_compra_gado = p_id_ordem_compra_gado
 $$;
+
+-- The settlement e-mail enters the queue only here: the sender is the
+-- process's (else the company's buyer mailbox) and the recipients the order's
+-- rancher, both read here, never the caller's choice; only the wording of a
+-- template comes from the module. The order's company must be the user's.
+CREATE FUNCTION valto.enfileira_email_acerto(p_id_ordem_compra_gado numeric, p_assunto text, p_mensagem text)
+RETURNS numeric
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_empresa numeric;
+  v_remetente text;
+  v_destinatario text;
+  v_id numeric;
+BEGIN
+  SELECT o.codigo_empresa,
+         coalesce(nullif(trim((SELECT p.remetente_default FROM valto.processo_notificacao p
+                                WHERE p.id_processo_notificacao = 8)), ''), nullif(trim(emp.e_mail_comprador), '')),
+         (SELECT string_agg(y.x, ';' ORDER BY y.ord)
+            FROM (SELECT nullif(trim(e.e_mail), '') AS x, 0::numeric AS ord
+                  UNION ALL
+                  SELECT nullif(trim(m.e_mail), ''), m.id_entidade_email FROM valto_ven.entidade_email m
+                   WHERE m.id_entidade = o.id_entidade_proprietario AND m.tipo = 'PE') y
+           WHERE y.x IS NOT NULL)
+    INTO v_empresa, v_remetente, v_destinatario
+    FROM valto_pec.ordem_compra_gado o
+    LEFT JOIN valto_ven.entidade e ON e.id_entidade = o.id_entidade_proprietario
+    LEFT JOIN valto_fis.empresa emp ON emp.codigo_empresa = o.codigo_empresa
+   WHERE o.id_ordem_compra_gado = p_id_ordem_compra_gado;
+  IF NOT pg_has_role(session_user, 'valto_user', 'MEMBER') OR v_empresa IS NULL
+     OR NOT EXISTS (SELECT 1 FROM valto.permissao_usuario_empresa p
+                     WHERE p.usuario = upper(session_user::text) AND p.codigo_empresa = v_empresa) THEN
+    RAISE EXCEPTION 'Usuário sem permissão na empresa %', coalesce(v_empresa::text, '');
+  END IF;
+  IF v_remetente IS NULL THEN
+    RAISE EXCEPTION 'É necessário configurar o e-mail do Setor de Compras.';
+  END IF;
+  IF v_destinatario IS NULL THEN
+    RAISE EXCEPTION 'Não existe e-mail cadastrado no cadastro do pecuarista!';
+  END IF;
+  v_id := nextval('valto.sq_notificacao');
+  -- split on ';' or ',' and joined by ';', as the sender reads them
+  v_destinatario := (SELECT string_agg(trim(a), ';' ORDER BY n) FROM regexp_split_to_table(v_destinatario, '[;,]')
+                                                                     WITH ORDINALITY t(a, n) WHERE trim(a) <> '');
+  INSERT INTO valto.notificacao (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao, tipo, remetente,
+                                 destinatario, assunto, mensagem, enviado, tabela, chave, codigo_empresa)
+  VALUES (v_id, 8, date_trunc('day', public.sysdate()), valto.usuario(), 'E', v_remetente, v_destinatario,
+          left(p_assunto, 200), p_mensagem, 0, 'VALTO_PEC.LOTE_ABATE', 0, v_empresa);
+  RETURN v_id;
+END
+$$;
+
+-- An attachment joins only an e-mail this very transaction queued.
+CREATE FUNCTION valto.anexa_notificacao(p_id_notificacao numeric, p_nome_arquivo text, p_anexo bytea) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM valto.notificacao n
+                  WHERE n.id_notificacao = p_id_notificacao AND n.enviado = 0
+                    AND n.usuario_criacao = valto.usuario() AND valto.versao_confere(n.xmin, '-')) THEN
+    RAISE EXCEPTION 'Notificação % não pode receber anexos', p_id_notificacao;
+  END IF;
+  INSERT INTO valto.notificacao_anexo (id_notificacao_anexo, id_notificacao, anexo, nome_arquivo)
+  VALUES (nextval('valto.sq_notificacao_anexo'), p_id_notificacao, p_anexo, p_nome_arquivo);
+END
+$$;

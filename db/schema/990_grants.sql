@@ -24,6 +24,20 @@ END
 $$;
 GRANT SELECT ON public.dual TO valto_user;
 
+-- Nothing is written through a view but the session's own rows.
+DO $$
+DECLARE v regclass;
+BEGIN
+  FOR v IN SELECT c.oid::regclass FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+            WHERE c.relkind = 'v' AND n.nspname LIKE 'valto%' AND n.nspname <> 'valto_private'
+              AND c.oid NOT IN ('valto.valto_session'::regclass, 'valto.clausula_in'::regclass,
+                                'valto_fis.inconsistencia_contabil_pendente'::regclass,
+                                'valto_fis.inconsistencia_contabilizacao'::regclass) LOOP
+    EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %s FROM valto_user', v);
+  END LOOP;
+END
+$$;
+
 -- Read by every user, written by an administrator.
 DO $$
 DECLARE t text;
@@ -38,7 +52,14 @@ BEGIN
       'valto_pcp.linha_producao', 'valto_pcp.parametro_balanca', 'valto_nfe.parametros', 'valto_fis.parametro_contabil',
       'valto_rh.parametro_pagamento_inss',
       -- integrations and the error wording
-      'valto_mat.integracao_api', 'valto_mat.integracao_recurso', 'valto.erro_mensagem'] LOOP
+      'valto_mat.integracao_api', 'valto_mat.integracao_recurso', 'valto.erro_mensagem',
+      -- what the order's checks ask for: the daily purchase ceiling, the quota
+      -- and its prices, the releases above them and the price tables
+      'valto_pec.alcada_compra_diaria', 'valto_pec.cota_compra_gado', 'valto_pec.item_cota_compra_gado',
+      'valto_pec.liberacao_cota', 'valto_pec.lote_abate_preco_liberado',
+      'valto_pec.preco_originacao', 'valto_pec.preco_originacao_item',
+      -- the company's mail server and buyer mailbox, and the e-mail templates and senders
+      'valto_fis.empresa', 'valto.processo_notificacao', 'valto.auto_texto'] LOOP
     EXECUTE format('REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON %s FROM valto_user', t);
     EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON %s TO valto_admin', t);
   END LOOP;
@@ -52,6 +73,26 @@ SELECT format('GRANT SELECT (%s) ON valto_mat.integracao_api TO valto_user', str
   FROM pg_attribute
  WHERE attrelid = 'valto_mat.integracao_api'::regclass AND attnum > 0 AND NOT attisdropped AND attname <> 'senha'
 \gexec
+
+-- So are the e-document manager's and the certificate's (valto_nfe.parametros_senhas).
+REVOKE SELECT ON valto_nfe.parametros FROM valto_user;
+SELECT format('GRANT SELECT (%s) ON valto_nfe.parametros TO valto_user', string_agg(quote_ident(attname), ', '))
+  FROM pg_attribute
+ WHERE attrelid = 'valto_nfe.parametros'::regclass AND attnum > 0 AND NOT attisdropped
+   AND attname NOT IN ('edoc_senha', 'senha_certificado')
+\gexec
+
+-- The e-mail queue takes the settlement e-mail and its attachments through
+-- valto.enfileira_email_acerto and valto.anexa_notificacao; the mail sender
+-- (valto_envio) reads it and marks what it sent or why it could not.
+REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON valto.notificacao, valto.notificacao_anexo FROM valto_user;
+GRANT USAGE ON SCHEMA valto TO valto_envio;
+GRANT SELECT ON public.dual TO valto_envio;
+GRANT SELECT ON valto.notificacao, valto.notificacao_anexo TO valto_envio;
+GRANT UPDATE (enviado, data_envio, erro_envio, tentativas) ON valto.notificacao TO valto_envio;
+
+-- The approval history is added to, never rewritten.
+REVOKE UPDATE, DELETE, TRUNCATE ON valto_pec.historico_aprovacao_compra FROM valto_user;
 
 -- The integration log keeps its rows: calls are added and their state moved on.
 REVOKE DELETE, TRUNCATE ON valto_mat.integracao_log FROM valto_user;
@@ -68,3 +109,15 @@ REVOKE EXECUTE ON FUNCTION valto_mat.registra_situacao_recurso(numeric, text, te
 GRANT EXECUTE ON FUNCTION valto_mat.registra_situacao_recurso(numeric, text, text) TO valto_user;
 REVOKE EXECUTE ON FUNCTION valto_mat.integracao_api_senha(numeric, text) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION valto_mat.integracao_api_senha(numeric, text) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto.habilita_role_valto_user(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto.habilita_role_valto_user(text) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto_nfe.parametros_senhas(numeric, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto_nfe.parametros_senhas(numeric, text) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto_fis.grava_senha_email(numeric, numeric, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto_fis.grava_senha_email(numeric, numeric, text) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto.enfileira_email_acerto(numeric, text, text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto.enfileira_email_acerto(numeric, text, text) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto.anexa_notificacao(numeric, text, bytea) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto.anexa_notificacao(numeric, text, bytea) TO valto_user;
+REVOKE EXECUTE ON FUNCTION valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(numeric, numeric) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION valto_pec.pkg_alcada_compra_diaria__reprocessa_saldo_pela_oc(numeric, numeric) TO valto_user;

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "classificacao.h"
+
 #include "query.h"
 #include "sqltext.h"
 #include "values.h"
@@ -198,11 +200,13 @@ void Database::exigeDireito(DataAction a) {
 
 void Database::confereEscrita(const QByteArray &sql) {
     if (lendoDireitos_) return;
-    const Escrita e = classificaEscrita(sql);
-    if (!e.escreve) return;
+    const Classificacao c = classificaComando(sql);
+    // what the check cannot judge is not sent
+    if (c.indeterminada) throw Error(textoComandoNaoReconhecido());
+    if (!c.escrita.escreve) return;
     lendoDireitos_ = true;
     try {
-        exigeDireito(e.acao);
+        for (const DataAction a : c.acoes) exigeDireito(a);
     } catch (...) {
         lendoDireitos_ = false;
         throw;

@@ -1,4 +1,5 @@
 #include "direitos.h"
+#include "classificacao.h"
 
 #include "platform/core/errors.h"
 #include "sqltext.h"
@@ -6,6 +7,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace valto::db {
 namespace {
@@ -134,45 +137,157 @@ QString textoSomenteConsulta() {
     return QStringLiteral("Registro aberto somente para consulta: alteração não permitida.");
 }
 
-Escrita classificaEscrita(const QByteArray &sql) {
-    const QString s = QString::fromUtf8(sql);
-    const QString kw = firstKeyword(s);
-    if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE") ||
-        kw == QLatin1String("MERGE"))
-        return alvoDoComando(kw, s.mid(depoisDaPrimeiraPalavra(s, kw)));
-    if (kw != QLatin1String("SELECT") && kw != QLatin1String("WITH") && kw != QLatin1String("DO") &&
-        kw != QLatin1String("CALL") && kw != QLatin1String("VALUES"))
-        return {};
-    // writes inside a block or a data-modifying WITH
-    if (kw == QLatin1String("DO") || kw == QLatin1String("WITH")) {
-        static const QRegularExpression comando(
-            QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+([A-Za-z_][A-Za-z_0-9]*\\.[A-Za-z_][A-Za-z_0-9]*)"),
-            QRegularExpression::CaseInsensitiveOption);
-        for (auto it = comando.globalMatch(s); it.hasNext();) {
-            const auto m = it.next();
-            const QString verbo = m.captured(1).left(6).toUpper();
-            const DataAction a = verbo == QLatin1String("INSERT") ? DataAction::Insert
-                               : verbo == QLatin1String("UPDATE") ? DataAction::Edit
-                                                                  : DataAction::Delete;
-            Escrita e = escritaDeTabela(a, m.captured(2).toLower());
-            if (e.escreve) return e;
-        }
-    }
-    if (!sql.contains("__")) return {};
-    static const QRegularExpression rotina(QStringLiteral("\\b([A-Za-z_][A-Za-z_0-9]*\\.pkg_[A-Za-z_0-9]*__[A-Za-z_0-9]+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    for (auto it = rotina.globalMatch(s); it.hasNext();) {
-        const QString nome = it.next().captured(1).toLower();
-        const auto f = rotinasQueEscrevem().constFind(nome);
-        if (f != rotinasQueEscrevem().constEnd()) {
-            Escrita e;
-            e.escreve = true;
-            e.acao = f.value();
-            e.alvo = nome;
-            return e;
-        }
-    }
-    return {};
+QString textoComandoNaoReconhecido() {
+    return QStringLiteral("Comando não reconhecido pela verificação de permissões: não enviado.");
 }
+
+namespace {
+
+bool ehComando(const QString &kw, std::initializer_list<const char *> lista) {
+    for (const char *k : lista)
+        if (kw == QLatin1String(k)) return true;
+    return false;
+}
+
+// The text with quoted strings, quoted names, comments and dollar-quoted
+// bodies blanked out (a body's own text is kept when `corpos` is set).
+QString soCodigo(const QString &s, bool corpos) {
+    QString out = s;
+    const int n = int(s.size());
+    int i = 0;
+    auto apaga = [&](int de, int ate) {
+        for (int k = de; k < ate && k < n; ++k) out[k] = QLatin1Char(' ');
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // E'...' takes backslash escapes
+            const bool escapes = c == QLatin1Char('\'') && i > 0 && s[i - 1].toUpper() == QLatin1Char('E') &&
+                                 (i == 1 || !ehIdent(s[i - 2]));
+            int j = i + 1;
+            while (j < n) {
+                if (escapes && s[j] == QLatin1Char('\\')) { j += 2; continue; }
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            apaga(i, j + 1);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            int j = int(s.indexOf(QLatin1Char('\n'), i));
+            if (j < 0) j = n;
+            apaga(i, j);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int j = int(s.indexOf(QLatin1String("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            apaga(i, j);
+            i = j;
+        } else if (c == QLatin1Char('$') && (i == 0 || !ehIdent(s[i - 1]))) {
+            int j = i + 1;
+            while (j < n && (s[j].isLetterOrNumber() || s[j] == QLatin1Char('_'))) ++j;
+            if (j < n && s[j] == QLatin1Char('$')) {
+                const QString tag = s.mid(i, j - i + 1);
+                int fim = int(s.indexOf(tag, j + 1));
+                fim = fim < 0 ? n : fim + int(tag.size());
+                if (corpos) {
+                    apaga(i, j + 1);
+                    apaga(fim - int(tag.size()), fim);
+                } else {
+                    apaga(i, fim);
+                }
+                i = fim;
+            } else {
+                i = j;
+            }
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// True when the text holds a second statement after a ";".
+bool variosComandos(const QString &s) {
+    const QString codigo = soCodigo(s, false);
+    const int i = int(codigo.indexOf(QLatin1Char(';')));
+    if (i < 0) return false;
+    for (int k = i + 1; k < codigo.size(); ++k)
+        if (!codigo[k].isSpace() && codigo[k] != QLatin1Char(';')) return true;
+    return false;
+}
+
+void junta(Classificacao &c, DataAction a, const QString &alvo) {
+    if (!c.escrita.escreve) {
+        c.escrita.escreve = true;
+        c.escrita.acao = a;
+        c.escrita.alvo = alvo;
+    }
+    if (std::find(c.acoes.begin(), c.acoes.end(), a) == c.acoes.end()) c.acoes.push_back(a);
+}
+
+} // namespace
+
+Classificacao classificaComando(const QByteArray &sql) {
+    const QString s = QString::fromUtf8(sql);
+    Classificacao indeterminada;
+    indeterminada.indeterminada = true;
+    if (variosComandos(s)) return indeterminada;
+    const QString kw = firstKeyword(s);
+    if (kw.isEmpty()) return {};
+    if (kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") || kw == QLatin1String("DELETE") ||
+        kw == QLatin1String("MERGE")) {
+        Classificacao c;
+        c.escrita = alvoDoComando(kw, s.mid(depoisDaPrimeiraPalavra(s, kw)));
+        if (c.escrita.escreve) c.acoes = {c.escrita.acao};
+        return c;
+    }
+    // reads, transaction control and session settings
+    if (ehComando(kw, {"SHOW", "SET", "RESET", "BEGIN", "START", "COMMIT", "END", "ROLLBACK", "ABORT", "SAVEPOINT",
+                       "RELEASE", "DECLARE", "FETCH", "CLOSE", "MOVE", "LOCK", "LISTEN", "UNLISTEN"}))
+        return {};
+    if (!ehComando(kw, {"SELECT", "WITH", "DO", "CALL", "VALUES", "TABLE"})) return indeterminada;
+    Classificacao e;
+    // every write inside a block or a data-modifying WITH
+    if (kw == QLatin1String("DO") || kw == QLatin1String("WITH")) {
+        const QString codigo = soCodigo(s, kw == QLatin1String("DO"));
+        static const QRegularExpression proibido(QStringLiteral("\\b(EXECUTE|TRUNCATE|COPY|PREPARE)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        if (kw == QLatin1String("DO") && proibido.match(codigo).hasMatch()) return indeterminada;
+        static const QRegularExpression comando(
+            QStringLiteral("\\b(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|MERGE\\s+INTO)\\s+(?:ONLY\\s+)?"
+                           "([A-Za-z_][A-Za-z_0-9$]*(?:\\.[A-Za-z_][A-Za-z_0-9$]*)?)"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression antesDeUpdate(QStringLiteral("\\b(FOR|KEY|DO)\\s*$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        for (auto it = comando.globalMatch(codigo); it.hasNext();) {
+            const auto m = it.next();
+            const QString verbo = m.captured(1).left(5).toUpper();
+            // FOR UPDATE, FOR NO KEY UPDATE, ON CONFLICT DO UPDATE: no statement of their own
+            if (verbo == QLatin1String("UPDAT") &&
+                antesDeUpdate.match(codigo.left(m.capturedStart(1))).hasMatch())
+                continue;
+            const DataAction a = verbo == QLatin1String("INSER") ? DataAction::Insert
+                               : verbo == QLatin1String("DELET") ? DataAction::Delete
+                                                                  : DataAction::Edit;
+            const Escrita w = escritaDeTabela(a, m.captured(2).toLower());
+            if (w.escreve) junta(e, a, w.alvo);
+        }
+    }
+    if (sql.contains("__")) {
+        static const QRegularExpression rotina(QStringLiteral("\\b([A-Za-z_][A-Za-z_0-9]*\\.pkg_[A-Za-z_0-9]*__[A-Za-z_0-9]+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        for (auto it = rotina.globalMatch(s); it.hasNext();) {
+            const QString nome = it.next().captured(1).toLower();
+            const auto f = rotinasQueEscrevem().constFind(nome);
+            if (f != rotinasQueEscrevem().constEnd()) junta(e, f.value(), nome);
+        }
+    }
+    return e;
+}
+
+Escrita classificaEscrita(const QByteArray &sql) { return classificaComando(sql).escrita; }
 
 } // namespace valto::db

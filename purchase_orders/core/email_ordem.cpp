@@ -72,9 +72,9 @@ void enviaEmailOrdem(const DadosEmailOrdem &d, const QString &senha, const QByte
 void gravaSenhaEmail(db::Database &database, qlonglong empresa, bool gravar, const QString &senha) {
     const QByteArray chave = chaveSenha();
     const bool lembra = gravar && !chave.isEmpty() && !senha.isEmpty();
-    database.exec(QStringLiteral("UPDATE valto_fis.empresa SET senha_autenticacao = :senha_autenticacao,\n"
-                                 "       gravar_senha_autenticacao = :gravar_senha_autenticacao\n"
-                                 " WHERE codigo_empresa = :codigo_empresa"),
+    // the company's mail settings are the administrator's: the database checks the user and the company
+    database.exec(QStringLiteral("SELECT valto_fis.grava_senha_email(:codigo_empresa, :gravar_senha_autenticacao,"
+                                 " :senha_autenticacao)"),
                   {{QStringLiteral("senha_autenticacao"), lembra ? QVariant(cifra::cifra(senha, chave)) : QVariant()},
                    {QStringLiteral("gravar_senha_autenticacao"), lembra ? 1 : 0},
                    {QStringLiteral("codigo_empresa"), empresa}});

@@ -81,23 +81,16 @@ ModeloEmail leModelo(db::Database &d) {
     return m;
 }
 
-qlonglong enfileira(db::Database &d, const Notificacao &n, const std::vector<Anexo> &anexos) {
+qlonglong enfileira(db::Database &d, qlonglong idOrdem, const Notificacao &n, const std::vector<Anexo> &anexos) {
     try {
         db::Transaction t(d);
-        const qlonglong id = d.scalar(QStringLiteral("SELECT nextval('valto.sq_notificacao')")).toLongLong();
-        d.exec(QStringLiteral(
-                   "INSERT INTO valto.notificacao (id_notificacao, id_processo_notificacao, data_criacao, usuario_criacao,\n"
-                   "       tipo, remetente, destinatario, assunto, mensagem, enviado, tabela, chave, codigo_empresa)\n"
-                   "VALUES (:id, :processo, date_trunc('day', sysdate()), trim(valto.usuario()), 'E', :remetente,\n"
-                   "        :destinatario, :assunto, :mensagem, 0, 'VALTO_PEC.LOTE_ABATE', 0, :empresa)"),
-               {{QStringLiteral("id"), id}, {QStringLiteral("processo"), n.processo},
-                {QStringLiteral("remetente"), n.remetente}, {QStringLiteral("destinatario"), n.destinatario},
-                {QStringLiteral("assunto"), n.assunto}, {QStringLiteral("mensagem"), n.mensagem},
-                {QStringLiteral("empresa"), n.codigoEmpresa}});
+        // sender and recipients are the database's, from the process and the order
+        const qlonglong id = d.scalar(QStringLiteral("SELECT valto.enfileira_email_acerto(:ordem, :assunto, :mensagem)"),
+                                      {{QStringLiteral("ordem"), idOrdem}, {QStringLiteral("assunto"), n.assunto},
+                                       {QStringLiteral("mensagem"), n.mensagem}})
+                                 .toLongLong();
         for (const Anexo &a : anexos)
-            d.exec(QStringLiteral(
-                       "INSERT INTO valto.notificacao_anexo (id_notificacao_anexo, id_notificacao, anexo, nome_arquivo)\n"
-                       "VALUES (nextval('valto.sq_notificacao_anexo'), :id, :anexo, :nome)"),
+            d.exec(QStringLiteral("SELECT valto.anexa_notificacao(:id, :nome, :anexo)"),
                    {{QStringLiteral("id"), id}, {QStringLiteral("anexo"), a.conteudo}, {QStringLiteral("nome"), a.nomeArquivo}});
         t.commit();
         return id;

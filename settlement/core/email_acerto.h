@@ -65,9 +65,10 @@ std::optional<Notificacao> montaNotificacao(const ModeloEmail &m, const DadosEma
 // Reads the template of process 8 (the first row); an empty template when none.
 ModeloEmail leModelo(db::Database &d);
 
-// Writes the queue row and its attachments in one transaction and returns the
-// row's key; on failure nothing stays queued and the error carries
-// "Erro ao gerar Notificação. Erro: " and the database's message.
-qlonglong enfileira(db::Database &d, const Notificacao &n, const std::vector<Anexo> &anexos);
+// Writes the queue row of the order's settlement and its attachments in one
+// transaction and returns the row's key; the database takes the sender and the
+// recipients from the process and the order. On failure nothing stays queued
+// and the error carries "Erro ao gerar Notificação. Erro: " and the database's message.
+qlonglong enfileira(db::Database &d, qlonglong idOrdem, const Notificacao &n, const std::vector<Anexo> &anexos);
 
 } // namespace valto::acerto

@@ -200,7 +200,7 @@ TEST(GridTexts, TranslationFileUsesItsSecondLanguage) {
 
 TEST(DataModule, OwnConnectionProvesTheRolePasswordFromTheSettings) {
     test::TestDatabase tdb;
-    tdb.admin("INSERT INTO valto_private.role_senha VALUES ('valto_user', 'sal', "
+    tdb.admin("DELETE FROM valto_private.role_senha; INSERT INTO valto_private.role_senha VALUES ('valto_user', 'sal', "
               "encode(sha256(convert_to('sal' || 'Senha-Da-Role', 'UTF8')), 'hex'))");
     qputenv("PGHOST", QByteArray::fromStdString(test::socketDir()));
     qputenv("PGPORT", "5432");
@@ -208,13 +208,14 @@ TEST(DataModule, OwnConnectionProvesTheRolePasswordFromTheSettings) {
     dm.Database1.params() = {QStringLiteral("SERVER NAME=") + QString::fromStdString(tdb.name()),
                              QStringLiteral("USER NAME=comprador"), QStringLiteral("PASSWORD=comprador-senha"),
                              QStringLiteral("DEFAULT COMPANY=2")};
+    const QByteArray senhaDoCluster = qgetenv("VALTO_ROLE_PASSWORD");
     qputenv("VALTO_ROLE_PASSWORD", "senha-da-role");
     EXPECT_THROW(dm.ConnectOwn(), db::DbError); // passwords are case-sensitive
     qputenv("VALTO_ROLE_PASSWORD", "Senha-Da-Role");
     dm.ConnectOwn();
     EXPECT_EQ(dm.Database1.scalar(QStringLiteral("select current_user")).toString(), QStringLiteral("valto_user"));
     EXPECT_EQ(dm.Database1.scalar(QStringLiteral("select valto.pkg_valto__get_empresa()")).toInt(), 2);
-    qunsetenv("VALTO_ROLE_PASSWORD");
+    qputenv("VALTO_ROLE_PASSWORD", senhaDoCluster);
     qunsetenv("PGHOST");
     qunsetenv("PGPORT");
 }

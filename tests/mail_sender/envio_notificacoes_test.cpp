@@ -26,7 +26,8 @@ QByteArray parte(const std::string &data, const QString &marca) {
 class EnvioNotificacoes : public ::testing::Test {
 protected:
     void SetUp() override {
-        tdb.openSession(database);
+        // the sender's own login: it reads the queue and marks it, nothing else
+        tdb.openSession(database, "envio", "envio-senha");
         // two pending e-mails, one already sent, one of another kind
         tdb.admin("INSERT INTO valto.processo_notificacao (id_processo_notificacao, descricao) VALUES (8, 'Acerto')"
                   " ON CONFLICT DO NOTHING;"

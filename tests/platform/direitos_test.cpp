@@ -1,6 +1,7 @@
 // The session's insert, update and delete rights held where the data layer
 // writes: a statement of any window, a dataset's write back and a routine
 // that changes data are refused before they reach the server.
+#include "platform/db/classificacao.h"
 #include "platform/db/direitos.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -40,11 +41,54 @@ TEST(Direitos, OQueCadaComandoEscreve) {
         {"SAVEPOINT s1", false, DataAction::Edit, ""},
     };
     for (const Caso &c : casos) {
+        EXPECT_FALSE(classificaComando(QByteArray(c.sql)).indeterminada) << c.sql;
         const Escrita e = classificaEscrita(QByteArray(c.sql));
         EXPECT_EQ(e.escreve, c.escreve) << c.sql;
         if (!c.escreve) continue;
         EXPECT_EQ(int(e.acao), int(c.acao)) << c.sql;
         EXPECT_EQ(e.alvo.toStdString(), c.alvo) << c.sql;
+    }
+}
+
+// A form the check cannot judge is refused, never let through as a read; a
+// block or a WITH needs the right of every write it holds.
+TEST(Direitos, OQueNaoSeClassificaERecusado) {
+    for (const char *sql : {
+             "SELECT 1; DELETE FROM valto_fin.banco",
+             "SELECT E'\\''; DELETE FROM valto_fin.banco; SELECT ''",
+             "UPDATE valto_fin.banco SET x = 1; /* e mais */ DELETE FROM valto_fin.banco",
+             "PREPARE p AS DELETE FROM valto_fin.banco",
+             "EXECUTE p",
+             "TRUNCATE valto_fin.banco",
+             "COPY valto_fin.banco FROM STDIN",
+             "EXPLAIN ANALYZE DELETE FROM valto_fin.banco",
+             "CREATE TABLE x (a int)",
+             "DO $$ BEGIN EXECUTE 'DELETE FROM valto_fin.banco'; END $$",
+             "DO $$ BEGIN TRUNCATE valto_fin.banco; END $$",
+         })
+        EXPECT_TRUE(classificaComando(QByteArray(sql)).indeterminada) << sql;
+    struct Caso {
+        const char *sql;
+        std::vector<DataAction> acoes;
+    } casos[] = {
+        {"WITH a AS (INSERT INTO valto.clausula_in VALUES (1)), b AS (UPDATE valto_fin.banco SET x = 1),"
+         " c AS (DELETE FROM item) SELECT 1",
+         {DataAction::Edit, DataAction::Delete}},
+        {"DO $$ BEGIN INSERT INTO valto_fin.banco VALUES (1); DELETE FROM valto_fin.banco; END $$",
+         {DataAction::Insert, DataAction::Delete}},
+        {"DO $$ BEGIN PERFORM valto_pec.pkg_ordem_compra_gado__fechar(1);"
+         " PERFORM valto_pec.pkg_lote_abate_preco__gera_registros(1); END $$",
+         {DataAction::Edit, DataAction::Insert}},
+        // a ';' in a string or a body, a lock or an upsert's update: one statement, nothing more
+        {"SELECT ';' || x FROM item FOR UPDATE; ", {}},
+        {"WITH a AS (SELECT * FROM item FOR NO KEY UPDATE) SELECT 1", {}},
+        {"WITH a AS (INSERT INTO item VALUES (1) ON CONFLICT (id) DO UPDATE SET nome = 'x') SELECT 1", {DataAction::Insert}},
+        {"BEGIN", {}}, {"SAVEPOINT s1", {}}, {"ROLLBACK TO SAVEPOINT s1", {}}, {"SET lock_timeout = 5000", {}},
+    };
+    for (const Caso &c : casos) {
+        const Classificacao k = classificaComando(QByteArray(c.sql));
+        EXPECT_FALSE(k.indeterminada) << c.sql;
+        EXPECT_EQ(k.acoes, c.acoes) << c.sql;
     }
 }
 
@@ -123,6 +167,12 @@ TEST_F(DireitosTest, CadaEscritaPedeOSeuDireito) {
              t.commit();
          },
          semAlterar},
+        {"várias escritas num bloco", 0, 0, 1,
+         exec("DO $$ BEGIN UPDATE item SET nome = 'x'; DELETE FROM item WHERE id = 1; END $$"), semExcluir},
+        {"dois comandos num texto", 0, 0, 0, exec("select 1; delete from item"),
+         QStringLiteral("Comando não reconhecido pela verificação de permissões: não enviado.")},
+        {"esvaziar a tabela", 0, 0, 0, exec("truncate item"),
+         QStringLiteral("Comando não reconhecido pela verificação de permissões: não enviado.")},
         // the scratch key list is the session's own
         {"lista de chaves da sessão", 1, 1, 1, exec("insert into valto.clausula_in (chave, numero) values (1, 1)"), {}},
         {"leitura", 1, 1, 1, exec("select * from item for update"), {}},

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -29,6 +30,13 @@ std::string socketDir() {
     const char *d = std::getenv("VALTO_TEST_PGDIR");
     if (!d || !*d) throw std::runtime_error("VALTO_TEST_PGDIR is not set: run the tests through ctest");
     return d;
+}
+
+std::string rolePassword() {
+    std::ifstream f(socketDir() + "/role_password");
+    std::string senha;
+    if (!std::getline(f, senha) || senha.empty()) throw std::runtime_error("the test cluster has no role password");
+    return senha;
 }
 
 void exec(PGconn *c, const std::string &sql) {

@@ -22,6 +22,8 @@ inline constexpr const char *kOther = "outro";
 inline constexpr const char *kOtherPassword = "outro-senha";
 
 std::string socketDir();
+// The installation's role password the test cluster's templates were made with.
+std::string rolePassword();
 
 class TestDatabase {
 public:
