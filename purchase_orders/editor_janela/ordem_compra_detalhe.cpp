@@ -119,9 +119,12 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     DBEdit4 = edit(cabecalho, "DBEdit4", 90);
     DBEditMoeda = edit(cabecalho, "DBEditMoeda", 0, true);
     linha(direita, "Moeda", DBEdit4, DBEditMoeda, b_moeda = botaoPesquisa(cabecalho, "b_moeda"));
-    AdrockDBRadioGroup1 = new QGroupBox(S("Tipo Frete"), cabecalho);
+    // the freight choice takes one row of the column, its caption beside it
+    AdrockDBRadioGroup1 = new QGroupBox(cabecalho);
     AdrockDBRadioGroup1->setObjectName(QStringLiteral("AdrockDBRadioGroup1"));
+    AdrockDBRadioGroup1->setFlat(true);
     auto *frete = new QHBoxLayout(AdrockDBRadioGroup1);
+    frete->setContentsMargins(0, 0, 0, 0);
     rbFreteComprador = new QRadioButton(S("Comprador"), AdrockDBRadioGroup1);
     rbFreteComprador->setObjectName(QStringLiteral("rbFreteComprador"));
     rbFreteProdutor = new QRadioButton(S("Produtor"), AdrockDBRadioGroup1);
@@ -129,7 +132,7 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     frete->addWidget(rbFreteComprador);
     frete->addWidget(rbFreteProdutor);
     frete->addStretch();
-    direita->addRow(AdrockDBRadioGroup1);
+    direita->addRow(S("Tipo Frete"), AdrockDBRadioGroup1);
     DBEdit6 = edit(cabecalho, "DBEdit6", 90);
     DBEditTransportadora = edit(cabecalho, "DBEditTransportadora", 0, true);
     linha(direita, "Transportadora", DBEdit6, DBEditTransportadora, b_transportadora = botaoPesquisa(cabecalho, "b_transportadora"));
@@ -173,7 +176,8 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     lblCartaoAssinatura = new QLabel(pnlCartaoAssinatura);
     lblCartaoAssinatura->setObjectName(QStringLiteral("lblCartaoAssinatura"));
     cartao->addWidget(lblCartaoAssinatura);
-    direita->addRow(pnlCartaoAssinatura);
+    // under the rancher's rows, where the left column has room
+    esquerda->addRow(pnlCartaoAssinatura);
     pnlCartaoAssinatura->hide();
 
     montaQuadroOrdem();

@@ -139,7 +139,21 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         w.F_OrdemCompraPesquisa->show();
         achados << verifica(w.F_OrdemCompraPesquisa);
         w.F_OrdemCompraPesquisa->hide();
-        for (int ordem : {1001, 1004, 1007, 1008}) {
+        // each line's orders, searched on their slaughter day
+        struct Busca {
+            const char *linha;
+            QDate dia;
+            int ordem;
+        };
+        for (const Busca &b : {Busca{"Abate Bovino - Matriz", QDate(2026, 12, 16), 1001}, Busca{"Abate Bovino - Matriz", QDate(2026, 12, 16), 1004},
+                               Busca{"Abate Bovino - Matriz", QDate(2026, 12, 16), 1007}, Busca{"Abate Bovino - Matriz", QDate(2026, 12, 16), 1008},
+                               Busca{"Abate Bovino - Exportação", QDate(2026, 12, 22), 1003}}) {
+            const int ordem = b.ordem;
+            if (w.DBLookupComboBox1->currentText() != S(b.linha) || w.cxDatePeriodo->date() != b.dia) {
+                w.DBLookupComboBox1->setCurrentIndex(w.DBLookupComboBox1->findText(S(b.linha)));
+                w.cxDatePeriodo->setDate(b.dia);
+                w.B_LocalizaClick();
+            }
             if (!w.MainTable->locate(S("ID_ORDEM_COMPRA_GADO"), ordem)) {
                 achados << S("ordem %1 fora da lista").arg(ordem);
                 continue;
