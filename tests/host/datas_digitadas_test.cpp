@@ -14,6 +14,7 @@
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -63,14 +64,20 @@ QStringList montadosAParte(QWidget *janela) {
             // a moment (date and time) is another kind of field
             const bool soData = !(dt->displayedSections() & QDateTimeEdit::TimeSections_Mask);
             if (soData && !qobject_cast<ui::DBDateEdit *>(w)) l << S("campo de data montado à parte: ") + nomeDe(janela, w);
-        } else if (auto *e = qobject_cast<ui::DBEdit *>(w); e && !e->isReadOnly()) {
+            continue;
+        }
+        if (auto *e = qobject_cast<ui::DBEdit *>(w); e && !e->isReadOnly()) {
             // (a read-only edit only shows a stored date)
             const db::Field f = e->link()->field();
-            if (f.isValid() && (f.dataType() == db::FieldType::Date || f.dataType() == db::FieldType::DateTime))
+            if (f.isValid() && (f.dataType() == db::FieldType::Date || f.dataType() == db::FieldType::DateTime)) {
                 l << S("data num campo de texto: ") + nomeDe(janela, w) + S(" em ") + e->link()->fieldName();
-        } else if (auto *le = qobject_cast<QLineEdit *>(w); le && !dentroDeCampoDeData(w)) {
+                continue;
+            }
+        }
+        // any text edit the user types into, bound or not, whose mask is a date's
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && !le->isReadOnly() && !dentroDeCampoDeData(w)) {
             const QString m = le->inputMask().section(u';', 0, 0);
-            if (m.contains(QStringLiteral("99/99/99")) || m.contains(QStringLiteral("00/00/00")))
+            if (m.contains(QRegularExpression(QStringLiteral("[09]{2}/[09]{2}/[09]{2}"))))
                 l << S("data num campo de texto com máscara: ") + nomeDe(janela, w);
         }
     }
