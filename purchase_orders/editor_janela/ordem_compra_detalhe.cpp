@@ -123,6 +123,7 @@ TCF_OrdemCompraDetalhe::TCF_OrdemCompraDetalhe(QWidget *parent) : ui::TF_DetailG
     AdrockDBRadioGroup1 = new QGroupBox(cabecalho);
     AdrockDBRadioGroup1->setObjectName(QStringLiteral("AdrockDBRadioGroup1"));
     AdrockDBRadioGroup1->setFlat(true);
+    AdrockDBRadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
     auto *frete = new QHBoxLayout(AdrockDBRadioGroup1);
     frete->setContentsMargins(0, 0, 0, 0);
     rbFreteComprador = new QRadioButton(S("Comprador"), AdrockDBRadioGroup1);
