@@ -268,12 +268,12 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         bool numero;
     };
     const Coluna colunas[] = {{"Conc.", "CONCILIADO", 8, false},  {"Data", "DATA", 16, false},
-                              {"Tipo", "TIPO", 21, false},       {"Moeda", "MOEDA", 10, false},
-                              {"Bruto", "VALOR_BRUTO", 17, true}, {"Acréscimos", "ACRESCIMOS", 16, true},
-                              {"Descontos", "DESCONTOS", 16, true}, {"Líquido", "VALOR_LIQUIDO", 17, true},
+                              {"Tipo", "TIPO", 25, false},       {"Moeda", "MOEDA", 10, false},
+                              {"Bruto", "VALOR_BRUTO", 16, true}, {"Acréscimos", "ACRESCIMOS", 16, true},
+                              {"Descontos", "DESCONTOS", 16, true}, {"Líquido", "VALOR_LIQUIDO", 16, true},
                               {"Banco", "BANCO", 10, false},     {"Agência", "AGENCIA", 12, false},
-                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 20, false},
-                              {"Usuário", "USUARIO", 13, false}};
+                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 17, false},
+                              {"Usuário", "USUARIO", 14, false}};
     Band &cab = titulo;
     const double topo = titulo.height;
     cab.height = topo + 6;
@@ -291,12 +291,15 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         const QString campo = S(c.campo);
         // a payment without a bank movement has no bank, agency or account to print
         const bool daConta = campo == S("BANCO") || campo == S("AGENCIA") || campo == S("CONTA");
+        // a settlement type's long name goes on over more lines rather than cut;
+        // its first line level with the line's other values
         Element d = daConta ? computed({x, 0, largura, 5},
                                        [campo](Context &ctx) {
                                            const QString v = ctx.text(campo).trimmed();
                                            return v == S("0") ? QString() : v;
                                        })
-                            : field({x, 0, largura, 5}, campo);
+                    : campo == S("TIPO") ? memo({x, 1, largura, 4}, campo)
+                                         : field({x, 0, largura, 5}, campo);
         d.size(6.5);
         if (campo == S("DATA")) d.date();
         if (c.numero) {

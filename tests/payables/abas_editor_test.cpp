@@ -502,6 +502,30 @@ TEST_F(AbasEditor, HistoricoDePagamentoComEstornoEImpresso) {
     });
 }
 
+// Every settlement type's name prints whole in the history's type column, a
+// long one over more lines.
+TEST_F(AbasEditor, HistoricoImpressoMostraOTipoInteiro) {
+    const db::Result tipos = database.exec(S("SELECT codigo_tipo_baixa, descricao FROM valto_fin.tipo_baixa WHERE pagar = 1"
+                                             " ORDER BY codigo_tipo_baixa"));
+    ASSERT_GE(tipos.rowCount(), 4);
+    QStringList descricoes;
+    for (int i = 0; i < tipos.rowCount(); ++i) {
+        descricoes << db::variantToString(tipos.value(i, 1));
+        tdb.admin("INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+                  " valor_bruto, valor_liquido, codigo_indice, codigo_tipo_baixa) VALUES (" +
+                  std::to_string(7060 + i) + ", 7000, '2026-12-16', 10, 10, 1, '" +
+                  db::variantToString(tipos.value(i, 0)).toStdString() + "')");
+    }
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.PageControl1->setCurrentWidget(e.tabHistorico);
+        ASSERT_EQ(e.Q_Baixa->recordCount(), tipos.rowCount());
+        const report::Document doc = e.relatorioHistorico()->layout();
+        EXPECT_TRUE(doc.layoutFaults().isEmpty()) << doc.layoutFaults().join(S("\n")).toStdString();
+        const QString impresso = doc.pageTexts(0).join(S(" ")).simplified();
+        for (const QString &d : descricoes) EXPECT_TRUE(impresso.contains(d)) << d.toStdString() << "\n" << impresso.toStdString();
+    });
+}
+
 TEST_F(AbasEditor, CotacaoDeTituloQuitadoEmMoedaEstrangeiraSemEditarALinha) {
     // title 3 is in dollars; settled, it is only shown
     tdb.admin("UPDATE valto_fin.titulo_pagar SET data_baixa = '2026-11-30', valor = 800 WHERE sequencial_titulo_pagar = 3");
@@ -632,3 +656,4 @@ TEST_F(AbasEditor, ResumoDoHistoricoComDuasMoedasEstrangeiras) {
     EXPECT_LT(outro.pnlNacional->height(), alturaDuas);
     outro.hide();
 }
+
