@@ -31,8 +31,11 @@ TF_OrdemCompraFecharPrevisaoEscala::TF_OrdemCompraFecharPrevisaoEscala(QWidget *
     btnFechar = ui::addToolButton(ToolBar1, QStringLiteral("btnFechar"), QStringLiteral("&Fechar Previsão Abate"), QString());
     edtDataAbate = campoData(ClientArea, "edtDataAbate");
     auto *form = new QFormLayout(ClientArea);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QStringLiteral("Data Abate"), edtDataAbate);
     connect(btnFechar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnFecharClick(); }));
+    // wide enough for its caption on the title bar
+    setMinimumWidth(360);
 }
 
 void TF_OrdemCompraFecharPrevisaoEscala::showEvent(QShowEvent *e) {
@@ -74,9 +77,11 @@ TF_OrdemCompraReprogramar::TF_OrdemCompraReprogramar(QWidget *parent, qlonglong 
     edtDataAbate = campoData(ClientArea, "edtDataAbate");
     edtDataEmbarque = campoData(ClientArea, "edtDataEmbarque");
     auto *form = new QFormLayout(ClientArea);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QStringLiteral("Nova Data de Abate"), edtDataAbate);
     form->addRow(QStringLiteral("Data Embarque"), edtDataEmbarque);
     connect(btnReprogramar, &QToolButton::clicked, this, ui::guarded([this](bool) { btnReprogramarClick(); }));
+    setMinimumWidth(420);
 }
 
 void TF_OrdemCompraReprogramar::btnReprogramarClick() {
