@@ -385,7 +385,12 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             achados << clica(w.B_Altera, [&](QDialog *d) { return clica(static_cast<acerto::TF_AcertoDetalhe *>(d)->SpeedButton1); });
         else
             achados << S("acerto da ordem 2004 fora da lista");
-        achados << mostrada<acerto::TF_DisponibilidadeCaixaDetalhe>(verifica, [] { return std::make_unique<acerto::TF_DisponibilidadeCaixaDetalhe>(); });
+        achados << mostrada<acerto::TF_DisponibilidadeCaixaDetalhe>(verifica, [] {
+            // with its days listed, as the order editor opens it
+            auto c = std::make_unique<acerto::TF_DisponibilidadeCaixaDetalhe>();
+            c->B_LocalizaClick();
+            return c;
+        });
         achados << mostrada<acerto::TF_OrdemCompraDetalheRelAdiantamento>(verifica, [&] {
             return std::make_unique<acerto::TF_OrdemCompraDetalheRelAdiantamento>(database);
         });
