@@ -656,4 +656,3 @@ TEST_F(AbasEditor, ResumoDoHistoricoComDuasMoedasEstrangeiras) {
     EXPECT_LT(outro.pnlNacional->height(), alturaDuas);
     outro.hide();
 }
-
