@@ -267,13 +267,13 @@ std::unique_ptr<report::Report> TF_Titulo_Pagar_Detalhe::relatorioHistorico() {
         double largura;
         bool numero;
     };
-    const Coluna colunas[] = {{"Conc.", "CONCILIADO", 8, false},  {"Data", "DATA", 16, false},
+    const Coluna colunas[] = {{"Conc.", "CONCILIADO", 8, false},  {"Data", "DATA", 15, false},
                               {"Tipo", "TIPO", 25, false},       {"Moeda", "MOEDA", 10, false},
-                              {"Bruto", "VALOR_BRUTO", 16, true}, {"Acréscimos", "ACRESCIMOS", 16, true},
+                              {"Bruto", "VALOR_BRUTO", 16, true}, {"Acréscimos", "ACRESCIMOS", 15, true},
                               {"Descontos", "DESCONTOS", 16, true}, {"Líquido", "VALOR_LIQUIDO", 16, true},
                               {"Banco", "BANCO", 10, false},     {"Agência", "AGENCIA", 12, false},
-                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 17, false},
-                              {"Usuário", "USUARIO", 14, false}};
+                              {"Conta", "CONTA", 14, false},     {"Documento", "DOCUMENTO", 20, false},
+                              {"Usuário", "USUARIO", 13, false}};
     Band &cab = titulo;
     const double topo = titulo.height;
     cab.height = topo + 6;

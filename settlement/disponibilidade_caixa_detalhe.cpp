@@ -39,6 +39,8 @@ TF_DisponibilidadeCaixaDetalhe::TF_DisponibilidadeCaixaDetalhe(QWidget *parent) 
     b_detalhe->setVisible(false);
     b_imprime->setVisible(false);
     if (QWidget *divisor = ToolBar1->findChild<QWidget *>(QStringLiteral("ToolButton1"))) divisor->setVisible(false);
+    // the buttons left close up, no gap where the hidden ones stood
+    ui::OrganizaToolBar(ToolBar1);
 
     auto *layout = new QVBoxLayout(ClientArea);
     auto *linha = new QHBoxLayout;
