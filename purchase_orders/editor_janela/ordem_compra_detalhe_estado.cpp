@@ -13,6 +13,7 @@
 #include "itens_ordem.h"
 #include "lotes_ordem.h"
 
+#include "framework/controls.h"
 #include "framework/guard.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -153,7 +154,8 @@ void TF_OrdemCompraDetalhe::aplicaRegras(const EstadoControles &regras) {
         case Controle::AdrockDBRadioGroup1: w = AdrockDBRadioGroup1; break;
         case Controle::b_transportadora: w = b_transportadora; break;
         case Controle::DBEdit6:
-            DBEdit6->setReadOnly(!usar);
+            // out of the tab order too, so a locked order does not open on it
+            ui::HabilitaEdicaoControle(DBEdit6, usar);
             continue;
         case Controle::SpeedButton15: w = FormasPagamento ? FormasPagamento->SpeedButton15 : nullptr; break;
         case Controle::SpeedButton16: w = FormasPagamento ? FormasPagamento->SpeedButton16 : nullptr; break;

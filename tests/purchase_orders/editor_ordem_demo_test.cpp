@@ -5,6 +5,7 @@
 // test sets the company switch it depends on.
 
 #include "../framework/modal.h"
+#include "framework/controls.h"
 #include "framework/dbgrid.h"
 #include "framework/guard.h"
 #include "purchase_orders/editor_janela/adiantamentos_ordem.h"
@@ -98,6 +99,9 @@ TEST_F(EditorOrdemDemoTest, PartesDoCabecalhoSeguemFechamentoEDesfazer) {
               " WHERE codigo_empresa = 1");
     noEditorDaOrdem(kMatriz, 1004, [&](TF_OrdemCompraDetalhe &ed) {
         EXPECT_EQ(partes(ed), todas("0"));
+        EXPECT_TRUE(ed.DBEdit6->isReadOnly()) << "a transportadora de uma ordem fechada só se lê";
+        EXPECT_EQ(ed.DBEdit6->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(ed.DBEdit6->palette().color(QPalette::Base), ui::corSomenteLeitura());
         {
             ScriptedDialogs d;
             d.expect(QStringLiteral("Deseja desfazer o fechamento?"), ui::Yes);
