@@ -288,7 +288,7 @@ TEST_F(DemoVariantesTest, TabelaDasCopiasConfereComOsArquivos) {
     std::map<QString, std::vector<QRegularExpressionMatch>> porArquivo;
     for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
         if (const QRegularExpressionMatch m = linha.match(l.trimmed()); m.hasMatch()) porArquivo[m.captured(2)].push_back(m);
-    EXPECT_EQ(porArquivo.size(), 8u);
+    EXPECT_EQ(porArquivo.size(), 10u);
     for (const auto &[arquivo, linhas] : porArquivo) {
         SCOPED_TRACE(arquivo.toStdString());
         test::TestDatabase copia{"valto_demo_tpl"};
