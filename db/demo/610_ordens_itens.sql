@@ -167,7 +167,7 @@ UPDATE valto_pec.ordem_compra_gado SET tipo_frete = 'C', sequencial_transportado
 UPDATE valto_pec.ordem_compra_gado SET tipo_abate = 'T', id_entidade_responsavel_abate = 203 WHERE id_ordem_compra_gado = 1004;
 UPDATE valto_pec.ordem_compra_gado SET peso_morto = 0 WHERE id_ordem_compra_gado = 1007;   -- bought on live weight
 UPDATE valto_pec.ordem_compra_gado SET funrural_livre = 1 WHERE id_ordem_compra_gado = 1009;
-UPDATE valto_pec.ordem_compra_gado SET participa_programa_bonus = 1 WHERE id_ordem_compra_gado IN (1006, 1009);
+UPDATE valto_pec.ordem_compra_gado SET participa_programa_bonus = 1 WHERE id_ordem_compra_gado IN (1006, 1008, 1009);
 
 -- Purchase price table of the Matriz, used by order 1003; in force into January,
 -- so the orders of the coming slaughter days find it.
@@ -320,9 +320,14 @@ UPDATE valto_pec.lote_abate_preco SET valor_desconto_funrural = round(peso_liqui
  WHERE id_lote_abate = 3;
 
 -- Bonus programme of the Matriz.
-INSERT INTO valto_pec.bonus_pecuarista (id_entidade, codigo_empresa, bonus_fidelidade) VALUES (101, 1, 0.5), (103, 1, 1.0);
-INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, bonus_ue, bonus_peso, bonus_acabamento, bonus_idade) VALUES
-  (1, 1.5, 0.5, 0.75, 0.25), (4, 0, 0.5, 0, 0.25);
+-- Lots 1 (order 1006, rancher 103) and 4 (order 1009, rancher 101) were earned
+-- under their rancher's loyalty row; lot 3 (order 1008, rancher 102, who has no
+-- loyalty row) earned a quality bonus only.
+INSERT INTO valto_pec.bonus_pecuarista (id_bonus_pecuarista, id_entidade, codigo_empresa, bonus_fidelidade) VALUES
+  (1, 101, 1, 0.5), (2, 103, 1, 1.0);
+INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, id_bonus_pecuarista, bonus_ue, bonus_peso, bonus_acabamento,
+  bonus_idade) VALUES
+  (1, 2, 1.5, 0.5, 0.75, 0.25), (4, 1, 0, 0.5, 0, 0.25), (3, NULL, 0, 0.25, 0.25, 0);
 
 -- Settlements: 1008 is settled and closed; 2004 had one cancelled and has one open.
 -- Lot 4 was released for billing.

@@ -9,3 +9,10 @@ UPDATE valto.config_valto SET layout_pesagem_carcaca = coalesce(layout_pesagem_c
 UPDATE valto_pec.carcaca_pesagem SET percentual_desconto_peso = 1.5 WHERE id_lote_abate = 4 AND sequencia % 5 = 0;
 INSERT INTO valto_pec.abate_sanitario (id_abate_sanitario, id_lote_abate, id_especie_gado, id_tipificacao_gado,
   id_qualidade_carcaca, peso_medio) VALUES (1, 4, 2, 3, 1, 205.5);
+-- Condemned carcasses of lot 3 (order 1008), kept in sequester and paid at a
+-- discount: two treated by cold ("TF") and one sent to canning ("CONSERVA").
+-- Layout G sums them apart from the others.
+INSERT INTO valto_pec.tipificacao_gado (id_tipificacao_gado, descricao, desconto, tipificacao_normal, sigla, condenacao)
+  VALUES (64, 'TF', 20, 0, 'TF', 1), (65, 'CONSERVA', 50, 0, 'CS', 1);
+UPDATE valto_pec.carcaca_pesagem SET id_tipificacao_gado = 64 WHERE id_lote_abate = 3 AND sequencia IN (12, 30);
+UPDATE valto_pec.carcaca_pesagem SET id_tipificacao_gado = 65 WHERE id_lote_abate = 3 AND sequencia = 25;

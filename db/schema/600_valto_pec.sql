@@ -1103,15 +1103,20 @@ CREATE TABLE valto_pec.lote_abate_preco_liberado (
   data                 timestamp(0) DEFAULT sysdate()
 );
 
--- Bonus programme: loyalty bonus of a rancher and the bonuses earned by a lot (percent).
+-- Bonus programme: loyalty bonus of a rancher and the bonuses earned by a lot
+-- (percent). A lot's bonus row names the rancher's bonus row it was earned
+-- under, which carries the loyalty percentage.
+CREATE SEQUENCE valto_pec.sq_bonus_pecuarista START 1000;
 CREATE TABLE valto_pec.bonus_pecuarista (
-  id_entidade       numeric(12) NOT NULL REFERENCES valto_ven.entidade,
-  codigo_empresa    numeric(6) NOT NULL REFERENCES valto_fis.empresa,
-  bonus_fidelidade  numeric DEFAULT 0,
-  PRIMARY KEY (id_entidade, codigo_empresa)
+  id_bonus_pecuarista  numeric(12) PRIMARY KEY DEFAULT nextval('valto_pec.sq_bonus_pecuarista'),
+  id_entidade          numeric(12) NOT NULL REFERENCES valto_ven.entidade,
+  codigo_empresa       numeric(6) NOT NULL REFERENCES valto_fis.empresa,
+  bonus_fidelidade     numeric DEFAULT 0,
+  UNIQUE (id_entidade, codigo_empresa)
 );
 CREATE TABLE valto_pec.bonus_pecuarista_lote (
-  id_lote_abate     numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate,
+  id_lote_abate        numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate,
+  id_bonus_pecuarista  numeric(12) REFERENCES valto_pec.bonus_pecuarista,
   bonus_ue          numeric DEFAULT 0,
   bonus_peso        numeric DEFAULT 0,
   bonus_acabamento  numeric DEFAULT 0,

@@ -148,9 +148,9 @@ TotalLAPreco totalLAPreco(const std::vector<LinhaTotalLote> &linhas, const std::
     const Exato funrural = funruralAcertos.sinal() != 0 ? funruralAcertos : Exato(funruralLinhas);
     t.valor_funrural = funrural.arredondado(4, kSql);
 
-    t.perc_bonus_fidelidade = bonus.bonus_fidelidade;
-    t.perc_bonus_ue = bonus.bonus_ue;
-    t.perc_bonus_qualidade = bonus.bonus_peso + bonus.bonus_acabamento + bonus.bonus_idade;
+    t.perc_bonus_fidelidade = bonus.perc_bonus_fidelidade;
+    t.perc_bonus_ue = bonus.perc_bonus_ue;
+    t.perc_bonus_qualidade = bonus.perc_bonus_qualidade;
     const Exato base = Exato(t.total_geral) - funrural;
     auto valorBonus = [&](Decimal perc) { return (base * Exato(perc).porCento()).arredondado(2, kSql); };
     if (p.programa_bonus == 1 && p.participa_programa_bonus == 1) {

@@ -5,6 +5,7 @@
 // recalculation while the price grid is edited. Weights are kilograms (three
 // decimals); a price per arroba is divided by 15 kg.
 
+#include "framework/core/bonus_lote.h"
 #include "platform/core/decimal.h"
 #include "purchase_orders/core/pricing.h"
 
@@ -126,14 +127,8 @@ struct AcertoFunrural {
     int lotes = 0;
 };
 
-// Bonus percentages of the rancher and of the lot.
-struct BonusLote {
-    Decimal bonus_fidelidade;
-    Decimal bonus_ue;
-    Decimal bonus_peso;
-    Decimal bonus_acabamento;
-    Decimal bonus_idade;
-};
+// Bonus percentages the lot earned (its bonus row and the rancher's loyalty row).
+using BonusLote = bonus::PercentuaisBonus;
 
 struct ParametrosTotalLote {
     UnidadeCompra unidade = UnidadeCompra::Arroba;

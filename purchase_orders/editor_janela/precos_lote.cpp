@@ -1,6 +1,7 @@
 #include "utilitarios_janela.h"
 #include "precos_lote.h"
 
+#include "framework/core/bonus_lote.h"
 #include "framework/core/routines.h"
 #include "framework/dbgrid.h"
 #include "framework/dialogs.h"
@@ -520,19 +521,7 @@ void TPrecosLoteOrdemCompra::abreTotais() {
     for (int i = 0; i < acertos.rowCount(); ++i)
         as.push_back({dec(acertos.value(i, QStringLiteral("valor_funrural"))),
                       inteiro(acertos.value(i, QStringLiteral("lotes")))});
-    compra::BonusLote bonus;
-    bonus.bonus_fidelidade = dec(banco.scalar(
-        QStringLiteral("SELECT bonus_fidelidade FROM VALTO_PEC.BONUS_PECUARISTA\n"
-                       " WHERE id_entidade = :id_entidade AND codigo_empresa = :codigo_empresa"),
-        {{QStringLiteral("id_entidade"), ordem_.id_entidade_proprietario}, {QStringLiteral("codigo_empresa"), d.codigoEmpresa()}}));
-    const db::Result bl = banco.exec(QStringLiteral("SELECT * FROM VALTO_PEC.BONUS_PECUARISTA_LOTE WHERE id_lote_abate = :id_lote_abate"),
-                                     {{QStringLiteral("id_lote_abate"), lote}});
-    if (bl.rowCount()) {
-        bonus.bonus_ue = dec(bl.value(0, QStringLiteral("bonus_ue")));
-        bonus.bonus_peso = dec(bl.value(0, QStringLiteral("bonus_peso")));
-        bonus.bonus_acabamento = dec(bl.value(0, QStringLiteral("bonus_acabamento")));
-        bonus.bonus_idade = dec(bl.value(0, QStringLiteral("bonus_idade")));
-    }
+    const compra::BonusLote bonus = valto::bonus::percentuaisLote(banco, lote);
     compra::ParametrosTotalLote p;
     p.unidade = unidade();
     p.aliquota_funrural = v_aliquota_funrural;

@@ -1,5 +1,7 @@
 #include "acerto_sql.h"
 
+#include "framework/core/bonus_lote.h"
+
 namespace valto::acerto {
 
 namespace {
@@ -201,6 +203,9 @@ ordem_valores AS (
          (SELECT left(string_agg(DISTINCT l.numero_lote::text, ','), 200) FROM lotes l) AS numero_lote,
          (SELECT i.descricao FROM valto_fin.indice i WHERE i.codigo_indice = oc.codigo_indice) AS descricao_moeda
     FROM oc CROSS JOIN pm),
+)SQL");
+    s += QStringLiteral("bonus_lote AS (\n") + bonus::sqlPercentuaisLote() + QStringLiteral("),");
+    s += QStringLiteral(R"SQL(
 -- level 1: the selected lots with their parties and farm
 lote_nivel AS (
   SELECT l.id_lote_abate, l.observacoes_acerto, l.habilitado_ue, l.data_inicio,
@@ -251,8 +256,8 @@ linhas AS (
                     WHERE n.id_lote_abate = ln.id_lote_abate AND t.codigo_imposto = 11 AND t.tipo_tributacao = 1), 0) AS valor_csll,
          fp.valor AS fundepec_ordem, fi.valor AS valor_fundeinfra, fs.valor AS valor_fundesa,
          ov.valor_comissao, ov.valor_frete, ov.valor_gta, pm.imprime_inss,
-         coalesce(bp.bonus_fidelidade, 0) AS perc_bonus_fidelidade, coalesce(bl.bonus_ue, 0) AS perc_bonus_ue,
-         coalesce(bl.bonus_peso, 0) + coalesce(bl.bonus_acabamento, 0) + coalesce(bl.bonus_idade, 0) AS perc_bonus_qualidade,
+         coalesce(bl.perc_bonus_fidelidade, 0) AS perc_bonus_fidelidade, coalesce(bl.perc_bonus_ue, 0) AS perc_bonus_ue,
+         coalesce(bl.perc_bonus_qualidade, 0) AS perc_bonus_qualidade,
          coalesce(oc.participa_programa_bonus, 0) AS participa_programa_bonus, pm.programa_bonus,
          ov.desconto_tfsa, ov.numero_lote, ida.descricao AS id_idade, ov.descricao_moeda,
          min(ln.data_inicio) OVER () AS data_inicio, min(ln.id_lote_abate) OVER () AS id_lote_abate,
@@ -269,10 +274,9 @@ linhas AS (
     LEFT JOIN valto_pec.idade ida ON ida.faixa_idade = v.faixa_idade
     LEFT JOIN funrural_lote fl ON fl.id_lote_abate = ln.id_lote_abate
     LEFT JOIN fundesa_lote fs ON fs.id_lote_abate = ln.id_lote_abate
-    LEFT JOIN valto_pec.bonus_pecuarista_lote bl ON bl.id_lote_abate = ln.id_lote_abate
+    LEFT JOIN bonus_lote bl ON bl.id_lote_abate = ln.id_lote_abate
     CROSS JOIN oc CROSS JOIN par CROSS JOIN pm CROSS JOIN adiantamento ad CROSS JOIN ordem_valores ov
     CROSS JOIN fundo_fundepec fp CROSS JOIN fundo_fundeinfra fi CROSS JOIN contato ct
-    LEFT JOIN valto_pec.bonus_pecuarista bp ON bp.id_entidade = oc.id_entidade_proprietario AND bp.codigo_empresa = oc.codigo_empresa
    WHERE v.tipo_peso = oc.tipo_peso_oc AND v.quantidade > 0
      AND NOT (oc.peso_morto = 1 AND par.graxaria = 0 AND coalesce(tg.graxaria, 0) = 1)),
 -- level 3: the order's Funrural and the bonuses over all rows

@@ -272,6 +272,14 @@ TEST_F(DemoVariantesTest, TabelaDePrecoDaMatriz) {
         EXPECT_EQ(sql("SELECT valor_unitario::numeric(8,2) || '/' || coalesce(id_motivo_reclassificacao::text, '-')"
                       " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id),
                   "333.00/-");
+        // the price table opens it on entering the edit mode only: the next line keeps it
+        // closed, and so does coming back
+        ASSERT_EQ(q.recordCount(), 2);
+        q.next();
+        EXPECT_TRUE(p.login_alteracao_LoteAbatePreco);
+        EXPECT_FALSE(ajustadoEditavel(p));
+        q.prior();
+        EXPECT_FALSE(ajustadoEditavel(p));
     });
 }
 
@@ -288,7 +296,7 @@ TEST_F(DemoVariantesTest, TabelaDasCopiasConfereComOsArquivos) {
     std::map<QString, std::vector<QRegularExpressionMatch>> porArquivo;
     for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
         if (const QRegularExpressionMatch m = linha.match(l.trimmed()); m.hasMatch()) porArquivo[m.captured(2)].push_back(m);
-    EXPECT_EQ(porArquivo.size(), 8u);
+    EXPECT_EQ(porArquivo.size(), 10u);
     for (const auto &[arquivo, linhas] : porArquivo) {
         SCOPED_TRACE(arquivo.toStdString());
         test::TestDatabase copia{"valto_demo_tpl"};

@@ -153,7 +153,9 @@ const char *kGrupos = R"SQL(
 // Every layout the order editor prints is the setting of a copy of the demo.
 TEST_F(RomaneioDemo, CadaLeiauteTemASuaCopiaDoDemo) {
     EXPECT_EQ(layoutRomaneio(database), QString());
-    for (const char *l : {"g", "h", "i", "j", "k", "l"}) {
+    // the empty setting prints the default dot-matrix list, so layout N has its copy too
+    EXPECT_EQ(compra::escolheRomaneio(QString()).saida, compra::SaidaRomaneio::Matricial);
+    for (const char *l : {"g", "h", "i", "j", "k", "l", "n"}) {
         SCOPED_TRACE(l);
         variante((std::string("romaneio_layout_") + l).c_str());
         const QString layout = QStringLiteral("LAYOUT_") + QString::fromLatin1(l).toUpper();
@@ -161,6 +163,8 @@ TEST_F(RomaneioDemo, CadaLeiauteTemASuaCopiaDoDemo) {
         const compra::EscolhaRomaneio e = compra::escolheRomaneio(layout);
         if (layout == QLatin1String("LAYOUT_H")) {
             EXPECT_EQ(e.saida, compra::SaidaRomaneio::LayoutH);
+        } else if (layout == QLatin1String("LAYOUT_N")) {
+            EXPECT_EQ(e.saida, compra::SaidaRomaneio::LayoutN);
         } else {
             EXPECT_EQ(e.saida, compra::SaidaRomaneio::Matricial);
             EXPECT_EQ(e.layout, layout);
@@ -266,6 +270,59 @@ SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.p
     const QRegularExpression numero3(QStringLiteral("^\\d{3}  \\S"));
     for (const QString &s : l) carcacas += numero3.match(s).hasMatch() + numero3.match(s.mid(40)).hasMatch();
     EXPECT_EQ(carcacas, 72);
+}
+
+// Layout G of lot 3 (order 1008), whose carcasses typed "TF" and "CONSERVA" are
+// condemned with a discount: they are summed apart under "RESUMO DE ANIMAIS
+// SEQUESTRADOS", by product and typing, with their own totals, and the grand
+// total counts every carcass of the lot.
+TEST_F(RomaneioDemo, LeiauteGResumeOsAnimaisSequestrados) {
+    variante("romaneio_layout_g");
+    texto::PaginaTexto p;
+    p.geometria.colunas = 80;
+    p.abrir();
+    imprimeRomaneioLayoutG(database, p, 3);
+    p.descartar();
+    p.fechar();
+    const QStringList l = linhas(p.textoArquivo());
+    const std::string carcacas = R"SQL(
+  FROM valto_pec.carcaca_pesagem c
+  JOIN valto_pec.especie_gado e ON e.id_especie_gado = c.id_especie_gado
+  JOIN valto_pec.classificacao_pesagem cl ON cl.id_classificacao_pesagem = c.id_classificacao_pesagem
+  JOIN valto_pec.qualidade_carcaca q ON q.id_qualidade_carcaca = c.id_qualidade_carcaca
+  JOIN valto_pec.tipificacao_gado t ON t.id_tipificacao_gado = c.id_tipificacao_gado
+ WHERE c.id_lote_abate = 3)SQL";
+    const std::string condenadas = carcacas + " AND t.condenacao = 1 AND t.desconto > 0";
+    ASSERT_EQ(formula("SELECT count(*)" + condenadas)[0], "3");
+
+    const int titulo = l.indexOf(QRegularExpression(QStringLiteral("\\s*RESUMO DE ANIMAIS SEQUESTRADOS\\s*")));
+    ASSERT_GE(titulo, 0) << l.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(l.indexOf(QRegularExpression(QStringLiteral("\\s*RESUMO DE PESAGENS\\s*"))), titulo);
+    const QStringList depois = l.mid(titulo);
+    std::vector<Linha> resumo;
+    for (const QString &s : bloco(depois, QStringLiteral("TIPO"), 1)) resumo.push_back(s.left(20).trimmed().toStdString() + " | " + figuras(s, {25, 41, 60}));
+    EXPECT_EQ(ordenadas(resumo), ordenadas(formula(R"SQL(
+SELECT left(left(e.descricao || ' ' || CASE WHEN q.descricao = 'NORMAL' THEN cl.descricao ELSE q.descricao END, 18)
+            || '-' || t.descricao, 18),
+       count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.peso2), 1) / count(*), 1))SQL" + condenadas +
+                                                           " GROUP BY 1, t.id_tipificacao_gado")));
+    ASSERT_EQ(resumo.size(), 2u);   // TF and CONSERVA
+    const int totais = depois.indexOf(QRegularExpression(QStringLiteral("TOTAIS:.*")));
+    const int geral = depois.indexOf(QRegularExpression(QStringLiteral("TOTAL GERAL:.*")));
+    ASSERT_GE(totais, 0);
+    ASSERT_GE(geral, 0);
+    // the group adds its rows as printed; the grand total adds both groups
+    Decimal qtd, peso;
+    for (const Linha &r : resumo) {
+        const QStringList f = QString::fromStdString(r).split(QStringLiteral(" | "));
+        qtd += *Decimal::parse(f[1]);
+        peso += *Decimal::parse(f[2]);
+    }
+    EXPECT_EQ(figuras(depois[totais], {25, 41, 60}),
+              qtd.toString().toStdString() + " | " + peso.toString().toStdString() + " | " +
+                  formula("SELECT round(" + peso.toString().toStdString() + "::numeric / " + qtd.toString().toStdString() + ", 1)")[0]);
+    const Linha geralImpresso = figuras(depois[geral], {25, 41, 60});
+    EXPECT_EQ(geralImpresso.substr(0, geralImpresso.find(" | ")), formula("SELECT count(*)" + carcacas)[0]);
 }
 
 // Layouts K and L: the species blocks' totals, the classification tables (with the

@@ -351,7 +351,7 @@ std::vector<LinhaTotalLote> linhasLote() {
 }
 
 TEST(TotalLAPreco, FunruralAndBonuses) {
-    const BonusLote bonus{D("1"), D("0.5"), D("0.25"), D("0.25"), D("0.5")};
+    const BonusLote bonus{D("1"), D("0.5"), D("1")};   // quality: weight 0.25 + finishing 0.25 + age 0.5
     ParametrosTotalLote p{UnidadeCompra::Arroba, D("1.5"), 0, 0, 1, 1, 1};
     struct Case {
         const char *nome;

@@ -86,8 +86,11 @@ const char *kFixture =
     "INSERT INTO valto_pec.acerto_nota_fiscal (id_acerto, id_nota_entrada, tipo_nota) VALUES (9500, 9500, 'N');"
     "INSERT INTO valto_pec.bonus_pecuarista (id_entidade, codigo_empresa, bonus_fidelidade) VALUES (101, 1, 2)"
     " ON CONFLICT (id_entidade, codigo_empresa) DO UPDATE SET bonus_fidelidade = 2;"
-    "INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, bonus_ue, bonus_peso, bonus_acabamento, bonus_idade)"
-    " VALUES (9500, 1, 0.5, 0.5, 0);"
+    // both lots earned under the rancher's loyalty row, lot 41 also the EU and quality bonuses
+    "INSERT INTO valto_pec.bonus_pecuarista_lote (id_lote_abate, id_bonus_pecuarista, bonus_ue, bonus_peso, bonus_acabamento,"
+    " bonus_idade) SELECT l.id, b.id_bonus_pecuarista, l.ue, l.peso, l.acabamento, 0"
+    " FROM valto_pec.bonus_pecuarista b, (VALUES (9500, 1, 0.5, 0.5), (9501, 0, 0, 0)) l (id, ue, peso, acabamento)"
+    " WHERE b.id_entidade = 101 AND b.codigo_empresa = 1;"
     "DELETE FROM valto_ven.entidade_email WHERE id_entidade = 101;"
     "INSERT INTO valto_ven.entidade_email (id_entidade_email, id_entidade, e_mail, tipo) VALUES"
     " (9500, 101, 'financeiro@treslagoas.example', 'PE'), (9501, 101, '  ', 'PE'), (9502, 101, 'outro@x.example', 'CO');"
@@ -191,7 +194,9 @@ TEST_F(RelatorioAcerto, LayoutAWithoutAFidelityRowPrintsZeroBonusAndTheNet) {
         return r;
     };
     const Figuras com = imprime();
-    tdb.admin("DELETE FROM valto_pec.bonus_pecuarista WHERE id_entidade = 101 AND codigo_empresa = 1");
+    tdb.admin("UPDATE valto_pec.bonus_pecuarista_lote SET id_bonus_pecuarista = NULL WHERE id_bonus_pecuarista IN"
+              " (SELECT id_bonus_pecuarista FROM valto_pec.bonus_pecuarista WHERE id_entidade = 101 AND codigo_empresa = 1);"
+              "DELETE FROM valto_pec.bonus_pecuarista WHERE id_entidade = 101 AND codigo_empresa = 1");
     const Figuras sem = imprime();
     EXPECT_EQ(com.bonus, dec("443.26"));
     EXPECT_EQ(sem.percentual, Decimal());
