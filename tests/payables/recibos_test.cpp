@@ -291,6 +291,17 @@ TEST_F(Recibos, ListaImpressa) {
         const QString t3 = textoDoPdf(r3);
         EXPECT_TRUE(t3.contains(S("2.000,00"))) << t3.toStdString();
         EXPECT_TRUE(t3.contains(reais.toBr(2))) << t3.toStdString();
+        // so are its open and paid amounts (800,00 paid of 2.000,00), at the same rate
+        const Decimal taxa = *Decimal::parse(
+            tdb.adminScalar("SELECT valto_fin.valor_indice(2, sysdate())"));
+        ASSERT_EQ(q3.fieldByName(S("VALOR_PAGO")).asDecimal(), Decimal(800));
+        ASSERT_EQ(q3.fieldByName(S("VALOR_ABERTO")).asDecimal(), Decimal(1200));
+        ASSERT_EQ(reais, Decimal(2000) * taxa);
+        const QString totais = t3.mid(t3.lastIndexOf(S("Totais")));
+        for (const Decimal &v : {Decimal(2000) * taxa, Decimal(1200) * taxa, Decimal(800) * taxa})
+            EXPECT_TRUE(totais.contains(v.toBr(2))) << v.toBr(2).toStdString() << " / " << totais.toStdString();
+        EXPECT_FALSE(totais.contains(S("800,00"))) << totais.toStdString();
+        EXPECT_FALSE(totais.contains(S("1.200,00"))) << totais.toStdString();
     }
     EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
 }
