@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -297,11 +298,16 @@ TEST_F(Recibos, ListaImpressa) {
         ASSERT_EQ(q3.fieldByName(S("VALOR_PAGO")).asDecimal(), Decimal(800));
         ASSERT_EQ(q3.fieldByName(S("VALOR_ABERTO")).asDecimal(), Decimal(1200));
         ASSERT_EQ(reais, Decimal(2000) * taxa);
-        const QString totais = t3.mid(t3.lastIndexOf(S("Totais")));
-        for (const Decimal &v : {Decimal(2000) * taxa, Decimal(1200) * taxa, Decimal(800) * taxa})
-            EXPECT_TRUE(totais.contains(v.toBr(2))) << v.toBr(2).toStdString() << " / " << totais.toStdString();
-        EXPECT_FALSE(totais.contains(S("800,00"))) << totais.toStdString();
-        EXPECT_FALSE(totais.contains(S("1.200,00"))) << totais.toStdString();
+        // each figure of the detail row once, each total in reais (the open
+        // amount in reais is the updated value, printed thrice)
+        const QStringList palavras = t3.split(QRegularExpression(S("\\s+")));
+        const auto vezes = [&](const Decimal &v) { return palavras.count(v.toBr(2)); };
+        EXPECT_EQ(vezes(Decimal(2000)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(1200)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(800)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(2000) * taxa), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(1200) * taxa), 3) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(800) * taxa), 1) << t3.toStdString();
     }
     EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
 }
