@@ -288,6 +288,11 @@ void TF_Titulo_Pagar_Detalhe::reabreInstrucoes() {
 
 void TF_Titulo_Pagar_Detalhe::B_NovoClick() {
     db::Query &t = *MainTable;
+    // an entry invoice's cost rows first, so the check below sees them; a
+    // title not stored yet takes them in the save that stores it
+    if (AtivaOuDesativa && !t.isEmpty() && t.state() != db::DataSetState::Insert &&
+        titulos::geraCustoTituloPagar(dados_, valorCarregado_))
+        reabreCustos();
     // a title not stored yet has no cost rows: a species that demands them stops here too
     if (AtivaOuDesativa && !t.isEmpty()) {
         if (auto m = titulos::verificaRateio(dados_.database(), dados_.chave(),

@@ -188,7 +188,8 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(QWidget *parent) : TF_EntryGrid5(parent) {
     for (const auto &[c, t] : colunas) MainTable->fieldSetup(S(c)).displayLabel = S(t);
     for (const char *c : {"NOME_FANTASIA_FORNECEDOR", "DATA_EMISSAO", "VALOR_ABERTO", "VALOR_TITULO", "VALOR_LIQUIDO",
                           "CODIGO_CLIENTE_FORNECEDOR", "CODIGO_INDICE", "ID_ORDEM_VENDA", "PEDIDO_CHEQUE", "P_EMPRESA",
-                          "P_ABERTO", "P_LIQUIDADO", "P_VENCIDO", "P_RETORNO_PAGFOR"})
+                          "P_ABERTO", "P_LIQUIDADO", "P_VENCIDO", "P_RETORNO_PAGFOR", "VALOR_ABERTO_REAIS",
+                          "VALOR_PAGO_REAIS"})
         MainTable->fieldSetup(S(c)).visible = false;
     for (const char *c : {"VALOR", "VALOR_ATUALIZADO", "VALOR_PAGO", "VALOR_ABERTO", "VALOR_TITULO", "VALOR_LIQUIDO"})
         MainTable->fieldSetup(S(c)).displayFormat = S(",0.00");

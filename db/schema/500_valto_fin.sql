@@ -329,31 +329,24 @@ CREATE FUNCTION valto_fin.valor_indice(p_codigo_indice numeric, p_data timestamp
 LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT i.cotacao FROM valto_fin.indice i WHERE i.codigo_indice = p_codigo_indice), 1)
 $$;
--- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO: the gross amount paid up to the
--- date, read from the rows the title's payment history lists: payments, each
--- reversed one cancelled by its reversal, invoice settlements and those still
--- awaiting approval in the workflow (these take the title's currency). With a
--- currency, only what was paid in it. PL/pgSQL: the invoice tables come later.
+-- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_LIQUIDADO: the gross amount a title has
+-- paid, the one rule every figure of it reads: the walk over the movements its
+-- payment history lists (VALTO_FIN.V_BAIXA_TITULO_PAGAR), each added and a
+-- reversal's subtracted. Every movement listed counts, whatever its date, as
+-- the history shows it; the date is kept for the callers' sake. With a
+-- currency, only what was paid in it; p_sem_instrucao leaves out the payments
+-- tied to a payment instruction (these cover themselves). PL/pgSQL: the view
+-- comes later.
 CREATE FUNCTION valto_fin.pkg_titulo_pagar__valor_liquidado(p_sequencial numeric, p_data timestamp,
-                                                            p_codigo_indice numeric DEFAULT NULL) RETURNS numeric
+                                                            p_codigo_indice numeric DEFAULT NULL,
+                                                            p_sem_instrucao boolean DEFAULT false) RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_moeda_titulo numeric;
-  v_total        numeric;
 BEGIN
-  SELECT t.codigo_indice INTO v_moeda_titulo FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial;
-  SELECT coalesce(sum(p.valor_bruto), 0) INTO v_total FROM valto_fin.pagamento_titulo p
-   WHERE p.sequencial_titulo_pagar = p_sequencial AND p.situacao = 'A' AND p.data_pagamento::date <= p_data::date
-     AND (p_codigo_indice IS NULL OR p.codigo_indice = p_codigo_indice)
-     AND NOT EXISTS (SELECT 1 FROM valto_fin.estorno_pagamento e WHERE e.id_pagamento_titulo = p.id_pagamento_titulo);
-  IF p_codigo_indice IS NULL OR p_codigo_indice = v_moeda_titulo THEN
-    v_total := v_total
-      + (SELECT coalesce(sum(f.valor_bruto), 0) FROM valto_fin.pagamento_fatura f
-          WHERE f.sequencial_titulo_pagar = p_sequencial AND f.situacao = 'A' AND f.data_pagamento::date <= p_data::date)
-      + (SELECT coalesce(sum(w.valor_bruto), 0) FROM valto_ger.pagamento_fatura_wf w
-          WHERE w.sequencial_titulo_pagar = p_sequencial AND w.situacao = 'P' AND w.data_pagamento::date <= p_data::date);
-  END IF;
-  RETURN v_total;
+  RETURN (SELECT coalesce(sum(CASE WHEN h.estorno = 0 THEN h.valor_bruto ELSE -h.valor_bruto END), 0)
+            FROM valto_fin.v_baixa_titulo_pagar h
+           WHERE h.sequencial_titulo_pagar = p_sequencial
+             AND (p_codigo_indice IS NULL OR h.moeda_baixa = p_codigo_indice)
+             AND NOT (p_sem_instrucao AND h.id_titulo_pagar_modalidade IS NOT NULL));
 END
 $$;
 -- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO: value less rebate and what was paid; never below 0.

@@ -4,6 +4,8 @@
 #include "platform/db/database.h"
 #include "platform/db/values.h"
 
+#include <QRegularExpression>
+
 namespace valto::titulos {
 
 QString sqlTitulosAdiantamento() {
@@ -30,11 +32,23 @@ QString sqlTipoBaixa() {
 }
 
 QString sqlValorComplemento(const QString &coluna) {
-    // dots only between groups of three of the whole part, a comma before the decimals
+    // dots only between groups of three of the whole part, a comma before the
+    // decimals; else one dot before one or two decimals
     return QStringLiteral("CASE WHEN trim(%1) ~ '^[-+]?([0-9]{1,3}(\\.[0-9]{3})+|[0-9]*)(,[0-9]*)?$'"
                           " AND trim(%1) ~ '[0-9]'\n"
-                          "     THEN replace(replace(trim(%1), '.', ''), ',', '.')::numeric ELSE 0 END")
+                          "     THEN replace(replace(trim(%1), '.', ''), ',', '.')::numeric\n"
+                          "     WHEN trim(%1) ~ '^[-+]?[0-9]+\\.[0-9]{1,2}$' THEN trim(%1)::numeric ELSE 0 END")
         .arg(coluna);
+}
+
+std::optional<Decimal> valorComplemento(const QString &texto) {
+    if (std::optional<Decimal> v = Decimal::parseBr(texto)) return v;
+    // older rows and other roads hold a dot before the cents ("25.40"); a dot
+    // before three digits stays the thousands' mark
+    static const QRegularExpression ponto(QStringLiteral("^[-+]?[0-9]+\\.[0-9]{1,2}$"));
+    const QString t = texto.trimmed();
+    if (!ponto.match(t).hasMatch()) return std::nullopt;
+    return Decimal::parse(t.startsWith(QLatin1Char('+')) ? t.mid(1) : t);
 }
 
 QString sqlAbatimentoOcorrencias() {

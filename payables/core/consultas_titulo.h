@@ -4,9 +4,11 @@
 // approval levels the company has; and the favoured party's document as the
 // settings' mask for its person type shows it.
 
+#include "platform/core/decimal.h"
 #include "platform/db/query.h"
 
 #include <QString>
+#include <optional>
 
 namespace valto::titulos {
 
@@ -22,9 +24,12 @@ QString sqlTotalAdiantamento();
 // The rebate the title's occurrences carry, for parameter `chave`: what the
 // title's ABATIMENTO follows and what compensates an advance.
 QString sqlAbatimentoOcorrencias();
-// An occurrence's complement (text as typed) as the amount it carries, read
-// by the one number rule of typed values (Decimal::parseBr: "1.234,56",
-// "25,40", "50"); 0 when it is no amount. `coluna` is fixed SQL of the caller.
+// An occurrence's complement (text as stored) as the amount it carries: the
+// number rule of typed values (Decimal::parseBr: "1.234,56", "25,40", "50"),
+// or a dot before one or two decimals as older rows hold it ("25.40"); no
+// amount otherwise. The SQL reads 0 for no amount; `coluna` is fixed SQL of
+// the caller.
+std::optional<Decimal> valorComplemento(const QString &texto);
 QString sqlValorComplemento(const QString &coluna);
 // Q_HistoricoCancelamento: parameter `chave`; newest first.
 QString sqlHistoricoCancelamento();

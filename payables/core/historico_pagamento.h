@@ -17,14 +17,13 @@ namespace valto::titulos {
 // The symbol (`CIFRA`) of a currency; empty when there is none.
 QString RetornaCifra(db::Database &database, qlonglong moeda);
 
-// Q_Baixa: parameters `sequencial` and `HOJE`. The comment line "/*FILTRO*/"
-// closes the payments' part. An invoice settlement's document is the return
-// note ("(DEV-NF: n)") when it came from a goods return; its origin reads
-// "Receber" for a receivable title ('LTR'), else "Pagar".
+// Q_Baixa: parameters `sequencial` and `HOJE`. Its rows are the movements of
+// VALTO_FIN.V_BAIXA_TITULO_PAGAR, the rows the title's total paid
+// (VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO) walks. An invoice
+// settlement's document is the return note ("(DEV-NF: n)") when it came from
+// a goods return; its origin reads "Receber" for a receivable title ('LTR'),
+// else "Pagar".
 QString sqlHistoricoPagamento();
-// The comment the total paid outside instructions replaces, and its filter.
-inline const QString kMarcaFiltroHistorico = QStringLiteral("/*FILTRO*/");
-inline const QString kFiltroSemInstrucao = QStringLiteral("AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL");
 // Q_Resumo: parameters `sequencial`, `moeda_internacional1`, `moeda_internacional2`.
 QString sqlResumoPagamento();
 

@@ -95,16 +95,17 @@ QString textoAtivo() {
         "NUMERO_REFERENCIA_CLIENTE", "NOME_FANTASIA_FORNECEDOR", "DATA_EMISSAO", "VALOR_ABERTO", "VALOR_TITULO",
         "VALOR_LIQUIDO", "CODIGO_CLIENTE_FORNECEDOR", "CODIGO_INDICE", "ID_ORDEM_VENDA", "PEDIDO_CHEQUE"};
     QStringList selecao;
-    for (const char *c : colunas) {
-        const QString nome = S(c);
-        QString expressao = expressaoColuna(nome);
-        // the amount paid as the payments give it today
+    const auto expressaoDe = [](const QString &nome) {
+        // the amount paid by the title's one total-paid rule
         if (nome == S("VALOR_PAGO"))
-            expressao = S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)");
-        else if (nome == S("DESCRICAO_TIPO_BAIXA"))
-            expressao = S("TB.DESCRICAO");
-        selecao << expressao + S(" AS ") + nome;
-    }
+            return S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)");
+        if (nome == S("DESCRICAO_TIPO_BAIXA")) return S("TB.DESCRICAO");
+        return expressaoColuna(nome);
+    };
+    for (const char *c : colunas) selecao << expressaoDe(S(c)) + S(" AS ") + S(c);
+    // the printed totals add a foreign title's amounts in reais
+    for (const char *c : {"VALOR_ABERTO", "VALOR_PAGO"})
+        selecao << emReais(expressaoDe(S(c))) + S(" AS ") + S(c) + S("_REAIS");
     return S("/*PRG #4043*/ SELECT ") + selecao.join(S(",\n  ")) + S(",\n"
              "  :EMPRESA::numeric AS P_EMPRESA, :ABERTO::text AS P_ABERTO, :LIQUIDADO::text AS P_LIQUIDADO,\n"
              "  :VENCIDO::text AS P_VENCIDO, :RETORNO_PAGFOR::numeric AS P_RETORNO_PAGFOR\n") +

@@ -1,4 +1,5 @@
 #include "ocorrencias_titulo.h"
+#include "consultas_titulo.h"
 
 #include "platform/core/brformat.h"
 
@@ -149,7 +150,7 @@ HistoricoOcorrencias::HistoricoOcorrencias(TituloPagarDados &dados, QObject *par
             throw Recusa(msg::kInformeComplemento, Aviso::Advertencia, S("ID_OCORRENCIA_PAGAR"));
         // an amount is refused here, where it is typed, rather than by every
         // later save of the title that sums it
-        if (tipo.tipoComplemento == S("N") && !Decimal::parseBr(complemento))
+        if (tipo.tipoComplemento == S("N") && !valorComplemento(complemento))
             throw Recusa(br::numeroInvalido(complemento, S("Complemento")), Aviso::Advertencia, S("COMPLEMENTO"));
     };
     Q_HistoricoOcorrencia->beforeDelete = [this](db::Query &q) { regrasAntesDeExcluir(q); };

@@ -50,8 +50,12 @@ report::Report relatorioListaTitulos(db::Query &lista, const CabecalhoLista &c) 
         auto &f = r.detail.add(report::field(QRectF(k.x, 0, k.w, 4.2), S(k.campo))).size(7);
         if (k.numero) f.number(2).right();
         else if (QByteArray(k.campo).startsWith("DATA_")) f.date();
-        // a title in another currency adds its value in reais to the original values' total
-        const QString somado = QByteArray(k.campo) == "VALOR" ? S("VALOR_TITULO") : S(k.campo);
+        // a title in another currency adds its amounts in reais (the updated
+        // value is in reais already)
+        const QByteArray campo(k.campo);
+        const QString somado = campo == "VALOR"              ? S("VALOR_TITULO")
+                               : campo == "VALOR_ATUALIZADO" ? S(k.campo)
+                                                             : S(k.campo) + S("_REAIS");
         if (k.numero) r.summary.add(report::sum(QRectF(k.x, 1, k.w, 5), somado)).size(7).setBold().number(2).right();
     }
     h.add(report::hline(0, 194, 29.5));

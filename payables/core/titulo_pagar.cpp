@@ -101,6 +101,14 @@ const QStringList &colunasAlteracao() {
     return c;
 }
 
+QString emReais(const QString &valor) {
+    return S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
+             "       THEN (") + valor + S(") * CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO,\n"
+             "                             VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
+             "                           ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END\n"
+             "       ELSE ") + valor + S(" END");
+}
+
 namespace {
 
 // "H.HOJE" is the day the columns are worked out for.
@@ -114,11 +122,7 @@ const std::vector<ColunaTitulo> &definicoes() {
         {S("DESCRICAO_INDICE"), S("I.DESCRICAO")},
         {S("COTACAO_DIA"), S("to_char(H.HOJE::date, 'DD/MM/YYYY') || ' - ' ||\n"
                              "    replace(to_char(VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE), 'FM9990.000'), '.', ',')")},
-        {S("VALOR_TITULO"), S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"
-                              "       THEN T.VALOR * CASE WHEN T.ORIGEM = 'T' THEN coalesce(CCB.VALOR_CAMBIO,\n"
-                              "                             VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE))\n"
-                              "                           ELSE VALTO_FIN.VALOR_INDICE(T.CODIGO_INDICE, H.HOJE) END\n"
-                              "       ELSE T.VALOR END")},
+        {S("VALOR_TITULO"), emReais(S("T.VALOR"))},
         {S("VALOR_LIQUIDO"), S("VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_PAGAR, H.HOJE)")},
         {S("VALOR_ATUALIZADO"),
          S("CASE WHEN T.CODIGO_INDICE <> C.MOEDA_NACIONAL\n"

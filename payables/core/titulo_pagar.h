@@ -86,6 +86,9 @@ struct ColunaTitulo {
 const std::vector<ColunaTitulo> &colunasTitulo();
 // A derived column's expression, or the row's own column ("T." name).
 QString expressaoColuna(const QString &nome);
+// An amount of the title's currency in reais: a foreign title's times the
+// exchange contract's rate (origin "T") or the currency's index value.
+QString emReais(const QString &valor);
 // The joins the definitions read, from the title "T"; `hoje` is the day's SQL.
 QString juncoesTitulo(const QString &hoje);
 

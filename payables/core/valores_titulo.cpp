@@ -1,8 +1,5 @@
 #include "valores_titulo.h"
 
-#include "historico_pagamento.h"
-#include "framework/core/sqlroutines.h"
-
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/values.h"
@@ -65,33 +62,15 @@ Decimal valorLiquidoAtual(const DadosValor &d, const QDate &hoje) {
     return (total + d.taxaBoleto).toCents();
 }
 
-Decimal totalBaixado(const std::vector<LinhaBaixa> &linhas) {
-    Decimal total;
-    for (const LinhaBaixa &l : linhas) {
-        if (l.vinculadaInstrucao) continue;
-        if (l.estorno) total -= l.valorBruto;
-        else total += l.valorBruto;
-    }
-    return total;
-}
-
-std::vector<LinhaBaixa> leBaixas(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje) {
-    // the payment history's own rows, its payments part without those paid
-    // through a payment instruction
-    const QString sql = SubstituiTexto(sqlHistoricoPagamento(), kMarcaFiltroHistorico, kFiltroSemInstrucao);
-    const db::Result r = database.exec(sql, {{QStringLiteral("sequencial"), sequencialTitulo},
-                                             {QStringLiteral("HOJE"), QDateTime(hoje, QTime())}});
-    const int bruto = r.columnIndex(QStringLiteral("VALOR_BRUTO"));
-    const int estorno = r.columnIndex(QStringLiteral("ESTORNO"));
-    std::vector<LinhaBaixa> linhas;
-    for (int i = 0; i < r.rowCount(); ++i)
-        linhas.push_back({db::variantToDecimal(r.value(i, bruto)).value_or(Decimal()),
-                          db::variantToInt(r.value(i, estorno)) != 0, false});
-    return linhas;
-}
-
 Decimal totalBaixado(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje) {
-    return totalBaixado(leBaixas(database, sequencialTitulo, hoje));
+    // the one total paid every figure of a title reads, less what its
+    // payment instructions paid
+    return db::variantToDecimal(
+               database.scalar(QStringLiteral("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_LIQUIDADO(:sequencial::numeric, "
+                                              ":HOJE::timestamp, NULL, true)"),
+                               {{QStringLiteral("sequencial"), sequencialTitulo},
+                                {QStringLiteral("HOJE"), QDateTime(hoje, QTime())}}))
+        .value_or(Decimal());
 }
 
 Decimal arredondaValor(int casas, Decimal valor) { return valor.rounded(casas, Rounding::HalfEven); }

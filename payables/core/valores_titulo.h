@@ -6,8 +6,8 @@
 #include "platform/core/decimal.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <optional>
-#include <vector>
 
 namespace valto::db {
 class Database;
@@ -36,20 +36,9 @@ QDate vencimentoEfetivo(const QDate &vencimentoOriginal, const QDate &hoje);
 // carries no fine, no late interest and no daily discount.
 Decimal valorLiquidoAtual(const DadosValor &d, const QDate &hoje);
 
-// One row of the payment history as the total paid reads it.
-struct LinhaBaixa {
-    Decimal valorBruto;
-    bool estorno = false;              // a reversal's own movement
-    bool vinculadaInstrucao = false;   // paid through a payment instruction
-};
-
-// TotalBaixado: the walk over the payment history's rows, gross values added
-// and each reversal's subtracted; instruction-tied payments are left out.
-Decimal totalBaixado(const std::vector<LinhaBaixa> &linhas);
-// The payment history's own rows (Q_Baixa's statement) with its payments part
-// filtered to those not paid through a payment instruction.
-std::vector<LinhaBaixa> leBaixas(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje);
-// Both at once: what the title's payment instructions need not cover.
+// TotalBaixado: the gross amount the title has paid outside payment
+// instructions, by the database's one total-paid rule (the walk over the
+// payment history's movements, a reversal's subtracted).
 Decimal totalBaixado(db::Database &database, qlonglong sequencialTitulo, const QDate &hoje);
 
 // arredondaValor: `casas` decimals, halves to the even neighbour.

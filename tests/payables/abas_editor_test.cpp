@@ -170,6 +170,26 @@ TEST_F(AbasEditor, NovoComRateioQueNaoFechaNadaGrava) {
               "-");
 }
 
+// An entry invoice's title without cost rows, of a species that demands them:
+// "&Novo" generates them from the invoice first, so the distribution check
+// passes and the title is stored.
+TEST_F(AbasEditor, NovoGeraOsCustosDaNotaAntesDoRateio) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET sequencial_especie_titulo = 4, sequencial_nota_entrada = 5001"
+              " WHERE sequencial_titulo_pagar = 7000;"
+              "DELETE FROM valto_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar = 7000");
+    test::ScriptedDialogs dialogos;
+    comEditor(7000, [&](TF_Titulo_Pagar_Detalhe &e) {
+        e.MainTable->fieldByName(S("OBSERVACAO")).setValue(S("com custos da nota"));
+        EXPECT_TRUE(ui::guard([&] { e.B_NovoClick(); }));
+        EXPECT_EQ(e.MainTable->state(), db::DataSetState::Insert);
+    });
+    EXPECT_EQ(admin("SELECT count(*) || ' ' || sum(valor) || ' ' || min(codigo_empenho) FROM valto_fin.custo_titulo_pagar"
+                    " WHERE sequencial_titulo_pagar = 7000"),
+              "1 1000.00 3.1.01.002");
+    EXPECT_EQ(admin("SELECT observacao FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 7000"),
+              "com custos da nota");
+}
+
 // A DUP title typed by hand and never stored has no cost rows: "&Novo" stops
 // with the distribution message and stores nothing.
 TEST_F(AbasEditor, NovoDeTituloNaoGravadoPedeORateio) {

@@ -11,6 +11,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -291,6 +292,22 @@ TEST_F(Recibos, ListaImpressa) {
         const QString t3 = textoDoPdf(r3);
         EXPECT_TRUE(t3.contains(S("2.000,00"))) << t3.toStdString();
         EXPECT_TRUE(t3.contains(reais.toBr(2))) << t3.toStdString();
+        // so are its open and paid amounts (800,00 paid of 2.000,00), at the same rate
+        const Decimal taxa = *Decimal::parse(
+            tdb.adminScalar("SELECT valto_fin.valor_indice(2, sysdate())"));
+        ASSERT_EQ(q3.fieldByName(S("VALOR_PAGO")).asDecimal(), Decimal(800));
+        ASSERT_EQ(q3.fieldByName(S("VALOR_ABERTO")).asDecimal(), Decimal(1200));
+        ASSERT_EQ(reais, Decimal(2000) * taxa);
+        // each figure of the detail row once, each total in reais (the open
+        // amount in reais is the updated value, printed thrice)
+        const QStringList palavras = t3.split(QRegularExpression(S("\\s+")));
+        const auto vezes = [&](const Decimal &v) { return palavras.count(v.toBr(2)); };
+        EXPECT_EQ(vezes(Decimal(2000)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(1200)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(800)), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(2000) * taxa), 1) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(1200) * taxa), 3) << t3.toStdString();
+        EXPECT_EQ(vezes(Decimal(800) * taxa), 1) << t3.toStdString();
     }
     EXPECT_TRUE(t.contains(S("Usuário: COMPRADOR")));
 }

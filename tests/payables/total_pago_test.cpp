@@ -125,19 +125,48 @@ TEST_F(TotalPago, PagamentoDeInstrucaoEFaturaAguardandoAprovacao) {
     EXPECT_EQ(totalBaixado(database, 903, hoje), D("350.00"));
 }
 
-// The SQL reading of a complement follows the number rule of typed amounts
-// text for text; what that rule refuses reads 0.
+// A payment dated after today is paid already, as the history lists it; a
+// reversal takes its payment out everywhere at once.
+TEST_F(TotalPago, PagamentoDatadoAdianteEEstornado) {
+    tdb.admin("INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+              " valor_bruto, valor_liquido, codigo_indice, codigo_tipo_baixa) VALUES"
+              " (9041, 903, '2026-12-30', 120.00, 120.00, 1, '1'), (9042, 903, '2026-12-17', 100.00, 100.00, 1, '1');"
+              "INSERT INTO valto_fin.estorno_pagamento (id_estorno_pagamento, id_pagamento_titulo, data) VALUES"
+              " (9043, 9042, '2026-12-18')");
+    EXPECT_EQ(pagoPeloHistorico(903), D("420.00"));
+    const auto q = lista(903);
+    EXPECT_EQ(q->fieldByName(S("VALOR_PAGO")).asDecimal(), D("420.00"));
+    EXPECT_EQ(q->fieldByName(S("VALOR_ABERTO")).asDecimal(), D("580.00"));
+    EXPECT_EQ(totalBaixado(database, 903, hoje), D("420.00"));
+    const db::Result h =
+        database.exec(sqlHistoricoPagamento(), {{S("sequencial"), 903}, {S("HOJE"), QDateTime(hoje, QTime())}});
+    EXPECT_EQ(h.rowCount(), 6);
+    EXPECT_EQ(db::variantToDecimal(h.value(0, h.columnIndex(S("VALOR_ABERTO")))), D("580.00"));
+}
+
+// A stored complement is read by the number rule of typed amounts, or with a
+// dot before its cents as older rows hold it; the SQL reading and the typing
+// check agree text for text, and what neither reads is 0.
 TEST_F(TotalPago, ComplementoLidoPelaRegraDosNumeros) {
-    const char *textos[] = {"25,40", "1.234,56", "50", " 7 ", "-3,5", ",5", "5,", "+2",
-                            "25.40", "1.5", "12.34,5", "1,2,3", "abc", "", "-", "1.000.000"};
-    for (const char *t : textos) {
-        SCOPED_TRACE(t);
+    const struct {
+        const char *texto, *valor;   // nullptr: no amount
+    } casos[] = {{"25,40", "25.40"},   {"1.234,56", "1234.56"}, {"50", "50"},       {" 7 ", "7"},
+                 {"-3,5", "-3.5"},     {",5", "0.5"},           {"5,", "5"},        {"+2", "2"},
+                 {"25.40", "25.40"},   {"1.5", "1.5"},          {" 25.4 ", "25.4"}, {"-3.25", "-3.25"},
+                 {"+2.50", "2.50"},    {"1.000", "1000"},       {"12.345", "12345"}, {"1.000.000", "1000000"},
+                 {"25.405,1", "25405.1"}, {"12.34,5", nullptr}, {"1.2.3", nullptr}, {".50", nullptr},
+                 {"25.", nullptr},     {"25.4x", nullptr},      {"1,2,3", nullptr}, {"abc", nullptr},
+                 {"", nullptr},        {"-", nullptr}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const std::optional<Decimal> lido = valorComplemento(S(c.texto));
+        EXPECT_EQ(lido, c.valor ? std::optional<Decimal>(D(c.valor)) : std::nullopt);
         const Decimal sql = db::variantToDecimal(
                                 database.scalar(S("SELECT ") + sqlValorComplemento(S("CAST(:t AS text)")) +
                                                     S(" FROM (SELECT 1) X"),
-                                                {{S("t"), S(t)}}))
+                                                {{S("t"), S(c.texto)}}))
                                 .value_or(D("-999"));
-        EXPECT_EQ(sql, Decimal::parseBr(S(t)).value_or(Decimal()));
+        EXPECT_EQ(sql, lido.value_or(Decimal()));
     }
 }
 

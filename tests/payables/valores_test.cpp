@@ -146,17 +146,6 @@ TEST(ValoresTitulo, ValorLiquidoAtual) {
     }
 }
 
-TEST(ValoresTitulo, TotalBaixadoComEstornosEInstrucoes) {
-    EXPECT_EQ(totalBaixado({}), Decimal());
-    const std::vector<LinhaBaixa> linhas = {
-        {D("100.00"), false, false},
-        {D("50.00"), false, true},     // tied to a payment instruction
-        {D("30.00"), false, false},    // a reversed payment's movement
-        {D("30.00"), true, false},     // ... and the reversal's
-    };
-    EXPECT_EQ(totalBaixado(linhas), D("100.00"));
-}
-
 TEST(ValoresTitulo, ArredondaValorMetadesParaOPar) {
     struct Caso { int casas; const char *valor, *esperado; };
     const Caso casos[] = {{2, "0.125", "0.12"}, {2, "0.375", "0.38"}, {2, "0.135", "0.14"},
