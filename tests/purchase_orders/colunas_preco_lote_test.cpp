@@ -61,7 +61,7 @@ TEST(ColunasPrecoLote, PorPesoLinhaParametrosEDireito) {
                       "VALOR_UNITARIO"},
         {0, 0, 0, "L", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE QUANTIDADE_ACERTO "
                       "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
-        {0, 0, 0, "X", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        {0, 0, 0, "X", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
         // condemned line: quantity, discount and settled quantity closed
         {0, 0, 0, "EX", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA PESO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
         // dead-weight line of a live order: no weighing columns
