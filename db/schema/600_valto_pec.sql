@@ -1496,7 +1496,8 @@ CREATE TABLE valto_pec.ordem_compra_tabela_desconto (
   data_alteracao         timestamp(0),
   usuario_alteracao      varchar(60)
 );
-CREATE INDEX ON valto_pec.ordem_compra_tabela_desconto (id_ordem_compra_gado);
+-- An order holds a company line once.
+CREATE UNIQUE INDEX ON valto_pec.ordem_compra_tabela_desconto (id_ordem_compra_gado, id_tabela_desconto);
 
 -- Advances paid to the rancher on an order.
 CREATE SEQUENCE valto_pec.sq_adiantamento_compra_gado START 1000;

@@ -29,10 +29,20 @@ ColunasPrecoLote colunasPrecoLote(const EntradasColunasPrecoLote &e) {
     if (e.semDesconto) abre({"DESCONTO"});
     if (!e.ordemPesoMorto) {
         if (regraPrecoUnitario(e)) abre({"VALOR_UNITARIO"});
-        if (!e.linhaMorto) {
-            if (!e.pesagemItemRecebimento) abre({"PESO", "QUANTIDADE"});
-            if (e.condenacao) fecha({"QUANTIDADE", "DESCONTO", "QUANTIDADE_ACERTO"});
+        if (e.linhaMorto) {
+            // moving to a line: its invoice species opens even on a released lot
+            if (!e.entrando) abre({"ID_ESPECIE_GADO_NOTA"});
+        } else if (e.entrando) {
+            // the gross weight follows the weighing at receiving; the heads do not
+            if (!e.pesagemItemRecebimento) abre({"PESO"});
+            abre({"QUANTIDADE"});
+        } else {
+            // moving to a line keeps the gross weight closed; the weighing at
+            // receiving closes the heads too
+            abre({"QUANTIDADE", "ESPECIE_PAUTA", "ID_ESPECIE_GADO_NOTA"});
+            if (e.pesagemItemRecebimento) fecha({"QUANTIDADE"});
         }
+        if (!e.linhaMorto && e.condenacao) fecha({"QUANTIDADE", "DESCONTO", "QUANTIDADE_ACERTO"});
     } else {
         if (e.entrando) r.permiteAlterarPrecosLote = e.direitoAlterarPrecos && e.semDesconto;
         if (r.permiteAlterarPrecosLote && !bloqueadoPelaCota(e.preco) && (e.entrando || e.preco.validar_cota_oc != 2))

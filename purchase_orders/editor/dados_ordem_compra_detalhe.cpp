@@ -2,6 +2,7 @@
 
 #include "integrations/monitoramento_registro.h"
 #include "purchase_orders/editor/monitoramento_ordem.h"
+#include "purchase_orders/editor/tabela_desconto_ordem.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
@@ -729,7 +730,6 @@ void TDadosOrdemCompraDetalhe::montaDatasets() {
            "   WHERE l.codigo_empresa = :CODIGO_EMPRESA AND l.id_ordem_compra_gado = :ID_ORDEM_COMPRA_GADO\n"
            "     AND l.id_especie_gado = :ID_ESPECIE_GADO AND l.forma_pagamento = :FORMA_PAGAMENTO\n"
            "     AND date_trunc('day', l.data_vencimento) = date_trunc('day', :DATA::timestamp)\n"
-           "     AND l.id_lote_abate_preco IS NULL\n"
            "  UNION ALL\n"
            "  SELECT l.id_lote_abate_preco, 'V', l.preco_liberado\n"
            "    FROM VALTO_PEC.LOTE_ABATE_PRECO_LIBERADO l\n"
@@ -1078,11 +1078,24 @@ void TDadosOrdemCompraDetalhe::IncluiItem() {
     Q_Item_Ordem_Compra_Gado.append();
 }
 
+void TDadosOrdemCompraDetalhe::registraAuditoriaItem() {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (!q.active() || q.isEmpty()) return;
+    logItem_ = textoLogItem();
+    GravaLogAuditoria(logItem_, QStringLiteral("update"), QStringLiteral("F_OrdemCompraItens"));
+}
+
 void TDadosOrdemCompraDetalhe::AlteraItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
+    registraAuditoriaItem();
     if (validaAcerto) validaAcertoAberto();
-    logItem_ = textoLogItem();
+    editaItem();
+}
+
+void TDadosOrdemCompraDetalhe::editaItem() {
+    db::Query &q = Q_Item_Ordem_Compra_Gado;
+    if (!q.active() || q.isEmpty()) return;
     itemInserido_ = false;
     q.edit();
 }
@@ -1099,11 +1112,6 @@ QString TDadosOrdemCompraDetalhe::textoLogItem() {
            QStringLiteral(" - Quantidade: ") + q.fieldByName(QStringLiteral("QUANTIDADE")).displayText() +
            QStringLiteral(" - Peso: ") + q.fieldByName(QStringLiteral("PESO_MEDIO")).displayText() +
            QStringLiteral(" - Valor: ") + q.fieldByName(QStringLiteral("VALOR_ARROBA")).displayText();
-}
-
-void TDadosOrdemCompraDetalhe::gravaLog(const QString &texto, const QString &acao) {
-    QString log = texto;
-    GravaLogAuditoria(db_, log, acao, QStringLiteral("F_OrdemCompraItens"));
 }
 
 void TDadosOrdemCompraDetalhe::GravaItem() {
@@ -1130,7 +1138,6 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
                 insereTabelaDescontoEspecie(empresa, especie, ordem);
             }
         }
-        if (!inserindo) gravaLog(logItem_, QStringLiteral("update"));
         gravaTotais();
         t.commit();
     } catch (...) {
@@ -1139,7 +1146,6 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
         throw;
     }
     itemInserido_ = false;
-    logItem_.clear();
     if (Q_TabelaDesconto.active()) reabre(Q_TabelaDesconto);
     CalculaTotais();
 }
@@ -1148,7 +1154,6 @@ TDadosOrdemCompraDetalhe::ItemExcluido TDadosOrdemCompraDetalhe::preparaExclusao
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (validaAcerto) validaAcertoAberto();
     ItemExcluido e;
-    e.texto = textoLogItem();
     e.item = q.fieldByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).asInteger();
     e.especie = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger();
     e.ordem = idOrdem();
@@ -1158,7 +1163,6 @@ TDadosOrdemCompraDetalhe::ItemExcluido TDadosOrdemCompraDetalhe::preparaExclusao
 
 void TDadosOrdemCompraDetalhe::gravaExclusaoItem(const ItemExcluido &e) {
     if (parametroCompra.controle_desconto == 1) excluiTabelaDescontoEspecie(e.empresa, e.especie, e.ordem, e.item);
-    gravaLog(e.texto, QStringLiteral("delete"));
     gravaTotais();
 }
 
@@ -1170,6 +1174,7 @@ void TDadosOrdemCompraDetalhe::aposExclusaoItem() {
 void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
+    registraAuditoriaItem();
     const ItemExcluido e = preparaExclusaoItem(validaAcerto);
     q.deleteRecord();
     try {
@@ -1385,17 +1390,12 @@ void TDadosOrdemCompraDetalhe::insereTabelaDescontoEspecie(qlonglong empresa, ql
     Q_ConsultaTabelaDesconto.paramByName(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO")).setValue(0);
     Q_ConsultaTabelaDesconto.open();
     Q_ConsultaTabelaDesconto.fetchAll();
-    std::vector<std::pair<QVariant, QVariant>> linhasCopiar;
+    std::vector<LinhaDesconto> linhasCopiar;
     for (Q_ConsultaTabelaDesconto.first(); !Q_ConsultaTabelaDesconto.eof(); Q_ConsultaTabelaDesconto.next())
-        linhasCopiar.emplace_back(Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("ID_TABELA_DESCONTO")).value(),
-                                  Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("PERCENTUAL_DESCONTO")).value());
+        linhasCopiar.push_back({Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("ID_TABELA_DESCONTO")).value(),
+                                Q_ConsultaTabelaDesconto.fieldByName(QStringLiteral("PERCENTUAL_DESCONTO")).value()});
     Q_ConsultaTabelaDesconto.close();
-    for (const auto &[linha, percentual] : linhasCopiar)
-        db_.exec(QStringLiteral("INSERT INTO VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO (id_oc_tabela_desconto,\n"
-                                "  id_tabela_desconto, id_ordem_compra_gado, percentual_desconto, data_criacao, usuario_criacao)\n"
-                                "VALUES (nextval('valto_pec.sq_ordem_compra_tabela_descont'), :linha, :ordem, :percentual,\n"
-                                "  sysdate(), valto.usuario())"),
-                 {{QStringLiteral("linha"), linha}, {QStringLiteral("ordem"), ordem}, {QStringLiteral("percentual"), percentual}});
+    if (!linhasCopiar.empty()) copiaLinhasDesconto(db_, ordem, linhasCopiar);
 }
 
 void TDadosOrdemCompraDetalhe::excluiTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem,

@@ -157,24 +157,31 @@ public:
     // valto::Abort when it refuses.
     // Starts a new item with its defaults; the caller fills it and calls GravaItem.
     void IncluiItem();
-    // Puts the current item in edit. `validaAcerto`: the settlement guard runs
-    // first (the window asks for it when adding is locked for the order).
+    // Writes the current item's audit row ("update") at once, on a connection
+    // of its own, before any check: a change or removal that is then refused
+    // or given up still leaves it.
+    void registraAuditoriaItem();
+    // A change of the current item: its audit row, then, with `validaAcerto`,
+    // the settlement guard (the window asks for it when adding is locked for
+    // the order), then the item in edit.
     void AlteraItem(bool validaAcerto);
+    // Puts the current item in edit (the item dialog's change protocol).
+    void editaItem();
     // Saves the item in edit: checks, then one transaction with the item, the
-    // discount lines it copies or removes, its audit row, the order's totals
-    // and the instalment values. On any failure nothing is written and the
-    // item stays in edit.
+    // discount lines it copies or removes, the order's totals and the
+    // instalment values. On any failure nothing is written and the item stays
+    // in edit.
     void GravaItem();
     // Gives up the item in edit.
     void CancelaItem();
-    // Removes the current item (after the confirmation the window asks), with
-    // the same guard as a change, in one transaction like a save.
+    // Removes the current item (after the confirmation the window asks): its
+    // audit row first, the same guard as a change, then one transaction like a
+    // save.
     void ExcluiItem(bool validaAcerto);
     // The same removal in steps, for the item dialog's delete protocol: the
     // guard and what the removal must remember before the row goes; what is
     // written with it inside the protocol's transaction; the totals after.
     struct ItemExcluido {
-        QString texto;
         qlonglong item = 0, especie = 0, ordem = 0, empresa = 0;
     };
     ItemExcluido preparaExclusaoItem(bool validaAcerto);
@@ -221,13 +228,12 @@ private:
     void excluiTabelaDescontoEspecie(qlonglong empresa, qlonglong especie, qlonglong ordem, qlonglong item);
     void gravaTotais();
     void espelhaTotaisNaLista(const compra::TotaisOrdem &t);
-    void gravaLog(const QString &texto, const QString &acao);
     QString textoLogItem();
     QVariant campoOrdem(const char *nome, const char *coluna) const;
     void reabre(db::Query &q);
 
     db::Database &db_;
-    QString logItem_;              // the item as it was when its change began
+    QString logItem_;              // the item as it was when its change or removal began
     bool itemInserido_ = false;
     compra::TotaisOrdem totais_;
 };

@@ -5,6 +5,8 @@
 #include "platform/db/transaction.h"
 #include "platform/db/values.h"
 
+#include <QSet>
+
 namespace valto::ordens {
 
 std::vector<LinhaDesconto> linhasDescontoACopiar(db::Database &banco, qlonglong empresa, qlonglong ordem,
@@ -35,21 +37,35 @@ std::vector<LinhaDesconto> linhasDescontoACopiar(db::Database &banco, qlonglong 
     return linhas;
 }
 
-void copiaLinhasDesconto(db::Database &banco, qlonglong ordem, const std::vector<LinhaDesconto> &linhas,
-                         const std::function<void(int)> &progresso) {
+int copiaLinhasDesconto(db::Database &banco, qlonglong ordem, const std::vector<LinhaDesconto> &linhas,
+                        const std::function<void(int)> &progresso) {
     db::Transaction t(banco);
-    int feitas = 0;
+    // Another terminal may have copied some of these lines since they were
+    // read: with the order held, only what it still lacks goes in.
+    t.lock({{QStringLiteral("valto_pec.ordem_compra_gado"), {{QStringLiteral("id_ordem_compra_gado"), ordem}}}});
+    const db::Result r = banco.exec(QStringLiteral("SELECT id_tabela_desconto FROM VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO\n"
+                                                   " WHERE id_ordem_compra_gado = :ordem"),
+                                    {{QStringLiteral("ordem"), ordem}});
+    QSet<qlonglong> naOrdem;
+    for (int i = 0; i < r.rowCount(); ++i) naOrdem.insert(db::variantToInt(r.value(i, 0)));
+    int feitas = 0, copiadas = 0;
     for (const LinhaDesconto &l : linhas) {
-        banco.exec(QStringLiteral("INSERT INTO VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO (id_oc_tabela_desconto,\n"
-                                  "  id_tabela_desconto, id_ordem_compra_gado, percentual_desconto, data_criacao, usuario_criacao)\n"
-                                  "VALUES (nextval('valto_pec.sq_ordem_compra_tabela_descont'), :linha, :ordem, :percentual,\n"
-                                  "  sysdate(), valto.usuario())"),
-                   {{QStringLiteral("linha"), l.idTabelaDesconto},
-                    {QStringLiteral("ordem"), ordem},
-                    {QStringLiteral("percentual"), l.percentual}});
+        const qlonglong id = db::variantToInt(l.idTabelaDesconto);
+        if (!naOrdem.contains(id)) {
+            banco.exec(QStringLiteral("INSERT INTO VALTO_PEC.ORDEM_COMPRA_TABELA_DESCONTO (id_oc_tabela_desconto,\n"
+                                      "  id_tabela_desconto, id_ordem_compra_gado, percentual_desconto, data_criacao, usuario_criacao)\n"
+                                      "VALUES (nextval('valto_pec.sq_ordem_compra_tabela_descont'), :linha, :ordem, :percentual,\n"
+                                      "  sysdate(), valto.usuario())"),
+                       {{QStringLiteral("linha"), l.idTabelaDesconto},
+                        {QStringLiteral("ordem"), ordem},
+                        {QStringLiteral("percentual"), l.percentual}});
+            naOrdem.insert(id);
+            ++copiadas;
+        }
         if (progresso) progresso(++feitas);
     }
     t.commit();
+    return copiadas;
 }
 
 QString sqlPesquisaDesconto(TabelaPesquisa t, const QString &marca, qlonglong empresa, const QVariant &especie,

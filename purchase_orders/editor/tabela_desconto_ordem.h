@@ -30,10 +30,11 @@ struct LinhaDesconto {
 // The company's lines the filter picks that the order does not have yet.
 std::vector<LinhaDesconto> linhasDescontoACopiar(db::Database &banco, qlonglong empresa, qlonglong ordem,
                                                  const FiltroDesconto &filtro);
-// Copies the lines into the order in one transaction: a failure leaves none.
-// `progresso` hears how many are done.
-void copiaLinhasDesconto(db::Database &banco, qlonglong ordem, const std::vector<LinhaDesconto> &linhas,
-                         const std::function<void(int)> &progresso = {});
+// Copies into the order, in one transaction with the order locked, those of
+// the lines it does not hold yet; a failure leaves none. `progresso` hears how
+// many lines are done. Returns how many were copied.
+int copiaLinhasDesconto(db::Database &banco, qlonglong ordem, const std::vector<LinhaDesconto> &linhas,
+                        const std::function<void(int)> &progresso = {});
 
 // Searches of the dialogs' codes ("Código", "Descrição", ...), with the values
 // they bind. The classification needs the species (`especieQualquer`: 0 lists

@@ -150,7 +150,7 @@ void TF_OrdemCompraItens::leFormaPagamento() {
 }
 
 void TF_OrdemCompraItens::Novo() { dados_.IncluiItem(); }
-void TF_OrdemCompraItens::Altera() { dados_.AlteraItem(false); }
+void TF_OrdemCompraItens::Altera() { dados_.editaItem(); }
 void TF_OrdemCompraItens::Grava() { dados_.GravaItem(); }
 void TF_OrdemCompraItens::Cancela() { dados_.CancelaItem(); }
 
@@ -411,8 +411,9 @@ void TItensOrdemCompra::SpeedButton6Click() {
 
 void TItensOrdemCompra::SpeedButton11Click() {
     TDadosOrdemCompraDetalhe &d = dados();
-    if (!SpeedButton11->isEnabled() || !d.Q_Item_Ordem_Compra_Gado.active() || d.Q_Item_Ordem_Compra_Gado.isEmpty())
-        return;
+    if (!d.Q_Item_Ordem_Compra_Gado.active() || d.Q_Item_Ordem_Compra_Gado.isEmpty()) return;
+    d.registraAuditoriaItem();
+    if (!SpeedButton11->isEnabled()) return;
     if (editor_.Lotes && !editor_.Lotes->validarLoteEncerradoComNegociacaoOC()) return;
     gravaOrdemEmEdicao();
     {
@@ -429,7 +430,9 @@ void TItensOrdemCompra::SpeedButton11Click() {
 void TItensOrdemCompra::SpeedButton13Click() {
     TDadosOrdemCompraDetalhe &d = dados();
     if (!d.Q_Item_Ordem_Compra_Gado.active() || d.Q_Item_Ordem_Compra_Gado.isEmpty()) return;
-    if (!VerificaSituacao(true) || !SpeedButton13->isEnabled()) return;
+    if (!VerificaSituacao(true)) return;
+    d.registraAuditoriaItem();
+    if (!SpeedButton13->isEnabled()) return;
     if (editor_.Lotes && !editor_.Lotes->validarLoteEncerradoComNegociacaoOC()) return;
     gravaOrdemEmEdicao();
     if (ui::messageBox(ui::TF_DetailGrid5::IDS_0(), QString(), ui::Icon::Question, ui::Yes | ui::No) != ui::Yes) return;

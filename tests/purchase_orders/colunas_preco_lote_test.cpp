@@ -48,8 +48,20 @@ TEST(ColunasPrecoLote, PorPesoLinhaParametrosEDireito) {
         // live-weight order, live line: weighing columns and unit price by rule U
         {0, 0, 0, "E", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA PESO QUANTIDADE QUANTIDADE_ACERTO "
                       "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
-        // weighed at receiving, discount control on: neither weighing nor discount nor price
-        {0, 0, 0, "EPD", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        // weighed at receiving, discount control on: the gross weight, discount and price
+        // closed; entering keeps the heads open
+        {0, 0, 0, "EPD", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
+        {0, 0, 0, "EP", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE QUANTIDADE_ACERTO "
+                       "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // moving to a live line: the gross weight stays closed; weighed at receiving,
+        // the heads close too; a released lot keeps both species open
+        {0, 0, 0, "", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE QUANTIDADE_ACERTO "
+                     "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        {0, 0, 0, "P", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
+                      "VALOR_UNITARIO"},
+        {0, 0, 0, "L", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE QUANTIDADE_ACERTO "
+                      "VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        {0, 0, 0, "X", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
         // condemned line: quantity, discount and settled quantity closed
         {0, 0, 0, "EX", "ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA PESO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
         // dead-weight line of a live order: no weighing columns
@@ -64,8 +76,11 @@ TEST(ColunasPrecoLote, PorPesoLinhaParametrosEDireito) {
                         "VALOR_UNITARIO"},
         {2, 0, 0, "Em", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
         {2, 0, 0, "mR", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
-        // moving on a released lot: the species columns close
-        {0, 0, 0, "mL", "DESCONTO QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // moving to a dead-weight line of a released lot: the price-list species closes,
+        // the invoice species stays open
+        {0, 0, 0, "mL", "DESCONTO ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL VALOR_UNITARIO"},
+        // an order by dead weight moving on a released lot: both species close
+        {0, 0, 0, "ML", "DESCONTO QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL"},
         // segmented live settlement: quantity and gross weight closed
         {0, 0, 0, "ES", "DESCONTO ESPECIE_PAUTA ID_ESPECIE_GADO_NOTA QUANTIDADE_ACERTO VALOR_DESCONTO_FUNRURAL "
                        "VALOR_UNITARIO"},

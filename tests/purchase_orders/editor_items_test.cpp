@@ -35,7 +35,9 @@ const char *kLista =
 class EditorItensTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        database.open(tdb.settings());
+        // item audit rows go on a connection of their own, opened from the session's
+        closeAutonomousDatabase();
+        tdb.openSession(database);
         lista.setSql(QString::fromUtf8(kLista));
         lista.open();
         dados = std::make_unique<TDadosOrdemCompraDetalhe>(lista, database);
@@ -51,6 +53,7 @@ protected:
     void TearDown() override {
         dados.reset();
         setAuditFlag(false);
+        closeAutonomousDatabase();
     }
 
     void abre(int ordem) {
@@ -71,6 +74,11 @@ protected:
                    " || ' | ' || (SELECT valor_total || '/' || cabeca || '/' || total_pauta FROM valto_pec.ordem_compra_gado"
                    "               WHERE id_ordem_compra_gado = " + o + ")"
                    " || ' | ' || (SELECT count(*) FROM valto.log_valto)");
+    }
+    // The same without the audit rows.
+    std::string semAuditoria(int ordem) const {
+        const std::string e = estado(ordem);
+        return e.substr(0, e.rfind(" | "));
     }
     // The stored total agrees with the stored items.
     void totaisConferem(int ordem) const {
@@ -290,6 +298,25 @@ TEST_F(EditorItensTest, CotaDoDia) {
     totaisConferem(1002);
 }
 
+// A quota release of the order is found whatever lot-price line it also
+// names: the item above the quota but within the release is released ("L").
+TEST_F(EditorItensTest, LiberacaoDaCotaQueNomeiaUmaLinhaValeParaOItem) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 1, validar_cota_metodo = 'G'"
+              " WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.ordem_compra_gado SET data_abate = '2026-12-18' WHERE id_ordem_compra_gado = 1002;"
+              "INSERT INTO valto_pec.liberacao_cota (chave, codigo_empresa, id_ordem_compra_gado, id_especie_gado,"
+              " forma_pagamento, data_vencimento, valor_arroba_liberado, id_lote_abate_preco)"
+              " VALUES (90, 1, 1002, 1, 'VI', '2026-12-18', 325.00, 1002)");
+    abre(1002);
+    dados->IncluiItem();
+    preenche("NEL", 1, 10, "18", "325");
+    {
+        ScriptedDialogs nenhum;
+        dados->GravaItem();
+    }
+    EXPECT_EQ(sql("SELECT situacao FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1002"), "L");
+}
+
 // The price table: up to base + margin is within the margin, above it is not.
 TEST_F(EditorItensTest, TabelaDePreco) {
     tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 2, informar_preco_tabela_oc = 0"
@@ -318,17 +345,20 @@ TEST_F(EditorItensTest, TabelaDePreco) {
     EXPECT_THROW(dados->GravaItem(), Abort);
 }
 
-// A change writes the item and its audit row together; a change that changes
-// nothing writes neither.
-TEST_F(EditorItensTest, AlteracaoGravaAuditoriaComOItem) {
+// A change writes its audit row at once, the item as it was, before any
+// check: also when it changes nothing, and when its save is refused.
+TEST_F(EditorItensTest, AlteracaoGravaAuditoriaAntesDeTudo) {
     abre(1001);
     ASSERT_TRUE(localizaItem(1));
     {
         ScriptedDialogs nenhum;
         dados->AlteraItem(true);
+        // written and committed before the save, on a connection of its own
+        EXPECT_EQ(sql("SELECT usuario || '|' || form || '|' || action || '|' || observacao FROM valto.log_valto"),
+                  "COMPRADOR|F_OrdemCompraItens|update|Espécie: Boi - Quantidade: 80 - Peso: 18,5000 - Valor: 320,0000");
         dados->GravaItem();
     }
-    EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"), "0");
+    EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"), "1");
 
     {
         ScriptedDialogs nenhum;
@@ -336,13 +366,12 @@ TEST_F(EditorItensTest, AlteracaoGravaAuditoriaComOItem) {
         itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(90);
         dados->GravaItem();
     }
-    EXPECT_EQ(sql("SELECT usuario || '|' || form || '|' || action || '|' || observacao FROM valto.log_valto"),
-              "COMPRADOR|F_OrdemCompraItens|update|Espécie: Boi - Quantidade: 80 - Peso: 18,5000 - Valor: 320,0000");
+    EXPECT_EQ(sql("SELECT count(*) || '|' || count(DISTINCT observacao) FROM valto.log_valto"), "2|1");
     EXPECT_EQ(sql("SELECT quantidade FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 1"), "90");
     totaisConferem(1001);
 
-    // Switching the item to the other item's species is refused; nothing changes.
-    const std::string antes = estado(1001);
+    // Switching the item to the other item's species is refused; only the audit row stays.
+    const std::string antes = semAuditoria(1001);
     {
         ScriptedDialogs d;
         dados->AlteraItem(true);
@@ -352,7 +381,10 @@ TEST_F(EditorItensTest, AlteracaoGravaAuditoriaComOItem) {
         EXPECT_EQ(itens().state(), db::DataSetState::Edit);
     }
     dados->CancelaItem();
-    EXPECT_EQ(estado(1001), antes);
+    EXPECT_EQ(semAuditoria(1001), antes);
+    EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto WHERE action = 'update'"
+                  " AND observacao = 'Espécie: Boi - Quantidade: 90 - Peso: 18,5000 - Valor: 320,0000'"),
+              "1");
 
     // Switching it to a new species moves the discount lines with it.
     {
@@ -371,7 +403,7 @@ TEST_F(EditorItensTest, AlteracaoGravaAuditoriaComOItem) {
 TEST_F(EditorItensTest, GuardaDoAcertoNaAlteracaoENaExclusao) {
     abre(1001);
     ASSERT_TRUE(localizaItem(2));
-    const std::string antes = estado(1001);
+    const std::string antes = semAuditoria(1001);
     using Acao = std::function<void()>;
     const std::pair<const char *, Acao> acoes[] = {{"altera", [this] { dados->AlteraItem(true); }},
                                                    {"exclui", [this] { dados->ExcluiItem(true); }}};
@@ -406,11 +438,14 @@ TEST_F(EditorItensTest, GuardaDoAcertoNaAlteracaoENaExclusao) {
         tdb.admin("DELETE FROM valto_pec.acerto WHERE id_acerto = 50");
         EXPECT_EQ(itens().state(), db::DataSetState::Browse);
     }
-    EXPECT_EQ(estado(1001), antes);
+    EXPECT_EQ(semAuditoria(1001), antes);
+    // every refused attempt left the item's audit row, written before the guard
+    EXPECT_EQ(sql("SELECT count(*) || '|' || string_agg(DISTINCT action || ':' || observacao, ',') FROM valto.log_valto"),
+              "8|update:Espécie: Vaca - Quantidade: 40 - Peso: 14,0000 - Valor: 299,0000");
 }
 
-// A removal deletes the item, the discount lines no other item keeps, writes a
-// "delete" audit row and the totals, together.
+// A removal deletes the item, the discount lines no other item keeps and the
+// totals, together, after its audit row (action "update").
 TEST_F(EditorItensTest, ExclusaoGravaTudoJunto) {
     abre(1001);
     ASSERT_TRUE(localizaItem(2));
@@ -422,12 +457,12 @@ TEST_F(EditorItensTest, ExclusaoGravaTudoJunto) {
     EXPECT_EQ(estado(1001), "1:80:O | 4 | " + sql("SELECT round(80 * 18.5 * 320, 2)") + "/80/" +
                                 sql("SELECT 80 * 4200.00") + " | 1");
     EXPECT_EQ(sql("SELECT action || '|' || observacao FROM valto.log_valto"),
-              "delete|Espécie: Vaca - Quantidade: 40 - Peso: 14,0000 - Valor: 299,0000");
+              "update|Espécie: Vaca - Quantidade: 40 - Peso: 14,0000 - Valor: 299,0000");
     totaisConferem(1001);
 }
 
 // A save the database refuses after every check passed leaves nothing behind:
-// no item, no discount line, no audit row, no total; the item stays in edit.
+// no item, no discount line, no total; the item stays in edit.
 TEST_F(EditorItensTest, GravacaoRecusadaPeloBancoNaoDeixaNada) {
     tdb.admin("ALTER TABLE valto_pec.item_ordem_compra_gado ADD CONSTRAINT limite_teste CHECK (quantidade < 1000)");
     abre(1001);
@@ -449,16 +484,18 @@ TEST_F(EditorItensTest, GravacaoRecusadaPeloBancoNaoDeixaNada) {
     EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1001"), "3");
     totaisConferem(1001);
 
-    // A change the database refuses keeps the old row and writes no audit row.
+    // A change the database refuses keeps the old row; its audit row, written
+    // before, stays.
     ASSERT_TRUE(localizaItem(1));
-    const std::string depois = estado(1001);
+    const std::string depois = semAuditoria(1001);
     {
         ScriptedDialogs nenhum;
         dados->AlteraItem(true);
         itens().fieldByName(QStringLiteral("QUANTIDADE")).setValue(2000);
         EXPECT_THROW(dados->GravaItem(), db::DbError);
     }
-    EXPECT_EQ(estado(1001), depois);
+    EXPECT_EQ(semAuditoria(1001), depois);
+    EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"), "1");
 }
 
 // Rights are read from the employee row of exactly the user given.
@@ -660,7 +697,7 @@ TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
     abre(1001);
     ASSERT_TRUE(localizaItem(1));
     tdb.admin("UPDATE valto_pec.item_ordem_compra_gado SET quantidade = 77 WHERE id_item_ordem_compra_gado = 1");
-    const std::string antes = estado(1001);
+    const std::string antes = semAuditoria(1001);
     {
         ScriptedDialogs nenhum;
         dados->AlteraItem(true);
@@ -674,7 +711,7 @@ TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
         EXPECT_EQ(itens().state(), db::DataSetState::Edit);
     }
     dados->CancelaItem();
-    EXPECT_EQ(estado(1001), antes);
+    EXPECT_EQ(semAuditoria(1001), antes);
     {
         ScriptedDialogs nenhum;
         try {
@@ -684,7 +721,7 @@ TEST_F(EditorItensTest, ItemMudadoPorOutraSessaoNaoEhSobrescrito) {
             EXPECT_EQ(e.message(), db::kRegistroAlterado);
         }
     }
-    EXPECT_EQ(estado(1001), antes);
+    EXPECT_EQ(semAuditoria(1001), antes);
 
     // read again, the editor's change is written
     dados->AtivaQuery();

@@ -59,7 +59,9 @@ protected:
         tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
                   " WHERE codigo_empresa = 1;"
                   "UPDATE valto_pec.parametros SET ativa_alcada_compra = 0 WHERE codigo_empresa = 1");
-        database.open(tdb.settings());
+        // item audit rows go on a connection of their own, opened from the session's
+        closeAutonomousDatabase();
+        tdb.openSession(database);
         lista.setSql(QString::fromUtf8(kLista));
         atualiza.modifySql = QStringList{QStringLiteral(
             "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = :ID_ENTIDADE_ACESSOR"
@@ -72,6 +74,7 @@ protected:
         lista.open();
         ASSERT_TRUE(lista.locate(QStringLiteral("ID_ORDEM_COMPRA_GADO"), 1001));
     }
+    void TearDown() override { closeAutonomousDatabase(); }
 
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     QString campo(const char *nome) { return lista.fieldByName(QString::fromUtf8(nome)).asString(); }
@@ -265,8 +268,9 @@ QModelIndex celula(ui::DbGrid *grade, const char *campo) {
 
 } // namespace
 
-// Items through the window: a refused add and a refused change write nothing;
-// an add, a change and a removal store the item, its audit row and the totals shown.
+// Items through the window: a refused add and a refused change store nothing;
+// an add, a change and a removal store the item and the totals shown. A change
+// or removal writes its audit row first, kept when it is refused or given up.
 TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
     tdb.admin("UPDATE valto.config_valto SET ativa_log_auditoria = 0");
     setAuditFlag(true);
@@ -274,8 +278,10 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
         return sql("SELECT (SELECT string_agg(id_especie_gado || ':' || quantidade, ' ' ORDER BY id_item_ordem_compra_gado)"
                    "          FROM valto_pec.item_ordem_compra_gado WHERE id_ordem_compra_gado = 1001)"
                    " || ' | ' || (SELECT valor_total || '/' || cabeca FROM valto_pec.ordem_compra_gado"
-                   "               WHERE id_ordem_compra_gado = 1001)"
-                   " || ' | ' || (SELECT count(*) FROM valto.log_valto)");
+                   "               WHERE id_ordem_compra_gado = 1001)");
+    };
+    auto auditoria = [this] {
+        return sql("SELECT count(*) || coalesce(' ' || string_agg(DISTINCT action, ','), '') FROM valto.log_valto");
     };
     editaOrdem(lista, 1001, [&](TF_OrdemCompraDetalhe &w) {
         TItensOrdemCompra &it = *w.Itens;
@@ -326,7 +332,7 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
         EXPECT_EQ(it.lblValorTotal->text().toStdString(),
                   sql("SELECT replace(replace(replace(to_char(valor_total, 'FM999G999G990D00'), ',', '#'), '.', ','), '#', '.')"
                       " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"));
-        EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"), "0");
+        EXPECT_EQ(auditoria(), "0");
 
         // A change: the item and its audit row.
         ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 1));
@@ -343,7 +349,8 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
         EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("150"));
         EXPECT_FALSE(w.DBGridItens->datasetModel()->data(w.DBGridItens->datasetModel()->index(0, 0), Qt::ForegroundRole).isValid());
 
-        // A change the checks refuse leaves everything as it was, audit row included.
+        // A change the checks refuse leaves the item and totals as they were;
+        // its audit row, written first, stays.
         const std::string depois = estado();
         ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 1));
         noDialogoDoItem([&](TF_OrdemCompraItens &dlg) {
@@ -361,8 +368,12 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
         it.SpeedButton11->click();
         EXPECT_EQ(estado(), depois);
         EXPECT_EQ(itens.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).asInteger(), 1);
+        EXPECT_EQ(auditoria(), "2 update");
+        EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto"
+                      " WHERE observacao = 'Espécie: Boi - Quantidade: 90 - Peso: 18,5000 - Valor: 320,0000'"),
+                  "1");
 
-        // Removal asks first; "No" keeps the item.
+        // Removal asks first; "No" keeps the item, and the audit row written before the question.
         ASSERT_TRUE(itens.locate(QStringLiteral("ID_ITEM_ORDEM_COMPRA_GADO"), 2));
         {
             ScriptedDialogs d;
@@ -370,13 +381,15 @@ TEST_F(EditorJanelaTest, ItensIncluiAlteraEExcluiPelaJanela) {
             it.SpeedButton13->click();
         }
         EXPECT_EQ(estado(), depois);
+        EXPECT_EQ(auditoria(), "3 update");
         {
             ScriptedDialogs d;
             d.expect(ui::TF_DetailGrid5::IDS_0(), ui::Yes);
             it.SpeedButton13->click();
         }
         EXPECT_EQ(sql("SELECT count(*) FROM valto_pec.item_ordem_compra_gado WHERE id_item_ordem_compra_gado = 2"), "0");
-        EXPECT_EQ(sql("SELECT action FROM valto.log_valto ORDER BY data DESC, action LIMIT 1"), "delete");
+        EXPECT_EQ(auditoria(), "4 update");
+        EXPECT_EQ(sql("SELECT count(*) FROM valto.log_valto WHERE observacao LIKE 'Espécie: Vaca - Quantidade: 40 %'"), "2");
         EXPECT_EQ(it.lblTotalCabecas->text(), QStringLiteral("110"));
         EXPECT_EQ(sql("SELECT cabeca FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1001"), "110");
     });

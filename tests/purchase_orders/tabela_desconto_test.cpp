@@ -12,6 +12,7 @@
 #include "purchase_orders/editor/tabela_desconto_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/editor_janela/tabela_desconto.h"
+#include "support/duas_sessoes.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
@@ -131,6 +132,24 @@ TEST_F(TabelaDescontoTest, CopiaQueFalhaNoMeioNaoDeixaNada) {
     l.insert(l.begin() + 3, LinhaDesconto{999999, 1});
     EXPECT_ANY_THROW(copiaLinhasDesconto(database, 1002, l));
     EXPECT_EQ(linhas(1002), "");
+}
+
+// Two terminals read the same lines and copy them at once: the order ends
+// with one copy of each, the later terminal copying none.
+TEST_F(TabelaDescontoTest, DuasSessoesCopiandoJuntasDeixamUmaCopia) {
+    db::Database b{QStringLiteral("outra")};
+    tdb.openSession(b);
+    const std::vector<LinhaDesconto> deA = linhasDescontoACopiar(database, 1, 1002, {});
+    const std::vector<LinhaDesconto> deB = linhasDescontoACopiar(b, 1, 1002, {});
+    ASSERT_EQ(deA.size(), 7u);
+    int copiadasA = -1, copiadasB = -1, feitasA = 0;
+    test::escreveComBAberta(
+        database, b, tdb.settings(), [&] { copiadasB = copiaLinhasDesconto(b, 1002, deB); },
+        [&] { copiadasA = copiaLinhasDesconto(database, 1002, deA, [&](int n) { feitasA = n; }); });
+    EXPECT_EQ(copiadasB, 7);
+    EXPECT_EQ(copiadasA, 0);
+    EXPECT_EQ(feitasA, 7); // the bar still runs to the end
+    EXPECT_EQ(linhas(1002), "1:0 2:2.5 3:0 4:2 5:0 6:1.5 7:0");
 }
 
 TEST_F(TabelaDescontoTest, PercentualDaLinhaAlteradoPelaJanela) {
