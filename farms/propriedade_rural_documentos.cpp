@@ -99,6 +99,9 @@ void TF_PropriedadeRuralDetalhe::AbreDocumentos() {
 }
 
 void TF_PropriedadeRuralDetalhe::preparaDocumento() {
+    // storing the farm before its document is part of the farm's insertion or change
+    std::optional<db::AcaoDoUsuario> acao;
+    declaraAcaoDaGravacao(acao);
     if (MainTable && MainTable->state() == db::DataSetState::Insert) {
         // a document needs its farm stored: the farm first, with its checks,
         // as the first distance does; a refusal opens nothing and keeps what was typed

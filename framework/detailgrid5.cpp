@@ -149,13 +149,25 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
         if (NO_Insert) recusaSemPermissao(action);
         break;
     case db::DataAction::Edit:
-        // a row still being inserted (not yet saved) is part of the insertion
+        // a row still being inserted (not yet saved), or the new row this
+        // window stored to complete it, is part of the insertion
         if (q.updateStatus() == db::UpdateStatus::Inserted) break;
+        if (acaoDaSessao_ == db::DataAction::Insert && &q == MainTable.data()) break;
         if (NO_Update || viewOnly_) recusaSemPermissao(action);
         break;
     case db::DataAction::Delete:
         if (NO_Delete) recusaSemPermissao(action);
         break;
+    }
+}
+
+void TF_DetailGrid5::declaraAcaoDaGravacao(std::optional<db::AcaoDoUsuario> &acao) const {
+    db::Database *d = MainTable ? MainTable->database() : nullptr;
+    if (!d || !acaoDaSessao_ || d->emAcaoDoUsuario()) return;
+    try {
+        acao.emplace(*d, *acaoDaSessao_);
+    } catch (const db::RecusaDeDireito &) {
+        // the step's own writes meet the refusal, by their verbs
     }
 }
 
@@ -190,12 +202,23 @@ void TF_DetailGrid5::giveUpUnsaved() {
     if (MainTable && mark) MainTable->revertChangesSince(*mark);
 }
 
+namespace {
+// The user's action a window's session is, for as long as the window is open.
+struct SessaoDaAcao {
+    std::optional<db::DataAction> &acao;
+    std::optional<db::DataAction> anterior;
+    SessaoDaAcao(std::optional<db::DataAction> &a, db::DataAction nova) : acao(a), anterior(a) { acao = nova; }
+    ~SessaoDaAcao() { acao = anterior; }
+};
+} // namespace
+
 void TF_DetailGrid5::NovoRegistro(db::Query &MTable) {
     MainTable = &MTable;
     RightsOnDataSet rights(MTable, [this](db::Query &q, db::DataAction a) { checkRight(q, a); });
     LePermissoes();
     if (SavedObjectsCount > 0) restoreSaved();
     changesMark_ = MTable.markChanges();
+    const SessaoDaAcao sessao(acaoDaSessao_, db::DataAction::Insert);
     Novo();
     showModal(MTable, Mode::Edit);
     cancelOpenEdit();
@@ -209,6 +232,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query &MTable) {
     if (!OnShow) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     changesMark_ = MTable.markChanges();
+    const SessaoDaAcao sessao(acaoDaSessao_, db::DataAction::Edit);
     // Without the right to update, the row is shown as it is: putting it into
     // edit would be refused by the dataset.
     if (!NO_Update) Altera();
@@ -225,6 +249,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
     LePermissoes();
     db::Database *d = MTable.database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
+    const db::AcaoDoUsuario exclusao(*d, db::DataAction::Delete);
     db::Transaction tx(*d);
     try {
         MTable.deleteRecord();
@@ -274,6 +299,11 @@ void TF_DetailGrid5::Grava() {
     if (!MainTable) return;
     db::Database *d = MainTable->database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
+    // The save is the window's insertion or change, with what it writes to
+    // complete it; inside an action already running (a state action writing
+    // its outcome back) it is part of that action.
+    std::optional<db::AcaoDoUsuario> acao;
+    if (acaoDaSessao_ && !d->emAcaoDoUsuario()) acao.emplace(*d, *acaoDaSessao_);
     // Ours to commit when we started it; inside a caller's transaction the
     // work goes into a savepoint and the caller keeps its commit.
     db::Transaction tx(*d);

@@ -193,9 +193,20 @@ Direitos Database::direitos() {
     return leDireitos();
 }
 
-void Database::exigeDireito(DataAction a) {
-    if (somenteConsulta_ > 0) throw Error(textoSomenteConsulta());
+void Database::exigeDireito(DataAction a) { exigeProprioDireito(acoes_.empty() ? a : acoes_.back()); }
+
+void Database::exigeProprioDireito(DataAction a) {
+    if (somenteConsulta_ > 0) throw RecusaDeDireito(textoSomenteConsulta());
     if (direitos().proibe(a)) recusaSemDireito(a);
+}
+
+AcaoDoUsuario::AcaoDoUsuario(Database &db, DataAction a) : db_(db) {
+    db.exigeProprioDireito(a);
+    db.acoes_.push_back(a);
+}
+
+AcaoDoUsuario::~AcaoDoUsuario() {
+    if (!db_.acoes_.empty()) db_.acoes_.pop_back();
 }
 
 void Database::confereEscrita(const QByteArray &sql) {

@@ -131,7 +131,7 @@ QString textoSemDireito(DataAction a) {
     return QStringLiteral("Usuário sem permissão para excluir registros.");
 }
 
-void recusaSemDireito(DataAction a) { throw Error(textoSemDireito(a)); }
+void recusaSemDireito(DataAction a) { throw RecusaDeDireito(textoSemDireito(a)); }
 
 QString textoSomenteConsulta() {
     return QStringLiteral("Registro aberto somente para consulta: alteração não permitida.");

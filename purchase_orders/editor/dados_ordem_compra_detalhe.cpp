@@ -1119,6 +1119,8 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
     const QVariant antiga = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).oldValue();
     const qlonglong especieAntiga = db::isNullValue(antiga) ? 0 : db::variantToInt(antiga);
     const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();
+    // the discount lines, the change log and the order's totals are part of the item's insertion or change
+    const db::AcaoDoUsuario acao(db_, inserindo ? db::DataAction::Insert : db::DataAction::Edit);
     try {
         db::Transaction t(db_);
         q.applyUpdates();
@@ -1171,6 +1173,7 @@ void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
     db::Query &q = Q_Item_Ordem_Compra_Gado;
     if (!q.active() || q.isEmpty()) return;
     const ItemExcluido e = preparaExclusaoItem(validaAcerto);
+    const db::AcaoDoUsuario acao(db_, db::DataAction::Delete);
     q.deleteRecord();
     try {
         db::Transaction t(db_);
