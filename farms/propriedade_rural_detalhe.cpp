@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe.h"
+#include "framework/acao_da_gravacao.h"
 #include "framework/controls.h"
 #include "framework/registro_janelas.h"
 
@@ -406,7 +407,7 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit() {
     {
         // the address copied into the postal-code register completes the farm
         std::optional<db::AcaoDoUsuario> acao;
-        declaraAcaoDaGravacao(acao);
+        declaraAcaoDaGravacao(*this, acao);
         r = F_CEP->Consulta(cep.asString());
     }
     if (r == integrations::TF_CEP::kNaoEncontrado) {
@@ -446,7 +447,7 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click() {
     int r;
     {
         std::optional<db::AcaoDoUsuario> acao;
-        declaraAcaoDaGravacao(acao);
+        declaraAcaoDaGravacao(*this, acao);
         r = F_CEP->Pesquisa(TF_CEPPesquisa::janela(this));
     }
     if (r == integrations::TF_CEP::kNaoConfirmado) return;

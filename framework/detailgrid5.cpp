@@ -1,5 +1,7 @@
 #include "detailgrid5.h"
 
+#include "acao_da_gravacao.h"
+
 #include "controls.h"
 #include "core/permissoes.h"
 #include "core/sqlmarkers.h"
@@ -13,6 +15,7 @@
 #include "platform/db/values.h"
 
 #include <QAbstractSpinBox>
+#include <QHash>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -152,22 +155,12 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
         // a row still being inserted (not yet saved), or the new row this
         // window stored to complete it, is part of the insertion
         if (q.updateStatus() == db::UpdateStatus::Inserted) break;
-        if (acaoDaSessao_ == db::DataAction::Insert && &q == MainTable.data()) break;
+        if (&q == MainTable.data() && acaoDaGravacao(*this) == db::DataAction::Insert) break;
         if (NO_Update || viewOnly_) recusaSemPermissao(action);
         break;
     case db::DataAction::Delete:
         if (NO_Delete) recusaSemPermissao(action);
         break;
-    }
-}
-
-void TF_DetailGrid5::declaraAcaoDaGravacao(std::optional<db::AcaoDoUsuario> &acao) const {
-    db::Database *d = MainTable ? MainTable->database() : nullptr;
-    if (!d || !acaoDaSessao_ || d->emAcaoDoUsuario()) return;
-    try {
-        acao.emplace(*d, *acaoDaSessao_);
-    } catch (const db::RecusaDeDireito &) {
-        // the step's own writes meet the refusal, by their verbs
     }
 }
 
@@ -203,14 +196,41 @@ void TF_DetailGrid5::giveUpUnsaved() {
 }
 
 namespace {
-// The user's action a window's session is, for as long as the window is open.
+// The user's action each open window's session is.
+QHash<const TF_DetailGrid5 *, db::DataAction> &acoesDasJanelas() {
+    static auto *m = new QHash<const TF_DetailGrid5 *, db::DataAction>;
+    return *m;
+}
+// For as long as the window is open.
 struct SessaoDaAcao {
-    std::optional<db::DataAction> &acao;
+    const TF_DetailGrid5 *janela;
     std::optional<db::DataAction> anterior;
-    SessaoDaAcao(std::optional<db::DataAction> &a, db::DataAction nova) : acao(a), anterior(a) { acao = nova; }
-    ~SessaoDaAcao() { acao = anterior; }
+    SessaoDaAcao(const TF_DetailGrid5 *j, db::DataAction nova) : janela(j) {
+        if (acoesDasJanelas().contains(j)) anterior = acoesDasJanelas().value(j);
+        acoesDasJanelas()[j] = nova;
+    }
+    ~SessaoDaAcao() {
+        if (anterior) acoesDasJanelas()[janela] = *anterior;
+        else acoesDasJanelas().remove(janela);
+    }
 };
 } // namespace
+
+std::optional<db::DataAction> acaoDaGravacao(const TF_DetailGrid5 &janela) {
+    const auto it = acoesDasJanelas().constFind(&janela);
+    if (it == acoesDasJanelas().constEnd()) return std::nullopt;
+    return *it;
+}
+
+void declaraAcaoDaGravacao(const TF_DetailGrid5 &janela, std::optional<db::AcaoDoUsuario> &acao) {
+    db::Database *d = janela.MainTable ? janela.MainTable->database() : nullptr;
+    const std::optional<db::DataAction> a = acaoDaGravacao(janela);
+    if (!d || !a || db::emAcaoDoUsuario(*d)) return;
+    try {
+        acao.emplace(*d, *a);
+    } catch (const db::RecusaDeDireito &) {
+    }
+}
 
 void TF_DetailGrid5::NovoRegistro(db::Query &MTable) {
     MainTable = &MTable;
@@ -218,7 +238,7 @@ void TF_DetailGrid5::NovoRegistro(db::Query &MTable) {
     LePermissoes();
     if (SavedObjectsCount > 0) restoreSaved();
     changesMark_ = MTable.markChanges();
-    const SessaoDaAcao sessao(acaoDaSessao_, db::DataAction::Insert);
+    const SessaoDaAcao sessao(this, db::DataAction::Insert);
     Novo();
     showModal(MTable, Mode::Edit);
     cancelOpenEdit();
@@ -232,7 +252,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query &MTable) {
     if (!OnShow) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     changesMark_ = MTable.markChanges();
-    const SessaoDaAcao sessao(acaoDaSessao_, db::DataAction::Edit);
+    const SessaoDaAcao sessao(this, db::DataAction::Edit);
     // Without the right to update, the row is shown as it is: putting it into
     // edit would be refused by the dataset.
     if (!NO_Update) Altera();
@@ -303,7 +323,7 @@ void TF_DetailGrid5::Grava() {
     // complete it; inside an action already running (a state action writing
     // its outcome back) it is part of that action.
     std::optional<db::AcaoDoUsuario> acao;
-    if (acaoDaSessao_ && !d->emAcaoDoUsuario()) acao.emplace(*d, *acaoDaSessao_);
+    if (const auto a = acaoDaGravacao(*this); a && !db::emAcaoDoUsuario(*d)) acao.emplace(*d, *a);
     // Ours to commit when we started it; inside a caller's transaction the
     // work goes into a savepoint and the caller keeps its commit.
     db::Transaction tx(*d);

@@ -11,7 +11,6 @@
 #include "platform/db/transaction.h"
 
 #include <QPointer>
-#include <optional>
 #include <functional>
 #include <vector>
 
@@ -103,15 +102,6 @@ protected:
     // close question asks only about what differs from it. Taken after the
     // show step and after a new record's show.
     void markClean();
-    // What a save of this window is, as the user's action: the insertion
-    // while the window was opened for a new row (what completes the row once
-    // stored is part of it), the change while opened to change one.
-    std::optional<db::DataAction> acaoDaGravacao() const { return acaoDaSessao_; }
-    // Declares that action into `acao` for a step that completes the row
-    // outside the save (storing a new row before its documents, copying a
-    // looked-up address into the register); nothing when the session may not
-    // take it, or when an action is already running.
-    void declaraAcaoDaGravacao(std::optional<db::AcaoDoUsuario> &acao) const;
 
 private:
     enum class Mode { Edit, Consult };
@@ -148,7 +138,6 @@ private:
 
     bool viewOnly_ = false;
     bool consulting_ = false;
-    std::optional<db::DataAction> acaoDaSessao_;
     EnterKeyNavigator *navigator_;
 };
 

@@ -1,4 +1,5 @@
 #include "cep.h"
+#include "platform/db/acao_usuario.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"

@@ -1,4 +1,5 @@
 #include "bloqueio_propriedade.h"
+#include "platform/db/acao_usuario.h"
 
 #include "platform/core/errors.h"
 #include "platform/db/database.h"

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "acao_usuario.h"
 #include "classificacao.h"
 
 #include "query.h"
@@ -193,21 +194,40 @@ Direitos Database::direitos() {
     return leDireitos();
 }
 
-void Database::exigeDireito(DataAction a) { exigeProprioDireito(acoes_.empty() ? a : acoes_.back()); }
+namespace {
+// The actions declared on each database, innermost last.
+QHash<const Database *, std::vector<DataAction>> &acoesDeclaradas() {
+    static auto *m = new QHash<const Database *, std::vector<DataAction>>;
+    return *m;
+}
+} // namespace
 
-void Database::exigeProprioDireito(DataAction a) {
+void Database::exigeDireito(DataAction a) {
+    const auto it = acoesDeclaradas().constFind(this);
+    if (it != acoesDeclaradas().constEnd() && !it->empty()) a = it->back();
     if (somenteConsulta_ > 0) throw RecusaDeDireito(textoSomenteConsulta());
     if (direitos().proibe(a)) recusaSemDireito(a);
 }
 
 AcaoDoUsuario::AcaoDoUsuario(Database &db, DataAction a) : db_(db) {
-    db.exigeProprioDireito(a);
-    db.acoes_.push_back(a);
+    // judged on its own right, not on an enclosing action's
+    acoesDeclaradas()[&db].push_back(a);
+    try {
+        db.exigeDireito(a);
+    } catch (...) {
+        acoesDeclaradas()[&db].pop_back();
+        throw;
+    }
 }
 
 AcaoDoUsuario::~AcaoDoUsuario() {
-    if (!db_.acoes_.empty()) db_.acoes_.pop_back();
+    auto it = acoesDeclaradas().find(&db_);
+    if (it == acoesDeclaradas().end()) return;
+    if (!it->empty()) it->pop_back();
+    if (it->empty()) acoesDeclaradas().erase(it);
 }
+
+bool emAcaoDoUsuario(const Database &db) { return acoesDeclaradas().contains(&db); }
 
 void Database::confereEscrita(const QByteArray &sql) {
     if (lendoDireitos_) return;

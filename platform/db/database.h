@@ -127,10 +127,8 @@ public:
     // and again whenever a window reads the permissions (leDireitos).
     Direitos leDireitos();
     Direitos direitos();
-    // Throws the refusal when the session may not take the action. Inside a
-    // declared user action (AcaoDoUsuario) every write is judged as that action.
+    // Throws the refusal when the session may not take the action.
     void exigeDireito(DataAction a);
-    bool emAcaoDoUsuario() const { return !acoes_.empty(); }
     // While a record is open only to be viewed (an editor without the right to
     // update, a consultation), no write of any window or dataset goes through.
     void entraSomenteConsulta() { ++somenteConsulta_; }
@@ -203,11 +201,8 @@ private:
     void transactionEnded(bool committed);
 
     void confereEscrita(const QByteArray &sql);
-    friend class AcaoDoUsuario;
-    void exigeProprioDireito(DataAction a);
 
     QString name_;
-    std::vector<DataAction> acoes_; // declared user actions, innermost last
     std::optional<Direitos> direitos_;
     bool lendoDireitos_ = false;
     int somenteConsulta_ = 0;
@@ -227,25 +222,6 @@ private:
         Result result;
     };
     std::vector<Prefetched> prefetched_;
-};
-
-// A user's action, declared where it starts by the right it needs: a state
-// action (close, approve, block a farm, release a settlement) needs update, a
-// new row needs insert, a removal delete. The session must hold that right,
-// and while the action runs every write it sends (its bookkeeping: a history
-// row, an attachment rendered again, what completes a new row) is judged as
-// the action, whatever the statement's own verb. The innermost declaration
-// judges; each is checked on its own right when made. Declare it around the
-// action's own work, never around a window the user edits in.
-class AcaoDoUsuario {
-public:
-    AcaoDoUsuario(Database &db, DataAction a);
-    ~AcaoDoUsuario();
-    AcaoDoUsuario(const AcaoDoUsuario &) = delete;
-    AcaoDoUsuario &operator=(const AcaoDoUsuario &) = delete;
-
-private:
-    Database &db_;
 };
 
 // The reads of one step (a window's show) sent ahead together; what the step

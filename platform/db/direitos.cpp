@@ -1,6 +1,8 @@
 #include "direitos.h"
 #include "classificacao.h"
 
+#include "acao_usuario.h"
+
 #include "platform/core/errors.h"
 #include "sqltext.h"
 

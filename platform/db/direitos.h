@@ -3,8 +3,6 @@
 // is sent: a write the session may not make is refused before it reaches the
 // server, whichever window, dataset or routine sends it.
 
-#include "platform/core/errors.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -24,13 +22,6 @@ struct Direitos {
 
 // The statement that reads the session's flags (NO_INSERT, NO_UPDATE, NO_DELETE).
 QString sqlDireitos();
-
-// The data layer's refusal of a write the session's rights (or a record open
-// only to be viewed) do not allow: nothing was sent, nothing failed.
-class RecusaDeDireito : public Error {
-public:
-    using Error::Error;
-};
 
 // The refusal of an action the session's flags forbid.
 QString textoSemDireito(DataAction a);

@@ -1,4 +1,5 @@
 #include "preco_contratual.h"
+#include "platform/db/acao_usuario.h"
 
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"

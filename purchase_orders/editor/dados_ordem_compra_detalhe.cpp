@@ -1,4 +1,5 @@
 #include "dados_ordem_compra_detalhe.h"
+#include "platform/db/acao_usuario.h"
 
 #include "integrations/monitoramento_registro.h"
 #include "purchase_orders/editor/monitoramento_ordem.h"

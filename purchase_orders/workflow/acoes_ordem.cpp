@@ -1,4 +1,5 @@
 #include "acoes_ordem.h"
+#include "platform/db/acao_usuario.h"
 
 #include "justificativas.h"
 
