@@ -200,6 +200,13 @@ QHash<const Database *, std::vector<DataAction>> &acoesDeclaradas() {
     static auto *m = new QHash<const Database *, std::vector<DataAction>>;
     return *m;
 }
+
+void retira(const Database &db) {
+    auto it = acoesDeclaradas().find(&db);
+    if (it == acoesDeclaradas().end()) return;
+    if (!it->empty()) it->pop_back();
+    if (it->empty()) acoesDeclaradas().erase(it);
+}
 } // namespace
 
 void Database::exigeDireito(DataAction a) {
@@ -215,17 +222,12 @@ AcaoDoUsuario::AcaoDoUsuario(Database &db, DataAction a) : db_(db) {
     try {
         db.exigeDireito(a);
     } catch (...) {
-        acoesDeclaradas()[&db].pop_back();
+        retira(db);
         throw;
     }
 }
 
-AcaoDoUsuario::~AcaoDoUsuario() {
-    auto it = acoesDeclaradas().find(&db_);
-    if (it == acoesDeclaradas().end()) return;
-    if (!it->empty()) it->pop_back();
-    if (it->empty()) acoesDeclaradas().erase(it);
-}
+AcaoDoUsuario::~AcaoDoUsuario() { retira(db_); }
 
 bool emAcaoDoUsuario(const Database &db) { return acoesDeclaradas().contains(&db); }
 

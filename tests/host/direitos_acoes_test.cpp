@@ -244,7 +244,7 @@ const std::vector<Acao> &acoes() {
              bool editavel = false;
              const bool abriu = noEditor(*w, w->B_Altera, 1001, [&](TF_OrdemCompraDetalhe &ed) {
                  editavel = !ed.viewOnly() && ed.B_Grava->isEnabled();
-                 w->MainTable->fieldByName(QStringLiteral("OBSERVACAO")).setValue(QStringLiteral("Conferida"));
+                 w->MainTable->fieldByName(QStringLiteral("Observação")).setValue(QStringLiteral("Conferida"));
                  ed.B_Grava->click();
              });
              return abriu && editavel &&
@@ -254,6 +254,9 @@ const std::vector<Acao> &acoes() {
         // insertions: insert
         {"nova ordem com um item", db::DataAction::Insert,
          [](Demo &d) {
+             // the item checks without the Matriz's price table
+             d.tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, informar_preco_tabela_oc = 0"
+                         " WHERE codigo_empresa = 1");
              auto w = listaDeOrdens();
              test::RelogioFixo relogio(QDateTime(QDate(2027, 1, 5), QTime(9, 0)));
              const bool abriu = noEditor(*w, w->B_Novo, 0, [&](TF_OrdemCompraDetalhe &ed) {
@@ -284,7 +287,6 @@ const std::vector<Acao> &acoes() {
                  q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
                  novoDocumento(ed, "LICENCA DA NOVA");
                  novoDocumento(ed, "MAPA DA NOVA");
-                 ed.B_Grava->click();
              });
              return abriu && d.sql("SELECT count(*) FROM valto_pec.propriedade_rural_documentos d"
                                    " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
