@@ -23,6 +23,8 @@
 #include "support/testdb.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -151,12 +153,17 @@ bool naPropriedade(bool nova, const std::function<void(ui::TF_PropriedadeRuralDe
     return abriu;
 }
 
-void novoDocumento(ui::TF_PropriedadeRuralDetalhe &ed, const char *descricao) {
+// A new document through the documents tab, with its PDF file when `arquivo` is given.
+void novoDocumento(ui::TF_PropriedadeRuralDetalhe &ed, const char *descricao, const QString &arquivo = {}) {
     ui::TF_PropriedadeRuralDetalheDocumentos *dlg = ed.F_PropriedadeRuralDetalheDocumentos;
     QPointer<QTimer> espera = test::whenModal([&](QDialog *) {
         db::Query &doc = *dlg->MainTable;
         doc.fieldByName(QStringLiteral("DESCRICAO")).setValue(QString::fromLatin1(descricao));
         doc.fieldByName(QStringLiteral("SUB_TIPO")).setValue(11);
+        if (!arquivo.isEmpty()) {
+            dlg->escolheArquivo = [arquivo] { return arquivo; };
+            dlg->btnArquivo->click();
+        }
         dlg->B_Grava->click();
         if (dlg->isVisible()) dlg->reject();
     });
@@ -278,6 +285,12 @@ const std::vector<Acao> &acoes() {
         {"nova propriedade com um documento", db::DataAction::Insert,
          [](Demo &d) {
              d.tdb.admin("UPDATE valto.config_valto SET utiliza_webservice_cep = 0");
+             QTemporaryDir pasta;
+             const QString pdf = pasta.filePath(QStringLiteral("licenca.pdf"));
+             QFile f(pdf);
+             if (!f.open(QIODevice::WriteOnly)) return false;
+             f.write("%PDF-1.4 teste\n");
+             f.close();
              const bool abriu = naPropriedade(true, [&](ui::TF_PropriedadeRuralDetalhe &ed, db::Query &q) {
                  q.fieldByName(QStringLiteral("DESCRICAO")).setValue(QStringLiteral("FAZENDA DOS PAPEIS"));
                  q.fieldByName(QStringLiteral("INSCRICAO_PRODUTOR")).setValue(QStringLiteral("ISENTO"));
@@ -286,11 +299,13 @@ const std::vector<Acao> &acoes() {
                  ed.DBEdit6Exit();
                  q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
                  novoDocumento(ed, "LICENCA DA NOVA");
-                 novoDocumento(ed, "MAPA DA NOVA");
+                 novoDocumento(ed, "MAPA DA NOVA", pdf);
              });
              return abriu && d.sql("SELECT count(*) FROM valto_pec.propriedade_rural_documentos d"
                                    " JOIN valto_pec.propriedade_rural p USING (id_propriedade_rural)"
-                                   " WHERE p.descricao = 'FAZENDA DOS PAPEIS'") == "2";
+                                   " WHERE p.descricao = 'FAZENDA DOS PAPEIS'") == "2" &&
+                    d.sql("SELECT nome_arquivo FROM valto_pec.propriedade_rural_documentos"
+                          " WHERE descricao = 'MAPA DA NOVA'") == "licenca.pdf";
          }},
         // removals: delete
         {"excluir um item da ordem pendente 1001", db::DataAction::Delete,
