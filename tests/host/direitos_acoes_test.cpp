@@ -5,6 +5,8 @@
 // right to update; a new row and what completes it the right to insert; a
 // removal the right to delete. (DireitosJanelas is the walk the other way:
 // nothing the rights forbid gets written.)
+#include <QToolButton>
+
 #include "../purchase_orders/ordens_fixture.h"
 #include "farms/core/bloqueio_propriedade.h"
 #include "farms/propriedade_rural.h"
@@ -332,6 +334,11 @@ struct Perfil {
     }
 };
 
+std::string nomeDoPerfil(const ::testing::TestParamInfo<Perfil> &info) {
+    static const char *const nomes[] = {"SemIncluir", "SemAlterar", "SemExcluir", "SemIncluirNemExcluir", "ComTodos"};
+    return nomes[info.index];
+}
+
 } // namespace
 
 class DireitosAcoes : public ::testing::TestWithParam<Perfil> {};
@@ -375,7 +382,4 @@ INSTANTIATE_TEST_SUITE_P(Perfis, DireitosAcoes,
                          ::testing::Values(Perfil{"sem incluir", 1, 0, 0}, Perfil{"sem alterar", 0, 1, 0},
                                            Perfil{"sem excluir", 0, 0, 1}, Perfil{"sem incluir e excluir", 1, 0, 1},
                                            Perfil{"com todos", 0, 0, 0}),
-                         [](const auto &info) {
-                             const char *n[] = {"SemIncluir", "SemAlterar", "SemExcluir", "SemIncluirNemExcluir", "ComTodos"};
-                             return std::string(n[info.index]);
-                         });
+                         nomeDoPerfil);
