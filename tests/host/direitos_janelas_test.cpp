@@ -239,10 +239,13 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     static const std::set<std::string> escrituracao{
         "valto_pec.historico_aprovacao_compra", "valto_ger.workflow_anexo", "valto_pec.historico_bloqueio_propriedade",
         "valto_pec.ordem_compra_gado_indicador", "valto_pec.modifica_oc", "valto_pec.ordem_compra_tabela_desconto"};
-    QStringList gravadas;
+    QStringList gravadas, escrituradas;
     for (const auto &[tabela, h] : depois)
-        if ((antes.count(tabela) == 0 || antes.at(tabela) != h) && !(soChaves && escrituracao.count(tabela)))
-            gravadas << QString::fromStdString(tabela);
+        if (antes.count(tabela) == 0 || antes.at(tabela) != h)
+            (soChaves && escrituracao.count(tabela) ? escrituradas : gravadas) << QString::fromStdString(tabela);
+    if (!escrituradas.isEmpty())
+        std::cout << r.nome << ": escrituração das ações em " << escrituradas.join(QStringLiteral(", ")).toStdString()
+                  << std::endl;
     EXPECT_TRUE(gravadas.isEmpty()) << r.nome << ": gravado em " << gravadas.join(QStringLiteral(", ")).toStdString();
     // a window the restriction keeps from opening is named, not walked
     QStringList naoAbertas;
