@@ -179,6 +179,9 @@ struct Acao {
     const char *nome;
     db::DataAction direito;
     std::function<bool(Demo &)> roda;
+    // an item is removed in the order editor opened to change the order,
+    // which without the right to update only shows it
+    bool tambemAlterar = false;
 };
 
 const std::vector<Acao> &acoes() {
@@ -321,7 +324,8 @@ const std::vector<Acao> &acoes() {
              });
              return abriu && std::stoi(d.sql("SELECT count(*) FROM valto_pec.item_ordem_compra_gado"
                                              " WHERE id_ordem_compra_gado = 1001")) == std::stoi(antes) - 1;
-         }},
+         },
+         true},
     };
     return todas;
 }
@@ -347,7 +351,7 @@ TEST_P(DireitosAcoes, TodaAcaoQueOPerfilPermiteRoda) {
     const Perfil p = GetParam();
     int rodadas = 0;
     for (const Acao &acao : acoes()) {
-        if (!p.permite(acao.direito)) continue;
+        if (!p.permite(acao.direito) || (acao.tambemAlterar && !p.permite(db::DataAction::Edit))) continue;
         SCOPED_TRACE(acao.nome);
         ++rodadas;
         Demo d;
