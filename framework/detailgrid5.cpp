@@ -265,11 +265,16 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
     if (Pergunta) Retorno = messageBox(IDS_0(), QString(), Icon::Question, Yes | No);
     if (Retorno != Yes) return;
     MainTable = &MTable;
-    RightsOnDataSet rights(MTable, [this](db::Query &q, db::DataAction a) { checkRight(q, a); });
-    LePermissoes();
     db::Database *d = MTable.database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
-    const db::AcaoDoUsuario exclusao(*d, db::DataAction::Delete);
+    // The removal is the user's action once the dataset's own checks let it
+    // through; what it writes besides the row is judged as it.
+    std::optional<db::AcaoDoUsuario> exclusao;
+    RightsOnDataSet rights(MTable, [this, d, &exclusao](db::Query &q, db::DataAction a) {
+        checkRight(q, a);
+        if (a == db::DataAction::Delete && !exclusao) exclusao.emplace(*d, a);
+    });
+    LePermissoes();
     db::Transaction tx(*d);
     try {
         MTable.deleteRecord();
