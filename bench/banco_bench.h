@@ -83,6 +83,12 @@ inline bool garanteDemo() {
     return std::system(apply.c_str()) == 0;
 }
 
+// The benchmark's own login works in company 1, as a user of the demo's does:
+// the routines that check the session's companies let it through.
+inline bool usuarioNaEmpresa1() {
+    return executa("insert into valto.permissao_usuario_empresa values (upper(current_user), 1) on conflict do nothing");
+}
+
 class Razao : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {

@@ -30,7 +30,8 @@ const QDate kDia(2025, 6, 1);
 db::Database *g_db = nullptr;
 
 bool preparaBanco() {
-    if (!garanteDemo()) return false;
+    // the heads-per-hour check writes the company's pace through a routine that checks the company
+    if (!garanteDemo() || !usuarioNaEmpresa1()) return false;
     const int n = kDias * kLotes;
     if (texto("select count(*) from valto_pec.lote_abate where id_lote_abate > 5000000") == std::to_string(n)) return true;
     const std::string N = std::to_string(n), L = std::to_string(kLotes);

@@ -32,7 +32,7 @@ db::Database *g_db = nullptr;
 
 bool preparaBanco() {
     if (!garanteDemo()) return false;
-    executa("insert into valto.permissao_usuario_empresa values (upper(current_user), 1) on conflict do nothing");
+    usuarioNaEmpresa1();
     executa("insert into valto_fin.especie_titulo_usuario values (4, upper(current_user)) on conflict do nothing");
     if (texto("select count(*) from valto_rh.funcionario where username = upper(current_user)") == "0")
         executa("insert into valto_rh.funcionario (codigo_funcionario, nome, username, visualizar_titulo_pagar)"

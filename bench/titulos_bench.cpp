@@ -37,7 +37,7 @@ db::Database *g_db = nullptr;
 bool preparaBanco() {
     if (!garanteDemo()) return false;
     // the benchmark's own user sees the demo companies and species
-    executa("insert into valto.permissao_usuario_empresa values (upper(current_user), 1) on conflict do nothing");
+    usuarioNaEmpresa1();
     executa("insert into valto_fin.especie_titulo_usuario values (4, upper(current_user)) on conflict do nothing");
     const std::string n = texto("select count(*) from valto_fin.titulo_pagar where sequencial_titulo_pagar >= 2000001");
     if (n != std::to_string(kTitulos)) {

@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe.h"
+#include "framework/acao_da_gravacao.h"
 #include "framework/controls.h"
 #include "framework/registro_janelas.h"
 
@@ -402,7 +403,13 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit() {
         }
         return;
     }
-    const int r = F_CEP->Consulta(cep.asString());
+    int r;
+    {
+        // the address copied into the postal-code register completes the farm
+        std::optional<db::AcaoDoUsuario> acao;
+        declaraAcaoDaGravacao(*this, acao);
+        r = F_CEP->Consulta(cep.asString());
+    }
     if (r == integrations::TF_CEP::kNaoEncontrado) {
         messageBox(QString::fromUtf16(propriedades::kCepNaoEncontrado), QString(), Icon::Warning, Ok);
         DBEdit6->setFocus();
@@ -437,7 +444,12 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click() {
         DBEdit6Exit();
         return;
     }
-    const int r = F_CEP->Pesquisa(TF_CEPPesquisa::janela(this));
+    int r;
+    {
+        std::optional<db::AcaoDoUsuario> acao;
+        declaraAcaoDaGravacao(*this, acao);
+        r = F_CEP->Pesquisa(TF_CEPPesquisa::janela(this));
+    }
     if (r == integrations::TF_CEP::kNaoConfirmado) return;
     if (r != integrations::TF_CEP::kEncontrado) {
         messageBox(QString::fromUtf16(r == integrations::TF_CEP::kNaoEncontrado ? propriedades::kCepNaoEncontrado

@@ -1,4 +1,5 @@
 #include "propriedade_rural_detalhe_documentos.h"
+#include "framework/acao_da_gravacao.h"
 #include "framework/registro_janelas.h"
 
 #include "farms/core/documentos_propriedade.h"
@@ -151,6 +152,9 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick() {
     db::Query &q = *MainTable;
     db::Database *d = q.database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
+    // the file completes the document: part of its insertion or change
+    std::optional<db::AcaoDoUsuario> acao;
+    declaraAcaoDaGravacao(*this, acao);
     // the row and its file reach the database together or not at all
     gravandoArquivo_ = true;
     try {

@@ -2,6 +2,7 @@
 // only marked as excluded when deleted, so the service's copy keeps its row.
 
 #include "farms/core/documentos_propriedade.h"
+#include "framework/acao_da_gravacao.h"
 #include "farms/propriedade_rural_detalhe.h"
 #include "farms/propriedade_rural_detalhe_documentos.h"
 #include "framework/core/routines.h"
@@ -99,6 +100,9 @@ void TF_PropriedadeRuralDetalhe::AbreDocumentos() {
 }
 
 void TF_PropriedadeRuralDetalhe::preparaDocumento() {
+    // storing the farm before its document is part of the farm's insertion or change
+    std::optional<db::AcaoDoUsuario> acao;
+    declaraAcaoDaGravacao(*this, acao);
     if (MainTable && MainTable->state() == db::DataSetState::Insert) {
         // a document needs its farm stored: the farm first, with its checks,
         // as the first distance does; a refusal opens nothing and keeps what was typed

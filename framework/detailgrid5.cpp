@@ -1,5 +1,7 @@
 #include "detailgrid5.h"
 
+#include "acao_da_gravacao.h"
+
 #include "controls.h"
 #include "core/permissoes.h"
 #include "core/sqlmarkers.h"
@@ -13,6 +15,7 @@
 #include "platform/db/values.h"
 
 #include <QAbstractSpinBox>
+#include <QHash>
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -149,8 +152,10 @@ void TF_DetailGrid5::checkRight(db::Query &q, db::DataAction action) const {
         if (NO_Insert) recusaSemPermissao(action);
         break;
     case db::DataAction::Edit:
-        // a row still being inserted (not yet saved) is part of the insertion
+        // a row still being inserted (not yet saved), or the new row this
+        // window stored to complete it, is part of the insertion
         if (q.updateStatus() == db::UpdateStatus::Inserted) break;
+        if (&q == MainTable.data() && acaoDaGravacao(*this) == db::DataAction::Insert) break;
         if (NO_Update || viewOnly_) recusaSemPermissao(action);
         break;
     case db::DataAction::Delete:
@@ -190,12 +195,50 @@ void TF_DetailGrid5::giveUpUnsaved() {
     if (MainTable && mark) MainTable->revertChangesSince(*mark);
 }
 
+namespace {
+// The user's action each open window's session is.
+QHash<const TF_DetailGrid5 *, db::DataAction> &acoesDasJanelas() {
+    static auto *m = new QHash<const TF_DetailGrid5 *, db::DataAction>;
+    return *m;
+}
+// For as long as the window is open.
+struct SessaoDaAcao {
+    const TF_DetailGrid5 *janela;
+    std::optional<db::DataAction> anterior;
+    SessaoDaAcao(const TF_DetailGrid5 *j, db::DataAction nova) : janela(j) {
+        if (acoesDasJanelas().contains(j)) anterior = acoesDasJanelas().value(j);
+        acoesDasJanelas()[j] = nova;
+    }
+    ~SessaoDaAcao() {
+        if (anterior) acoesDasJanelas()[janela] = *anterior;
+        else acoesDasJanelas().remove(janela);
+    }
+};
+} // namespace
+
+std::optional<db::DataAction> acaoDaGravacao(const TF_DetailGrid5 &janela) {
+    const auto it = acoesDasJanelas().constFind(&janela);
+    if (it == acoesDasJanelas().constEnd()) return std::nullopt;
+    return *it;
+}
+
+void declaraAcaoDaGravacao(const TF_DetailGrid5 &janela, std::optional<db::AcaoDoUsuario> &acao) {
+    db::Database *d = janela.MainTable ? janela.MainTable->database() : nullptr;
+    const std::optional<db::DataAction> a = acaoDaGravacao(janela);
+    if (!d || !a || db::emAcaoDoUsuario(*d)) return;
+    try {
+        acao.emplace(*d, *a);
+    } catch (const db::RecusaDeDireito &) {
+    }
+}
+
 void TF_DetailGrid5::NovoRegistro(db::Query &MTable) {
     MainTable = &MTable;
     RightsOnDataSet rights(MTable, [this](db::Query &q, db::DataAction a) { checkRight(q, a); });
     LePermissoes();
     if (SavedObjectsCount > 0) restoreSaved();
     changesMark_ = MTable.markChanges();
+    const SessaoDaAcao sessao(this, db::DataAction::Insert);
     Novo();
     showModal(MTable, Mode::Edit);
     cancelOpenEdit();
@@ -209,6 +252,7 @@ void TF_DetailGrid5::AlteraRegistro(db::Query &MTable) {
     if (!OnShow) OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
     changesMark_ = MTable.markChanges();
+    const SessaoDaAcao sessao(this, db::DataAction::Edit);
     // Without the right to update, the row is shown as it is: putting it into
     // edit would be refused by the dataset.
     if (!NO_Update) Altera();
@@ -221,10 +265,16 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
     if (Pergunta) Retorno = messageBox(IDS_0(), QString(), Icon::Question, Yes | No);
     if (Retorno != Yes) return;
     MainTable = &MTable;
-    RightsOnDataSet rights(MTable, [this](db::Query &q, db::DataAction a) { checkRight(q, a); });
-    LePermissoes();
     db::Database *d = MTable.database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
+    // The removal is the user's action once the dataset's own checks let it
+    // through; what it writes besides the row is judged as it.
+    std::optional<db::AcaoDoUsuario> exclusao;
+    RightsOnDataSet rights(MTable, [this, d, &exclusao](db::Query &q, db::DataAction a) {
+        checkRight(q, a);
+        if (a == db::DataAction::Delete && !exclusao) exclusao.emplace(*d, a);
+    });
+    LePermissoes();
     db::Transaction tx(*d);
     try {
         MTable.deleteRecord();
@@ -274,6 +324,11 @@ void TF_DetailGrid5::Grava() {
     if (!MainTable) return;
     db::Database *d = MainTable->database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
+    // The save is the window's insertion or change, with what it writes to
+    // complete it; inside an action already running (a state action writing
+    // its outcome back) it is part of that action.
+    std::optional<db::AcaoDoUsuario> acao;
+    if (const auto a = acaoDaGravacao(*this); a && !db::emAcaoDoUsuario(*d)) acao.emplace(*d, *a);
     // Ours to commit when we started it; inside a caller's transaction the
     // work goes into a savepoint and the caller keeps its commit.
     db::Transaction tx(*d);

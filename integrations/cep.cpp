@@ -1,4 +1,5 @@
 #include "cep.h"
+#include "platform/db/acao_usuario.h"
 
 #include "framework/core/routines.h"
 #include "framework/core/session.h"
@@ -111,7 +112,12 @@ int TF_CEP::Consulta(const QString &pCEP) {
         Dados.UF = p.uf;
         Dados.Municipio = p.nome_munic;
         Dados.Bairro = p.bairro;
-        SincronizaTabelas();
+        try {
+            SincronizaTabelas();
+        } catch (const db::RecusaDeDireito &) {
+            // the copy into the register is not the session's to write: the
+            // service answered, and its answer stands without it
+        }
         return kEncontrado;
     } catch (...) {
         Inicializa(); // no half-filled record behind a failure

@@ -1,4 +1,5 @@
 #include "bloqueio_propriedade.h"
+#include "platform/db/acao_usuario.h"
 
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -44,6 +45,8 @@ RegistroBloqueio registraBloqueio(db::Database &database, qlonglong idPropriedad
     if (tipo != QLatin1String("B") && tipo != QLatin1String("D"))
         throw Error(QStringLiteral("Tipo de bloqueio inválido: ") + tipo);
 
+    // blocking or releasing a farm changes its state: its history row is part of it
+    const db::AcaoDoUsuario acao(database, db::DataAction::Edit);
     db::Transaction transacao(database);
     const bool gravada = idPropriedade > 0 &&
         db::variantToInt(database.scalar(

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "acao_usuario.h"
 #include "classificacao.h"
 
 #include "query.h"
@@ -193,10 +194,42 @@ Direitos Database::direitos() {
     return leDireitos();
 }
 
+namespace {
+// The actions declared on each database, innermost last.
+QHash<const Database *, std::vector<DataAction>> &acoesDeclaradas() {
+    static auto *m = new QHash<const Database *, std::vector<DataAction>>;
+    return *m;
+}
+
+void retira(const Database &db) {
+    auto it = acoesDeclaradas().find(&db);
+    if (it == acoesDeclaradas().end()) return;
+    if (!it->empty()) it->pop_back();
+    if (it->empty()) acoesDeclaradas().erase(it);
+}
+} // namespace
+
 void Database::exigeDireito(DataAction a) {
-    if (somenteConsulta_ > 0) throw Error(textoSomenteConsulta());
+    const auto it = acoesDeclaradas().constFind(this);
+    if (it != acoesDeclaradas().constEnd() && !it->empty()) a = it->back();
+    if (somenteConsulta_ > 0) throw RecusaDeDireito(textoSomenteConsulta());
     if (direitos().proibe(a)) recusaSemDireito(a);
 }
+
+AcaoDoUsuario::AcaoDoUsuario(Database &db, DataAction a) : db_(db) {
+    // judged on its own right, not on an enclosing action's
+    acoesDeclaradas()[&db].push_back(a);
+    try {
+        db.exigeDireito(a);
+    } catch (...) {
+        retira(db);
+        throw;
+    }
+}
+
+AcaoDoUsuario::~AcaoDoUsuario() { retira(db_); }
+
+bool emAcaoDoUsuario(const Database &db) { return acoesDeclaradas().contains(&db); }
 
 void Database::confereEscrita(const QByteArray &sql) {
     if (lendoDireitos_) return;

@@ -1,6 +1,8 @@
 #include "direitos.h"
 #include "classificacao.h"
 
+#include "acao_usuario.h"
+
 #include "platform/core/errors.h"
 #include "sqltext.h"
 
@@ -51,7 +53,9 @@ const QHash<QString, DataAction> &rotinasQueEscrevem() {
                               "valto_pec.pkg_lote_abate__refazer_seq_numero_lote",
                               "valto_pec.pkg_escala_ordem_compra__fechar_previsao_escala",
                               "valto_pec.pkg_escala_ordem_compra__reabrir_previsao_escala",
-                              "valto_pec.pkg_carcaca_pesagem__atualiza_bonus_tipificacao"})
+                              "valto_pec.pkg_carcaca_pesagem__atualiza_bonus_tipificacao",
+                              // the remembered mailbox password is a change of the company's row
+                              "valto_fis.grava_senha_email"})
             r.insert(QString::fromLatin1(n), DataAction::Edit);
         for (const char *n : {"valto_pec.pkg_ordem_compra_gado__gerar_lote_abate_preco_lote",
                               "valto_pec.pkg_lote_abate_preco__gera_registros",
@@ -63,6 +67,26 @@ const QHash<QString, DataAction> &rotinasQueEscrevem() {
         return r;
     }();
     return m;
+}
+
+// The routines outside a package, by their own names: a statement that names
+// none of them (nor a package routine) calls no routine that writes.
+const QList<QByteArray> &rotinasSoltas() {
+    static const QList<QByteArray> l = [] {
+        QList<QByteArray> r;
+        for (auto it = rotinasQueEscrevem().cbegin(); it != rotinasQueEscrevem().cend(); ++it)
+            if (!it.key().contains(QLatin1String("__"))) r.push_back(it.key().section(QLatin1Char('.'), 1).toLatin1());
+        return r;
+    }();
+    return l;
+}
+
+bool citaRotina(const QByteArray &sql) {
+    if (sql.contains("__")) return true;
+    const QLatin1StringView texto(sql);
+    for (const QByteArray &n : rotinasSoltas())
+        if (texto.contains(QLatin1StringView(n), Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 bool ehIdent(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
@@ -131,7 +155,7 @@ QString textoSemDireito(DataAction a) {
     return QStringLiteral("Usuário sem permissão para excluir registros.");
 }
 
-void recusaSemDireito(DataAction a) { throw Error(textoSemDireito(a)); }
+void recusaSemDireito(DataAction a) { throw RecusaDeDireito(textoSemDireito(a)); }
 
 QString textoSomenteConsulta() {
     return QStringLiteral("Registro aberto somente para consulta: alteração não permitida.");
@@ -276,8 +300,8 @@ Classificacao classificaComando(const QByteArray &sql) {
             if (w.escreve) junta(e, a, w.alvo);
         }
     }
-    if (sql.contains("__")) {
-        static const QRegularExpression rotina(QStringLiteral("\\b([A-Za-z_][A-Za-z_0-9]*\\.pkg_[A-Za-z_0-9]*__[A-Za-z_0-9]+)"),
+    if (citaRotina(sql)) {
+        static const QRegularExpression rotina(QStringLiteral("\\b([A-Za-z_][A-Za-z_0-9]*\\.[A-Za-z_][A-Za-z_0-9]*)"),
                                                QRegularExpression::CaseInsensitiveOption);
         for (auto it = rotina.globalMatch(s); it.hasNext();) {
             const QString nome = it.next().captured(1).toLower();

@@ -1,4 +1,5 @@
 #include "preco_contratual.h"
+#include "platform/db/acao_usuario.h"
 
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"
@@ -191,6 +192,8 @@ std::optional<Decimal> pesoNovoHedge(Decimal restante, Decimal capacidade) {
 int liberaAcerto(db::Database &db, db::Query *linhaOrdem, qlonglong ordem, qlonglong contrato,
                  const JanelaIndicadores &janela) {
     const db::Params ordemParam{{QStringLiteral("id_ordem_compra_gado"), ordem}};
+    // a state of the order: the indicators it keeps are its bookkeeping
+    const db::AcaoDoUsuario acao(db, db::DataAction::Edit);
     db::Transaction t(db);
     if (linhaOrdem) linhaOrdem->lockRowVersion();
     db.exec(QStringLiteral("DELETE FROM valto_pec.ordem_compra_gado_indicador WHERE id_ordem_compra_gado = :id_ordem_compra_gado"),
@@ -221,6 +224,8 @@ int liberaAcerto(db::Database &db, db::Query *linhaOrdem, qlonglong ordem, qlong
 
 void desfazLiberacaoAcerto(db::Database &db, db::Query *linhaOrdem, qlonglong ordem) {
     const db::Params ordemParam{{QStringLiteral("id_ordem_compra_gado"), ordem}};
+    // a state of the order: the indicators it keeps are its bookkeeping
+    const db::AcaoDoUsuario acao(db, db::DataAction::Edit);
     db::Transaction t(db);
     if (linhaOrdem) linhaOrdem->lockRowVersion();
     db.exec(QStringLiteral("UPDATE valto_pec.ordem_compra_gado SET liberado_para_acerto = 0,\n"

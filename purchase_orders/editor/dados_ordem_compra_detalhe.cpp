@@ -1,4 +1,5 @@
 #include "dados_ordem_compra_detalhe.h"
+#include "platform/db/acao_usuario.h"
 
 #include "integrations/monitoramento_registro.h"
 #include "purchase_orders/editor/monitoramento_ordem.h"
@@ -1127,6 +1128,8 @@ void TDadosOrdemCompraDetalhe::GravaItem() {
     const QVariant antiga = q.fieldByName(QStringLiteral("ID_ESPECIE_GADO")).oldValue();
     const qlonglong especieAntiga = db::isNullValue(antiga) ? 0 : db::variantToInt(antiga);
     const qlonglong ordem = idOrdem(), empresa = codigoEmpresa();
+    // the discount lines, the change log and the order's totals are part of the item's insertion or change
+    const db::AcaoDoUsuario acao(db_, inserindo ? db::DataAction::Insert : db::DataAction::Edit);
     try {
         db::Transaction t(db_);
         q.applyUpdates();
@@ -1176,6 +1179,7 @@ void TDadosOrdemCompraDetalhe::ExcluiItem(bool validaAcerto) {
     if (!q.active() || q.isEmpty()) return;
     registraAuditoriaItem();
     const ItemExcluido e = preparaExclusaoItem(validaAcerto);
+    const db::AcaoDoUsuario acao(db_, db::DataAction::Delete);
     q.deleteRecord();
     try {
         db::Transaction t(db_);

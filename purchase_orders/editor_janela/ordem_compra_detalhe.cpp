@@ -1,4 +1,5 @@
 #include "utilitarios_janela.h"
+#include "framework/acao_da_gravacao.h"
 #include "framework/registro_janelas.h"
 #include "ordem_compra_detalhe.h"
 
@@ -419,6 +420,9 @@ bool TF_OrdemCompraDetalhe::FormClose() {
 }
 
 void TF_OrdemCompraDetalhe::Grava() {
+    // the order with its terms, lots and lot prices is one save
+    std::optional<db::AcaoDoUsuario> acao;
+    ui::declaraAcaoDaGravacao(*this, acao);
     if (MainTable && MainTable->findField(S("Código Moeda")).isValid() &&
         (MainTable->state() == db::DataSetState::Edit || MainTable->state() == db::DataSetState::Insert)) {
         ResultadoParte moeda;

@@ -68,7 +68,13 @@ void TF_OrdemCompra::b_enviarClick() {
         ui::error(QStringLiteral("Problemas no envio do e-mail do fornecedor ..."));
         throw Abort();
     }
-    gravaSenhaEmail(sessionDatabase(), dados.empresa, gravar, senha);
+    // The e-mail went: a password that cannot be remembered (no right to
+    // store it, a refusal of the database) is asked again next time, and is
+    // no failure of the sending.
+    try {
+        gravaSenhaEmail(sessionDatabase(), dados.empresa, gravar, senha);
+    } catch (const std::exception &) {
+    }
 }
 
 } // namespace valto::ordens

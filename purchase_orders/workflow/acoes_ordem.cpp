@@ -1,4 +1,5 @@
 #include "acoes_ordem.h"
+#include "platform/db/acao_usuario.h"
 
 #include "justificativas.h"
 
@@ -249,6 +250,7 @@ ResultadoAcao AcoesOrdemCompra::Fechar(qlonglong idOrdem) {
     Ordem o = leOrdem(idOrdem);
     const bool desfazer = o.situacao == QLatin1String("FE");
     confereDireitos(desfazer ? AcaoEstado::DesfazerFechamento : AcaoEstado::Fechar, idOrdem);
+    const db::AcaoDoUsuario acao(db_, db::DataAction::Edit);
 
     if (desfazer) {
         ValidaPlanejamentos(idOrdem);
@@ -335,6 +337,7 @@ ResultadoAcao AcoesOrdemCompra::Cancelar(qlonglong idOrdem) {
     const Ordem o = leOrdem(idOrdem);
     const bool desfazer = o.situacao == QLatin1String("CA");
     confereDireitos(desfazer ? AcaoEstado::DesfazerCancelamento : AcaoEstado::Cancelar, idOrdem);
+    const db::AcaoDoUsuario acao(db_, db::DataAction::Edit);
 
     ResultadoAcao resultado{false, o.situacao};
     if (desfazer) {
@@ -415,6 +418,7 @@ ResultadoAcao AcoesOrdemCompra::Aprovar(qlonglong idOrdem) {
     const Ordem o = leOrdem(idOrdem);
     const bool desfazer = o.situacao == QLatin1String("AP");
     confereDireitos(desfazer ? AcaoEstado::DesfazerAprovacao : AcaoEstado::Aprovar, idOrdem);
+    const db::AcaoDoUsuario acao(db_, db::DataAction::Edit);
     confereAprovador(idOrdem);
 
     // The procedure, the order's writes, the history row and the webhook commit together.
@@ -488,6 +492,7 @@ ResultadoAcao AcoesOrdemCompra::Modificar(qlonglong idOrdem, const QString &titu
     }
 
     try {
+        const db::AcaoDoUsuario acao(db_, db::DataAction::Edit);
         db::Transaction t(db_);
         // a receiving or a settlement another terminal stored since the checks
         // above refuses the modification as a changed order does

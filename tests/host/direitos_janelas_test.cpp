@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace valto;
@@ -231,9 +232,20 @@ TEST_P(DireitosJanelas, NadaGravadoQueOsDireitosProibem) {
     const QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return p.percorre(w); });
     if (globais) host::freeGlobalWindows();
     const auto depois = fotografia(tdb, soChaves);
-    QStringList gravadas;
+    // What a state action writes for its own bookkeeping is part of the action
+    // (the approval history and attachment, a farm's block history, the
+    // indicators of a released settlement, an item's discount lines): with
+    // the right to update, those rows may come and go.
+    static const std::set<std::string> escrituracao{
+        "valto_pec.historico_aprovacao_compra", "valto_ger.workflow_anexo", "valto_pec.historico_bloqueio_propriedade",
+        "valto_pec.ordem_compra_gado_indicador", "valto_pec.modifica_oc", "valto_pec.ordem_compra_tabela_desconto"};
+    QStringList gravadas, escrituradas;
     for (const auto &[tabela, h] : depois)
-        if (antes.count(tabela) == 0 || antes.at(tabela) != h) gravadas << QString::fromStdString(tabela);
+        if (antes.count(tabela) == 0 || antes.at(tabela) != h)
+            (soChaves && escrituracao.count(tabela) ? escrituradas : gravadas) << QString::fromStdString(tabela);
+    if (!escrituradas.isEmpty())
+        std::cout << r.nome << ": escrituração das ações em " << escrituradas.join(QStringLiteral(", ")).toStdString()
+                  << std::endl;
     EXPECT_TRUE(gravadas.isEmpty()) << r.nome << ": gravado em " << gravadas.join(QStringLiteral(", ")).toStdString();
     // a window the restriction keeps from opening is named, not walked
     QStringList naoAbertas;

@@ -285,6 +285,23 @@ TEST_F(CepTest, FalhaAoGravarNaoEstragaATransacaoDoChamador) {
     EXPECT_EQ(sql("SELECT string_agg(cep, ',') FROM valto_fin.cep"), "79800-000");
 }
 
+// Without the right to insert, the copy into the register is refused and the
+// answer still reaches the caller: a city already registered keeps its key, a
+// city not registered has none; no failure of the service is reported.
+TEST_F(CepTest, SemDireitoDeIncluirARespostaChegaSemACopia) {
+    servico({{"79600000", {kTresLagoas}}, {"79800000", {kDourados}}});
+    tdb.admin("INSERT INTO valto_fin.cidade (id_cidade, codigo, descricao, uf) VALUES (7, 7, 'Três Lagoas', 'MS');"
+              "INSERT INTO valto_private.usuario_restricao (usuario, no_insert) VALUES ('COMPRADOR', 1)");
+    database.leDireitos();
+    ASSERT_EQ(cep.Consulta(QStringLiteral("79600-000")), 0);
+    EXPECT_EQ(cep.Dados.Endereco, QStringLiteral("RUA PARANAÍBA"));
+    EXPECT_EQ(cep.Dados.IDCidade, 7);
+    ASSERT_EQ(cep.Consulta(QStringLiteral("79800-000")), 0);
+    EXPECT_EQ(cep.Dados.Municipio, QStringLiteral("Dourados"));
+    EXPECT_EQ(cep.Dados.IDCidade, 0);
+    EXPECT_EQ(sql("SELECT count(*) FROM valto_fin.cidade") + "/" + sql("SELECT count(*) FROM valto_fin.cep"), "1/0");
+}
+
 TEST_F(CepTest, TextoDigitadoFicaTextoDentroDoEnvelope) {
     test::VigiaModelo vigia(&cep.CDS);
     const std::vector<CepStruct> achados = {

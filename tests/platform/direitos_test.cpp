@@ -30,6 +30,8 @@ TEST(Direitos, OQueCadaComandoEscreve) {
         {"SELECT valto_ger.pkg_tabela_rateio_item__incluir_custo_titulo_pagar(1)", true, DataAction::Insert,
          "valto_ger.pkg_tabela_rateio_item__incluir_custo_titulo_pagar"},
         {"SELECT valto_pec.pkg_lote_abate__verifica_dia_aberto(1)", false, DataAction::Edit, ""},
+        {"SELECT VALTO_FIS.GRAVA_SENHA_EMAIL(:codigo_empresa, 1, :senha)", true, DataAction::Edit, "valto_fis.grava_senha_email"},
+        {"SELECT gravar_senha_autenticacao FROM valto_fis.empresa", false, DataAction::Edit, ""},
         {"DO $$ BEGIN UPDATE valto_pec.lote_abate SET x = 1; END $$", true, DataAction::Edit, "valto_pec.lote_abate"},
         {"WITH a AS (DELETE FROM valto_fin.banco RETURNING *) SELECT 1", true, DataAction::Delete, "valto_fin.banco"},
         // the session's own bookkeeping

@@ -191,6 +191,34 @@ TEST_F(EmailOrdemTest, FalhasNaoGravamNada) {
     }
 }
 
+// A sent e-mail is not followed by an error when the password cannot be
+// remembered, whether the session's rights or the database refuse it.
+TEST_F(EmailOrdemTest, EnviadoMesmoSemLembrarASenha) {
+    const std::pair<const char *, std::string> casos[] = {
+        {"sem direito de alterar", "INSERT INTO valto_private.usuario_restricao (usuario, no_update) VALUES ('COMPRADOR', 1)"},
+        {"recusada pelo banco",
+         "DELETE FROM valto_private.usuario_restricao;"
+         "CREATE FUNCTION valto_fis.t_recusa() RETURNS trigger LANGUAGE plpgsql AS"
+         " $$BEGIN RAISE EXCEPTION 'Senha não pode ser gravada'; END$$;"
+         "CREATE TRIGGER t_recusa BEFORE UPDATE ON valto_fis.empresa FOR EACH ROW EXECUTE FUNCTION valto_fis.t_recusa()"},
+    };
+    size_t enviados = 0;
+    for (const auto &[nome, prepara] : casos) {
+        SCOPED_TRACE(nome);
+        tdb.admin(prepara);
+        database.leDireitos();
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expect(kPergunta, ui::Yes);
+            senha(QString::fromLatin1(kSenha), true);
+            w->b_enviarClick();
+        }
+        EXPECT_EQ(smtp.messages().size(), ++enviados);
+        EXPECT_EQ(empresa("gravar_senha_autenticacao"), "0");
+        EXPECT_EQ(empresa("senha_autenticacao"), "<null>");
+    }
+}
+
 TEST_F(EmailOrdemTest, RecusasAntesDoEnvio) {
     {
         SCOPED_TRACE("pergunta recusada");
