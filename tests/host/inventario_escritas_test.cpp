@@ -31,10 +31,11 @@ QString le(const QString &caminho) {
 }
 
 // A table written by a statement: INSERT INTO, UPDATE or DELETE FROM a
-// schema-qualified name; "%1" stands for a table the code names itself.
+// schema-qualified name; "%1" (or "valto_pec.%1") stands for a table the code
+// names itself.
 const QRegularExpression &escritaDeTabela() {
     static const QRegularExpression re(
-        QStringLiteral(R"(\b(?:insert\s+into|update|delete\s+from)\s+((?:valto\w*|vavo)\.\w+|%\d))"),
+        QStringLiteral(R"(\b(?:insert\s+into|update|delete\s+from)\s+((?:valto\w*|vavo)\.\w+|(?:(?:valto\w*|vavo)\.)?%\d))"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -56,7 +57,7 @@ std::set<QString> tabelasEscritas(const QString &texto) {
     std::set<QString> t;
     for (auto it = escritaDeTabela().globalMatch(texto); it.hasNext();) {
         const QString alvo = it.next().captured(1).toLower();
-        t.insert(alvo.startsWith(QLatin1Char('%')) ? QStringLiteral("(named in code)") : alvo);
+        t.insert(alvo.contains(QLatin1Char('%')) ? QStringLiteral("(named in code)") : alvo);
     }
     return t;
 }
