@@ -49,7 +49,7 @@ protected:
     }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     std::string linhas(int ordem) const {
-        return sql("SELECT coalesce(string_agg(id_tabela_desconto || ':' || percentual_desconto, ' '"
+        return sql("SELECT coalesce(string_agg(id_tabela_desconto || ':' || trim_scale(percentual_desconto), ' '"
                    " ORDER BY id_tabela_desconto), '') FROM valto_pec.ordem_compra_tabela_desconto"
                    " WHERE id_ordem_compra_gado = " + std::to_string(ordem));
     }
