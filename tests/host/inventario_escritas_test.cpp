@@ -155,7 +155,7 @@ std::map<QString, Linha> tabelaDoInventario(const QString &doc, const QString &t
 std::map<QString, QStringList> regrasDoInventario(const QString &doc) {
     std::map<QString, QStringList> r;
     static const QRegularExpression chave(QStringLiteral(R"(^\| \*\*([A-Z]\d+)\*\* )"));
-    static const QRegularExpression ref(QStringLiteral(R"(`([A-Za-z_0-9]+\.[A-Za-z_0-9]+)`|"([^"]+)")"));
+    static const QRegularExpression ref(QStringLiteral(R"re(`([A-Za-z_0-9]+\.[A-Za-z_0-9]+)`|"([^"]+)")re"));
     bool dentro = false;
     for (const QString &l : doc.split(QLatin1Char('\n'))) {
         if (l.startsWith(QLatin1String("| Rule | Road that writes | Held | Two terminals |"))) {
