@@ -47,7 +47,7 @@ void registraEscrita(const QByteArray &sql) {
     if (pasta().isEmpty()) return;
     // tables written and routines called: which routines write is the check's to tell
     static const QRegularExpression alvo(
-        QStringLiteral(R"(\b(?:(insert\s+into|update|delete\s+from|merge\s+into)\s+(?:only\s+)?|)"
+        QStringLiteral(R"(\b(?:(insert\s+into|update|delete\s+from|merge\s+into)\s+(?:only\s+)?)?)"
                        R"(((?:valto\w*|vavo)\.\w+)\s*(\()?)"),
         QRegularExpression::CaseInsensitiveOption);
     const QString s = QString::fromUtf8(sql);

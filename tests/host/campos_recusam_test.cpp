@@ -630,11 +630,23 @@ private:
             if (!(texto && !achado) && !(vazio && q && q->state() == db::DataSetState::Insert)) continue;
             ui::focusControl(e);
             if (!e->hasFocus() || !e->isEnabled()) continue;
-            QString t;
             if (texto && !achado) {
-                t = e->text() + marca;
-                if (def.size > 0 && t.size() > def.size) t = e->text().left(def.size - marca.size()) + marca;
-            } else if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
+                // the marker goes after what the field shows (typed keys are ASCII only)
+                if (def.size > 0 && e->text().size() + marca.size() > def.size) continue;
+                e->deselect();
+                e->end(false);
+                QTest::keyClicks(e, marca);
+                QTest::keyClick(e, Qt::Key_Tab);
+                if (e->exitRefused()) {
+                    e->link()->exitRefused = false;
+                    e->link()->refresh();
+                    continue;
+                }
+                if (e->text().contains(marca)) achado = e;
+                continue;
+            }
+            QString t;
+            if (def.type == db::FieldType::Date || def.type == db::FieldType::DateTime) {
                 t = S("16/12/2026");
             } else if (numerico(def.type)) {
                 t = S("1");
