@@ -338,6 +338,8 @@ QString fonteDaEstrada(const QString &raiz, const QString &estrada) {
     if (estrada.startsWith(QLatin1String("classe:"))) return fonteDaClasse(raiz, estrada.mid(7));
     QString f = QDir::cleanPath(estrada);
     if (f.startsWith(raiz + u'/')) f = f.mid(raiz.size() + 1);
+    // compiled from the build folder: paths relative to it
+    while (f.startsWith(QLatin1String("../"))) f = f.mid(3);
     if (f.startsWith(QLatin1String("tests/"))) return {};
     if (f.endsWith(QLatin1String(".h")) && QFile::exists(raiz + u'/' + f.chopped(2) + QStringLiteral(".cpp")))
         f = f.chopped(2) + QStringLiteral(".cpp");
