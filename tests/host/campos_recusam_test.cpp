@@ -477,8 +477,10 @@ private:
                     if (!db::variantToString(guardado).trimmed().isEmpty() && guardado != original) erro = S("máscara incompleta gravada");
                 } else if (numerico(def.type)) {
                     // a code field reads a non-number as a name to search, and
-                    // is left empty or as it was when none is found
-                    if (t == S("1.5") || t == S("abc")) {
+                    // is left empty or as it was when none is found; to a whole
+                    // number field a decimal is not a number either
+                    const bool inteiro = def.type == db::FieldType::Integer;
+                    if (t == S("1.5") || t == S("abc") || (inteiro && (t == S("1,555") || t == S("2,5")))) {
                         if (!guardado.isNull() && guardado != original) erro = S("texto que não é número aceito");
                     }
                     else if (t == S("-3") && !kComSinal.contains(janela->windowTitle() + u'/' + rotulo)) erro = S("valor negativo aceito");
@@ -516,17 +518,31 @@ private:
 } // namespace
 
 TEST(CamposRecusam, NoFieldStoresAWrongValueOrNamesAColumn) {
-    test::TestDatabase tdb{"valto_demo_tpl"};
+    auto tdb = std::make_unique<test::TestDatabase>("valto_demo_tpl");
     db::Database database{QStringLiteral("Data_Base")};
-    tdb.openSession(database);
-    database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    const auto abre = [&] {
+        tdb->openSession(database);
+        database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
+    };
+    abre();
     test::RelogioFixo relogio(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     const QMap<QString, qlonglong> antes = suspeitos(database);
+    QStringList achados;
+    // what a group of windows stored is read before the next group gets fresh demo data
+    const auto le = [&] {
+        const QMap<QString, qlonglong> depois = suspeitos(database);
+        for (auto it = depois.cbegin(); it != depois.cend(); ++it)
+            if (it.value() > antes.value(it.key()))
+                achados << QStringLiteral("gravado: %1 (%2 a mais)").arg(it.key()).arg(it.value() - antes.value(it.key()));
+    };
     Verificador v;
-    QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); });
-    const QMap<QString, qlonglong> depois = suspeitos(database);
-    for (auto it = depois.cbegin(); it != depois.cend(); ++it)
-        if (it.value() > antes.value(it.key())) achados << QStringLiteral("gravado: %1 (%2 a mais)").arg(it.key()).arg(it.value() - antes.value(it.key()));
+    achados << test::percorreJanelasDemo(database, [&](QWidget *w) { return v.verifica(w); }, [&] {
+        le();
+        database.close();
+        tdb = std::make_unique<test::TestDatabase>("valto_demo_tpl");
+        abre();
+    });
+    le();
     EXPECT_TRUE(achados.isEmpty()) << achados.join(QLatin1Char('\n')).toStdString();
 }
 
