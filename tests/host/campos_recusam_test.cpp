@@ -19,6 +19,7 @@
 #include "framework/guard.h"
 #include "purchase_orders/editor_janela/itens_ordem.h"
 #include "support/janelas_demo.h"
+#include "support/mensagens_guardadas.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
 
@@ -39,24 +40,6 @@ using namespace valto;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// Every message shown is kept; a question is answered no.
-class Mensagens : public ui::DialogResponder {
-public:
-    Mensagens() { ui::setResponder(this); }
-    ~Mensagens() override { ui::setResponder(nullptr); }
-    int message(const ui::MessageRequest &req) override {
-        textos << req.text;
-        if (req.buttons & ui::No) return ui::No;
-        if (req.buttons & ui::Cancel) return ui::Cancel;
-        return ui::Ok;
-    }
-    std::optional<QString> input(const ui::InputRequest &req) override {
-        textos << req.prompt;
-        return std::nullopt;
-    }
-    QStringList textos;
-};
 
 // Fields whose meaning takes a sign, by window title and caption.
 const QSet<QString> kComSinal = {};
@@ -508,7 +491,7 @@ private:
         return achados;
     }
 
-    Mensagens msgs;
+    test::MensagensGuardadas msgs;
     QHash<ui::DBEdit *, QVariant> originais; // what each field held before the walk typed into it
     const QRegularExpression ingles{QStringLiteral("\\b(must|invalid|overflow|value|field|null|error|syntax|violates|"
                                                    "duplicate|out of range|not|failed|cannot)\\b"),
@@ -702,7 +685,7 @@ private:
 
     test::TestDatabase &tdb_;
     db::Database &database_;
-    Mensagens msgs_;
+    test::MensagensGuardadas msgs_;
     QString contagem_;
     int vezes_ = 0;
 };
