@@ -123,11 +123,17 @@ void NumberCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
 void confirmaCelulasAbertas(QWidget *janela) {
     if (!janela) return;
     for (DbGrid *g : janela->findChildren<DbGrid *>()) {
-        if (g->window() != janela->window() || g->state() != QAbstractItemView::EditingState) continue;
+        if (g->window() != janela->window()) continue;
         const QModelIndex celula = g->currentIndex();
         QWidget *editor = celula.isValid() ? g->indexWidget(celula) : nullptr;
         if (!editor) continue;
-        if (auto *e = qobject_cast<QLineEdit *>(editor); e && e->property("valtoTipoNumero").isValid()) {
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const bool numero = e && e->property("valtoTipoNumero").isValid();
+        // another cell's editor is taken while it is being typed into; a
+        // widget merely placed in the cell is the grid's own
+        QWidget *foco = QApplication::focusWidget();
+        if (!numero && foco != editor && !editor->isAncestorOf(foco)) continue;
+        if (numero) {
             const QString recusa = recusaDaCelula(e);
             if (!recusa.isEmpty()) {
                 // said by whoever started the save, not again when the focus moves
