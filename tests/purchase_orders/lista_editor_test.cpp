@@ -478,7 +478,7 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
     EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_proprietario, id_entidade_acessor, trim_scale(valor_comissao),"
                   " codigo_funcionario, id_destino_abate)"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002"),
-              "103|202|150.50|2|1");
+              "103|202|150.5|2|1");
 }
 
 // "Valor Comissão" is money: a fraction of a cent and an amount wider than its
