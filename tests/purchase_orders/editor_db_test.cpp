@@ -166,9 +166,9 @@ TEST_F(EditorDbTest, ConsultasDoCabecalhoEDosLotes) {
         {"valto_fin.pkg_indice__cifra_moeda(2)", "US$"},
         {"valto_fin.pkg_indice__cifra_moeda(99)", "<null>"},
         // distances by road type; an unregistered plant gives 0
-        {"valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'T')::text", "12"},
+        {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'T'))::text", "12"},
         {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'a'))::text", "114"},
-        {"valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1004, 2, 'A')::text", "0"},
+        {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1004, 2, 'A'))::text", "0"},
         // a value discount in dollars; a percent discount unchanged
         {"valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(15, 2)::text", "2.00"},
         {"trim_scale(valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(11, 2))::text", "1.5"},

@@ -170,7 +170,7 @@ TEST_F(TabelaDescontoTest, PercentualDaLinhaAlteradoPelaJanela) {
     });
     janela->AlteraRegistro(lista);
     EXPECT_TRUE(passou);
-    EXPECT_EQ(linhas(1001), "1:0 2:3.75 3:0 4:2.0 5:0 6:1.5");
+    EXPECT_EQ(linhas(1001), "1:0 2:3.75 3:0 4:2 5:0 6:1.5");
     EXPECT_EQ(sql("SELECT usuario_alteracao IS NOT NULL AND data_alteracao IS NOT NULL FROM"
                   " valto_pec.ordem_compra_tabela_desconto WHERE id_tabela_desconto = 2 AND id_ordem_compra_gado = 1001"),
               "t");
