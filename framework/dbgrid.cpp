@@ -1,7 +1,9 @@
 #include "dbgrid.h"
 
+#include "celulas_abertas.h"
 #include "core/regranumero.h"
 #include "datasetmodel.h"
+#include "dbcontrols.h"
 #include "guard.h"
 #include "platform/core/brformat.h"
 #include "platform/core/errors.h"
@@ -116,6 +118,35 @@ void NumberCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         return;
     }
     model->setData(index, v, Qt::EditRole);
+}
+
+void confirmaCelulasAbertas(QWidget *janela) {
+    if (!janela) return;
+    for (DbGrid *g : janela->findChildren<DbGrid *>()) {
+        if (g->window() != janela->window()) continue;
+        const QModelIndex celula = g->currentIndex();
+        QWidget *editor = celula.isValid() ? g->indexWidget(celula) : nullptr;
+        if (!editor) continue;
+        auto *e = qobject_cast<QLineEdit *>(editor);
+        const bool numero = e && e->property("valtoTipoNumero").isValid();
+        // another cell's editor is taken while it is being typed into; a
+        // widget merely placed in the cell is the grid's own
+        QWidget *foco = QApplication::focusWidget();
+        if (!numero && foco != editor && !editor->isAncestorOf(foco)) continue;
+        if (numero) {
+            const QString recusa = recusaDaCelula(e);
+            if (!recusa.isEmpty()) {
+                // said by whoever started the save, not again when the focus moves
+                e->setProperty("valtoRecusado", e->text());
+                focusControl(e);
+                e->selectAll();
+                throw Error(recusa);
+            }
+        }
+        QAbstractItemDelegate *d = g->itemDelegateForIndex(celula);
+        Q_EMIT d->commitData(editor);
+        Q_EMIT d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool NumberCellDelegate::eventFilter(QObject *object, QEvent *event) {

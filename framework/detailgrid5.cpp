@@ -1,7 +1,7 @@
 #include "detailgrid5.h"
 
 #include "acao_da_gravacao.h"
-
+#include "celulas_abertas.h"
 #include "controls.h"
 #include "core/permissoes.h"
 #include "core/sqlmarkers.h"
@@ -321,6 +321,7 @@ void TF_DetailGrid5::Cancela() {
 }
 
 void TF_DetailGrid5::Grava() {
+    confirmaCelulasAbertas(this);
     if (!MainTable) return;
     db::Database *d = MainTable->database();
     if (!d) throw Error(QStringLiteral("Banco de dados não conectado"));
@@ -350,6 +351,8 @@ void TF_DetailGrid5::Grava() {
 void TF_DetailGrid5::ExecutaOnExit() { executaOnExit(false); }
 
 void TF_DetailGrid5::executaOnExit(bool onlyDataAware) {
+    // a grid cell is no data-aware control: what it holds open is checked here
+    confirmaCelulasAbertas(this);
     QWidget *focused = focusWidget();
     DataAware *edit = nullptr;
     QWidget *editWidget = nullptr;

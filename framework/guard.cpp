@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "platform/core/errors.h"
+#include "platform/db/refusals.h"
 
 namespace valto::ui {
 namespace {
@@ -9,6 +10,9 @@ namespace {
 void defaultHandler(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
+    } catch (const db::DbError &err) {
+        // the server's own text is in its language and names columns, not fields
+        error(db::wordRefusal(err, db::Database::defaultDatabase()));
     } catch (const Error &err) {
         error(err.message());
     } catch (const std::exception &ex) {

@@ -89,7 +89,7 @@ $$;
 CREATE TABLE valto_mat.estado (
   uf             varchar(2) PRIMARY KEY,
   nome           varchar(60) NOT NULL,
-  aliquota_icms  numeric
+  aliquota_icms  numeric(7,4)
 );
 
 -- Payment forms of the ERP: days to the due date and cash ('VI') or term ('PR') type.
@@ -110,13 +110,13 @@ CREATE TABLE valto_mat.nota_entrada (
   codigo_fornecedor   numeric(12),
   id_ordem_compra_gado numeric(12),
   chave_nfe           varchar(44),
-  valor_total         numeric
+  valor_total         numeric(15,2)
 );
 CREATE TABLE valto_mat.tributacao_entrada (
   id_nota_entrada     numeric(12) NOT NULL REFERENCES valto_mat.nota_entrada,
   codigo_imposto      numeric(4) NOT NULL,   -- 5 IRRF, 11 CSLL, ...
   tipo_tributacao     numeric(2) NOT NULL DEFAULT 1,
-  imposto_creditado   numeric DEFAULT 0
+  imposto_creditado   numeric(15,2) DEFAULT 0
 );
 
 -- VALTO_MAT.CNPJ: 'S' when the number (mask characters ignored) is a CNPJ of 14

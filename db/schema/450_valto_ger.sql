@@ -8,7 +8,7 @@ CREATE TABLE valto_ger.tabela_rateio_item (
   id_tabela_rateio     numeric(10) NOT NULL REFERENCES valto_ger.tabela_rateio,
   codigo_empenho       varchar(30) NOT NULL,
   codigo_objeto_custo  numeric(10),
-  percentual           numeric NOT NULL
+  percentual           numeric(7,4) NOT NULL
 );
 
 -- VALTO_GER.PKG_TABELA_RATEIO_ITEM.INCLUIR_CUSTO_TITULO_PAGAR: the title's

@@ -28,7 +28,7 @@ CREATE TABLE valto_fin.indice (
   descricao       varchar(60) NOT NULL,
   cifra           varchar(5),
   mascara_moeda   varchar(30),
-  cotacao         numeric DEFAULT 1
+  cotacao         numeric(18,8) DEFAULT 1
 );
 
 -- VALTO_FIN.PKG_INDICE.CIFRA_MOEDA: the currency sign of an index.
@@ -196,8 +196,8 @@ CREATE TABLE valto_fin.titulo_pagar (
   codigo_banco                   numeric(5),
   desconto_diario                numeric(15,2) DEFAULT 0,
   sequencial_nota_entrada        numeric(12),
-  juros_multa                    numeric DEFAULT 0,
-  juros_mora                     numeric DEFAULT 0,
+  juros_multa                    numeric(7,4) DEFAULT 0,
+  juros_mora                     numeric(7,4) DEFAULT 0,
   observacao                     varchar(4000),
   codigo_cliente                 numeric(12),
   pedido_cheque                  numeric(1) DEFAULT 0,
@@ -232,7 +232,7 @@ CREATE TABLE valto_fin.titulo_pagar (
   taxa_boleto                    numeric(15,2) DEFAULT 0,
   tipo_desconto                  varchar(1) DEFAULT 'P',
   data_fechamento_cambio         timestamp(0),
-  valor_fechamento_cambio        numeric DEFAULT 0,
+  valor_fechamento_cambio        numeric(18,8) DEFAULT 0,
   compra_gado_aprovada           numeric(1),
   id_boletim_ocorrencia_dev      numeric(12),
   id_boletim_ocorrencia_gnre     numeric(12),
@@ -312,8 +312,8 @@ CREATE TABLE valto_fin.pagamento_titulo (
   id_pagamento_titulo         numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar     numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   data_pagamento              timestamp(0) NOT NULL,
-  valor_bruto                 numeric NOT NULL,
-  valor_liquido               numeric NOT NULL,
+  valor_bruto                 numeric(15,2) NOT NULL,
+  valor_liquido               numeric(15,2) NOT NULL,
   codigo_indice               numeric(6),
   situacao                    varchar(1) NOT NULL DEFAULT 'A',
   id_titulo_pagar_modalidade  numeric(12)
@@ -509,7 +509,7 @@ CREATE TABLE valto_fin.item_pagamento_eletronico (
 
 -- What the title editor's contract search lists.
 ALTER TABLE valto_fin.contrato
-  ADD COLUMN data_emissao timestamp(0), ADD COLUMN data_vencimento timestamp(0), ADD COLUMN valor numeric;
+  ADD COLUMN data_emissao timestamp(0), ADD COLUMN data_vencimento timestamp(0), ADD COLUMN valor numeric(15,2);
 
 -- Traders of the sales contracts.
 CREATE TABLE valto_fin.representante (

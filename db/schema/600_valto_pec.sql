@@ -17,10 +17,10 @@ CREATE TABLE valto_pec.parametros (
   funcao                          varchar(30),
   imprime_inss                    numeric(1) DEFAULT 0,
   digita_funrural_ordem_compra    numeric(1) DEFAULT 0,
-  funrural_pessoa_fisica          numeric,
+  funrural_pessoa_fisica          numeric(7,4),
   descricao_funrural              varchar(60),
   utiliza_aliquota_desconto       numeric(1) DEFAULT 0,
-  funrural_pessoa_juridica        numeric,
+  funrural_pessoa_juridica        numeric(7,4),
   empenho_transferencia           varchar(30),            -- budget item of a transfer purchase
   validar_especie_negociada_oc    numeric(1) DEFAULT 0,
   utiliza_motivo_reclassificacao  numeric(1) DEFAULT 0,
@@ -73,7 +73,7 @@ CREATE TABLE valto_pec.destino_abate (
   ativo                         numeric(1) DEFAULT 1,
   rastreado                     numeric(1) DEFAULT 0,
   exige_conferencia_assinatura  numeric(1),  -- 1: needs a receiving with accepted documentation
-  acrescimo_habilitacao         numeric DEFAULT 0,   -- surcharge on lot prices of this destination
+  acrescimo_habilitacao         numeric(15,4) DEFAULT 0,   -- surcharge on lot prices of this destination
   tp_acrescimo_habilitacao      varchar(1) DEFAULT 'P'  -- 'V' value, otherwise percent
 );
 CREATE SEQUENCE valto_pec.sq_destino_abate START 100;
@@ -88,7 +88,7 @@ CREATE TABLE valto_pec.pecuarista (
   tipo_pessoa               varchar(1) DEFAULT 'F',   -- 'F' person, 'J' company
   previdencia_contribuicao  varchar(1),               -- 'I' individual contributor, 'S' special insured
   incidencia_funrural       varchar(1),               -- 'R' company rate (null read as 'R'), 'F' own rate
-  aliquota_funrural         numeric,
+  aliquota_funrural         numeric(7,4),
   cpf_cnpj                  varchar(18)               -- the rancher's own number; null: the entity's
 );
 CREATE SEQUENCE valto_pec.sq_pecuarista START 1000;
@@ -110,9 +110,9 @@ CREATE TABLE valto_pec.propriedade_rural (
   endereco                   varchar(120),
   numero                     varchar(10),
   telefone                   varchar(20),
-  distancia_asfalto          numeric DEFAULT 0,
-  distancia_terra            numeric DEFAULT 0,
-  aliquota_funrural          numeric,
+  distancia_asfalto          numeric(9,2) DEFAULT 0,
+  distancia_terra            numeric(9,2) DEFAULT 0,
+  aliquota_funrural          numeric(7,4),
   bairro                     varchar(60),
   observacao                 varchar(4000),
   nirf                       varchar(30),
@@ -175,7 +175,7 @@ CREATE TABLE valto_pec.ordem_compra_gado (
   data_compra                     timestamp(0),
   data_emissao                    timestamp(0),
   usuario                         varchar(60),
-  valor_total                     numeric DEFAULT 0,
+  valor_total                     numeric(15,2) DEFAULT 0,
   id_propriedade_rural            numeric(12) REFERENCES valto_pec.propriedade_rural,
   id_entidade_acessor             numeric(12) REFERENCES valto_ven.entidade,
   id_entidade_proprietario        numeric(12) REFERENCES valto_ven.entidade,
@@ -186,21 +186,21 @@ CREATE TABLE valto_pec.ordem_compra_gado (
   funrural_livre                  numeric(1) DEFAULT 0,
   observacao                      varchar(4000),
   observacao_recebimento          varchar(4000),
-  aliquota_icms                   numeric DEFAULT 0,
-  reducao_icms                    numeric DEFAULT 0,
-  valor_icms                      numeric DEFAULT 1,
-  aliquota_funrural               numeric DEFAULT 0,
-  valor_funrural                  numeric DEFAULT 0,
+  aliquota_icms                   numeric(7,4) DEFAULT 0,
+  reducao_icms                    numeric(7,4) DEFAULT 0,
+  valor_icms                      numeric(15,2) DEFAULT 1,
+  aliquota_funrural               numeric(7,4) DEFAULT 0,
+  valor_funrural                  numeric(15,2) DEFAULT 0,
   data_fechamento                 timestamp(0),
   usuario_fechamento              varchar(60),
   data_aprovacao                  timestamp(0),
   usuario_aprovacao               varchar(60),
-  porcentagem_comissao            numeric,
+  porcentagem_comissao            numeric(7,4),
   valor_comissao                  numeric(15,2),
   quantidade_caminhao             numeric(5),
-  km_frete                        numeric DEFAULT 0,
-  valor_total_frete               numeric DEFAULT 0,
-  total_pauta                     numeric DEFAULT 0,
+  km_frete                        numeric(9,2) DEFAULT 0,
+  valor_total_frete               numeric(15,2) DEFAULT 0,
+  total_pauta                     numeric(15,2) DEFAULT 0,
   cabeca                          numeric(8) DEFAULT 0,
   compra_transferencia            numeric(1) DEFAULT 0,
   codigo_indice                   numeric(6) DEFAULT 1,
@@ -216,12 +216,12 @@ CREATE TABLE valto_pec.ordem_compra_gado (
   numero_monitoramento_tac        varchar(60),
   id_ordem_compra_integracao      varchar(60),
   peso_origem                     numeric(15,3),
-  rendimento_negociado            numeric,
-  rendimento_real                 numeric,
+  rendimento_negociado            numeric(7,4),
+  rendimento_real                 numeric(7,4),
   quebra_peso_viagem_cb           numeric(15,3),
   quebra_sobra_cb                 numeric(15,3),
-  prejuizo_lucro_lote             numeric,
-  aumento_diminuicao_custo        numeric,
+  prejuizo_lucro_lote             numeric(15,2),
+  aumento_diminuicao_custo        numeric(15,2),
   observacao_transporte           varchar(4000),
   id_entidade_responsavel_abate   numeric(12) REFERENCES valto_ven.entidade,
   prioridade_solicitacao          numeric(2) DEFAULT 0,
@@ -238,10 +238,10 @@ CREATE TABLE valto_pec.ordem_compra_gado (
   imprimir_etiqueta_couro         numeric(1) DEFAULT 0,
   dias_prazo_negociado            numeric(5),
   id_contrato_mp                  numeric(12),
-  peso_aplicado_contrato          numeric,
-  valor_base_macho                numeric DEFAULT 0,
-  percentual_acrescimo_funrural   numeric,
-  ajuste_macho_prazo              numeric,
+  peso_aplicado_contrato          numeric(15,3),
+  valor_base_macho                numeric(15,4) DEFAULT 0,
+  percentual_acrescimo_funrural   numeric(7,4),
+  ajuste_macho_prazo              numeric(15,4),
   tipo_ajuste_macho_prazo         varchar(1),
   liberado_para_acerto            numeric(1),
   data_liberacao_acerto           timestamp(0),
@@ -605,8 +605,8 @@ CREATE TABLE valto_pec.propriedade_rural_distancia (
   id_propriedade_rural  numeric(12) NOT NULL REFERENCES valto_pec.propriedade_rural,
   codigo_empresa        numeric(6)
                         CONSTRAINT propriedade_rural_distancia_empresa_fk REFERENCES valto_fis.empresa,
-  distancia_asfalto     numeric,
-  distancia_terra       numeric,
+  distancia_asfalto     numeric(9,2),
+  distancia_terra       numeric(9,2),
   -- a second row for one plant would double the farm's kilometres
   CONSTRAINT propriedade_rural_distancia_empresa_uk UNIQUE (id_propriedade_rural, codigo_empresa)
 );
@@ -647,8 +647,8 @@ CREATE TABLE valto_pec.pauta_compra_gado (
   id_pauta_compra_gado  numeric(12) PRIMARY KEY,
   uf                    varchar(2) NOT NULL REFERENCES valto_mat.estado,
   id_especie_gado       numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
-  valor                 numeric NOT NULL,
-  desconto_icms         numeric DEFAULT 0,   -- ICMS base reduction, percent (0: none)
+  valor                 numeric(15,4) NOT NULL,
+  desconto_icms         numeric(7,4) DEFAULT 0,   -- ICMS base reduction, percent (0: none)
   UNIQUE (uf, id_especie_gado)
 );
 
@@ -660,12 +660,12 @@ CREATE TABLE valto_pec.tipo_comissao (
   metodo_calculo               varchar(1) NOT NULL CHECK (metodo_calculo IN ('P', 'F')),
   tipo_valor_percentual        varchar(1) CHECK (tipo_valor_percentual IN ('E', 'G')),
   alterar_aliquota_negociacao  numeric(1) DEFAULT 0,
-  aliquota_comissao            numeric
+  aliquota_comissao            numeric(7,4)
 );
 CREATE TABLE valto_pec.tipo_comissao_especie (
   id_tipo_comissao   numeric(6) NOT NULL REFERENCES valto_pec.tipo_comissao,
   id_especie_gado    numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
-  aliquota_comissao  numeric NOT NULL,
+  aliquota_comissao  numeric(7,4) NOT NULL,
   PRIMARY KEY (id_tipo_comissao, id_especie_gado)
 );
 CREATE TABLE valto_pec.assessor_pecuario (
@@ -683,9 +683,9 @@ CREATE TABLE valto_pec.classificacao_pesagem (
   codigo_empresa            numeric(6) NOT NULL REFERENCES valto_fis.empresa,
   id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
   descricao                 varchar(60) NOT NULL,
-  peso_inicial              numeric,   -- carcass kg, inclusive
-  peso_final                numeric,
-  desconto                  numeric DEFAULT 0,
+  peso_inicial              numeric(15,3),   -- carcass kg, inclusive
+  peso_final                numeric(15,3),
+  desconto                  numeric(7,4) DEFAULT 0,
   tipo_desconto             varchar(1) DEFAULT 'P' CHECK (tipo_desconto IN ('P', 'V')),
   ativo                     numeric(1) DEFAULT 1
 );
@@ -708,7 +708,7 @@ $$;
 CREATE TABLE valto_pec.tipificacao_gado (
   id_tipificacao_gado  numeric(6) PRIMARY KEY,
   descricao            varchar(60) NOT NULL,
-  desconto             numeric DEFAULT 0,   -- percent
+  desconto             numeric(7,4) DEFAULT 0,   -- percent
   tipificacao_normal   numeric(1) DEFAULT 1
 );
 CREATE TABLE valto_pec.qualidade_carcaca (
@@ -767,8 +767,8 @@ CREATE TABLE valto_pec.item_cota_compra_gado (
   id_cota_compra_gado       numeric(12) NOT NULL REFERENCES valto_pec.cota_compra_gado,
   id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
   uf                        varchar(2) NOT NULL REFERENCES valto_mat.estado,
-  preco_avista              numeric DEFAULT 0,
-  preco_aprazo              numeric DEFAULT 0
+  preco_avista              numeric(15,4) DEFAULT 0,
+  preco_aprazo              numeric(15,4) DEFAULT 0
 );
 -- Price releases above the quota for an order's species and payment form.
 CREATE SEQUENCE valto_pec.sq_liberacao_cota START 1000;
@@ -779,7 +779,7 @@ CREATE TABLE valto_pec.liberacao_cota (
   id_especie_gado        numeric(6) REFERENCES valto_pec.especie_gado,
   forma_pagamento        varchar(2),
   data_vencimento        timestamp(0),
-  valor_arroba_liberado  numeric,
+  valor_arroba_liberado  numeric(15,4),
   id_lote_abate_preco    numeric(12),
   usuario                varchar(60) DEFAULT valto.usuario(),
   data                   timestamp(0) DEFAULT sysdate()
@@ -799,8 +799,8 @@ CREATE TABLE valto_pec.preco_originacao_item (
   id_preco_originacao_item  numeric(12) PRIMARY KEY,
   id_preco_originacao       numeric(12) NOT NULL REFERENCES valto_pec.preco_originacao,
   id_especie_gado           numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
-  valor_base                numeric NOT NULL,
-  valor_margem_negociacao   numeric DEFAULT 0,
+  valor_base                numeric(15,4) NOT NULL,
+  valor_margem_negociacao   numeric(15,4) DEFAULT 0,
   UNIQUE (id_preco_originacao, id_especie_gado)
 );
 CREATE SEQUENCE valto_pec.sq_preco_originacao_item_oc START 1000;
@@ -809,9 +809,9 @@ CREATE TABLE valto_pec.preco_originacao_item_oc (
   id_ordem_compra_gado         numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   id_preco_originacao          numeric(12) REFERENCES valto_pec.preco_originacao,
   id_especie_gado              numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
-  valor_tabela                 numeric,
-  valor_margem_negociacao      numeric DEFAULT 0,
-  valor_negociado              numeric
+  valor_tabela                 numeric(15,4),
+  valor_margem_negociacao      numeric(15,4) DEFAULT 0,
+  valor_negociado              numeric(15,4)
 );
 -- one negotiated price per species of an order
 CREATE UNIQUE INDEX preco_originacao_item_oc_especie_uk
@@ -862,12 +862,12 @@ CREATE TABLE valto_pec.forma_pagamento_ordem_compra (
   id_forma_pagamen_ordem_compra  numeric(12) PRIMARY KEY,
   id_ordem_compra_gado           numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   codigo_forma_pagamento         numeric(6),
-  porcentagem                    numeric,
+  porcentagem                    numeric(7,4),
   data                           timestamp(0),
   sequencial_especie_titulo      numeric(6),
   forma_pagamento                varchar(2),
-  valor_parcela                  numeric DEFAULT 0,
-  caixa_disponivel               numeric DEFAULT 0
+  valor_parcela                  numeric(15,2) DEFAULT 0,
+  caixa_disponivel               numeric(15,2) DEFAULT 0
 );
 CREATE INDEX ON valto_pec.forma_pagamento_ordem_compra (id_ordem_compra_gado);
 
@@ -875,12 +875,12 @@ CREATE INDEX ON valto_pec.forma_pagamento_ordem_compra (id_ordem_compra_gado);
 CREATE TABLE valto_pec.alcada_compra_diaria (
   codigo_empresa    numeric(6) NOT NULL REFERENCES valto_fis.empresa,
   data              timestamp(0) NOT NULL,   -- the day, at midnight
-  valor_alcada      numeric NOT NULL DEFAULT 0,
-  caixa_disponivel  numeric NOT NULL DEFAULT 0,
-  caixa_previsto    numeric,                 -- planned cash of the day
-  valor_comprado    numeric,                 -- bought for the day
-  valor_faturado    numeric,                 -- billed for the day
-  realizado         numeric,                 -- paid out
+  valor_alcada      numeric(15,2) NOT NULL DEFAULT 0,
+  caixa_disponivel  numeric(15,2) NOT NULL DEFAULT 0,
+  caixa_previsto    numeric(15,2),                 -- planned cash of the day
+  valor_comprado    numeric(15,2),                 -- bought for the day
+  valor_faturado    numeric(15,2),                 -- billed for the day
+  realizado         numeric(15,2),                 -- paid out
   PRIMARY KEY (codigo_empresa, data)
 );
 
@@ -951,9 +951,9 @@ CREATE TABLE valto_pec.acerto (
   data_acerto           timestamp(0) DEFAULT sysdate(),
   encerrado             numeric(1) DEFAULT 0,
   cancelado             numeric(1) DEFAULT 0,
-  valor_despesas        numeric DEFAULT 0,
-  valor_funrural        numeric DEFAULT 0,
-  valor_adiantamento    numeric DEFAULT 0
+  valor_despesas        numeric(15,2) DEFAULT 0,
+  valor_funrural        numeric(15,2) DEFAULT 0,
+  valor_adiantamento    numeric(15,2) DEFAULT 0
 );
 CREATE INDEX ON valto_pec.acerto (id_ordem_compra_gado);
 CREATE TABLE valto_pec.acerto_lote (
@@ -977,7 +977,7 @@ CREATE TABLE valto_pec.ordem_compra_guia_rec_icms (
   id_nota_entrada                numeric(12) REFERENCES valto_mat.nota_entrada,
   numero_guia                    varchar(60),
   data_pagamento                 timestamp(0),
-  valor_guia                     numeric,
+  valor_guia                     numeric(15,2),
   valor_icms                     numeric(15,2),
   valor_pagamento                numeric(15,2),
   frete                          numeric(15,2),
@@ -1076,29 +1076,29 @@ CREATE TABLE valto_pec.lote_abate_preco (
   peso                            numeric(15,3) DEFAULT 0,
   peso_liquido                    numeric(15,3) DEFAULT 0,
   desconto_peso                   numeric(15,3) DEFAULT 0,   -- kg
-  desconto                        numeric DEFAULT 0,         -- percent
-  percentual_aproveitamento       numeric DEFAULT 100,
-  valor_unitario                  numeric DEFAULT 0,
-  valor_unitario_original         numeric DEFAULT 0,
+  desconto                        numeric(7,4) DEFAULT 0,         -- percent
+  percentual_aproveitamento       numeric(7,4) DEFAULT 100,
+  valor_unitario                  numeric(15,4) DEFAULT 0,
+  valor_unitario_original         numeric(15,4) DEFAULT 0,
   id_especie_gado_nota            numeric(6) REFERENCES valto_pec.especie_gado,
   especie_pauta                   numeric(6) REFERENCES valto_pec.especie_gado,
-  valor_desconto_funrural         numeric DEFAULT 0,
+  valor_desconto_funrural         numeric(15,4) DEFAULT 0,
   rastreado                       numeric(1) DEFAULT 0,
   id_lote_abate_preco_condenacao  numeric(12),
   justificativa_alteracao_valor   varchar(4000),
   situacao_aprovacao              varchar(1),
   id_motivo_reclassificacao       numeric(6) REFERENCES valto_pec.motivo_reclassificacao,
   tipo_bonus                      varchar(1),   -- 'V' value, otherwise percent
-  valor_bonus                     numeric DEFAULT 0,
+  valor_bonus                     numeric(15,4) DEFAULT 0,
   tipo_valor                      varchar(1),   -- of the contract bonus or discount
-  valor_bonus_desconto            numeric DEFAULT 0
+  valor_bonus_desconto            numeric(15,4) DEFAULT 0
 );
 CREATE INDEX ON valto_pec.lote_abate_preco (id_lote_abate);
 
 -- Unit prices released above the quota for a price line.
 CREATE TABLE valto_pec.lote_abate_preco_liberado (
   id_lote_abate_preco  numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate_preco ON DELETE CASCADE,
-  preco_liberado       numeric NOT NULL,
+  preco_liberado       numeric(15,4) NOT NULL,
   usuario              varchar(60) DEFAULT valto.usuario(),
   data                 timestamp(0) DEFAULT sysdate()
 );
@@ -1111,16 +1111,16 @@ CREATE TABLE valto_pec.bonus_pecuarista (
   id_bonus_pecuarista  numeric(12) PRIMARY KEY DEFAULT nextval('valto_pec.sq_bonus_pecuarista'),
   id_entidade          numeric(12) NOT NULL REFERENCES valto_ven.entidade,
   codigo_empresa       numeric(6) NOT NULL REFERENCES valto_fis.empresa,
-  bonus_fidelidade     numeric DEFAULT 0,
+  bonus_fidelidade     numeric(15,4) DEFAULT 0,
   UNIQUE (id_entidade, codigo_empresa)
 );
 CREATE TABLE valto_pec.bonus_pecuarista_lote (
   id_lote_abate        numeric(12) PRIMARY KEY REFERENCES valto_pec.lote_abate,
   id_bonus_pecuarista  numeric(12) REFERENCES valto_pec.bonus_pecuarista,
-  bonus_ue          numeric DEFAULT 0,
-  bonus_peso        numeric DEFAULT 0,
-  bonus_acabamento  numeric DEFAULT 0,
-  bonus_idade       numeric DEFAULT 0
+  bonus_ue          numeric(15,4) DEFAULT 0,
+  bonus_peso        numeric(15,4) DEFAULT 0,
+  bonus_acabamento  numeric(15,4) DEFAULT 0,
+  bonus_idade       numeric(15,4) DEFAULT 0
 );
 
 -- VALTO_PEC.PKG_LOTE_ABATE ---------------------------------------------------------
@@ -1433,7 +1433,7 @@ CREATE TABLE valto_pec.nota_fiscal_produtor (
   id_ordem_compra_gado     numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
   numero_nota              varchar(20),
   data_emissao             timestamp(0),
-  valor_total              numeric
+  valor_total              numeric(15,2)
 );
 CREATE INDEX ON valto_pec.nota_fiscal_produtor (id_ordem_compra_gado);
 
@@ -1483,14 +1483,14 @@ CREATE TABLE valto_pec.tabela_desconto (
   id_classificacao_pesagem  numeric(10) NOT NULL REFERENCES valto_pec.classificacao_pesagem,
   id_tipificacao_gado       numeric(6) NOT NULL REFERENCES valto_pec.tipificacao_gado,
   id_qualidade_carcaca      numeric(6) NOT NULL REFERENCES valto_pec.qualidade_carcaca,
-  percentual_desconto       numeric DEFAULT 0
+  percentual_desconto       numeric(7,4) DEFAULT 0
 );
 CREATE SEQUENCE valto_pec.sq_ordem_compra_tabela_descont START 1000;
 CREATE TABLE valto_pec.ordem_compra_tabela_desconto (
   id_oc_tabela_desconto  numeric(12) PRIMARY KEY,
   id_tabela_desconto     numeric(12) NOT NULL REFERENCES valto_pec.tabela_desconto,
   id_ordem_compra_gado   numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
-  percentual_desconto    numeric,
+  percentual_desconto    numeric(7,4),
   data_criacao           timestamp(0),
   usuario_criacao        varchar(60),
   data_alteracao         timestamp(0),
@@ -1681,7 +1681,7 @@ CREATE INDEX ON valto_pec.item_nota_fiscal_produtor (id_nota_fiscal_produtor);
 -- Live-weight negotiation: farm weight and negotiated yield per lot, the
 -- order's big-scale net weight, the kilo discounts of slaughter occurrences
 -- and the company's settlement by animal age.
-ALTER TABLE valto_pec.lote_abate ADD COLUMN peso_fazenda numeric(15,3), ADD COLUMN rendimento_negociado numeric;
+ALTER TABLE valto_pec.lote_abate ADD COLUMN peso_fazenda numeric(15,3), ADD COLUMN rendimento_negociado numeric(7,4);
 ALTER TABLE valto_pec.ordem_compra_gado ADD COLUMN peso_liquido_balancao numeric(15,3);
 ALTER TABLE valto_pec.parametro_ordem_compra_gado ADD COLUMN acerto_por_idade_animal numeric(1) DEFAULT 0;
 -- A slaughter started for a lot.
@@ -1705,9 +1705,9 @@ CREATE INDEX ON valto_pec.registro_abate_ocorrencia (id_registro_abate);
 ALTER TABLE valto_pec.tipificacao_gado ADD COLUMN graxaria numeric(1) DEFAULT 0;
 ALTER TABLE valto_pec.contrato_mp
   ADD COLUMN codigo_fornecedor              numeric(12) REFERENCES valto_mat.fornecedor,
-  ADD COLUMN ajuste_preco_macho_aprazo      numeric DEFAULT 0,
+  ADD COLUMN ajuste_preco_macho_aprazo      numeric(15,4) DEFAULT 0,
   ADD COLUMN tp_ajuste_preco_macho_aprazo   varchar(1),   -- 'P' percent, otherwise value
-  ADD COLUMN acrescimo_percentual_funrural  numeric DEFAULT 0;
+  ADD COLUMN acrescimo_percentual_funrural  numeric(7,4) DEFAULT 0;
 
 -- What the order's save checks read and write: the producer invoices follow
 -- the order's rancher and farm; price tables are active ('A') until closed;
@@ -1737,8 +1737,8 @@ CREATE TABLE valto_pec.indice_preco_mp_movimento (
   data                            timestamp(0) NOT NULL,
   uf                              varchar(2),
   id_regiao_compra_materia_prima  numeric(10) REFERENCES valto_pec.regiao_compra_materia_prima,
-  valor_macho                     numeric,
-  valor_femea                     numeric
+  valor_macho                     numeric(15,4),
+  valor_femea                     numeric(15,4)
 );
 CREATE INDEX ON valto_pec.indice_preco_mp_movimento (id_indice_preco_mp, data);
 CREATE TABLE valto_pec.contrato_mp_indice_preco_mp (
@@ -1757,9 +1757,9 @@ CREATE TABLE valto_pec.contrato_hedge_negociado (
   id_contrato_hedge            numeric(12) NOT NULL REFERENCES valto_pec.contrato_hedge,
   situacao_hedge               varchar(1),
   data_trava                   timestamp(0),
-  valor_arroba                 numeric,
-  valor_arroba_liberado        numeric,
-  peso_arroba_por_contrato     numeric,
+  valor_arroba                 numeric(15,4),
+  valor_arroba_liberado        numeric(15,4),
+  peso_arroba_por_contrato     numeric(15,3),
   quantidade_contratos         numeric(6),
   observacao                   varchar(250)
 );
@@ -1768,7 +1768,7 @@ CREATE TABLE valto_pec.contrato_hedge_negociado_oc (
   id_contrato_hedge_negociado_oc  numeric(12) PRIMARY KEY,
   id_contrato_hedge_negociado     numeric(12) NOT NULL REFERENCES valto_pec.contrato_hedge_negociado,
   id_ordem_compra_gado            numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado,
-  peso_utilizado                  numeric
+  peso_utilizado                  numeric(15,3)
 );
 CREATE INDEX ON valto_pec.contrato_hedge_negociado_oc (id_ordem_compra_gado);
 CREATE SEQUENCE valto_pec.sq_ordem_compra_gado_indicador START 1000;
@@ -1778,8 +1778,8 @@ CREATE TABLE valto_pec.ordem_compra_gado_indicador (
   data_indicador                  timestamp(0),
   id_regiao_compra_materia_prima  numeric(10),
   uf                              varchar(2),
-  valor_macho                     numeric,
-  valor_femea                     numeric,
+  valor_macho                     numeric(15,4),
+  valor_femea                     numeric(15,4),
   id_ordem_compra_gado            numeric(12) NOT NULL REFERENCES valto_pec.ordem_compra_gado
 );
 CREATE INDEX ON valto_pec.ordem_compra_gado_indicador (id_ordem_compra_gado);

@@ -37,7 +37,7 @@ CREATE TABLE valto_pcp.contrato (
   id_contrato       numeric(12) PRIMARY KEY,
   descricao         varchar(120),
   data              timestamp(0),
-  valor             numeric,
+  valor             numeric(15,2),
   situacao          numeric(1),
   tipo              varchar(1),
   id_entidade       numeric(12) REFERENCES valto_ven.entidade,   -- the customer

@@ -11,7 +11,7 @@ ALTER TABLE valto_pec.tipificacao_gado
   ADD COLUMN IF NOT EXISTS sigla       varchar(10),
   ADD COLUMN IF NOT EXISTS condenacao  numeric(1) DEFAULT 0;      -- 1: a condemned carcass
 ALTER TABLE valto_pec.carcaca_pesagem
-  ADD COLUMN IF NOT EXISTS percentual_desconto_peso  numeric DEFAULT 0;   -- percent taken off the weight
+  ADD COLUMN IF NOT EXISTS percentual_desconto_peso  numeric(7,4) DEFAULT 0;   -- percent taken off the weight
 
 -- Animals of a lot slaughtered under sanitary rules: counted at their mean weight.
 CREATE SEQUENCE IF NOT EXISTS valto_pec.sq_abate_sanitario START 1000;

@@ -35,7 +35,7 @@ CREATE TABLE valto_fin.adiantamento_fornecedor (
   id_adiantamento_fornecedor  numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar     numeric(12) REFERENCES valto_fin.titulo_pagar ON DELETE SET NULL,
   codigo_fornecedor           numeric(12),
-  valor                       numeric DEFAULT 0
+  valor                       numeric(15,2) DEFAULT 0
 );
 CREATE INDEX ON valto_fin.adiantamento_fornecedor (sequencial_titulo_pagar);
 

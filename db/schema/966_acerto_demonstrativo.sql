@@ -6,18 +6,18 @@
 
 ALTER TABLE valto_pec.acerto
   ADD COLUMN IF NOT EXISTS acerto_pessoa_juridica   numeric(1) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS aliquota_fundepec        numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS aliquota_fundeinfra      numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS valor_fundesa_cabeca     numeric DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS aliquota_fundepec        numeric(7,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS aliquota_fundeinfra      numeric(7,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS valor_fundesa_cabeca     numeric(15,4) DEFAULT 0;
 ALTER TABLE valto_mat.nota_entrada
-  ADD COLUMN IF NOT EXISTS desconto_tfsa  numeric DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS desconto_tfsa  numeric(15,2) DEFAULT 0;
 ALTER TABLE valto_pec.parametros
   ADD COLUMN IF NOT EXISTS layout_acerto                  varchar(1) DEFAULT 'A',
   ADD COLUMN IF NOT EXISTS impr_frete_comiss_despesa_gta  numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS descricao_campo_fundepec       varchar(60),
   ADD COLUMN IF NOT EXISTS descricao_campo_fundeinfra     varchar(60),
-  ADD COLUMN IF NOT EXISTS aliquota_fundepec              numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS aliquota_fundeinfra            numeric DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS aliquota_fundepec              numeric(7,4) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS aliquota_fundeinfra            numeric(7,4) DEFAULT 0;
 ALTER TABLE valto_pec.idade ADD COLUMN IF NOT EXISTS meses_inicio numeric(4);
 ALTER TABLE valto_pec.registro_abate ADD COLUMN IF NOT EXISTS id_idade numeric(4) REFERENCES valto_pec.idade;
 
@@ -27,8 +27,8 @@ CREATE TABLE valto_pec.item_especie_nota (
   id_nota_entrada              numeric(12) NOT NULL REFERENCES valto_mat.nota_entrada,
   id_especie_gado              numeric(6) NOT NULL REFERENCES valto_pec.especie_gado,
   quantidade                   numeric(8,1) DEFAULT 0,
-  valor_unit_pauta_fundepec    numeric,
-  valor_unit_pauta_fundeinfra  numeric
+  valor_unit_pauta_fundepec    numeric(15,4),
+  valor_unit_pauta_fundeinfra  numeric(15,4)
 );
 CREATE INDEX ON valto_pec.item_especie_nota (id_nota_entrada);
 
@@ -53,7 +53,7 @@ CREATE TABLE valto_ven.entidade_email (
 CREATE INDEX ON valto_ven.entidade_email (id_entidade);
 
 -- The fee of an animal transit permit.
-ALTER TABLE valto_pec.gta_recebimento ADD COLUMN IF NOT EXISTS valor_gta numeric DEFAULT 0;
+ALTER TABLE valto_pec.gta_recebimento ADD COLUMN IF NOT EXISTS valor_gta numeric(15,2) DEFAULT 0;
 
 -- Commission kinds (credit or debit) and the current account of freight and
 -- commission entities, filled by the settlement's calculation.
@@ -72,7 +72,7 @@ CREATE TABLE valto_ven.conta_corrente_entidade (
   documento                   varchar(30),
   id_recebimento_gado         numeric(12) REFERENCES valto_pec.recebimento_gado,
   sequencial_nota_saida       numeric(12),
-  valor                       numeric DEFAULT 0
+  valor                       numeric(15,2) DEFAULT 0
 );
 
 -- The notification queue that the mail sender empties.

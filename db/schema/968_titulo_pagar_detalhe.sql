@@ -89,12 +89,12 @@ CREATE TABLE IF NOT EXISTS valto_mat.vencimentos_nota (
 
 -- What the payment history shows of a payment beyond its amounts.
 ALTER TABLE valto_fin.pagamento_titulo
-  ADD COLUMN IF NOT EXISTS acrescimo1     numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS acrescimo2     numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS desconto1      numeric DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS desconto2      numeric DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo1     numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS acrescimo2     numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto1      numeric(15,2) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS desconto2      numeric(15,2) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS usuario        varchar(60),
-  ADD COLUMN IF NOT EXISTS valor_cotacao  numeric;
+  ADD COLUMN IF NOT EXISTS valor_cotacao  numeric(18,8);
 
 -- Conversions: titles converted (origin 'O') into others (destination 'D').
 CREATE TABLE IF NOT EXISTS valto_fin.conversao_titulo_pagar (

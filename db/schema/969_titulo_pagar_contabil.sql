@@ -62,7 +62,7 @@ CREATE TABLE valto_fin.historico_cancelamento_pagfor (
   sequencial_titulo_pagar           numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   data_cancelamento                 timestamp(0) NOT NULL DEFAULT sysdate(),
   usuario                           varchar(60),
-  valor                             numeric,
+  valor                             numeric(15,2),
   retorno                           varchar(1),
   data_baixa                        timestamp(0)
 );

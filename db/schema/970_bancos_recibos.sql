@@ -33,7 +33,7 @@ ALTER TABLE valto_fin.banco
   ADD COLUMN coluna_nominal_cheque3      numeric(4),
   ADD COLUMN coluna_data_cheque3         numeric(4),
   ADD COLUMN coluna_ano_cheque3          numeric(4),
-  ADD COLUMN taxa                        numeric,
+  ADD COLUMN taxa                        numeric(7,4),
   ADD COLUMN endereco                    varchar(120),
   ADD COLUMN cidade                      varchar(80),
   ADD COLUMN cep                         varchar(9),
@@ -83,7 +83,7 @@ CREATE TABLE valto_fin.movimento_bancario (
   data                           timestamp(0) NOT NULL,
   especie                        varchar(10),
   documento                      varchar(30),
-  valor                          numeric NOT NULL DEFAULT 0,
+  valor                          numeric(15,2) NOT NULL DEFAULT 0,
   conciliado                     varchar(1)
 );
 
@@ -99,8 +99,8 @@ CREATE TABLE valto_fin.pagamento_fatura (
   id_pagamento_fatura      numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   data_pagamento           timestamp(0) NOT NULL,
-  valor_bruto              numeric NOT NULL DEFAULT 0,
-  valor_liquido            numeric NOT NULL DEFAULT 0,
+  valor_bruto              numeric(15,2) NOT NULL DEFAULT 0,
+  valor_liquido            numeric(15,2) NOT NULL DEFAULT 0,
   codigo_indice            numeric(6),
   codigo_tipo_baixa        varchar(10) REFERENCES valto_fin.tipo_baixa,
   situacao                 varchar(1) NOT NULL DEFAULT 'A',

@@ -9,8 +9,8 @@ CREATE TABLE valto_fin.contrato_cambio (
   sequencial_titulo_pagar  numeric(12) REFERENCES valto_fin.titulo_pagar ON DELETE SET NULL,
   codigo_indice            numeric(6) REFERENCES valto_fin.indice,
   data_contrato            timestamp(0),
-  valor_moeda_estrangeira  numeric,
-  valor_cambio             numeric
+  valor_moeda_estrangeira  numeric(15,2),
+  valor_cambio             numeric(18,8)
 );
 CREATE INDEX ON valto_fin.contrato_cambio (sequencial_titulo_pagar);
 ALTER TABLE valto_fin.titulo_pagar ADD CONSTRAINT titulo_pagar_contrato_cambio_fk
@@ -32,7 +32,7 @@ CREATE TABLE valto_fin.transacao_titulo_pagar (
   id_transacao_titulo_pagar  numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar    numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   data                       timestamp(0) NOT NULL,
-  valor                      numeric NOT NULL DEFAULT 0
+  valor                      numeric(15,2) NOT NULL DEFAULT 0
 );
 CREATE INDEX ON valto_fin.transacao_titulo_pagar (sequencial_titulo_pagar);
 CREATE TABLE valto_fin.recebimento_fatura (
@@ -40,12 +40,12 @@ CREATE TABLE valto_fin.recebimento_fatura (
   codigo_cliente         numeric(10) REFERENCES valto_fin.cliente,
   numero_fatura          varchar(30),
   data_recebimento       timestamp(0) NOT NULL,
-  valor                  numeric NOT NULL DEFAULT 0
+  valor                  numeric(15,2) NOT NULL DEFAULT 0
 );
 CREATE TABLE valto_fin.transacao_tipo_baixa (
   id_transacao_tipo_baixa  numeric(12) PRIMARY KEY,
   codigo_tipo_baixa        varchar(10) NOT NULL REFERENCES valto_fin.tipo_baixa,
-  valor                    numeric NOT NULL DEFAULT 0
+  valor                    numeric(15,2) NOT NULL DEFAULT 0
 );
 CREATE TABLE valto_fin.transacao_receber_pagar (
   id_transacao_receber_pagar  numeric(12) PRIMARY KEY,

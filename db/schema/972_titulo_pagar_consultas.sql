@@ -10,7 +10,7 @@ CREATE TABLE valto_fin.pagamento_tit_com_adiantamento (
   sequencial_titulo_pagar            numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   sequencial_titulo_adiantamento     numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar,
   data_pagamento                     timestamp(0) NOT NULL,
-  valor_pago                         numeric NOT NULL DEFAULT 0,
+  valor_pago                         numeric(15,2) NOT NULL DEFAULT 0,
   usuario                            varchar(60) DEFAULT valto.usuario()
 );
 CREATE INDEX ON valto_fin.pagamento_tit_com_adiantamento (sequencial_titulo_adiantamento);
@@ -23,7 +23,7 @@ CREATE TABLE valto_fin.historico_cancelamento_liquida (
   tipo                               varchar(1) NOT NULL,
   sequencial_titulo                  numeric(12) NOT NULL,
   data_baixa                         timestamp(0),
-  valor                              numeric,
+  valor                              numeric(15,2),
   usuario                            varchar(60),
   data_cancelamento                  timestamp(0) NOT NULL DEFAULT sysdate(),
   motivo                             varchar(400)
@@ -45,8 +45,8 @@ CREATE TABLE valto_ger.pagamento_fatura_wf (
   id_pagamento_fatura_wf   numeric(12) PRIMARY KEY,
   sequencial_titulo_pagar  numeric(12) NOT NULL REFERENCES valto_fin.titulo_pagar ON DELETE CASCADE,
   data_pagamento           timestamp(0) NOT NULL,
-  valor_bruto              numeric NOT NULL DEFAULT 0,
-  valor_liquido            numeric NOT NULL DEFAULT 0,
+  valor_bruto              numeric(15,2) NOT NULL DEFAULT 0,
+  valor_liquido            numeric(15,2) NOT NULL DEFAULT 0,
   codigo_indice            numeric(6),
   codigo_tipo_baixa        varchar(10) REFERENCES valto_fin.tipo_baixa,
   situacao                 varchar(1) NOT NULL DEFAULT 'P',
@@ -65,7 +65,7 @@ CREATE TABLE valto_fin.titulo_receber (
   numero_titulo                   varchar(30),
   data_emissao                    timestamp(0) NOT NULL,
   data_vencimento                 timestamp(0),
-  valor                           numeric NOT NULL DEFAULT 0,
+  valor                           numeric(15,2) NOT NULL DEFAULT 0,
   sequencial_titulo_adiantamento  numeric(12) REFERENCES valto_fin.titulo_pagar
 );
 CREATE INDEX ON valto_fin.titulo_receber (sequencial_titulo_adiantamento);

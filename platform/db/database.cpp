@@ -1,4 +1,5 @@
 #include "database.h"
+#include "origem.h"
 
 #include "acao_usuario.h"
 #include "classificacao.h"
@@ -316,6 +317,7 @@ Result Database::run(const QByteArray &sql, const std::vector<std::optional<QByt
         if (takePrefetched(sql, values, kept)) return kept;
     }
     confereEscrita(sql);
+    registraEscrita(sql);
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(sql, values);
     const Bound b(values);
@@ -329,6 +331,7 @@ Result Database::runSimple(const char *sql) {
     ensureConnected();
     if (!prefetched_.empty() && !isRead(QByteArray(sql))) prefetched_.clear();
     confereEscrita(QByteArray(sql));
+    registraEscrita(QByteArray(sql));
     g_roundTrips.fetch_add(1, std::memory_order_relaxed);
     if (g_tap) g_tap(QByteArray(sql), {});
     PGresult *res = PQexec(conn_, sql);
@@ -409,15 +412,16 @@ Statement Database::statement(const QString &sql, const Params &params) {
     return st;
 }
 
-Result Database::exec(const QString &sql, const Params &params) {
+Result Database::exec(const QString &sql, const Params &params, std::source_location origem) {
+    const OrigemSql o(origem.file_name());
     ensureConnected();
     finishCursors();
     const Statement st = statement(sql, params);
     return run(st.sql, st.values);
 }
 
-QVariant Database::scalar(const QString &sql, const Params &params) {
-    Result r = exec(sql, params);
+QVariant Database::scalar(const QString &sql, const Params &params, std::source_location origem) {
+    Result r = exec(sql, params, origem);
     if (r.rowCount() == 0 || r.columnCount() == 0) return {};
     return r.value(0, 0);
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 namespace valto::db {
@@ -114,12 +115,16 @@ public:
     QString paramValue(const QString &name) const;
 
     // Statements: ":name" markers are bound from params, never spliced.
-    Result exec(const QString &sql, const Params &params = {});
-    Result exec(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> params) {
-        return exec(sql, Params(params));
+    // The caller is the statement's source (see origem.h).
+    Result exec(const QString &sql, const Params &params = {},
+                std::source_location origem = std::source_location::current());
+    Result exec(const QString &sql, std::initializer_list<std::pair<QString, QVariant>> params,
+                std::source_location origem = std::source_location::current()) {
+        return exec(sql, Params(params), origem);
     }
     // A single value (first column of the first row), or an invalid variant.
-    QVariant scalar(const QString &sql, const Params &params = {});
+    QVariant scalar(const QString &sql, const Params &params = {},
+                    std::source_location origem = std::source_location::current());
 
     // The session's insert, update and delete rights. Every statement this
     // object sends that writes the user's data is checked against them first

@@ -1,4 +1,5 @@
 #include "query.h"
+#include "origem.h"
 #include "livedatasets.h"
 
 #include "platform/core/brformat.h"
@@ -130,8 +131,12 @@ std::vector<Query *> liveDatasets() {
     return g_live;
 }
 
-Query::Query(QObject *parent) : QObject(parent) { liveAdd(this); }
-Query::Query(Database *db, QObject *parent) : QObject(parent) {
+Query::Query(QObject *parent, std::source_location origem)
+    : QObject(parent), origemSql_(origem.file_name()), origemUpdate_(origem.file_name()) {
+    liveAdd(this);
+}
+Query::Query(Database *db, QObject *parent, std::source_location origem)
+    : QObject(parent), origemSql_(origem.file_name()), origemUpdate_(origem.file_name()) {
     liveAdd(this);
     setDatabase(db);
 }
@@ -275,6 +280,7 @@ void Query::followMaster() {
 }
 
 void Query::open() {
+    const OrigemSql o(origemSql_, parent());
     if (active()) return;
     if (beforeOpen) beforeOpen(*this);
     Database &d = db();
@@ -525,6 +531,7 @@ void Query::refresh() {
 }
 
 long Query::execSql() {
+    const OrigemSql o(origemSql_, parent());
     Database &d = db();
     rowsAffected_ = d.exec(sqlText(), params()).affectedRows();
     return rowsAffected_;
@@ -992,6 +999,7 @@ void Query::applyRow(const Row &r, UpdateStatus kind) {
     Database &d = db();
     d.finishCursors();
     Result res;
+    const OrigemSql o(origemUpdate_, parent());
     try {
         res = d.run(t.text.toUtf8(), values);
     } catch (DbError &e) {

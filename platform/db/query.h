@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <deque>
 #include <functional>
+#include <source_location>
 #include <map>
 #include <memory>
 #include <vector>
@@ -170,8 +171,10 @@ private:
 class Query : public QObject {
     Q_OBJECT
 public:
-    explicit Query(QObject *parent = nullptr);
-    Query(Database *db, QObject *parent = nullptr);
+    // Where a dataset is made, set its statement or given its update object
+    // is the source of what it sends (see origem.h).
+    explicit Query(QObject *parent = nullptr, std::source_location origem = std::source_location::current());
+    Query(Database *db, QObject *parent = nullptr, std::source_location origem = std::source_location::current());
     ~Query() override;
 
     using Hook = std::function<void(Query &)>;
@@ -185,8 +188,14 @@ public:
     // at the next open. Parameter values survive a rewrite, by name.
     QStringList &sql() { return sql_; }
     const QStringList &sql() const { return sql_; }
-    void setSql(const QStringList &lines) { sql_ = lines; }
-    void setSql(const QString &text) { sql_ = text.split(QLatin1Char('\n')); }
+    void setSql(const QStringList &lines, std::source_location origem = std::source_location::current()) {
+        sql_ = lines;
+        origemSql_ = origem.file_name();
+    }
+    void setSql(const QString &text, std::source_location origem = std::source_location::current()) {
+        sql_ = text.split(QLatin1Char('\n'));
+        origemSql_ = origem.file_name();
+    }
     QString sqlText() const { return compiled().text; }
 
     Params &params();
@@ -302,7 +311,10 @@ public:
     // Cached updates
     void setCachedUpdates(bool on) { cachedUpdates_ = on; }
     bool cachedUpdates() const { return cachedUpdates_; }
-    void setUpdateObject(UpdateSql *u) { updateObject_ = u; }
+    void setUpdateObject(UpdateSql *u, std::source_location origem = std::source_location::current()) {
+        updateObject_ = u;
+        origemUpdate_ = origem.file_name();
+    }
     UpdateSql *updateObject() const { return updateObject_; }
     bool updatesPending() const;
     UpdateStatus updateStatus() const;
@@ -440,6 +452,8 @@ private:
     bool modified_ = false;
     bool cachedUpdates_ = false;
     UpdateSql *updateObject_ = nullptr;
+    const char *origemSql_ = "";
+    const char *origemUpdate_ = "";
     bool cursorOpen_ = false;
     QByteArray cursorName_;
     int packetRecords_ = 256;

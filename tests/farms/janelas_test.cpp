@@ -120,7 +120,7 @@ TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
 
         q.fieldByName(QStringLiteral("BAIRRO")).setValue(QStringLiteral("CENTRO"));
         d.post(); // the farm, then its distance
-        EXPECT_EQ(admin("SELECT concat_ws('|', d.codigo_empresa, d.distancia_asfalto, d.distancia_terra)"
+        EXPECT_EQ(admin("SELECT concat_ws('|', d.codigo_empresa, trim_scale(d.distancia_asfalto), trim_scale(d.distancia_terra))"
                         " FROM valto_pec.propriedade_rural_distancia d JOIN valto_pec.propriedade_rural p"
                         " USING (id_propriedade_rural) WHERE p.descricao = 'FAZENDA NOVA'"),
                   "1|40|7");
@@ -132,7 +132,7 @@ TEST_F(JanelasPropriedade, NovaPropriedadePeloEditorBloqueadaEDesbloqueada) {
     EXPECT_EQ(dialogs.shown()[0].icon, Icon::Warning);
     EXPECT_EQ(dialogs.shown()[1].icon, Icon::Critical);
     EXPECT_EQ(w.MainTable->recordCount(), antes + 1);
-    EXPECT_EQ(admin("SELECT concat_ws('|', descricao, inscricao_produtor, endereco, bairro, aliquota_funrural)"
+    EXPECT_EQ(admin("SELECT concat_ws('|', descricao, inscricao_produtor, endereco, bairro, trim_scale(aliquota_funrural))"
                     " FROM valto_pec.propriedade_rural WHERE id_entidade = 101 AND descricao = 'FAZENDA NOVA'"),
               "FAZENDA NOVA|ISENTO|AVENIDA CAPITAO OLINTO MANCINI|CENTRO|2");
     const std::string id = admin(

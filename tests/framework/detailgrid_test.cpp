@@ -187,7 +187,7 @@ TEST_F(DetailTest, FailedSaveRollsBackAndKeepsTheTypedRowInEdit) {
         type(w.edtNome, QStringLiteral("ERRO"));
         w.memObs->moveCursor(QTextCursor::End);
         type(w.memObs, QStringLiteral(" brava"));
-        dialogs.expect(QStringLiteral("animal_nome_check"));
+        dialogs.expect(QString::fromUtf8("O valor informado no campo \"Nome\" não é permitido."));
         w.B_Grava->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(q.state(), db::DataSetState::Edit);
@@ -265,8 +265,7 @@ TEST_F(DetailTest, RowHeldByAnotherSessionEndsTheWaitWithTheRowInEdit) {
     test::whenModal([&](QDialog *d) {
         w.edtNome->selectAll();
         type(w.edtNome, QStringLiteral("Mimosa II"));
-        // the module's error window words it "Registro em uso por outro usuário..."
-        dialogs.expect(QStringLiteral("lock timeout"));
+        dialogs.expect(QStringLiteral("Registro em uso por outro usuário. Tente novamente."));
         w.B_Grava->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(q.state(), db::DataSetState::Edit);
@@ -289,7 +288,7 @@ TEST_F(DetailTest, RefusedSaveClosedUnsavedIsGivenUpAndHoldsNoLaterSave) {
     restrict(0, 1, 0);
     test::whenModal([&](QDialog *d) {
         type(w.edtNome, QStringLiteral("ERRO"));
-        dialogs.expect(QStringLiteral("animal_nome_check"));
+        dialogs.expect(QString::fromUtf8("O valor informado no campo \"Nome\" não é permitido."));
         w.B_Grava->click();
         EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(q.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("ERRO"));
@@ -318,7 +317,7 @@ TEST_F(DetailTest, RefusedSaveClosedUnsavedIsGivenUpAndHoldsNoLaterSave) {
     test::whenModal([&](QDialog *d) {
         w.edtNome->selectAll();
         type(w.edtNome, QStringLiteral("ERRO"));
-        dialogs.expect(QStringLiteral("animal_nome_check"));
+        dialogs.expect(QString::fromUtf8("O valor informado no campo \"Nome\" não é permitido."));
         w.B_Grava->click();
         EXPECT_TRUE(d->isVisible());
         w.edtNome->selectAll();

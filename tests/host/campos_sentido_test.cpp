@@ -17,6 +17,7 @@
 #include "purchase_orders/editor/dados_ordem_compra_detalhe.h"
 #include "purchase_orders/editor/negociacao_ordem.h"
 #include "platform/db/values.h"
+#include "support/mensagens_guardadas.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
 
@@ -31,19 +32,6 @@ using namespace valto;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// Every message shown is kept; a question is answered no.
-class Mensagens : public ui::DialogResponder {
-public:
-    Mensagens() { ui::setResponder(this); }
-    ~Mensagens() override { ui::setResponder(nullptr); }
-    int message(const ui::MessageRequest &req) override {
-        textos << req.text;
-        return req.buttons & ui::No ? ui::No : ui::Ok;
-    }
-    std::optional<QString> input(const ui::InputRequest &) override { return std::nullopt; }
-    QStringList textos;
-};
 
 class CamposSentido : public ::testing::Test {
 protected:
@@ -86,7 +74,7 @@ protected:
     test::TestDatabase tdb{"valto_demo_tpl"};
     db::Database database{QStringLiteral("Data_Base")};
     test::RelogioFixo relogio{QDateTime(QDate(2026, 12, 16), QTime(10, 0))};
-    Mensagens msgs;
+    test::MensagensGuardadas msgs;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "support/janelas_demo.h"
+#include "support/mensagens_guardadas.h"
 #include "support/relogio.h"
 #include "support/testdb.h"
 
@@ -23,25 +24,6 @@ using namespace valto;
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// Messages the typing brings (a business refusal of a date) are answered no
-// and kept; they are no finding of the field itself.
-class Mensagens : public ui::DialogResponder {
-public:
-    Mensagens() { ui::setResponder(this); }
-    ~Mensagens() override { ui::setResponder(nullptr); }
-    int message(const ui::MessageRequest &req) override {
-        textos << req.text;
-        if (req.buttons & ui::No) return ui::No;
-        if (req.buttons & ui::Cancel) return ui::Cancel;
-        return ui::Ok;
-    }
-    std::optional<QString> input(const ui::InputRequest &req) override {
-        textos << req.prompt;
-        return std::nullopt;
-    }
-    QStringList textos;
-};
 
 QString nomeDe(const QWidget *janela, const QWidget *w) {
     return QStringLiteral("%1/%2 (%3)")
@@ -161,7 +143,7 @@ TEST(DatasDigitadas, TodoCampoDeDataEOCompartilhadoETomaADataDigitada) {
     database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     const QDate hoje(2026, 12, 18);
     test::RelogioFixo relogio(QDateTime(hoje, QTime(10, 0)));
-    Mensagens mensagens;
+    test::MensagensGuardadas mensagens;
     Contagem n;
     QStringList achados = test::percorreJanelasDemo(database, [&](QWidget *w) {
         QStringList l = montadosAParte(w);

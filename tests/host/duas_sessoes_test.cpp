@@ -228,7 +228,7 @@ CasoDuasSessoes hedgeNaPesquisa(const char *nome, std::function<void(Terminais &
         });
     };
     c.gravado = [](Terminais &t) {
-        return t.sql("SELECT coalesce(string_agg(id_contrato_hedge_negociado || ':' || peso_utilizado, ' '"
+        return t.sql("SELECT coalesce(string_agg(id_contrato_hedge_negociado || ':' || trim_scale(peso_utilizado), ' '"
                      " ORDER BY id_contrato_hedge_negociado_oc), '-') FROM valto_pec.contrato_hedge_negociado_oc"
                      " WHERE id_ordem_compra_gado = 1004");
     };

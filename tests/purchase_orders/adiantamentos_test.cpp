@@ -677,7 +677,7 @@ TEST_F(AdiantamentosTest, SemFornecedorRecusadoEFalhaDaChecagemMostrada) {
             tdb.admin("REVOKE SELECT ON valto_fin.conta_corrente_entidade FROM valto_user");
             {
                 ScriptedDialogs d;
-                d.expect(S("conta_corrente_entidade"));
+                d.expect(S("Usuário sem permissão para esta operação no banco de dados."));
                 EXPECT_FALSE(ui::guard([&] { j.B_GravaClick(); }));
             }
             tdb.admin("GRANT SELECT ON valto_fin.conta_corrente_entidade TO valto_user");

@@ -102,7 +102,7 @@ TEST_F(DemoEstradasTest, EstradasDaMatriz) {
             ASSERT_NE(j, nullptr);
             abriu = true;
             EXPECT_EQ(j->Q_AlcadaCompraDiaria->recordCount(), 7);
-            EXPECT_NE(sql("SELECT sum(caixa_previsto)::text FROM valto_pec.alcada_compra_diaria WHERE codigo_empresa = 1"), "0");
+            EXPECT_NE(sql("SELECT trim_scale(sum(caixa_previsto))::text FROM valto_pec.alcada_compra_diaria WHERE codigo_empresa = 1"), "0");
         });
         caixa->click();
         EXPECT_TRUE(abriu);

@@ -40,7 +40,7 @@ protected:
         lista.open();
     }
     std::string percentual() const {
-        return tdb.adminScalar("SELECT percentual_desconto FROM valto_pec.ordem_compra_tabela_desconto"
+        return tdb.adminScalar("SELECT trim_scale(percentual_desconto) FROM valto_pec.ordem_compra_tabela_desconto"
                                " WHERE id_tabela_desconto = 2 AND id_ordem_compra_gado = 1001");
     }
 

@@ -126,12 +126,12 @@ TEST_F(EditorDbTest, DemoTemOrdensComItensPrazosLotesEPrecos) {
         " WHERE t.codigo_tipo_entidade = 6")),
         QStringLiteral("201:6,202:6,204:6"));
     EXPECT_EQ(txt(QStringLiteral(
-        "SELECT tc.metodo_calculo || tc.tipo_valor_percentual || ':' || tce.aliquota_comissao"
+        "SELECT tc.metodo_calculo || tc.tipo_valor_percentual || ':' || trim_scale(tce.aliquota_comissao)"
         "  FROM valto_pec.tipo_comissao tc JOIN valto_pec.assessor_pecuario a ON a.id_tipo_comissao = tc.id_tipo_comissao"
         "  JOIN valto_ven.entidade e ON e.id_entidade = a.id_entidade"
         "  JOIN valto_pec.tipo_comissao_especie tce ON tce.id_tipo_comissao = tc.id_tipo_comissao"
         " WHERE e.codigo_entidade = 201 AND tce.id_especie_gado = 1")),
-        QStringLiteral("PE:1.50"));
+        QStringLiteral("PE:1.5"));
     // the newest signature card counts: Boa Esperança's expired
     EXPECT_EQ(txt(QStringLiteral(
         "SELECT to_char(s.data_vigencia, 'DD/MM/YYYY') FROM valto_pec.pecuarista_assinatura s"
@@ -140,7 +140,7 @@ TEST_F(EditorDbTest, DemoTemOrdensComItensPrazosLotesEPrecos) {
         QStringLiteral("30/11/2026"));
     // the farm's state comes through its postal code
     EXPECT_EQ(txt(QStringLiteral(
-        "SELECT ci.descricao || '/' || es.uf || ':' || es.aliquota_icms FROM valto_pec.propriedade_rural p"
+        "SELECT ci.descricao || '/' || es.uf || ':' || trim_scale(es.aliquota_icms) FROM valto_pec.propriedade_rural p"
         "  LEFT JOIN valto_fin.cep c ON c.cep = p.cep LEFT JOIN valto_fin.cidade ci ON ci.id_cidade = c.codigo_cidade"
         "  LEFT JOIN valto_mat.estado es ON es.uf = ci.uf WHERE p.id_propriedade_rural = 1001")),
         QStringLiteral("Três Lagoas/MS:12"));
@@ -166,12 +166,12 @@ TEST_F(EditorDbTest, ConsultasDoCabecalhoEDosLotes) {
         {"valto_fin.pkg_indice__cifra_moeda(2)", "US$"},
         {"valto_fin.pkg_indice__cifra_moeda(99)", "<null>"},
         // distances by road type; an unregistered plant gives 0
-        {"valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'T')::text", "12"},
-        {"valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'a')::text", "114"},
-        {"valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1004, 2, 'A')::text", "0"},
+        {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'T'))::text", "12"},
+        {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1001, 1, 'a'))::text", "114"},
+        {"trim_scale(valto_pec.pkg_propriedade_rural_distanc__distancia_propriedade_rural(1004, 2, 'A'))::text", "0"},
         // a value discount in dollars; a percent discount unchanged
         {"valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(15, 2)::text", "2.00"},
-        {"valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(11, 2)::text", "1.5"},
+        {"trim_scale(valto_pec.pkg_classificacao_pesagem__valor_desconto_por_indice(11, 2))::text", "1.5"},
         // lots: corrals, owners and farms received, rendering, species
         {"valto_pec.pkg_lote_abate__currais(3)", "C01, C02"},
         {"valto_pec.pkg_lote_abate__currais(1)", "<null>"},

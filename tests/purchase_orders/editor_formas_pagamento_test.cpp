@@ -160,7 +160,7 @@ TEST_F(EditorFormasPagamentoTest, LinhaDigitadaNaGradeGravadaNaHora) {
         EXPECT_EQ(q.fieldByName(QStringLiteral("SEQUENCIAL_ESPECIE_TITULO")).asInteger(), 2);
         digita(g, "PORCENTAGEM", 100);
         q.post();
-        EXPECT_EQ(sql("SELECT codigo_forma_pagamento || ':' || porcentagem || ':' || forma_pagamento || ':' ||"
+        EXPECT_EQ(sql("SELECT codigo_forma_pagamento || ':' || trim_scale(porcentagem) || ':' || forma_pagamento || ':' ||"
                       " sequencial_especie_titulo FROM valto_pec.forma_pagamento_ordem_compra"
                       " WHERE id_ordem_compra_gado = 1002"),
                   "3:100:PR:2");

@@ -583,7 +583,7 @@ TEST_F(EditorJanelaTest, PrecoDoLoteComJustificativa) {
         EXPECT_EQ(p.PageControlPrecosLote->currentWidget(), p.TabSheetPesoMorto);
         EXPECT_TRUE(p.SpeedButton1->isEnabled());
         const std::string id = std::to_string(q.fieldByName(QStringLiteral("ID_LOTE_ABATE_PRECO")).asInteger());
-        const std::string linha = "SELECT valor_unitario || '/' || coalesce(id_motivo_reclassificacao::text, '-')"
+        const std::string linha = "SELECT trim_scale(valor_unitario) || '/' || coalesce(id_motivo_reclassificacao::text, '-')"
                                   " FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + id;
         const std::string antes = sql(linha);
         EXPECT_FALSE(grade->datasetModel()->flags(celula(grade, "VALOR_UNITARIO")) & Qt::ItemIsEditable);

@@ -111,8 +111,8 @@ TEST_F(ListaEditorTest, NovaOrdemComOsPadroesGravada) {
     ASSERT_TRUE(passou);
     EXPECT_TRUE(F_OrdemCompraDetalhe.isNull()); // released after the action
     const std::string i = std::to_string(id);
-    EXPECT_EQ(sql("SELECT concat_ws('|', tipo_registro, situacao, codigo_empresa, id_linha_producao, usuario, valor_icms,"
-                  " peso_morto, pesar_balanca, codigo_indice, tipo_frete, tipo_abate, funrural_livre, valor_total,"
+    EXPECT_EQ(sql("SELECT concat_ws('|', tipo_registro, situacao, codigo_empresa, id_linha_producao, usuario, trim_scale(valor_icms),"
+                  " peso_morto, pesar_balanca, codigo_indice, tipo_frete, tipo_abate, funrural_livre, trim_scale(valor_total),"
                   " codigo_funcionario, id_entidade_proprietario, id_propriedade_rural,"
                   " data_abate::date = date '2027-01-05', data_compra::date = date '2027-01-05')"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = " + i),
@@ -475,10 +475,10 @@ TEST_F(ListaEditorTest, FunruralComissaoEPesquisasDoCabecalho) {
     });
     w->B_Altera->click();
     ASSERT_TRUE(passou);
-    EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_proprietario, id_entidade_acessor, valor_comissao,"
+    EXPECT_EQ(sql("SELECT concat_ws('|', id_entidade_proprietario, id_entidade_acessor, trim_scale(valor_comissao),"
                   " codigo_funcionario, id_destino_abate)"
                   " FROM valto_pec.ordem_compra_gado WHERE id_ordem_compra_gado = 1002"),
-              "103|202|150.50|2|1");
+              "103|202|150.5|2|1");
 }
 
 // "Valor Comissão" is money: a fraction of a cent and an amount wider than its

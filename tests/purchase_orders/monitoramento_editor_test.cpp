@@ -272,8 +272,8 @@ TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
     fake.pedido(7040, "2", "", json::array({FakeNicePlanet::resposta(260888, 1)}));
     const std::string linha =
         sql("SELECT min(id_lote_abate_preco) FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 1");
-    const std::string preco = "SELECT valor_unitario FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + linha;
-    ASSERT_EQ(sql(preco), "326.00");
+    const std::string preco = "SELECT trim_scale(valor_unitario) FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = " + linha;
+    ASSERT_EQ(sql(preco), "326");
     std::vector<std::string> erros;
     ui::setErrorHandler([&](std::exception_ptr e) {
         try {
@@ -303,7 +303,7 @@ TEST_F(MonitoramentoEditor, ARefusedConsultLeavesTheTypedLotPriceToBeSaved) {
         m.btnAtualizaSolicitacao->click();
         ASSERT_EQ(erros.size(), 1u);
         EXPECT_NE(erros[0].find("gravação recusada"), std::string::npos);
-        EXPECT_EQ(sql(preco), "326.00");
+        EXPECT_EQ(sql(preco), "326");
         EXPECT_TRUE(precos.updatesPending());
         EXPECT_EQ(precos.fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(330));
 

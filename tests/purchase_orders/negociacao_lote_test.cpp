@@ -40,7 +40,7 @@ protected:
     db::Field f(const char *c) { return q().fieldByName(QString::fromLatin1(c)); }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     std::string lote() const {
-        return sql("SELECT peso_fazenda::numeric(15,3) || ':' || coalesce(rendimento_negociado::text, '-') || ':' ||"
+        return sql("SELECT peso_fazenda::numeric(15,3) || ':' || coalesce(trim_scale(rendimento_negociado)::text, '-') || ':' ||"
                    " (SELECT count(*) FROM valto_pec.lote_abate_preco p WHERE p.id_lote_abate = 4)"
                    " FROM valto_pec.lote_abate WHERE id_lote_abate = 4");
     }

@@ -166,7 +166,7 @@ protected:
     }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     std::string hedges() const {
-        return sql("SELECT coalesce(string_agg(id_contrato_hedge_negociado || ':' || peso_utilizado, ' '"
+        return sql("SELECT coalesce(string_agg(id_contrato_hedge_negociado || ':' || trim_scale(peso_utilizado), ' '"
                    " ORDER BY id_contrato_hedge_negociado_oc), '-') FROM valto_pec.contrato_hedge_negociado_oc"
                    " WHERE id_ordem_compra_gado = 1004");
     }

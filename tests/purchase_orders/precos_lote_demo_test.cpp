@@ -2,7 +2,8 @@
 // opened by the order list on the demo orders as the buyer of the Matriz:
 // the units beside the discounts and bonuses, the columns an order with or
 // without a supply contract shows, the heads permitted, the species chosen
-// by name, and a billing release stopped by a price check.
+// by name, a discount left refused in its open cell stopping the save, and a
+// billing release stopped by a price check.
 
 #include "../framework/modal.h"
 #include "framework/datasetmodel.h"
@@ -15,13 +16,17 @@
 #include "purchase_orders/editor_janela/precos_lote.h"
 #include "purchase_orders/lista/ordem_compra.h"
 #include "ordens_fixture.h"
+#include "support/mensagens_guardadas.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -187,6 +192,59 @@ TEST_F(PrecosLoteDemoTest, CabecasPermitidasEEspeciesEscolhidasPeloNome) {
         ScriptedDialogs nenhum;
         q.post();
         EXPECT_EQ(sql(linha), "108/108/2/1");
+    });
+}
+
+// "Desc(%)" is a percentage: 150 and -5 typed into the line's open cell stop
+// the editor's "Grava", the refusal naming the column, the cell still open
+// with what was typed and the line keeping what it held; 2,5 is stored.
+TEST_F(PrecosLoteDemoTest, DescontoDigitadoNaCelulaParaAGravacao) {
+    tdb.admin("UPDATE valto_pec.parametro_ordem_compra_gado SET validar_cota_oc = 0, utiliza_liberacao_preco = 0,"
+              " utiliza_contrato_mp = 0, controle_desconto = 0 WHERE codigo_empresa = 1");
+    const std::string desconto =
+        "SELECT coalesce(trim_scale(desconto)::text, '-') FROM valto_pec.lote_abate_preco WHERE id_lote_abate_preco = 1002";
+    const std::string antes = sql(desconto);
+    naOrdem(kMatriz, 1007, [&](TF_OrdemCompraDetalhe &ed) {
+        TPrecosLoteOrdemCompra &p = *ed.Precos;
+        ui::DbGrid *g = p.cxGrid1DBBandedTableView1;
+        ASSERT_EQ(p.PageControlPrecosLote->currentWidget(), p.TabSheetPesoVivo);
+        {
+            ScriptedDialogs nenhum;
+            p.SpeedButton1->click();
+        }
+        const QModelIndex i = celula(g, "DESCONTO");
+        ASSERT_TRUE(g->datasetModel()->flags(i) & Qt::ItemIsEditable);
+        ASSERT_EQ(g->model()->headerData(i.column(), Qt::Horizontal).toString(), QStringLiteral("Desc(%)"));
+        QApplication::setActiveWindow(&ed);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+        const auto digita = [&](const char *texto) -> QLineEdit * {
+            g->setCurrentIndex(i);
+            g->edit(i);
+            auto *e = qobject_cast<QLineEdit *>(g->indexWidget(i));
+            if (!e) return nullptr;
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(texto));
+            return e;
+        };
+        for (const char *texto : {"150", "-5"}) {
+            SCOPED_TRACE(texto);
+            QLineEdit *e = digita(texto);
+            ASSERT_NE(e, nullptr);
+            {
+                ScriptedDialogs d;
+                d.expect(QStringLiteral("\"Desc(%)\""));
+                ed.B_Grava->click();
+            }
+            EXPECT_EQ(sql(desconto), antes);
+            EXPECT_TRUE(ed.isVisible());
+            EXPECT_EQ(g->indexWidget(i), e);
+            EXPECT_EQ(e->text(), QString::fromLatin1(texto));
+            EXPECT_TRUE(e->hasFocus());
+        }
+        ASSERT_NE(digita("2,5"), nullptr);
+        test::MensagensGuardadas mensagens;
+        ed.B_Grava->click();
+        EXPECT_EQ(sql(desconto), "2.5") << mensagens.textos.join(u'|').toStdString();
     });
 }
 

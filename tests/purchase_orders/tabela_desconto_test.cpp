@@ -50,7 +50,7 @@ protected:
     }
     std::string sql(const std::string &s) const { return tdb.adminScalar(s); }
     std::string linhas(int ordem) const {
-        return sql("SELECT coalesce(string_agg(id_tabela_desconto || ':' || percentual_desconto, ' '"
+        return sql("SELECT coalesce(string_agg(id_tabela_desconto || ':' || trim_scale(percentual_desconto), ' '"
                    " ORDER BY id_tabela_desconto), '') FROM valto_pec.ordem_compra_tabela_desconto"
                    " WHERE id_ordem_compra_gado = " + std::to_string(ordem));
     }
@@ -189,7 +189,7 @@ TEST_F(TabelaDescontoTest, PercentualDaLinhaAlteradoPelaJanela) {
     });
     janela->AlteraRegistro(lista);
     EXPECT_TRUE(passou);
-    EXPECT_EQ(linhas(1001), "1:0 2:3.75 3:0 4:2.0 5:0 6:1.5");
+    EXPECT_EQ(linhas(1001), "1:0 2:3.75 3:0 4:2 5:0 6:1.5");
     EXPECT_EQ(sql("SELECT usuario_alteracao IS NOT NULL AND data_alteracao IS NOT NULL FROM"
                   " valto_pec.ordem_compra_tabela_desconto WHERE id_tabela_desconto = 2 AND id_ordem_compra_gado = 1001"),
               "t");

@@ -114,9 +114,16 @@ QStringList mostrada(const VerificaJanela &verifica, const std::function<std::un
     }
 }
 
-// `database` is a session on the demo data with its company set.
-inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJanela &verificaJanela) {
+// `database` is a session on the demo data with its company set. `renova`,
+// when given, runs before each group of windows after the first: a check that
+// saves what it typed gives each group fresh demo data there, so one group's
+// saves cannot move the rows the next one opens.
+inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJanela &verificaJanela,
+                                       const std::function<void()> &renova = {}) {
     QStringList achados;
+    const auto novoGrupo = [&] {
+        if (renova) renova();
+    };
     QSet<QString> abertas;
     const VerificaJanela verifica = [&](QWidget *w) {
         for (const QString &c : ui::classesDaJanela(w)) abertas.insert(c);
@@ -208,6 +215,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             return std::make_unique<ordens::TF_OrdemCompraDetalheJustificativa>(database, linhaPreco);
         });
     }
+    novoGrupo();
     {
         // the farm list, its report, and a farm's editor with its monitoring requests
         ui::TF_PropriedadeRural w;
@@ -234,6 +242,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         integrations::TF_SEFAZ sefaz;
         achados << mostrada<ui::TF_SEFAZConsulta>(verifica, [&] { return std::make_unique<ui::TF_SEFAZConsulta>(sefaz); });
     }
+    novoGrupo();
     {
         // the schedule and the lot editor on the day's first lot, with its corrals
         ui::TF_AlteraEscalaAbate w;
@@ -252,6 +261,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         sel.linha = 1;
         achados << mostrada<ui::TF_SelTipoEscalaAbate>(verifica, [&] { return std::make_unique<ui::TF_SelTipoEscalaAbate>(database, sel); });
     }
+    novoGrupo();
     // the weighing review of a slaughtered lot, an open lot's dead count, the
     // carcass weighing generation and the slaughter slip
     achados << noModal(verifica, [&] { ui::abreReclassificacaoPesagens(database, 3); });
@@ -260,6 +270,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         return std::make_unique<ui::TF_GeraPesagemCarcaca>(database, ui::contextoGeraPesagem(database, 531));
     });
     achados << mostrada<ui::TF_OrdemCompraDetalheRomaneioAbate>(verifica, [&] { return std::make_unique<ui::TF_OrdemCompraDetalheRomaneioAbate>(database); });
+    novoGrupo();
     {
         // the title editor on a title with instructions, its tabs' editors, and an instruction of it
         titulos::TituloPagarDados dados(database);
@@ -308,6 +319,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         else
             achados << S("instrução 901 fora da lista");
     }
+    novoGrupo();
     {
         // the shared search dialogs on the company search and on an owner's accounts
         const titulos::PesquisaTitulo empresa = titulos::pesquisaEmpresa();
@@ -333,6 +345,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
                                " WHERE upper(nome) LIKE :WordSearch ORDER BY codigo_banco"));
         achados << noModal(verifica, [&] { antiga.Open(); });
     }
+    novoGrupo();
     {
         // the bank register: a bank, a slip-layout row, the copy, the slip routine and the cheque layout
         ui::TF_Banco w;
@@ -354,6 +367,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             return std::make_unique<ui::TF_BancoDetalheChequeValores>(&w, S("Valor"), S("LINHA_VALOR"), S("COLUNA_VALOR"));
         });
     }
+    novoGrupo();
     {
         // the postal-code register and a code's editor, with the filter of a list
         ui::TF_CepCadastro w;
@@ -362,6 +376,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         if (!w.Q_Cep->isEmpty()) achados << clica(w.B_Altera);
         achados << mostrada<ui::TF_FiltroGlobal>(verifica, [] { return std::make_unique<ui::TF_FiltroGlobal>(); });
     }
+    novoGrupo();
     {
         // the title list and its payment-date question, with the filter of a list
         ui::TF_Titulo_Pagar w;
@@ -374,6 +389,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         }
         achados << mostrada<ui::TF_FiltroGlobal2>(verifica, [&] { return std::make_unique<ui::TF_FiltroGlobal2>(&w); });
     }
+    novoGrupo();
     {
         // the settlement of a slaughtered order, its detail and a payment split
         acerto::TF_Acerto w;
@@ -395,6 +411,7 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
             return std::make_unique<acerto::TF_OrdemCompraDetalheRelAdiantamento>(database);
         });
     }
+    novoGrupo();
     {
         // the windows every part shares: error, accounting inconsistencies, report search,
         // password, logins, export, preview, and the text page's preview and print dialogs
