@@ -22,6 +22,10 @@ QString RetornaCifra(db::Database &database, qlonglong moeda);
 // note ("(DEV-NF: n)") when it came from a goods return; its origin reads
 // "Receber" for a receivable title ('LTR'), else "Pagar".
 QString sqlHistoricoPagamento();
+// Whether the title has rows in that history (an invoice settlement, approved
+// or awaiting approval, counts as much as a payment): an SQL condition with
+// the history's parameters `sequencial` and `HOJE`.
+QString sqlPossuiHistoricoPagamento();
 // The comment the total paid outside instructions replaces, and its filter.
 inline const QString kMarcaFiltroHistorico = QStringLiteral("/*FILTRO*/");
 inline const QString kFiltroSemInstrucao = QStringLiteral("AND P.ID_TITULO_PAGAR_MODALIDADE IS NULL");

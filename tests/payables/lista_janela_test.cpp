@@ -89,6 +89,8 @@ TEST_F(JanelaLista, MostraOsCamposEOsOperadores) {
     abre(w);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     EXPECT_EQ(w.Combo_Empresa->itemText(0), S("<Todas>"));
+    EXPECT_EQ(w.Combo_Empresa->itemText(1), S("(01) Frigorífico Serra do Boi S.A."));
+    EXPECT_EQ(w.Combo_Empresa->currentIndex(), 0);
     EXPECT_TRUE(w.B_Recibo->isVisible());
     EXPECT_FALSE(w.b_solicitacao->isVisible());
     QStringList titulosGrade;
