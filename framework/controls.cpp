@@ -167,6 +167,12 @@ void HabilitaEdicaoControle(QWidget *c, bool habilita) {
     if (habilita) setBase(c, corEditavel());
 }
 
+void HabilitaComCor(QWidget *c, bool habilita) {
+    if (!c) return;
+    c->setEnabled(habilita);
+    setBase(c, habilita ? corEditavel() : corSomenteLeitura());
+}
+
 void OrganizaToolBar(QWidget *toolBar) {
     if (!toolBar) return;
     const QList<QWidget *> controls = directChildren(toolBar);

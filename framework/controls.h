@@ -25,6 +25,8 @@ void HabilitaEdicaoControles(QWidget *container, bool habilita);
 // read-only, out of the tab order (memos stay in it) and menu-coloured.
 void HabilitaEdicaoControle(QWidget *controle, bool habilita);
 inline void HabilitaEdicao(QWidget *controle, bool habilita) { HabilitaEdicaoControle(controle, habilita); }
+// One control enabled and white, or disabled and menu-coloured.
+void HabilitaComCor(QWidget *controle, bool habilita);
 
 // Runs `acao` (through the error guard) each time `controle` gets the focus,
 // as long as `dono` lives.

@@ -11,6 +11,7 @@
 #include "framework/guard.h"
 #include "payables/core/campos_titulo.h"
 #include "payables/core/custos_titulo.h"
+#include "payables/core/historico_pagamento.h"
 #include "payables/core/valores_titulo.h"
 #include "payables/instrucoes_editor_titulo.h"
 #include "platform/core/clock.h"
@@ -37,10 +38,16 @@ QString S(const char *s) { return QString::fromUtf8(s); }
 
 const QString kNumeroVazio = S("Numero do Titulo Precisa Ser Preenchido !");
 
+// The updated value, whether the payment history has rows, whether the title
+// has payment instructions.
 QString sqlValorAtualizado() {
-    return S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:chave, date_trunc('day', sysdate())),\n"
-             "       EXISTS (SELECT 1 FROM VALTO_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :chave),\n"
-             "       EXISTS (SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M WHERE M.SEQUENCIAL_TITULO_PAGAR = :chave)");
+    return S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(:sequencial, date_trunc('day', sysdate())),\n") +
+           titulos::sqlPossuiHistoricoPagamento() +
+           S(",\n       EXISTS (SELECT 1 FROM VALTO_FIN.TITULO_PAGAR_MODALIDADE M"
+             " WHERE M.SEQUENCIAL_TITULO_PAGAR = :sequencial)");
+}
+db::Params parametrosValorAtualizado(const QVariant &chave) {
+    return db::Params{{S("sequencial"), chave}, {S("HOJE"), QDateTime(Clock::currentDate(), QTime())}};
 }
 
 Icon iconeDe(titulos::Aviso a) {
@@ -148,6 +155,8 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
                     // unlinked, both ways, by the save that stores the new origin; a cancel keeps them
                     dados_.pedeDesvinculoNotas();
                 }
+                // back to an origin that carries invoices: they stay linked
+                if (!semNotas) dados_.descartaDesvinculo();
                 if (t.editing()) t.fieldByName(S("ORIGEM")).setValue(valor);
                 VerificaLocalCobranca();
                 aplicaHabilitacao();
@@ -407,7 +416,9 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(titulos::TituloPagarDados &dado
         const bool comDesconto = titulos::saidaDesconto(e);
         gravaEncargos(e);
         DBDateEdit4->setEnabled(comDesconto);
-        DBComboBox1->setEnabled(comDesconto);
+        HabilitaComCor(DBComboBox1, comDesconto);
+        // the discount's kind comes next, or the daily discount that replaces it
+        (comDesconto ? static_cast<QWidget *>(DBComboBox1) : DBEdit16)->setFocus();
         Calcula_Valor_Liquido();
     };
     // the fine's exit checks the discount's limit date again, as the date's own does
@@ -607,7 +618,7 @@ std::vector<db::Statement> TF_Titulo_Pagar_Detalhe::leiturasDaExibicao() {
         q->paramByName(S(parametro)).setValue(chave);
         if (std::optional<db::Statement> st = q->openStatement()) leituras.push_back(std::move(*st));
     }
-    leituras.push_back(db::Database::statement(sqlValorAtualizado(), db::Params{{S("chave"), chave}}));
+    leituras.push_back(db::Database::statement(sqlValorAtualizado(), parametrosValorAtualizado(chave)));
     return leituras;
 }
 
@@ -701,14 +712,19 @@ void TF_Titulo_Pagar_Detalhe::Calcula_Valor_Liquido() {
     const titulos::DadosValor v = titulos::dadosValor(t);
     // the workstation's day
     const Decimal liquido = titulos::valorLiquidoAtual(v, Clock::currentDate());
-    const db::Result r = dados_.database().exec(sqlValorAtualizado(), db::Params{{S("chave"), dados_.chave()}});
+    const db::Result r = dados_.database().exec(sqlValorAtualizado(), parametrosValorAtualizado(dados_.chave()));
     const Decimal valorAtualizado = db::variantToDecimal(r.value(0, 0)).value_or(Decimal());
     possuiBaixas_ = r.value(0, 1).toBool();
     semInstrucoes_ = !r.value(0, 2).toBool();
     // shown only: written into the row they would make an untouched title
-    // read as changed at close
-    lblValorLiquido->setText(liquido.toBr(2));
-    DBText7->setText(valorAtualizado.toBr(2));
+    // read as changed at close. A row not being edited shows the list's figures.
+    if (t.editing()) {
+        lblValorLiquido->setText(liquido.toBr(2));
+        DBText7->setText(valorAtualizado.toBr(2));
+    } else {
+        lblValorLiquido->setText(t.fieldByName(S("VALOR_LIQUIDO")).asDecimal().toBr(2));
+        DBText7->setText(t.fieldByName(S("VALOR_ATUALIZADO")).asDecimal().toBr(2));
+    }
 }
 
 void TF_Titulo_Pagar_Detalhe::mostraRecusa(const titulos::Recusa &r) {

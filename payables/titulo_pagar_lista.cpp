@@ -1,4 +1,5 @@
 #include "titulo_pagar_lista.h"
+#include "payables/core/empresas_lista.h"
 #include "framework/registro_janelas.h"
 
 #include "framework/controls.h"
@@ -262,13 +263,9 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar() = default;
 
 void TF_Titulo_Pagar::FormShow() {
     Combo_Empresa->clear();
-    Combo_Empresa->addItem(S("<Todas>"), 0);
-    db::Result r = sessionDatabase().exec(
-        S("SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM VALTO_FIS.EMPRESA E\n"
-          " JOIN VALTO.EMPRESAS_PERMITIDAS P ON P.CODIGO_EMPRESA = E.CODIGO_EMPRESA ORDER BY E.CODIGO_EMPRESA"));
-    for (int i = 0; i < r.rowCount(); ++i)
-        Combo_Empresa->addItem(db::variantToString(r.value(i, 1)), db::variantToInt(r.value(i, 0)));
-    Combo_Empresa->setCurrentIndex(0);
+    for (const titulos::EmpresaSelecionavel &e : titulos::empresasDaLista(sessionDatabase()))
+        Combo_Empresa->addItem(e.nome, e.codigo);
+    Combo_Empresa->setCurrentIndex(Combo_Empresa->findData(0));
     ComboBox1->setCurrentIndex(0);
     ComboBox2->setCurrentIndex(0);
     B_PesquisaClick();

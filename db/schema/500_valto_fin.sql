@@ -349,11 +349,14 @@ BEGIN
              AND NOT (p_sem_instrucao AND h.id_titulo_pagar_modalidade IS NOT NULL));
 END
 $$;
--- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO: value less rebate and what was paid; never below 0.
+-- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO: value less rebate and what was paid;
+-- never below 0, and nothing once settled (a settlement by compensation leaves
+-- no payment rows behind).
 CREATE FUNCTION valto_fin.pkg_titulo_pagar__valor_aberto(p_sequencial numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT greatest(t.valor - coalesce(t.abatimento, 0)
-                  - valto_fin.pkg_titulo_pagar__valor_liquidado(p_sequencial, p_data), 0)
+  SELECT CASE WHEN t.data_baixa IS NOT NULL THEN 0 ELSE
+           greatest(t.valor - coalesce(t.abatimento, 0)
+                    - valto_fin.pkg_titulo_pagar__valor_liquidado(p_sequencial, p_data), 0) END
     FROM valto_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial
 $$;
 -- VALTO_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO: the open value plus expenses

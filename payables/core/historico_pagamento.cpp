@@ -23,6 +23,10 @@ QString sqlHistoricoPagamento() {
         "ORDER BY H.DATA, H.DATA_CRIACAO, H.ESTORNO");
 }
 
+QString sqlPossuiHistoricoPagamento() {
+    return QStringLiteral("EXISTS (SELECT 1 FROM (\n") + sqlHistoricoPagamento() + QStringLiteral("\n) HISTORICO)");
+}
+
 QString sqlResumoPagamento() {
     return QStringLiteral(
         "/*PRG #4044*/ SELECT\n"

@@ -24,6 +24,10 @@ QString RetornaCifra(db::Database &database, qlonglong moeda);
 // a goods return; its origin reads "Receber" for a receivable title ('LTR'),
 // else "Pagar".
 QString sqlHistoricoPagamento();
+// Whether the title has rows in that history (an invoice settlement, approved
+// or awaiting approval, counts as much as a payment): an SQL condition with
+// the history's parameters `sequencial` and `HOJE`.
+QString sqlPossuiHistoricoPagamento();
 // Q_Resumo: parameters `sequencial`, `moeda_internacional1`, `moeda_internacional2`.
 QString sqlResumoPagamento();
 

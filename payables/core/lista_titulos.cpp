@@ -41,13 +41,11 @@ const CampoPesquisa kCampos[] = {
     {"No. Referência Cliente", "OVS.NUMERO_REFERENCIA_CLIENTE", "NUMERO_REFERENCIA_CLIENTE", CampoPesquisa::Texto},
 };
 
-// The block's condition; text columns are compared in the letter case the
-// search asks for (the column is a fixed name of the table above).
-QString condicao(const CampoPesquisa &c, const QString &funcaoCaixa, bool padrao = false) {
+// The block's condition (the column is a fixed name of the table above). The
+// letter case is the typed value's only: the column is compared as stored.
+QString condicao(const CampoPesquisa &c, bool padrao = false) {
     QString coluna = QString::fromUtf8(c.coluna);
-    const bool comoTexto = c.tipo == CampoPesquisa::Texto || (c.tipo == CampoPesquisa::Codigo && padrao);
     if (c.tipo == CampoPesquisa::Codigo && padrao) coluna += QStringLiteral("::text");
-    if (comoTexto && !funcaoCaixa.isEmpty()) coluna = funcaoCaixa + QLatin1Char('(') + coluna + QLatin1Char(')');
     const char *cast = c.tipo == CampoPesquisa::Numero || (c.tipo == CampoPesquisa::Codigo && !padrao) ? "::numeric"
                        : c.tipo == CampoPesquisa::Data                                                  ? "::date"
                                                                                                         : "";
@@ -83,7 +81,7 @@ const QStringList &todosOsBlocos() {
 QString textoAtivo() {
     QString criterios;
     for (int i = 0; i < kNumCampos; ++i)
-        criterios += S("/*%1(I)*/ AND %2 /*%1(F)*/\n").arg(bloco(i), condicao(kCampos[i], QString()));
+        criterios += S("/*%1(I)*/ AND %2 /*%1(F)*/\n").arg(bloco(i), condicao(kCampos[i]));
     // the title's own column definitions, in the grid's order, then those the
     // window and the printed list read besides
     static const char *const colunas[] = {
@@ -232,12 +230,11 @@ SqlPesquisa montaPesquisa(const PesquisaTitulos &p, bool soCriados) {
     if (!op.isEmpty()) {
         // the chosen operator, from the table above, takes the place of "=" on its block's line
         const CampoPesquisa &c = kCampos[p.campo];
-        const QString funcao = p.caixa == Caixa::Maiusculas ? S("upper") : p.caixa == Caixa::Minusculas ? S("lower") : QString();
         const QString nome = bloco(p.campo) + S("(I)");
         QStringList linhas = sql.split(QLatin1Char('\n'));
         for (QString &l : linhas)
             if (l.contains(nome)) {
-                l.replace(condicao(c, QString()), condicao(c, funcao, op == QLatin1String("LIKE")));
+                l.replace(condicao(c), condicao(c, op == QLatin1String("LIKE")));
                 l.replace(S(" = "), S(" ") + op + S(" "));
             }
         sql = linhas.join(QLatin1Char('\n'));

@@ -86,8 +86,8 @@ Cotacao leCotacao(db::Database &database, const QString &origem, const QVariant 
 Decimal valorIndiceHoje(db::Database &database, qlonglong indice) {
     const QVariant v = database.scalar(S("SELECT VALTO_FIN.VALOR_INDICE(:indice, date_trunc('day', sysdate()))"),
                                        db::Params{{S("indice"), indice}});
-    const auto d = db::variantToDecimal(v);
-    return d && !d->isZero() ? *d : Decimal(1);
+    // a rate of 0 is read as it stands; only a missing one counts as 1
+    return db::variantToDecimal(v).value_or(Decimal(1));
 }
 
 int diasEmissaoAvulso(db::Database &database) {

@@ -421,6 +421,40 @@ TEST_F(EditorTitulo, OrigemSemNotasDesvinculaTambemOsVencimentos) {
     }
 }
 
+// "Yes" to the unlink, then back to an origin that carries invoices: the
+// save keeps both links.
+TEST_F(EditorTitulo, VoltaAOrigemComNotasMantemOsVinculos) {
+    tdb.admin("UPDATE valto_fin.titulo_pagar SET situacao_aprovacao = 'N', id_contrato = 31"
+              " WHERE sequencial_titulo_pagar = 1;"
+              "DELETE FROM valto_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 1;"
+              "INSERT INTO valto_mat.vencimentos_nota (sequencial_nota_entrada, sequencial_titulo_pagar) VALUES (5001, 1)");
+    const auto clica = [](TF_Titulo_Pagar_Detalhe &e, const char *item) {
+        for (QAbstractButton *b : e.RG_Origem->findChildren<QAbstractButton *>())
+            if (b->text() == S(item)) b->click();
+    };
+    const auto links = [&] {
+        return admin("SELECT origem || '|' || coalesce(sequencial_nota_entrada::text, '-') || '|' ||"
+                     " (SELECT count(*) FROM valto_mat.vencimentos_nota v WHERE v.sequencial_titulo_pagar = 1)"
+                     " FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 1");
+    };
+    const struct {
+        const char *item, *esperado;
+    } casos[] = {{"Contratos", "T|5001|1"}, {"Notas de Entradas", "M|5001|1"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.item);
+        test::ScriptedDialogs dialogos;
+        dialogos.expect(S("As notas relacionadas ao título serão excluidas!"), ui::Yes);
+        ServicoTituloPagar s(database, editorComAcao([&](TF_Titulo_Pagar_Detalhe &e) {
+            clica(e, "Outras Despesas");
+            clica(e, c.item);
+            EXPECT_FALSE(e.dados().desvinculoPendente());
+            EXPECT_TRUE(ui::guard([&] { e.B_GravaClick(); }));
+        }));
+        s.modificaTitulo(1);
+        EXPECT_EQ(links(), c.esperado);
+    }
+}
+
 TEST_F(EditorTitulo, ExclusaoDeLinhaDeCusto) {
     tdb.admin("INSERT INTO valto_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, codigo_empenho,"
               " valor) VALUES (50, 2, '3.1.01.001', 1000), (51, 2, '3.1.01.002', 2000)");

@@ -4,7 +4,10 @@
 // left to the payment instructions.
 
 #include "editor_titulo_fixture.h"
+#include "framework/controls.h"
 #include "framework/dbcontrols.h"
+#include "payables/core/origem_titulo.h"
+#include "payables/core/valores_titulo.h"
 #include "payables/titulo_pagar_detalhe.h"
 #include "support/scripted_dialogs.h"
 
@@ -12,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -115,4 +119,109 @@ TEST_F(ExibicaoEditor, FavorecidoSoSemInstrucoes) {
         EXPECT_EQ(e.edtFavorecido->isEnabled(), livre);
         EXPECT_EQ(e.btnFavorecido->isEnabled(), livre);
     });
+}
+
+// The currency is locked once the payment history has rows, whichever part of
+// it they come from; a settlement the history leaves out locks nothing.
+TEST_F(ExibicaoEditor, MoedaTravadaPeloHistoricoDePagamento) {
+    const struct {
+        const char *nome, *linha;
+        bool travada;
+    } casos[] = {
+        {"sem historico", "", false},
+        {"fatura cancelada",
+         "INSERT INTO valto_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido, situacao) VALUES (7001, 561, '2026-12-10', 100, 100, 'C')",
+         false},
+        {"fatura",
+         "INSERT INTO valto_fin.pagamento_fatura (id_pagamento_fatura, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido) VALUES (7001, 561, '2026-12-10', 100, 100)",
+         true},
+        {"fatura aguardando aprovacao",
+         "INSERT INTO valto_ger.pagamento_fatura_wf (id_pagamento_fatura_wf, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido) VALUES (7002, 561, '2026-12-10', 100, 100)",
+         true},
+        {"pagamento",
+         "INSERT INTO valto_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data_pagamento,"
+         " valor_bruto, valor_liquido, codigo_indice) VALUES (7003, 561, '2026-12-10', 100, 100, 2)",
+         true},
+    };
+    test::ScriptedDialogs nenhum;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tdb.admin(std::string("DELETE FROM valto_fin.pagamento_fatura WHERE sequencial_titulo_pagar = 561;"
+                              "DELETE FROM valto_ger.pagamento_fatura_wf WHERE sequencial_titulo_pagar = 561;"
+                              "DELETE FROM valto_fin.pagamento_titulo WHERE sequencial_titulo_pagar = 561;") +
+                  c.linha);
+        comEditor(561, [&](TF_Titulo_Pagar_Detalhe &e) {
+            EXPECT_EQ(e.DBEdit4->isEnabled(), !c.travada);
+            EXPECT_EQ(e.b_indice->isEnabled(), !c.travada);
+        });
+    }
+}
+
+// A row not being edited shows the list's figures (a dollar title's updated
+// value in reais); in edit the editor works them out in the title's currency.
+TEST_F(ExibicaoEditor, ValoresDaListaForaDeEdicao) {
+    test::ScriptedDialogs nenhum;
+    dados().abre(3);
+    db::Query &t = *dados().Q_TituloPagar;
+    const QString liquidoLista = t.fieldByName(S("VALOR_LIQUIDO")).asDecimal().toBr(2);
+    {
+        Editor e(dados());
+        e.show();
+        EXPECT_FALSE(t.editing());
+        EXPECT_EQ(e.DBText7->text(), S("6.480,00"));
+        EXPECT_EQ(e.lblValorLiquido->text(), liquidoLista);
+    }
+    const QString emDolar =
+        db::variantToDecimal(database.scalar(S("SELECT VALTO_FIN.PKG_TITULO_PAGAR__VALOR_ATUALIZADO(3, "
+                                               "date_trunc('day', sysdate()))")))
+            .value()
+            .toBr(2);
+    comEditor(3, [&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_EQ(e.DBText7->text(), emDolar);
+        EXPECT_NE(emDolar, S("6.480,00"));
+        EXPECT_EQ(e.lblValorLiquido->text(),
+                  titulos::valorLiquidoAtual(titulos::dadosValor(*e.MainTable), QDate(2026, 12, 16)).toBr(2));
+    });
+}
+
+// The discount's exit: a discount opens its kind (white, with the focus) and
+// its date; none shuts both, the kind menu-coloured, and goes on to the daily
+// discount.
+TEST_F(ExibicaoEditor, SaidaDoDesconto) {
+    test::ScriptedDialogs nenhum;
+    comEditor(561, [&](TF_Titulo_Pagar_Detalhe &e) {
+        db::Query &q = *e.MainTable;
+        const struct {
+            int desconto;
+            bool aberto;
+            QWidget *foco;
+        } casos[] = {{10, true, e.DBComboBox1}, {0, false, e.DBEdit16}, {25, true, e.DBComboBox1}};
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.desconto);
+            q.fieldByName(S("DESCONTO")).setAsDecimal(Decimal(c.desconto));
+            if (c.aberto) q.fieldByName(S("DATA_DESCONTO")).setValue(QDateTime(QDate(2026, 12, 20), QTime()));
+            e.DBEdit7->setFocus();
+            e.AdrockDBCalcEdit4->OnExit(e.AdrockDBCalcEdit4);
+            EXPECT_EQ(e.DBComboBox1->isEnabled(), c.aberto);
+            EXPECT_EQ(e.DBDateEdit4->isEnabled(), c.aberto);
+            EXPECT_EQ(e.DBComboBox1->palette().color(QPalette::Base),
+                      c.aberto ? ui::corEditavel() : ui::corSomenteLeitura());
+            EXPECT_EQ(e.focusWidget(), c.foco);
+            EXPECT_EQ(q.fieldByName(S("DATA_DESCONTO")).isNull(), !c.aberto);
+        }
+    });
+}
+
+// The day's rate is read as it stands, 0 too; only a missing one is 1.
+TEST_F(ExibicaoEditor, CotacaoDoDiaComoLida) {
+    const struct {
+        const char *cotacao, *esperado;
+    } casos[] = {{"0", "0,0000"}, {"5.4321", "5,4321"}, {"NULL", "1,0000"}};
+    for (const auto &c : casos) {
+        tdb.admin(std::string("UPDATE valto_fin.indice SET cotacao = ") + c.cotacao + " WHERE codigo_indice = 2");
+        EXPECT_EQ(titulos::valorIndiceHoje(database, 2).toBr(4), S(c.esperado)) << c.cotacao;
+    }
 }

@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -89,6 +90,8 @@ TEST_F(JanelaLista, MostraOsCamposEOsOperadores) {
     abre(w);
     EXPECT_TRUE(erros.isEmpty()) << erros.join('|').toStdString();
     EXPECT_EQ(w.Combo_Empresa->itemText(0), S("<Todas>"));
+    EXPECT_EQ(w.Combo_Empresa->itemText(1), S("(01) Frigorífico Serra do Boi S.A."));
+    EXPECT_EQ(w.Combo_Empresa->currentIndex(), 0);
     EXPECT_TRUE(w.B_Recibo->isVisible());
     EXPECT_FALSE(w.b_solicitacao->isVisible());
     QStringList titulosGrade;
@@ -361,14 +364,16 @@ TEST_F(JanelaLista, ParcelasGeradasRecomecamAPesquisa) {
     abre(w);
     w.Combo_Empresa->setCurrentIndex(w.Combo_Empresa->findData(1));
     w.ComboBox1->setCurrentIndex(4);
-    w.Word_Search->setText(S("moreira"));
+    // the name as stored: the case option changes only the typed value
+    w.RadioIdentico->setChecked(true);
+    w.Word_Search->setText(S("Moreira"));
     w.B_Pesquisa->click();
     const struct {
         bool gerou;
         int empresa;
         const char *texto;
         bool liquidados;
-    } casos[] = {{false, 1, "moreira", true}, {true, 0, "", false}};
+    } casos[] = {{false, 1, "Moreira", true}, {true, 0, "", false}};
     for (const auto &c : casos) {
         ASSERT_TRUE(w.MainTable->locate(S("SEQUENCIAL_TITULO_PAGAR"), 903));
         noEditor([&](ui::TF_Titulo_Pagar_Detalhe &e) {

@@ -2,6 +2,7 @@
 // letter cases, the user restricted to his own titles, and values that never
 // reach the statement's text.
 
+#include "payables/core/empresas_lista.h"
 #include "payables/core/lista_titulos.h"
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
@@ -88,7 +89,8 @@ TEST(ListaTitulosBlocos, IniciadoEmNumeroTituloViraLike) {
     p.operador = 1; // Iniciado
     p.texto = S(" 12 ");
     const SqlPesquisa s = montaPesquisa(p, false);
-    EXPECT_TRUE(s.sql.contains(S("upper(T.NUMERO_TITULO) LIKE :NUMERO_TITULO"))) << s.sql.toStdString();
+    // the letter case is the value's: the column is compared as stored
+    EXPECT_TRUE(s.sql.contains(S("AND T.NUMERO_TITULO LIKE :NUMERO_TITULO"))) << s.sql.toStdString();
     EXPECT_EQ(s.parametros.byName(S("NUMERO_TITULO")).value().toString(), S("12%"));
     EXPECT_TRUE(s.blocos.contains(S("CRITERIO-00")));
 }
@@ -145,7 +147,9 @@ TEST_F(ListaTitulos, OperadoresECaixaDasLetras) {
     } casos[] = {
         {0, 1, Caixa::Maiusculas, "rec-90", {901, 902, 903, 904, 905}},
         {0, 1, Caixa::Identico, "rec-90", {}},
-        {0, 1, Caixa::Minusculas, "REC-90", {901, 902, 903, 904, 905}},
+        // the case option changes the typed value only, never the column
+        {0, 1, Caixa::Minusculas, "REC-90", {}},
+        {0, 1, Caixa::Identico, "REC-90", {901, 902, 903, 904, 905}},
         {0, 0, Caixa::Maiusculas, "c-90", {901, 902, 903, 904, 905}},
         {0, 2, Caixa::Maiusculas, "03", {903}},
         {0, 3, Caixa::Maiusculas, "rec-904", {904}},
@@ -155,7 +159,9 @@ TEST_F(ListaTitulos, OperadoresECaixaDasLetras) {
         {7, 0, Caixa::Maiusculas, "28/12/2026", {903}},
         {7, 1, Caixa::Maiusculas, "25/11/2026", {901}},
         {1, 4, Caixa::Maiusculas, "903", {903, 904, 905}},
-        {4, 0, Caixa::Maiusculas, "moreira", {901, 902, 903}},
+        {4, 0, Caixa::Maiusculas, "moreira", {}},
+        {4, 0, Caixa::Identico, "Moreira", {901, 902, 903}},
+        {4, 0, Caixa::Minusculas, "JOSÉ", {}},
         // the supplier's code compares as a number, and matches patterns as text
         {10, 6, Caixa::Maiusculas, "99", {901, 902, 903, 904, 905}},
         {10, 4, Caixa::Maiusculas, "2", {}},
@@ -285,6 +291,56 @@ TEST_F(ListaTitulos, ColunasComoAsDoEditor) {
         for (q->first(); !q->eof(); q->next()) achados.insert(q->fieldByName(S("SEQUENCIAL_TITULO_PAGAR")).asInteger());
         EXPECT_EQ(achados, b.chaves) << b.campo << ' ' << b.texto;
     }
+}
+
+// A settled title has nothing open, paid or not: the one set against a
+// receivable (no payment rows) and one settled by hand read 0 open and 0
+// updated; an open one reads its value.
+TEST_F(ListaTitulos, TituloLiquidadoNadaEmAberto) {
+    const auto coluna = [&](qlonglong chave, const char *nome) {
+        PesquisaTitulos p;
+        p.chave = chave;
+        p.hoje = QDate(2026, 12, 16);
+        p.usuario = S("COMPRADOR");
+        const SqlPesquisa s = montaPesquisa(p, false);
+        db::Query q(&database);
+        q.setSql(s.sql);
+        for (const db::Param &par : s.parametros) q.paramByName(par.name()).setValue(par.value());
+        q.open();
+        EXPECT_EQ(q.recordCount(), 1) << chave;
+        return q.fieldByName(S(nome)).asDecimal().toBr(2);
+    };
+    const struct {
+        qlonglong chave;
+        const char *antes, *aberto, *atualizado;
+    } casos[] = {{562, "", "0,00", "0,00"},
+                 {905, "", "640,00", nullptr},
+                 {905, "UPDATE valto_fin.titulo_pagar SET data_baixa = '2026-12-15' WHERE sequencial_titulo_pagar = 905",
+                  "0,00", "0,00"}};
+    for (const auto &c : casos) {
+        if (*c.antes) tdb.admin(c.antes);
+        EXPECT_EQ(coluna(c.chave, "VALOR_ABERTO"), S(c.aberto)) << c.chave << c.antes;
+        if (c.atualizado) EXPECT_EQ(coluna(c.chave, "VALOR_ATUALIZADO"), S(c.atualizado)) << c.chave << c.antes;
+    }
+}
+
+// The company selector: "<Todas>" first, then the companies the user may work
+// with as "(09) name", ordered by that text, not by name.
+TEST_F(ListaTitulos, EmpresasDoSeletor) {
+    tdb.admin("INSERT INTO valto_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, uf) VALUES"
+              " (3, 'Abatedouro Cerrado Ltda', 'Cerrado', '12.345.678/0003-57', 'GO'),"
+              " (4, 'Açougue Central Ltda', 'Central', '12.345.678/0004-38', 'GO');"
+              "INSERT INTO valto.permissao_usuario_empresa (usuario, codigo_empresa) VALUES ('COMPRADOR', 3)");
+    QStringList nomes;
+    QList<qlonglong> codigos;
+    for (const EmpresaSelecionavel &e : empresasDaLista(database)) {
+        nomes << e.nome;
+        codigos << e.codigo;
+    }
+    EXPECT_EQ(nomes, (QStringList{S("<Todas>"), S("(01) Frigorífico Serra do Boi S.A."),
+                                  S("(02) Frigorífico Serra do Boi S.A. - Filial Araguaia"),
+                                  S("(03) Abatedouro Cerrado Ltda")}));
+    EXPECT_EQ(codigos, (QList<qlonglong>{0, 1, 2, 3}));
 }
 
 TEST(ListaTitulosCores, CorDaLinha) {
