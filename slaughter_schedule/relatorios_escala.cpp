@@ -93,7 +93,11 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
         if (r == R::Report1)
             c.push_back(longo(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
         c.insert(c.end(), {inteiro(QStringLiteral("Alocados"), "QUANTIDADE", 14), inteiro(QStringLiteral("Previsto"), "QUANTIDADE_PREVISTA", 14),
-                           inteiro(QStringLiteral("Abatidos"), "QUANTIDADE_ABATIDA", 14), inteiro(touro, "QTD_TOURO", 11)});
+                           inteiro(QStringLiteral("Abatidos"), "QUANTIDADE_ABATIDA", 14)});
+        if (r != R::RelatorioEscalaAbate_D)
+            c.insert(c.end(), {inteiro(QStringLiteral("Abat. Bovinos"), "QTD_ABATIDA_BOVINOS", 14),
+                               inteiro(QStringLiteral("Abat. Ovinos"), "QTD_ABATIDA_OVINOS", 14)});
+        c.push_back(inteiro(touro, "QTD_TOURO", 11));
         if (r == R::RelatorioEscalaAbate_D)
             c.insert(c.end(), {inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12), inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12)});
         else
@@ -123,7 +127,9 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
              inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), inteiro(QStringLiteral("Touros"), "QTD_TOURO", 12),
              inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12),
              inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12), inteiro(QStringLiteral("Emerg. Machos"), "EMERG_MACHOS", 16),
-             inteiro(QStringLiteral("Emerg. Fêmeas"), "EMERG_FEMEAS", 16), texto(QStringLiteral("Rastreado"), "RASTREADO", 14),
+             inteiro(QStringLiteral("Emerg. Touros"), "EMERG_TOURO", 16), inteiro(QStringLiteral("Emerg. Fêmeas"), "EMERG_FEMEAS", 16),
+             inteiro(QStringLiteral("Emerg. Búfalos"), "EMERG_BUFALO", 16), inteiro(QStringLiteral("Emerg. Búfalas"), "EMERG_BUFALA", 16),
+             texto(QStringLiteral("Rastreado"), "RASTREADO", 14),
              obsRastreado()};
         break;
     case R::RelEscAbate_LC:
