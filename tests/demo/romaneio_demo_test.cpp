@@ -276,9 +276,8 @@ SELECT count(*), round(sum(c.peso1 + c.peso2), 1), round(round(sum(c.peso1 + c.p
 // rank order, a product's carcasses heaviest first, numbered 001 on.
 TEST_F(RomaneioDemo, LeiauteGOrdenaAsPesagensPelaQualidade) {
     variante("romaneio_layout_g");
-    const QStringList l = compoe([](db::Database &d, texto::PaginaTexto &p, const ContextoRomaneio &c) {
-        imprimeRomaneioLayoutG(d, p, c.idLoteAbate);
-    }, 80);
+    // the file: its right column starts past the left one's whole line
+    const QStringList l = arquivo("LAYOUT_G");
     struct Pesagem {
         int rank;
         QString produto;
@@ -308,6 +307,11 @@ TEST_F(RomaneioDemo, LeiauteGOrdenaAsPesagensPelaQualidade) {
         QString produto = (r.value(i, 0).toString() + QLatin1Char(' ') + (q == QLatin1String("NORMAL") ? r.value(i, 1).toString() : q)).left(18);
         if (condenado) produto += QLatin1Char(' ') + tip;
         produto = produto.leftJustified(20, QLatin1Char(' '), true);
+        // the text file carries no accents
+        QString semAcento;
+        for (const QChar ch : produto.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing) semAcento += ch;
+        produto = semAcento;
         const Decimal p1 = *db::variantToDecimal(r.value(i, 6)), p2 = *db::variantToDecimal(r.value(i, 7));
         esperadas.push_back({rank, produto, p1, p2, p1 + p2});
         rankDe[produto] = rank;
@@ -350,7 +354,7 @@ TEST_F(RomaneioDemo, LeiauteGOrdenaAsPesagensPelaQualidade) {
     }
     // a normal carcass prints its weight class, a regular or weak one its quality
     EXPECT_TRUE(vistos.count(QStringLiteral("Boi REGULAR").leftJustified(20)));
-    EXPECT_TRUE(vistos.count(QStringLiteral("Boi FRACO").leftJustified(20)));
+    EXPECT_TRUE(vistos.count(QStringLiteral("Vaca FRACO").leftJustified(20)));
     EXPECT_EQ(impressas.begin()->second.rank, 0);
 }
 

@@ -208,6 +208,7 @@ TEST_F(TabelaDescontoTest, LinhaNovaDescreveOsCodigosNaSaidaEPesquisa) {
     w.show();
     w.activateWindow();
     QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_EQ(w.vCodigoEmpresa, 1);
     EXPECT_TRUE(w.edtEspecie->isEnabled());
     EXPECT_TRUE(w.btnQualidade->isEnabled());
@@ -215,7 +216,9 @@ TEST_F(TabelaDescontoTest, LinhaNovaDescreveOsCodigosNaSaidaEPesquisa) {
     auto campo = [&](const char *c) { return q.fieldByName(QString::fromLatin1(c)).value(); };
     auto digita = [&](ui::DBEdit *e, const QString &texto) {
         e->setFocus();
-        e->setText(texto);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, texto);
         QTest::keyClick(e, Qt::Key_Tab);
     };
     // the class search needs the line's species

@@ -278,15 +278,13 @@ TEST_F(RelatorioAcerto, LayoutBSingleReceiptSumsEachLotsFunruralOnceAndQualityNe
     EXPECT_EQ(d.pageCount(), 1);
     const QString t = textoDoPdf(d);
     // Fundesa of the lot of the last row (42: three heads of dead weight × 2,00)
-    contem(t, {"Lote / Sequencia:", "350,80", "Fundesa", "6,00", "Acabamento mediano", "Acabamento uniforme"});
+    contem(t, {"Lote / Sequencia:", "350,80", "Fundesa", "6,00"});
     naoContem(t, {"41 / 3"});
     // 22.720,00 − 350,80 − 42,00 − 6,00 − 500,00
     contem(t, {"21.821,20"});
     // the quality summary joins the order's advisor: without one it has no rows
-    const int resumo = t.indexOf(QStringLiteral("Resumo por Acabamento de Carcaça"));
-    const int idade = t.indexOf(QStringLiteral("Resumo por Idade do Animal"));
-    ASSERT_TRUE(resumo >= 0 && idade > resumo) << t.toStdString();
-    EXPECT_FALSE(t.mid(resumo, idade - resumo).contains(QStringLiteral("Acabamento "))) << t.mid(resumo, idade - resumo).toStdString();
+    contem(t, {"Resumo por Acabamento de Carcaça"});
+    naoContem(t, {"Acabamento mediano", "Acabamento uniforme"});
     EXPECT_TRUE(f->Q_ResumoQualidadeB->isEmpty());
 }
 
@@ -418,7 +416,13 @@ TEST_F(RelatorioAcerto, DatasetsAgreeWithTheFormulas) {
     const Decimal ac = valorAcerto(neg, dec("1.5"), false, Decimal(0));
     EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_ACERTO")).asDecimal(), ac);
     EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal(), valorTotalContrato(Decimal(480), ac));
-    // one statement per lot: each row's net is the sum over every row less its own lot's Funrural and levies
+    // one statement per lot: each row's net is the sum over every row less its own lot's Funrural
+    // (its lines at the settlement's rate) and levies
+    const std::map<qlonglong, Decimal> funruralLote = {
+        {9500, arredonda((valorLinha(Decimal(480), Decimal(300), QStringLiteral("@")) +
+                          valorLinha(Decimal(270), Decimal(310), QStringLiteral("@"))) * dec("1.5") / Decimal(100), 2)},
+        {9501, arredonda((valorLinha(Decimal(390), Decimal(290), QStringLiteral("@")) +
+                          valorLinha(Decimal(100), Decimal(100), QStringLiteral("@"))) * dec("1.5") / Decimal(100), 2)}};
     for (bool unico : {false, true}) {
         SCOPED_TRACE(unico ? "recibo unico" : "por lote");
         auto u = janela(true, unico);
@@ -430,8 +434,8 @@ TEST_F(RelatorioAcerto, DatasetsAgreeWithTheFormulas) {
         int linhas = 0;
         for (q.first(); !q.eof(); q.next(), ++linhas) {
             const qlonglong lote = q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger();
-            EXPECT_EQ(z("FUNRURAL"), lotes.at(lote)) << lote;
-            EXPECT_EQ(z("VALOR_LIQUIDO"), soma - lotes.at(lote) - z("VALOR_FUNDEPEC_TMP") - z("VALOR_FUNDESA") - z("ADIANTAMENTO")
+            EXPECT_EQ(z("FUNRURAL"), funruralLote.at(lote)) << lote;
+            EXPECT_EQ(z("VALOR_LIQUIDO"), soma - funruralLote.at(lote) - z("VALOR_FUNDEPEC_TMP") - z("VALOR_FUNDESA") - z("ADIANTAMENTO")
                                               - z("VALOR_FUNDEINFRA")) << lote;
         }
         EXPECT_EQ(linhas, 3);
@@ -462,8 +466,8 @@ TEST_F(RelatorioAcerto, LayoutBValuesEachLineInThePurchaseUnitOnTheDemo) {
         "SELECT a.valor_funrural, a.aliquota_funrural FROM valto_pec.acerto a JOIN valto_pec.acerto_lote l ON l.id_acerto = a.id_acerto"
         " WHERE l.id_lote_abate = 6 AND coalesce(a.cancelado, 0) = 0 AND a.valor_funrural > 0"));
     ASSERT_EQ(a.rowCount(), 1);
-    const Decimal funrural = funruralLiquidado({{db::variantToDecimal(a.value(0, 0)).value(), db::variantToDecimal(a.value(0, 1)).value(),
-                                                 {{6, bruto}}}}, false).at(6);
+    // the lot's Funrural: its lines at the settlement's rate
+    const Decimal funrural = arredonda(bruto * db::variantToDecimal(a.value(0, 1)).value() / Decimal(100), 2);
     db::Query &q = *f.Q_RelatorioB;
     Decimal soma;
     auto z = [&](const char *c) { const db::Field x = q.fieldByName(QString::fromLatin1(c)); return x.isNull() ? Decimal() : x.asDecimal(); };

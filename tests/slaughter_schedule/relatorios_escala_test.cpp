@@ -234,7 +234,7 @@ TEST_F(RelatorioEscalaDia, ReceivingColumnsByKind) {
         EXPECT_EQ(m, c.esperado);
     }
     const QStringList lb = ui::documentoEscala(database, sel, RelatorioEscala::RelEscAbate_LB).pageTexts(0);
-    for (const char *cab : {"Emerg. Touros", "Emerg. Búfalos", "Emerg. Búfalas"}) EXPECT_TRUE(lb.contains(QString::fromUtf8(cab))) << cab;
+    for (const char *cab : {"Emerg. Touros", "Emerg. Búfalos", "Emerg. Búfalas"}) EXPECT_TRUE(lb.contains(QString::fromUtf8(cab))) << cab << lb.join(QLatin1Char('|')).toStdString();
     const QStringList rec = ui::documentoEscala(database, sel, RelatorioEscala::RelatorioEscalaAbate).pageTexts(0);
     for (const char *cab : {"Abat. Bovinos", "Abat. Ovinos"}) EXPECT_TRUE(rec.contains(QString::fromUtf8(cab))) << cab;
 }
