@@ -234,9 +234,10 @@ TEST_F(RelatorioEscalaDia, ReceivingColumnsByKind) {
         EXPECT_EQ(m, c.esperado);
     }
     const QStringList lb = ui::documentoEscala(database, sel, RelatorioEscala::RelEscAbate_LB).pageTexts(0);
-    for (const char *cab : {"Emerg. Touros", "Emerg. Búfalos", "Emerg. Búfalas"}) EXPECT_TRUE(lb.contains(QString::fromUtf8(cab))) << cab << lb.join(QLatin1Char('|')).toStdString();
+    for (const char *cab : {"Em. Machos", "Em. Touros", "Em. Fêmeas", "Em. Búfalos", "Em. Búfalas"})
+        EXPECT_TRUE(lb.contains(QString::fromUtf8(cab))) << cab << lb.join(QLatin1Char('|')).toStdString();
     const QStringList rec = ui::documentoEscala(database, sel, RelatorioEscala::RelatorioEscalaAbate).pageTexts(0);
-    for (const char *cab : {"Abat. Bovinos", "Abat. Ovinos"}) EXPECT_TRUE(rec.contains(QString::fromUtf8(cab))) << cab;
+    for (const char *cab : {"Abat. Bov.", "Abat. Ov."}) EXPECT_TRUE(rec.contains(QString::fromUtf8(cab))) << cab << rec.join(QLatin1Char('|')).toStdString();
 }
 
 // A corral of unknown species on one lot leaves the whole order out of every forecast.
