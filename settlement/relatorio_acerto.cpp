@@ -96,6 +96,7 @@ void TF_OrdemCompraDetalheRelAdiantamento::preparaOrigem(const OrigemAcerto &o) 
     vPOSSUI_CONTRATO = o.possuiContrato;
     vIMPRIME_RECIBO_UNICO = o.reciboUnico ? 1 : 0;
     vALIQUOTA_FUNRURAL = o.aliquotaFunrural;
+    vROTULO_FUNRURAL = o.rotuloFunrural;
     vAGRUPAR_POR_IDADE = o.agruparPorIdade;
 }
 
@@ -146,8 +147,11 @@ void TF_OrdemCompraDetalheRelAdiantamento::AbreDadosAcerto(double graxaria, doub
         q->paramByName(QStringLiteral("INFORMA_ADTO")).setValue(qlonglong(informaAdto));
         q->paramByName(QStringLiteral("ADIANTAMENTO")).setValue(QVariant::fromValue(adiantamento));
         q->paramByName(QStringLiteral("GRAXARIA")).setValue(qlonglong(graxaria));
-        // the order's rate as a number, whatever the editor's caption shows
-        q->paramByName(aliquota).setValue(QVariant::fromValue(vALIQUOTA_FUNRURAL));
+        // layout A takes the editor's worked-out rate; B and the contract the rate its
+        // label shows (an empty or hidden label, or an exempt order, gives 0)
+        const Decimal taxa = q == Q_RelatorioA ? vALIQUOTA_FUNRURAL
+                                               : Decimal::parseBr(vROTULO_FUNRURAL.trimmed()).value_or(Decimal());
+        q->paramByName(aliquota).setValue(QVariant::fromValue(taxa));
         if (q != Q_RelatorioA) q->paramByName(QStringLiteral("IMPRIME_RECIBO_UNICO")).setValue(qlonglong(reciboUnico));
         q->open();
     };

@@ -25,6 +25,7 @@ struct OrigemAcerto {
     bool possuiContrato = false;     // the order's ID_CONTRATO_MP > 0
     bool reciboUnico = false;        // the editor's single-receipt box
     Decimal aliquotaFunrural;        // the order's Funrural rate in percent, as the editor worked it out
+    QString rotuloFunrural;          // the rate as the editor's Funrural label shows it
     bool agruparPorIdade = false;    // settlements grouped by animal age
 };
 
@@ -43,6 +44,7 @@ public:
     Decimal vVALOR_ADIANTAMENTO;
     double vIMPRIME_GRAXARIA = 0;
     Decimal vALIQUOTA_FUNRURAL;
+    QString vROTULO_FUNRURAL;
     bool vAGRUPAR_POR_IDADE = false;
     QString nomeArquivoRomaneio, nomeArquivoRomaneioLotes;
 

@@ -93,7 +93,11 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
         if (r == R::Report1)
             c.push_back(longo(QStringLiteral("Procedência"), "PROCEDENCIA", 30));
         c.insert(c.end(), {inteiro(QStringLiteral("Alocados"), "QUANTIDADE", 14), inteiro(QStringLiteral("Previsto"), "QUANTIDADE_PREVISTA", 14),
-                           inteiro(QStringLiteral("Abatidos"), "QUANTIDADE_ABATIDA", 14), inteiro(touro, "QTD_TOURO", 11)});
+                           inteiro(QStringLiteral("Abatidos"), "QUANTIDADE_ABATIDA", 14)});
+        if (r != R::RelatorioEscalaAbate_D)
+            c.insert(c.end(), {inteiro(QStringLiteral("Abat. Bov."), "QTD_ABATIDA_BOVINOS", 13),
+                               inteiro(QStringLiteral("Abat. Ov."), "QTD_ABATIDA_OVINOS", 12)});
+        c.push_back(inteiro(touro, "QTD_TOURO", 11));
         if (r == R::RelatorioEscalaAbate_D)
             c.insert(c.end(), {inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12), inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12)});
         else
@@ -119,11 +123,13 @@ std::vector<Coluna> colunasDe(RelatorioEscala r, const CabecalhoEscala &cab, std
         break;
     case R::RelEscAbate_LB:
         c = {inteiro(QStringLiteral("Seq."), "SEQUENCIA", 10), inteiro(QStringLiteral("Lote"), "NUMERO_LOTE", 10),
-             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 38),
+             texto(QStringLiteral("Currais"), "CURRAL", 16), longo(QStringLiteral("Pecuarista"), "PECUARISTA", 34),
              inteiro(QStringLiteral("Machos"), "QTD_MACHOS", 12), inteiro(QStringLiteral("Touros"), "QTD_TOURO", 12),
              inteiro(QStringLiteral("Fêmeas"), "QTD_FEMEAS", 12), inteiro(QStringLiteral("Búfalos"), "QTD_BUFALO", 12),
-             inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12), inteiro(QStringLiteral("Emerg. Machos"), "EMERG_MACHOS", 16),
-             inteiro(QStringLiteral("Emerg. Fêmeas"), "EMERG_FEMEAS", 16), texto(QStringLiteral("Rastreado"), "RASTREADO", 14),
+             inteiro(QStringLiteral("Búfalas"), "QTD_BUFALA", 12), inteiro(QStringLiteral("Em. Machos"), "EMERG_MACHOS", 15),
+             inteiro(QStringLiteral("Em. Touros"), "EMERG_TOURO", 15), inteiro(QStringLiteral("Em. Fêmeas"), "EMERG_FEMEAS", 15),
+             inteiro(QStringLiteral("Em. Búfalos"), "EMERG_BUFALO", 15), inteiro(QStringLiteral("Em. Búfalas"), "EMERG_BUFALA", 15),
+             texto(QStringLiteral("Rastreado"), "RASTREADO", 14),
              obsRastreado()};
         break;
     case R::RelEscAbate_LC:

@@ -111,4 +111,12 @@ QString descricaoDesconto(db::Database &banco, TabelaPesquisa t, qlonglong codig
     return db::isNullValue(v) ? QString() : db::variantToString(v);
 }
 
+std::optional<ClassificacaoDesconto> classificacaoDesconto(db::Database &banco, qlonglong codigo) {
+    const db::Result r = banco.exec(QStringLiteral("SELECT descricao, peso_inicial, peso_final FROM VALTO_PEC.CLASSIFICACAO_PESAGEM"
+                                                   " WHERE id_classificacao_pesagem = :codigo"),
+                                    {{QStringLiteral("codigo"), codigo}});
+    if (r.rowCount() == 0) return std::nullopt;
+    return ClassificacaoDesconto{r.value(0, 0), r.value(0, 1), r.value(0, 2)};
+}
+
 } // namespace valto::ordens

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace valto::db {
@@ -44,5 +45,10 @@ QString sqlPesquisaDesconto(TabelaPesquisa t, const QString &marca, qlonglong em
                             bool especieQualquer, db::Params &parametros);
 // The description of a code of a table; empty when none.
 QString descricaoDesconto(db::Database &banco, TabelaPesquisa t, qlonglong codigo);
+// A weight class as a discount line shows it; none when the code has no row.
+struct ClassificacaoDesconto {
+    QVariant descricao, pesoInicial, pesoFinal;
+};
+std::optional<ClassificacaoDesconto> classificacaoDesconto(db::Database &banco, qlonglong codigo);
 
 } // namespace valto::ordens

@@ -21,6 +21,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QKeySequence>
 #include <QToolButton>
 
@@ -221,6 +222,7 @@ void TImpressaoLoteOrdemCompra::SpeedButton5Click() {
     o.possuiContrato = editor_.MainTable && inteiro(campo(*editor_.MainTable, "ID_CONTRATO_MP")) > 0;
     o.reciboUnico = s.reciboUnico;
     o.aliquotaFunrural = editor_.v_aliquota_funrural;
+    o.rotuloFunrural = editor_.lblFunrural->text();
     o.agruparPorIdade = AgruparPorIdade(banco, d.codigoEmpresa());
     compra::gravaLotesRelatorioAcerto(banco, compra::lotesRelatorioAcerto(banco, s));
     saidas.relatorioAcerto(o);

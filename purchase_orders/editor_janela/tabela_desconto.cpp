@@ -188,6 +188,10 @@ TF_TabelaDescontoDetalhe::TF_TabelaDescontoDetalhe(QWidget *parent) : ui::TF_Det
     linha("Tipificação", "edtTipificacao", "btnTipificacao", "txtTipificacao", edtTipificacao, btnTipificacao,
           txtTipificacao);
     linha("Qualidade", "edtQualidade", "btnQualidade", "txtQualidade", edtQualidade, btnQualidade, txtQualidade);
+    for (TabelaPesquisa t : kTabelas) {
+        connect(botaoDe(t), &QToolButton::clicked, this, ui::guarded([this, t](auto &&...) { pesquisa(t); }));
+        edicao(t)->OnExit = [this, t](QWidget *) { saiCodigo(t); };
+    }
     txtPesoInicial = edit(ClientArea, "txtPesoInicial", 120, true);
     f->addRow(S("Peso Inicial"), txtPesoInicial);
     txtPesoFinal = edit(ClientArea, "txtPesoFinal", 120, true);
@@ -213,6 +217,80 @@ void TF_TabelaDescontoDetalhe::FormShow() {
     for (const auto &[controle, campo] : campos) controle->bind(q, QString::fromLatin1(campo));
     vCodigoEmpresa = int(q->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger());
     HabilitaCamposChave(q->state() == db::DataSetState::Insert);
+}
+
+ui::DBEdit *TF_TabelaDescontoDetalhe::edicao(TabelaPesquisa t) const {
+    ui::DBEdit *const e[] = {edtEspecie, edtClassificacao, edtTipificacao, edtQualidade};
+    return e[int(t)];
+}
+
+QToolButton *TF_TabelaDescontoDetalhe::botaoDe(TabelaPesquisa t) const {
+    QToolButton *const b[] = {btnEspecie, btnClassificacao, btnTipificacao, btnQualidade};
+    return b[int(t)];
+}
+
+void TF_TabelaDescontoDetalhe::B_NovoClick() {
+    ui::TF_DetailGrid5::B_NovoClick();
+    HabilitaCamposChave(MainTable && MainTable->state() == db::DataSetState::Insert);
+}
+
+void TF_TabelaDescontoDetalhe::pesquisa(TabelaPesquisa t) {
+    if (!botaoDe(t)->isEnabled() || !MainTable) return;
+    edicao(t)->setFocus();
+    db::Params parametros;
+    QString sql;
+    try {
+        sql = sqlPesquisaDesconto(t, QStringLiteral("/*PRG# 8970*/"), vCodigoEmpresa,
+                                  MainTable->fieldByName(QStringLiteral("ID_ESPECIE_GADO")).value(), false, parametros);
+    } catch (const Error &e) {
+        ui::warning(e.message());
+        edtEspecie->setFocus();
+        return;
+    }
+    const QVariant codigo = ui::F_PesquisaGlobal5->Open(sql, parametros, 1, 2, 3, ui::pgWordSearch);
+    if (!codigo.isValid() || db::isNullValue(codigo)) return;
+    MainTable->fieldByName(edicao(t)->link()->fieldName()).setValue(codigo);
+    saiCodigo(t);
+}
+
+void TF_TabelaDescontoDetalhe::saiCodigo(TabelaPesquisa t) {
+    db::Query *q = MainTable.data();
+    if (!q || !q->database()) return;
+    static const char *const codigos[] = {"ID_ESPECIE_GADO", "ID_CLASSIFICACAO_PESAGEM", "ID_TIPIFICACAO_GADO",
+                                          "ID_QUALIDADE_CARCACA"};
+    static const char *const descricoes[] = {"DESC_ESPECIE_GADO", "DESC_CLASSIFICACAO_PESAGEM", "DESC_TIPIFICACAO_GADO",
+                                             "DESC_QUALIDADE_CARCACA"};
+    auto campo = [q](const char *nome) { return q->fieldByName(QString::fromLatin1(nome)); };
+    const QVariant valor = campo(codigos[int(t)]).value();
+    if (db::isNullValue(valor) || db::variantToString(valor).trimmed().isEmpty()) return;
+    const std::optional<Decimal> n = db::variantToDecimal(valor);
+    const bool numero = n.has_value();
+    const qlonglong codigo = numero ? n->toInt64() : 0;
+    // while adding, quality 0 stands for every quality
+    if (t == TabelaPesquisa::Qualidade && q->state() == db::DataSetState::Insert && numero && *n == Decimal()) {
+        campo(descricoes[int(t)]).setValue(S("< Todas >"));
+        return;
+    }
+    auto recusa = [&] {
+        campo(codigos[int(t)]).setValue(QVariant());
+        campo(descricoes[int(t)]).setValue(QVariant());
+        if (t == TabelaPesquisa::Classificacao) {
+            campo("PESO_INICIAL").setValue(QVariant());
+            campo("PESO_FINAL").setValue(QVariant());
+        }
+        edicao(t)->setFocus();
+    };
+    if (t == TabelaPesquisa::Classificacao) {
+        const std::optional<ClassificacaoDesconto> c = numero ? classificacaoDesconto(*q->database(), codigo) : std::nullopt;
+        if (!c) return recusa();
+        campo("DESC_CLASSIFICACAO_PESAGEM").setValue(c->descricao);
+        campo("PESO_INICIAL").setValue(c->pesoInicial);
+        campo("PESO_FINAL").setValue(c->pesoFinal);
+        return;
+    }
+    const QString descricao = numero ? descricaoDesconto(*q->database(), t, codigo) : QString();
+    if (descricao.isEmpty()) return recusa();
+    campo(descricoes[int(t)]).setValue(descricao);
 }
 
 void TF_TabelaDescontoDetalhe::HabilitaCamposChave(bool habilita) {

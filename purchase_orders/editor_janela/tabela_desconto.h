@@ -65,9 +65,17 @@ public:
 
     // Only the percentage of a stored line may change.
     void HabilitaCamposChave(bool habilita);
+    void B_NovoClick() override;
+    // The code's search (F3) and its exit: the descriptions of the code.
+    void pesquisa(TabelaPesquisa t);
+    void saiCodigo(TabelaPesquisa t);
 
 protected:
     void FormShow() override;
+
+private:
+    ui::DBEdit *edicao(TabelaPesquisa t) const;
+    QToolButton *botaoDe(TabelaPesquisa t) const;
 };
 
 // The tab: its grid and buttons, on the editor data's discount lines.

@@ -365,7 +365,7 @@ linhas AS (
          cid.descricao AS cidade, cid.uf, oc.data_abate, to_char(sysdate(), 'HH24:MI:SS') AS hora,
          esp.descricao AS especie, %1 AS classificacao, cp.descricao AS faixa_pesagem,
          cp.desconto AS percentual_desconto, tg.descricao AS tipificacao, q.descricao AS qualidade, ida.descricao AS id_idade,
-         v.quantidade, v.peso_liquido, v.valor_unitario,
+         v.quantidade, v.peso_liquido, v.valor_unitario, v.valor AS valor_linha, oc.unidade,
          round(v.peso_liquido / 15, 2) AS arroba,
          CASE WHEN v.quantidade = 0 THEN NULL ELSE round(v.peso_liquido / 15 / v.quantidade, 2) END AS arroba_media,
          fl.valor AS valor_funrural, ad.valor AS adiantamento, valto.usuario() AS "USER", l.observacoes_acerto AS observacao,
@@ -425,12 +425,10 @@ totais AS (
          CASE WHEN sum(v.quantidade) OVER () = 0 THEN NULL
               ELSE round(sum(v.peso_liquido) OVER () / sum(v.quantidade) OVER () / 15, 2) END AS total_arroba,
          CASE WHEN sum(v.peso_liquido) OVER () = 0 THEN NULL
-              ELSE round(sum(v.valor_total) OVER () / (sum(v.peso_liquido) OVER () / 15), 4) END AS media_valor_unitario,
+              ELSE round(sum(v.valor_total) OVER () / (sum(v.peso_liquido) OVER () / %3), 4) END AS media_valor_unitario,
          round(sum(v.valor_total) OVER (), 4) AS valor_total_bruto,
-         CASE WHEN v.unico = 1 THEN (SELECT coalesce(sum(f.valor), 0) FROM funrural_lote f
-                                      WHERE f.id_lote_abate IN (SELECT DISTINCT w.id_lote_abate FROM linhas w))
-              ELSE v.valor_funrural END AS funrural,
-         CASE WHEN v.unico = 1 THEN sum(v.valor_total) OVER () ELSE sum(v.valor_total) OVER (PARTITION BY v.lote) END AS soma_total,
+         %4 AS funrural,
+         %5 AS soma_total,
          CASE WHEN sum(v.arroba) OVER () = 0 THEN NULL ELSE round(sum(v.arroba * v.valor_base) OVER () / sum(v.arroba) OVER (), 2) END AS media_valor_base,
          CASE WHEN sum(v.arroba) OVER () = 0 THEN NULL ELSE round(sum(v.arroba * v.valor_bonus_desconto) OVER () / sum(v.arroba) OVER (), 2) END AS media_valor_bonus_desconto,
          CASE WHEN sum(v.arroba) OVER () = 0 THEN NULL ELSE round(sum(v.arroba * v.acrescimo_habilitacao) OVER () / sum(v.arroba) OVER (), 2) END AS media_acrescimo_habilitacao,
@@ -442,9 +440,19 @@ SELECT /*PRG# 3362*/ t.*,
   FROM totais t
  ORDER BY t.lote, t.especie, t.peso_inicial DESC, t.qualidade
 )SQL");
+    // Layout B values a line in the purchase unit, as its Funrural does; the
+    // contract's settled price is always per arroba. The contract's net is over
+    // every row and deducts the row's own lot's Funrural.
+    const QString unicoOuLote = QStringLiteral(
+        "CASE WHEN v.unico = 1 THEN (SELECT coalesce(sum(f.valor), 0) FROM funrural_lote f\n"
+        "                                      WHERE f.id_lote_abate IN (SELECT DISTINCT w.id_lote_abate FROM linhas w))\n"
+        "              ELSE v.valor_funrural END");
     return s.arg(contrato ? QStringLiteral("la.descricao") : QStringLiteral("cp.descricao"),
-                 contrato ? QStringLiteral("round(p.peso_liquido / 15 * p.valor_acerto, 4)")
-                          : QStringLiteral("round(p.peso_liquido / 15 * p.valor_unitario, 4)"));
+                 contrato ? QStringLiteral("round(p.peso_liquido / 15 * p.valor_acerto, 4)") : QStringLiteral("round(p.valor_linha, 4)"),
+                 contrato ? QStringLiteral("15") : QStringLiteral("CASE WHEN v.unidade = '@' THEN 15 ELSE 1 END"),
+                 contrato ? QStringLiteral("v.valor_funrural") : unicoOuLote,
+                 contrato ? QStringLiteral("sum(v.valor_total) OVER ()")
+                          : QStringLiteral("CASE WHEN v.unico = 1 THEN sum(v.valor_total) OVER () ELSE sum(v.valor_total) OVER (PARTITION BY v.lote) END"));
 }
 
 } // namespace
@@ -459,7 +467,7 @@ SELECT /*PRG# 3362*/ q.descricao AS qualidade, sum(p.quantidade) AS quantidade, 
        round(sum(p.peso_liquido) / nullif(sum(p.quantidade), 0), 2) AS media_peso,
        round(sum(p.peso_liquido) / 15 / nullif(sum(p.quantidade), 0), 2) AS media_arroba
   FROM valto_pec.ordem_compra_gado o
-  LEFT JOIN valto_ven.entidade ass ON ass.id_entidade = o.id_entidade_acessor
+  JOIN valto_ven.entidade ass ON ass.id_entidade = o.id_entidade_acessor
   JOIN valto_pec.lote_abate l ON l.id_ordem_compra_gado = o.id_ordem_compra_gado
   JOIN valto_pec.lote_abate_preco p ON p.id_lote_abate = l.id_lote_abate
   LEFT JOIN valto_pec.tipificacao_gado tg ON tg.id_tipificacao_gado = p.id_tipificacao_gado

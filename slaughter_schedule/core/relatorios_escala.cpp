@@ -71,7 +71,9 @@ Tipo vaquillas() { return {"VAQUILLAS", QStringLiteral("(upper(E.DESCRICAO) LIKE
 Tipo vitelo() { return {"VITELO", QStringLiteral("(E.SEXO = 'F' AND upper(E.DESCRICAO) LIKE '%VITELO%')")}; }
 
 // Heads (and arroba prices, for the order's items) of each kind, then the other males and females.
-QString colunasTipos(const std::vector<Tipo> &tipos, const QString &quantidade, bool valores, bool emergencia) {
+// `foraMachos` names species the males column leaves out without counting them elsewhere.
+QString colunasTipos(const std::vector<Tipo> &tipos, const QString &quantidade, bool valores, bool emergencia,
+                     const QString &foraMachos = QString()) {
     QStringList cols, outros;
     auto coluna = [&](const QString &nome, const QString &pred) {
         cols << QStringLiteral("coalesce(sum(%1) FILTER (WHERE %2), 0) AS QTD_%3").arg(quantidade, pred, nome);
@@ -86,7 +88,8 @@ QString colunasTipos(const std::vector<Tipo> &tipos, const QString &quantidade, 
     }
     const QString fora = outros.isEmpty() ? QString() : QStringLiteral(" AND NOT coalesce(") + outros.join(QStringLiteral(" OR ")) +
                                                             QStringLiteral(", false)");
-    coluna(QStringLiteral("MACHOS"), QStringLiteral("E.SEXO = 'M'") + fora);
+    coluna(QStringLiteral("MACHOS"), QStringLiteral("E.SEXO = 'M'") + fora +
+                                         (foraMachos.isEmpty() ? QString() : QStringLiteral(" AND NOT coalesce(%1, false)").arg(foraMachos)));
     coluna(QStringLiteral("FEMEAS"), QStringLiteral("E.SEXO = 'F'") + fora);
     return cols.join(QStringLiteral(",\n           "));
 }
@@ -103,10 +106,13 @@ QString sqlPrevisao(bool porOrdem, const std::vector<Tipo> &tipos) {
         "    JOIN VALTO_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
         "   WHERE ") + QString::fromLatin1(kFiltroDia) + QStringLiteral("\n"
         "     AND L.SITUACAO_LOTE = 'C'\n"
-        "     AND NOT EXISTS (SELECT 1 FROM VALTO_PEC.LOTE_ABATE_CURRAL C\n"
+        // a corral of unknown species on any of the order's lots of the day leaves the whole order out
+        "     AND NOT EXISTS (SELECT 1 FROM VALTO_PEC.LOTE_ABATE L2\n"
+        "                       JOIN VALTO_PEC.LOTE_ABATE_CURRAL C ON C.ID_LOTE_ABATE = L2.ID_LOTE_ABATE\n"
         "                       LEFT JOIN VALTO_PEC.ITEM_RECEBIMENTO_GADO IR\n"
         "                              ON IR.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO\n"
-        "                      WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND IR.ID_ESPECIE_GADO IS NULL)),\n"
+        "                      WHERE L2.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO AND L2.DATA = L.DATA\n"
+        "                        AND IR.ID_ESPECIE_GADO IS NULL)),\n"
         "CHAVES AS (\n"
         "  SELECT ") + chave + QStringLiteral(" AS CHAVE, min(L.ID_ORDEM_COMPRA_GADO) AS ID_ORDEM_COMPRA_GADO,\n"
         "         min(L.SEQUENCIA) AS SEQUENCIA, min(L.NUMERO_LOTE) AS NUMERO_LOTE, min(L.DATA) AS DATA,\n"
@@ -145,7 +151,7 @@ QString sqlPrevisao(bool porOrdem, const std::vector<Tipo> &tipos) {
 }
 
 // Receiving: one row per lot from its allocated corrals.
-QString sqlRecebimento(const std::vector<Tipo> &tipos, bool emergencia) {
+QString sqlRecebimento(const std::vector<Tipo> &tipos, bool emergencia, const QString &foraMachos = QString()) {
     return QStringLiteral(
         "SELECT L.DATA, L.ID_ORDEM_COMPRA_GADO, L.ID_LOTE_ABATE, L.SEQUENCIA, L.NUMERO_LOTE,\n"
         "       valto_pec.pkg_lote_abate__currais(L.ID_LOTE_ABATE) AS CURRAL,\n"
@@ -159,6 +165,7 @@ QString sqlRecebimento(const std::vector<Tipo> &tipos, bool emergencia) {
         "         WHERE I.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO) AS QUANTIDADE_PREVISTA,\n"
         "       (SELECT count(*) FROM VALTO_PEC.CARCACA_PESAGEM CP WHERE CP.ID_LOTE_ABATE = L.ID_LOTE_ABATE)"
         " AS QUANTIDADE_ABATIDA,\n"
+        "       AB.QTD_ABATIDA_BOVINOS, AB.QTD_ABATIDA_OVINOS,\n"
         "       Q.*,\n"
         "       L.OBSERVACOES, O.OBSERVACAO_RECEBIMENTO, L.RASTREADO AS LOTE_RASTREADO,\n"
         "       CASE L.RASTREADO WHEN 1 THEN 'Sim' ELSE 'Não' END AS RASTREADO,\n"
@@ -168,8 +175,9 @@ QString sqlRecebimento(const std::vector<Tipo> &tipos, bool emergencia) {
         "       sum(coalesce(Q.QUANTIDADE_ALOCADA, 0)) OVER (ORDER BY L.DATA, L.SEQUENCIA, L.ID_ORDEM_COMPRA_GADO,\n"
         "                                           L.NUMERO_LOTE, L.ID_LOTE_ABATE) AS SEQUENCIA_MAXIMA,\n"
         "       LP.ID_LINHA_PRODUCAO || ' - ' || LP.DESCRICAO AS LINHA_PRODUCAO,\n"
-        "       (SELECT sum(PG.PESO_LIQUIDO) FROM VALTO_PEC.PESAGEM_GADO PG\n"
-        "         WHERE PG.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO) AS PESO_LIQUIDO_BALANCAO,\n"
+        "       (SELECT sum(PG.PESO_LIQUIDO) FROM VALTO_PEC.RECEBIMENTO_GADO RG\n"
+        "          JOIN VALTO_PEC.PESAGEM_GADO PG ON PG.ID_PESAGEM_GADO = RG.ID_PESAGEM_GADO\n"
+        "         WHERE RG.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO) AS PESO_LIQUIDO_BALANCAO,\n"
         "       coalesce(PA.IDENTIFICACAO_EMPRESA_ESCALA, EMP.RAZAO_SOCIAL) AS EMPRESA_ESCALA,\n"
         "       'SIF ' || EMP.SIF AS SIF, EMP.UF AS UF_EMPRESA,\n"
         "       concat_ws(', ', nullif(EMP.ENDERECO, ''), nullif(EMP.NUMERO, '')) AS ENDERECO_EMPRESA,\n"
@@ -183,11 +191,17 @@ QString sqlRecebimento(const std::vector<Tipo> &tipos, bool emergencia) {
            QString::fromLatin1(kPais) + QStringLiteral(
         "  LEFT JOIN LATERAL (\n"
         "    SELECT sum(C.QUANTIDADE) AS QUANTIDADE_ALOCADA,\n"
-        "           ") + colunasTipos(tipos, QStringLiteral("C.QUANTIDADE"), false, emergencia) + QStringLiteral("\n"
+        "           ") + colunasTipos(tipos, QStringLiteral("C.QUANTIDADE"), false, emergencia, foraMachos) + QStringLiteral("\n"
         "      FROM VALTO_PEC.LOTE_ABATE_CURRAL C\n"
         "      JOIN VALTO_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = C.ID_ITEM_RECEBIMENTO_GADO\n"
         "      LEFT JOIN VALTO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO\n"
         "     WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE) Q ON true\n"
+        "  LEFT JOIN LATERAL (\n"
+        "    SELECT count(*) FILTER (WHERE upper(coalesce(EA.DESCRICAO, '')) <> 'OVINOS') AS QTD_ABATIDA_BOVINOS,\n"
+        "           count(*) FILTER (WHERE upper(EA.DESCRICAO) = 'OVINOS') AS QTD_ABATIDA_OVINOS\n"
+        "      FROM VALTO_PEC.CARCACA_PESAGEM CP\n"
+        "      LEFT JOIN VALTO_PEC.ESPECIE_GADO EA ON EA.ID_ESPECIE_GADO = CP.ID_ESPECIE_GADO\n"
+        "     WHERE CP.ID_LOTE_ABATE = L.ID_LOTE_ABATE) AB ON true\n"
         "  LEFT JOIN LATERAL (\n"
         "    SELECT count(DISTINCT D.ID_DOCUMENTO_ANIMAL) AS DOCUMENTOS,\n"
         "           count(DISTINCT D.ID_DOCUMENTO_ANIMAL) FILTER (WHERE D.DESCLASSIFICADO = 1) AS DESCLASSIFICADOS,\n"
@@ -216,7 +230,8 @@ QString sqlDataset(const QString &dataset) {
     if (d == QLatin1String("Q_ESCALAABATE_REC")) return sqlRecebimento({touro(true), ovinos(), vitelo()}, false);
     if (d == QLatin1String("Q_ESCALAABATE_D")) return sqlRecebimento({touro(true), bufalo(), bufala()}, false);
     if (d == QLatin1String("Q_ESCALAABATELAYOUT_F")) return sqlRecebimento({touro(true), vaquillas()}, false);
-    if (d == QLatin1String("Q_ESCABATE_LB")) return sqlRecebimento({touro(false), bufalo(), bufala()}, true);
+    if (d == QLatin1String("Q_ESCABATE_LB")) return sqlRecebimento({touro(false), bufalo(), bufala()}, true,
+                              QStringLiteral("(upper(E.DESCRICAO) = 'BI')"));
     if (d == QLatin1String("Q_ESCABATE_LC") || d == QLatin1String("Q_ESCABATE_LE")) return sqlRecebimento({}, true);
     return {};
 }

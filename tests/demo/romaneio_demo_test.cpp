@@ -9,6 +9,7 @@
 #include "framework/modal.h"
 #include "platform/core/decimal.h"
 #include "platform/db/database.h"
+#include "platform/db/values.h"
 #include "platform/textprint/pagina_texto.h"
 #include "purchase_orders/core/impressao_lote.h"
 #include "settlement/core/email_acerto.h"
@@ -27,6 +28,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -323,6 +326,93 @@ SELECT left(left(e.descricao || ' ' || CASE WHEN q.descricao = 'NORMAL' THEN cl.
                   formula("SELECT round(" + peso.toString().toStdString() + "::numeric / " + qtd.toString().toStdString() + ", 1)")[0]);
     const Linha geralImpresso = figuras(depois[geral], {25, 41, 60});
     EXPECT_EQ(geralImpresso.substr(0, geralImpresso.find(" | ")), formula("SELECT count(*)" + carcacas)[0]);
+}
+
+// Layout G's weighing lines on lot 4, whose carcasses are graded NORMAL, REGULAR,
+// FRACO and by finish: each line's product text by the rank's rule, the lines in
+// rank order, a product's carcasses heaviest first, numbered 001 on.
+TEST_F(RomaneioDemo, LeiauteGOrdenaAsPesagensPelaQualidade) {
+    variante("romaneio_layout_g");
+    // the file: its right column starts past the left one's whole line
+    const QStringList l = arquivo("LAYOUT_G");
+    struct Pesagem {
+        int rank;
+        QString produto;
+        Decimal peso1, peso2, total;
+    };
+    // by the list's rule, from the weighings as stored
+    const db::Result r = database.exec(QStringLiteral(
+        "SELECT e.descricao, cl.descricao, q.descricao, coalesce(t.condenacao, 0), coalesce(t.desconto, 0), t.descricao,"
+        "       c.peso1, c.peso2"
+        "  FROM valto_pec.carcaca_pesagem c"
+        "  LEFT JOIN valto_pec.especie_gado e ON e.id_especie_gado = c.id_especie_gado"
+        "  LEFT JOIN valto_pec.classificacao_pesagem cl ON cl.id_classificacao_pesagem = c.id_classificacao_pesagem"
+        "  LEFT JOIN valto_pec.qualidade_carcaca q ON q.id_qualidade_carcaca = c.id_qualidade_carcaca"
+        "  LEFT JOIN valto_pec.tipificacao_gado t ON t.id_tipificacao_gado = c.id_tipificacao_gado"
+        " WHERE c.id_lote_abate = 4"));
+    std::vector<Pesagem> esperadas;
+    std::map<QString, int> rankDe;
+    for (int i = 0; i < r.rowCount(); ++i) {
+        const QString q = r.value(i, 2).toString(), tip = r.value(i, 5).toString();
+        const bool condenado = r.value(i, 3).toInt() == 1 && *db::variantToDecimal(r.value(i, 4)) > Decimal();
+        const int rank = !condenado && q == QLatin1String("NORMAL")    ? 0
+                         : !condenado && q == QLatin1String("REGULAR") ? 1
+                         : !condenado && q == QLatin1String("FRACO")   ? 2
+                         : condenado && tip == QLatin1String("TF")     ? 3
+                         : condenado && tip == QLatin1String("CONSERVA") ? 4
+                                                                         : 5;
+        QString produto = (r.value(i, 0).toString() + QLatin1Char(' ') + (q == QLatin1String("NORMAL") ? r.value(i, 1).toString() : q)).left(18);
+        if (condenado) produto += QLatin1Char(' ') + tip;
+        produto = produto.leftJustified(20, QLatin1Char(' '), true);
+        // the text file carries no accents
+        QString semAcento;
+        for (const QChar ch : produto.normalized(QString::NormalizationForm_D))
+            if (ch.category() != QChar::Mark_NonSpacing) semAcento += ch;
+        produto = semAcento;
+        const Decimal p1 = *db::variantToDecimal(r.value(i, 6)), p2 = *db::variantToDecimal(r.value(i, 7));
+        esperadas.push_back({rank, produto, p1, p2, p1 + p2});
+        rankDe[produto] = rank;
+    }
+    ASSERT_EQ(esperadas.size(), 72u);
+    // the demo reaches the first three ranks and the last
+    std::set<int> ranks;
+    for (const Pesagem &p : esperadas) ranks.insert(p.rank);
+    EXPECT_EQ(ranks, (std::set<int>{0, 1, 2, 5}));
+
+    // as printed, both columns of every page
+    std::map<int, Pesagem> impressas;
+    const QRegularExpression linha(QStringLiteral("(\\d{3})  (.{20})(\\d+[.,]\\d) \\+ (\\d+[.,]\\d) = (\\d+[.,]\\d)"));
+    for (const QString &s : l)
+        for (auto it = linha.globalMatch(s); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            auto d = [&](int n) { return *Decimal::parse(m.captured(n).replace(QLatin1Char(','), QLatin1Char('.'))); };
+            impressas[m.captured(1).toInt()] = {rankDe.count(m.captured(2)) ? rankDe[m.captured(2)] : -1, m.captured(2), d(3), d(4), d(5)};
+        }
+    ASSERT_EQ(impressas.size(), 72u);
+    EXPECT_EQ(impressas.begin()->first, 1);
+    EXPECT_EQ(impressas.rbegin()->first, 72);
+    auto chave = [](const Pesagem &p) { return p.produto.toStdString() + " | " + p.peso1.toString().toStdString() + " | " +
+                                               p.peso2.toString().toStdString() + " | " + p.total.toString().toStdString(); };
+    std::vector<Linha> a, b;
+    for (const auto &[n, p] : impressas) a.push_back(chave(p));
+    for (const Pesagem &p : esperadas) b.push_back(chave(p));
+    EXPECT_EQ(ordenadas(a), ordenadas(b));
+    // rank order; a product's lines together, heaviest first
+    std::set<QString> vistos;
+    const Pesagem *antes = nullptr;
+    for (const auto &[n, p] : impressas) {
+        if (antes) {
+            EXPECT_LE(antes->rank, p.rank) << n;
+            if (antes->produto == p.produto) EXPECT_GE(antes->total, p.total) << n;
+            else EXPECT_FALSE(vistos.count(p.produto)) << n << " " << p.produto.toStdString();
+        }
+        vistos.insert(p.produto);
+        antes = &p;
+    }
+    // a normal carcass prints its weight class, a regular or weak one its quality
+    EXPECT_TRUE(vistos.count(QStringLiteral("Boi REGULAR").leftJustified(20)));
+    EXPECT_TRUE(vistos.count(QStringLiteral("Vaca FRACO").leftJustified(20)));
+    EXPECT_EQ(impressas.begin()->second.rank, 0);
 }
 
 // Layouts K and L: the species blocks' totals, the classification tables (with the

@@ -9,6 +9,7 @@
 #include "platform/core/errors.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/values.h"
 #include "purchase_orders/editor/tabela_desconto_ordem.h"
 #include "purchase_orders/editor_janela/ordem_compra_detalhe.h"
 #include "purchase_orders/editor_janela/tabela_desconto.h"
@@ -16,7 +17,9 @@
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -193,4 +196,124 @@ TEST_F(TabelaDescontoTest, PercentualDaLinhaAlteradoPelaJanela) {
     EXPECT_EQ(sql("SELECT usuario_alteracao IS NOT NULL AND data_alteracao IS NOT NULL FROM"
                   " valto_pec.ordem_compra_tabela_desconto WHERE id_tabela_desconto = 2 AND id_ordem_compra_gado = 1001"),
               "t");
+}
+
+// A new line in the row dialog: each code's exit fills its description (the class
+// with its weights), a code without a row is cleared and keeps the focus, quality 0
+// reads "< Todas >"; the search buttons open the search, the class's over the
+// company's classes of the line's species and refused without one.
+TEST_F(TabelaDescontoTest, LinhaNovaDescreveOsCodigosNaSaidaEPesquisa) {
+    if (!ui::F_PesquisaGlobal5) ui::F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5;
+    db::Query q(&database);
+    q.setSql(QStringLiteral(
+        "SELECT o.id_oc_tabela_desconto, o.id_ordem_compra_gado, t.codigo_empresa, 'Empresa'::text AS desc_empresa,"
+        "       c.id_classificacao_pesagem, c.descricao AS desc_classificacao_pesagem, c.peso_inicial, c.peso_final,"
+        "       e.id_especie_gado, e.descricao AS desc_especie_gado, tg.id_tipificacao_gado,"
+        "       tg.descricao AS desc_tipificacao_gado, q.id_qualidade_carcaca, q.descricao AS desc_qualidade_carcaca,"
+        "       o.percentual_desconto"
+        "  FROM valto_pec.ordem_compra_tabela_desconto o"
+        "  JOIN valto_pec.tabela_desconto t ON t.id_tabela_desconto = o.id_tabela_desconto"
+        "  JOIN valto_pec.classificacao_pesagem c ON c.id_classificacao_pesagem = t.id_classificacao_pesagem"
+        "  JOIN valto_pec.tipificacao_gado tg ON tg.id_tipificacao_gado = t.id_tipificacao_gado"
+        "  JOIN valto_pec.qualidade_carcaca q ON q.id_qualidade_carcaca = t.id_qualidade_carcaca"
+        "  JOIN valto_pec.especie_gado e ON e.id_especie_gado = c.id_especie_gado"
+        " WHERE o.id_ordem_compra_gado = 1001"));
+    q.setCachedUpdates(true);
+    q.open();
+    q.insert();
+    q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(1);
+    TF_TabelaDescontoDetalhe w;
+    w.MainTable = &q;
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.vCodigoEmpresa, 1);
+    EXPECT_TRUE(w.edtEspecie->isEnabled());
+    EXPECT_TRUE(w.btnQualidade->isEnabled());
+
+    auto campo = [&](const char *c) { return q.fieldByName(QString::fromLatin1(c)).value(); };
+    auto digita = [&](ui::DBEdit *e, const QString &texto) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, texto);
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    // the class search needs the line's species
+    {
+        ScriptedDialogs dialogos;
+        dialogos.expect(kEspecieNecessaria);
+        w.btnClassificacao->click();
+        EXPECT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(QApplication::focusWidget(), w.edtEspecie);
+    }
+    struct Caso {
+        ui::DBEdit *edicao;
+        const char *texto, *descricao, *campoDescricao;
+    } casos[] = {
+        {w.edtEspecie, "1", "Boi", "DESC_ESPECIE_GADO"},
+        {w.edtTipificacao, "1", "Macho castrado", "DESC_TIPIFICACAO_GADO"},
+        {w.edtQualidade, "2", "Acabamento uniforme", "DESC_QUALIDADE_CARCACA"},
+        {w.edtQualidade, "0", "< Todas >", "DESC_QUALIDADE_CARCACA"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.campoDescricao);
+        digita(c.edicao, QString::fromLatin1(c.texto));
+        EXPECT_EQ(db::variantToString(campo(c.campoDescricao)), QString::fromUtf8(c.descricao));
+    }
+    EXPECT_EQ(w.txtEspecie->text(), QStringLiteral("Boi"));
+    // a typing without a row: code and description cleared, the focus stays
+    digita(w.edtTipificacao, QStringLiteral("999"));
+    EXPECT_TRUE(db::isNullValue(campo("ID_TIPIFICACAO_GADO")));
+    EXPECT_TRUE(db::isNullValue(campo("DESC_TIPIFICACAO_GADO")));
+    EXPECT_EQ(QApplication::focusWidget(), w.edtTipificacao);
+
+    // the class: description and weights, or all cleared
+    const std::string classe = sql("SELECT min(id_classificacao_pesagem) FROM valto_pec.classificacao_pesagem"
+                                   " WHERE codigo_empresa = 1 AND id_especie_gado = 1");
+    digita(w.edtClassificacao, QString::fromStdString(classe));
+    EXPECT_EQ(db::variantToString(campo("DESC_CLASSIFICACAO_PESAGEM")).toStdString(),
+              sql("SELECT descricao FROM valto_pec.classificacao_pesagem WHERE id_classificacao_pesagem = " + classe));
+    EXPECT_EQ(db::variantToDecimal(campo("PESO_FINAL")), Decimal::parse(QString::fromStdString(
+              sql("SELECT peso_final FROM valto_pec.classificacao_pesagem WHERE id_classificacao_pesagem = " + classe))));
+    digita(w.edtClassificacao, QStringLiteral("999999"));
+    for (const char *c : {"ID_CLASSIFICACAO_PESAGEM", "DESC_CLASSIFICACAO_PESAGEM", "PESO_INICIAL", "PESO_FINAL"})
+        EXPECT_TRUE(db::isNullValue(campo(c))) << c;
+    EXPECT_EQ(QApplication::focusWidget(), w.edtClassificacao);
+
+    // the search lists the species' classes of the company; the chosen one is described
+    std::vector<qlonglong> listadas;
+    test::whenModal([&](QDialog *d) {
+        auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+        ASSERT_NE(p, nullptr);
+        db::Query &r = *p->Query;
+        for (r.first(); !r.eof(); r.next()) listadas.push_back(r.fieldByName(QStringLiteral("Código")).asInteger());
+        ASSERT_TRUE(r.locate(QStringLiteral("Código"), QString::fromStdString(classe).toLongLong()));
+        p->B_OK->click();
+    });
+    w.btnClassificacao->click();
+    EXPECT_EQ(std::to_string(listadas.size()),
+              sql("SELECT count(*) FROM valto_pec.classificacao_pesagem WHERE codigo_empresa = 1 AND id_especie_gado = 1"));
+    EXPECT_EQ(db::variantToInt(campo("ID_CLASSIFICACAO_PESAGEM")), QString::fromStdString(classe).toLongLong());
+    EXPECT_FALSE(db::isNullValue(campo("DESC_CLASSIFICACAO_PESAGEM")));
+    // F3 in the species edit opens the species search
+    bool especies = false;
+    test::whenModal([&](QDialog *d) {
+        auto *p = qobject_cast<ui::TF_PesquisaGlobal5 *>(d);
+        ASSERT_NE(p, nullptr);
+        especies = p->Query->sql().join(QLatin1Char('\n')).contains(QStringLiteral("ESPECIE_GADO")) &&
+                   p->Query->sql().join(QLatin1Char('\n')).contains(QStringLiteral("/*PRG# 8970*/"));
+        p->B_Cancela->click();
+    });
+    w.edtEspecie->setFocus();
+    QTest::keyClick(w.edtEspecie, Qt::Key_F3);
+    EXPECT_TRUE(especies);
+
+    // changing a stored line: only the percentage
+    w.HabilitaCamposChave(false);
+    EXPECT_FALSE(w.edtQualidade->isEnabled());
+    EXPECT_FALSE(w.btnEspecie->isEnabled());
+    q.cancel();
+    w.hide();
 }

@@ -120,6 +120,7 @@ protected:
         o.possuiContrato = contrato;
         o.reciboUnico = unico;
         o.aliquotaFunrural = dec("1.5");
+        o.rotuloFunrural = QStringLiteral("1,50");
         f->preparaOrigem(o);
         f->show();
         return f;
@@ -272,7 +273,7 @@ TEST_F(RelatorioAcerto, LayoutBPrintsAPagePerLotEachWithItsOwnNet) {
     naoContem(t, {"Graxaria", "666,67"});
 }
 
-TEST_F(RelatorioAcerto, LayoutBSingleReceiptSumsEachLotsFunruralOnceAndQualityIgnoresAMissingAdvisor) {
+TEST_F(RelatorioAcerto, LayoutBSingleReceiptSumsEachLotsFunruralOnceAndQualityNeedsTheAdvisor) {
     tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'B' WHERE codigo_empresa = 1;"
               "UPDATE valto_pec.ordem_compra_gado SET id_entidade_acessor = NULL WHERE id_ordem_compra_gado = 9500;"
               "UPDATE valto_pec.acerto SET valor_fundesa_cabeca = 2 WHERE id_acerto = 9500");
@@ -282,10 +283,43 @@ TEST_F(RelatorioAcerto, LayoutBSingleReceiptSumsEachLotsFunruralOnceAndQualityIg
     EXPECT_EQ(d.pageCount(), 1);
     const QString t = textoDoPdf(d);
     // Fundesa of the lot of the last row (42: three heads of dead weight × 2,00)
-    contem(t, {"Lote / Sequencia:", "350,80", "Fundesa", "6,00", "Acabamento mediano", "Acabamento uniforme"});
+    contem(t, {"Lote / Sequencia:", "350,80", "Fundesa", "6,00"});
     naoContem(t, {"41 / 3"});
     // 22.720,00 − 350,80 − 42,00 − 6,00 − 500,00
     contem(t, {"21.821,20"});
+    // the quality summary joins the order's advisor: without one it has no rows
+    contem(t, {"Resumo por Acabamento de Carcaça"});
+    naoContem(t, {"Acabamento mediano", "Acabamento uniforme"});
+    EXPECT_TRUE(f->Q_ResumoQualidadeB->isEmpty());
+}
+
+// Layout B and the contract deduct, without a settled Funrural, the rate the
+// editor's label shows (layout A keeps the worked-out rate): a blank label is 0.
+TEST_F(RelatorioAcerto, LayoutBAndContractTakeTheRateTheLabelShows) {
+    tdb.admin("UPDATE valto_pec.parametros SET layout_acerto = 'B' WHERE codigo_empresa = 1;"
+              "UPDATE valto_pec.acerto SET cancelado = 1 WHERE id_acerto = 9500");
+    using acerto::calculo::arredonda;
+    using acerto::calculo::valorLinha;
+    const Decimal lote41 = valorLinha(Decimal(480), Decimal(300), QStringLiteral("@")) + valorLinha(Decimal(270), Decimal(310), QStringLiteral("@"));
+    struct Caso {
+        bool contrato;
+        const char *rotulo, *taxa;
+    } casos[] = {{false, "2,00", "2"}, {false, "", "0"}, {false, "isento", "0"}, {true, "2,00", "2"}, {true, "", "0"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.rotulo) + (c.contrato ? " contrato" : " B"));
+        TF_OrdemCompraDetalheRelAdiantamento f(database);
+        acerto::OrigemAcerto o;
+        o.idOrdemCompra = 9500;
+        o.possuiContrato = c.contrato;
+        o.aliquotaFunrural = dec("1.5");
+        o.rotuloFunrural = QString::fromUtf8(c.rotulo);
+        f.preparaOrigem(o);
+        f.show();
+        f.documento();
+        db::Query &q = c.contrato ? *f.Q_RelatorioContrato : *f.Q_RelatorioB;
+        ASSERT_TRUE(q.locate(QStringLiteral("ID_LOTE_ABATE"), 9500));
+        EXPECT_EQ(q.fieldByName(QStringLiteral("FUNRURAL")).asDecimal(), arredonda(lote41 * dec(c.taxa) / Decimal(100), 2));
+    }
 }
 
 TEST_F(RelatorioAcerto, LayoutCAddsTheProducerInvoicesOverEveryLot) {
@@ -387,6 +421,74 @@ TEST_F(RelatorioAcerto, DatasetsAgreeWithTheFormulas) {
     const Decimal ac = valorAcerto(neg, dec("1.5"), false, Decimal(0));
     EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_ACERTO")).asDecimal(), ac);
     EXPECT_EQ(k.fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal(), valorTotalContrato(Decimal(480), ac));
+    // one statement per lot: each row's net is the sum over every row less its own lot's Funrural
+    // (its lines at the settlement's rate) and levies
+    const std::map<qlonglong, Decimal> funruralLote = {
+        {9500, arredonda((valorLinha(Decimal(480), Decimal(300), QStringLiteral("@")) +
+                          valorLinha(Decimal(270), Decimal(310), QStringLiteral("@"))) * dec("1.5") / Decimal(100), 2)},
+        {9501, arredonda((valorLinha(Decimal(390), Decimal(290), QStringLiteral("@")) +
+                          valorLinha(Decimal(100), Decimal(100), QStringLiteral("@"))) * dec("1.5") / Decimal(100), 2)}};
+    for (bool unico : {false, true}) {
+        SCOPED_TRACE(unico ? "recibo unico" : "por lote");
+        auto u = janela(true, unico);
+        u->documento();
+        db::Query &q = *u->Q_RelatorioContrato;
+        Decimal soma;
+        for (q.first(); !q.eof(); q.next()) soma = soma + q.fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal();
+        auto z = [&](const char *c) { const db::Field f = q.fieldByName(QString::fromLatin1(c)); return f.isNull() ? Decimal() : f.asDecimal(); };
+        int linhas = 0;
+        for (q.first(); !q.eof(); q.next(), ++linhas) {
+            const qlonglong lote = q.fieldByName(QStringLiteral("ID_LOTE_ABATE")).asInteger();
+            EXPECT_EQ(z("FUNRURAL"), funruralLote.at(lote)) << lote;
+            EXPECT_EQ(z("VALOR_LIQUIDO"), soma - funruralLote.at(lote) - z("VALOR_FUNDEPEC_TMP") - z("VALOR_FUNDESA") - z("ADIANTAMENTO")
+                                              - z("VALOR_FUNDEINFRA")) << lote;
+        }
+        EXPECT_EQ(linhas, 3);
+    }
+}
+
+// The Araguaia buys per kilogram: its layout-B statement of order 2004, lot 6,
+// values every line in kilograms, as its Funrural does, and the net follows.
+TEST_F(RelatorioAcerto, LayoutBValuesEachLineInThePurchaseUnitOnTheDemo) {
+    database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(2)"));
+    selecionaLotes({6});
+    TF_OrdemCompraDetalheRelAdiantamento f(database);
+    acerto::OrigemAcerto o;
+    o.idOrdemCompra = 2004;
+    f.preparaOrigem(o);
+    f.show();
+    const QString t = textoDoPdf(f.documento());
+    using namespace acerto::calculo;
+    const db::Result p = database.exec(QStringLiteral(
+        "SELECT peso_liquido, valor_unitario, valto_pec.pkg_param_ordem_compra_gado__unidade_compra(2) FROM valto_pec.lote_abate_preco"
+        " WHERE id_lote_abate = 6 AND tipo_peso = 'M'"));
+    ASSERT_GT(p.rowCount(), 0);
+    Decimal bruto;
+    for (int i = 0; i < p.rowCount(); ++i)
+        bruto = bruto + arredonda(valorLinha(db::variantToDecimal(p.value(i, 0)).value(), db::variantToDecimal(p.value(i, 1)).value(),
+                                             p.value(i, 2).toString()), 4);
+    const db::Result a = database.exec(QStringLiteral(
+        "SELECT a.valor_funrural, a.aliquota_funrural FROM valto_pec.acerto a JOIN valto_pec.acerto_lote l ON l.id_acerto = a.id_acerto"
+        " WHERE l.id_lote_abate = 6 AND coalesce(a.cancelado, 0) = 0 AND a.valor_funrural > 0"));
+    ASSERT_EQ(a.rowCount(), 1);
+    // the lot's Funrural: its lines at the settlement's rate
+    const Decimal funrural = arredonda(bruto * db::variantToDecimal(a.value(0, 1)).value() / Decimal(100), 2);
+    db::Query &q = *f.Q_RelatorioB;
+    Decimal soma;
+    auto z = [&](const char *c) { const db::Field x = q.fieldByName(QString::fromLatin1(c)); return x.isNull() ? Decimal() : x.asDecimal(); };
+    for (q.first(); !q.eof(); q.next()) {
+        EXPECT_EQ(z("VALOR_TOTAL"), arredonda(valorLinha(z("PESO_LIQUIDO"), z("VALOR_UNITARIO"), QStringLiteral("K")), 4));
+        soma = soma + z("VALOR_TOTAL");
+    }
+    q.first();
+    EXPECT_EQ(soma, bruto);
+    EXPECT_EQ(z("FUNRURAL"), funrural);
+    // per kilogram the mean unit value is per kilogram too
+    EXPECT_EQ(z("MEDIA_VALOR_UNITARIO"), Decimal(21));
+    const Decimal liquido = bruto - funrural - z("VALOR_FUNDEPEC_TMP") - z("VALOR_FUNDESA") - z("ADIANTAMENTO") - z("VALOR_FUNDEINFRA");
+    EXPECT_EQ(z("VALOR_LIQUIDO"), liquido);
+    contem(t, {bruto.toBr(2).toUtf8().constData(), funrural.toBr(2).toUtf8().constData(), liquido.toBr(2).toUtf8().constData()});
+    naoContem(t, {"35.982,80"});
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "platform/db/database.h"
 #include "slaughter_schedule/altera_escala_abate.h"
 #include "slaughter_schedule/relatorios_escala.h"
+#include "slaughter_schedule/core/relatorios_escala.h"
+#include "platform/db/values.h"
 #include "support/testdb.h"
 
 #include <QComboBox>
@@ -131,3 +133,38 @@ TEST_F(RelatoriosEscalaDemo, ObservacoesDoLoteSaemSoSobOLoteQueAsTem) {
     EXPECT_NEAR(linha[4] - linha[3], passo, 0.01);    // no room left for observations a lot lacks
     EXPECT_GT(linha[3] - linha[2], passo + 3);          // the observations' room under lot 2
 }
+
+namespace {
+
+// Layouts C and E print the farm-scale net weight of the weighings the order's
+// receivings name, on each slaughtered order of the demo.
+TEST_F(RelatoriosEscalaDemo, PesoBalancaoSomaAsPesagensDosRecebimentos) {
+    for (qlonglong ordem : {1008, 1009, 2005}) {
+        SCOPED_TRACE(ordem);
+        const db::Result l = database.exec(QStringLiteral(
+            "SELECT l.data, o.codigo_empresa FROM valto_pec.lote_abate l JOIN valto_pec.ordem_compra_gado o"
+            " ON o.id_ordem_compra_gado = l.id_ordem_compra_gado WHERE l.id_ordem_compra_gado = :o"), {{QStringLiteral("o"), ordem}});
+        ASSERT_EQ(l.rowCount(), 1);
+        // the receivings' weighings, one by one
+        const db::Result r = database.exec(QStringLiteral(
+            "SELECT id_pesagem_gado FROM valto_pec.recebimento_gado WHERE id_ordem_compra_gado = :o AND id_pesagem_gado IS NOT NULL"),
+            {{QStringLiteral("o"), ordem}});
+        ASSERT_GT(r.rowCount(), 0);
+        Decimal esperado;
+        for (int i = 0; i < r.rowCount(); ++i)
+            esperado += *db::variantToDecimal(database.exec(QStringLiteral(
+                "SELECT peso_liquido FROM valto_pec.pesagem_gado WHERE id_pesagem_gado = :p"), {{QStringLiteral("p"), r.value(i, 0)}}).value(0, 0));
+        escala::Selecao sel{l.value(0, 0).toDate(), l.value(0, 1).toInt(), 0};
+        const db::Result q = database.exec(escala::sqlDataset(QStringLiteral("Q_EscAbate_LC")), escala::parametrosEscala(sel));
+        bool achou = false;
+        for (int i = 0; i < q.rowCount(); ++i)
+            if (db::variantToInt(q.value(i, QStringLiteral("ID_ORDEM_COMPRA_GADO"))) == ordem) {
+                achou = true;
+                EXPECT_EQ(db::variantToDecimal(q.value(i, QStringLiteral("PESO_LIQUIDO_BALANCAO"))), esperado);
+            }
+        EXPECT_TRUE(achou);
+    }
+}
+
+} // namespace
+

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace valto;
 using namespace valto::escala;
@@ -185,6 +187,79 @@ TEST_F(RelatorioEscalaDia, ReceivingLayoutsFlagTheTrackedLots) {
     EXPECT_TRUE(ui::documentoEscala(database, sel, RelatorioEscala::RelEscAbate_LC).pageTexts(0).contains(QStringLiteral("R* - Chegou tarde")));
     tdb.admin("DELETE FROM valto_pec.documento_animal WHERE id_documento_animal = 9702");
     EXPECT_TRUE(ui::documentoEscala(database, sel, RelatorioEscala::RelEscAbate_LB).pageTexts(0).contains(QStringLiteral("R* - Chegou tarde")));
+}
+
+// Rows of a dataset by lot, one column each.
+std::map<qlonglong, qlonglong> porLote(db::Database &d, const Selecao &sel, const char *dataset, const char *coluna) {
+    const db::Result r = d.exec(sqlDataset(QString::fromLatin1(dataset)), parametrosEscala(sel));
+    std::map<qlonglong, qlonglong> m;
+    for (int i = 0; i < r.rowCount(); ++i)
+        m[db::variantToInt(r.value(i, "ID_LOTE_ABATE"))] = db::variantToInt(r.value(i, coluna));
+    return m;
+}
+
+// Layout B's males leave out bulls and "BI"; each group counts its emergency
+// heads. The receiving layouts count slaughtered cattle and sheep apart.
+TEST_F(RelatorioEscalaDia, ReceivingColumnsByKind) {
+    tdb.admin("INSERT INTO valto_pec.especie_gado (id_especie_gado, descricao, sexo, ativo) VALUES (97, 'BI', 'M', 1),"
+              " (98, 'Ovinos', 'M', 1);"
+              "INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, quantidade) VALUES (9704, 9704, 5);"
+              "INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado,"
+              " quantidade) VALUES (9704, 9704, 97, 5);"
+              "INSERT INTO valto_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado,"
+              " numero_curral, quantidade, quantidade_emergencia) VALUES (9704, 9704, 9704, 'K04', 5, 2);"
+              "UPDATE valto_pec.lote_abate_curral SET quantidade_emergencia = 3 WHERE id_lote_abate_curral = 9703;"
+              "UPDATE valto_pec.lote_abate_curral SET quantidade_emergencia = 1 WHERE id_lote_abate_curral IN (9701, 9702);"
+              "INSERT INTO valto_pec.carcaca_pesagem (id_carcaca_pesagem, id_lote_abate, sequencia, id_especie_gado, peso1, peso2)"
+              " VALUES (9701, 9701, 1, 1, 120, 120), (9702, 9701, 2, 1, 121, 121), (9703, 9701, 3, 98, 20, 20)");
+    struct Caso {
+        const char *dataset, *coluna;
+        std::map<qlonglong, qlonglong> esperado;
+    } casos[] = {
+        {"Q_EscAbate_LB", "QTD_MACHOS", {{9701, 20}, {9702, 0}, {9703, 0}, {9704, 0}}},
+        {"Q_EscAbate_LB", "QTD_TOURO", {{9701, 0}, {9702, 0}, {9703, 20}, {9704, 0}}},
+        {"Q_EscAbate_LB", "EMERG_MACHOS", {{9701, 1}, {9702, 0}, {9703, 0}, {9704, 0}}},
+        {"Q_EscAbate_LB", "EMERG_TOURO", {{9701, 0}, {9702, 0}, {9703, 3}, {9704, 0}}},
+        {"Q_EscAbate_LB", "EMERG_FEMEAS", {{9701, 0}, {9702, 1}, {9703, 0}, {9704, 0}}},
+        // elsewhere "BI" is one more male
+        {"Q_EscalaAbate_Rec", "QTD_MACHOS", {{9701, 20}, {9702, 0}, {9703, 0}, {9704, 5}}},
+        {"Q_EscalaAbate_Rec", "QUANTIDADE_ABATIDA", {{9701, 3}, {9702, 0}, {9703, 0}, {9704, 0}}},
+        {"Q_EscalaAbate_Rec", "QTD_ABATIDA_BOVINOS", {{9701, 2}, {9702, 0}, {9703, 0}, {9704, 0}}},
+        {"Q_EscalaAbate_Rec", "QTD_ABATIDA_OVINOS", {{9701, 1}, {9702, 0}, {9703, 0}, {9704, 0}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.dataset) + " " + c.coluna);
+        std::map<qlonglong, qlonglong> m = porLote(database, sel, c.dataset, c.coluna);
+        m.erase(9705);
+        EXPECT_EQ(m, c.esperado);
+    }
+    const QStringList lb = ui::documentoEscala(database, sel, RelatorioEscala::RelEscAbate_LB).pageTexts(0);
+    for (const char *cab : {"Em. Machos", "Em. Touros", "Em. Fêmeas", "Em. Búfalos", "Em. Búfalas"})
+        EXPECT_TRUE(lb.contains(QString::fromUtf8(cab))) << cab << lb.join(QLatin1Char('|')).toStdString();
+    const QStringList rec = ui::documentoEscala(database, sel, RelatorioEscala::RelatorioEscalaAbate).pageTexts(0);
+    for (const char *cab : {"Abat. Bov.", "Abat. Ov."}) EXPECT_TRUE(rec.contains(QString::fromUtf8(cab))) << cab << rec.join(QLatin1Char('|')).toStdString();
+}
+
+// A corral of unknown species on one lot leaves the whole order out of every forecast.
+TEST_F(RelatorioEscalaDia, ForecastLeavesOutTheWholeOrderWithACorralOfUnknownSpecies) {
+    auto ordens = [&](const char *dataset) {
+        const db::Result r = database.exec(sqlDataset(QString::fromLatin1(dataset)), parametrosEscala(sel));
+        std::set<qlonglong> s;
+        for (int i = 0; i < r.rowCount(); ++i) s.insert(db::variantToInt(r.value(i, "ID_ORDEM_COMPRA_GADO")));
+        return s;
+    };
+    const char *previsoes[] = {"Q_EscalaAbate_Prev", "Q_EscalaAbate_PrevC", "Q_EscalaAbate_Prev_D", "Q_EscalaAbateLayout_F_Prev"};
+    for (const char *d : previsoes) EXPECT_TRUE(ordens(d).count(9704)) << d;
+    tdb.admin("INSERT INTO valto_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, quantidade) VALUES (9704, 9704, 5);"
+              "INSERT INTO valto_pec.item_recebimento_gado (id_item_recebimento_gado, id_recebimento_gado, id_especie_gado,"
+              " quantidade) VALUES (9704, 9704, NULL, 5);"
+              "INSERT INTO valto_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, id_item_recebimento_gado,"
+              " numero_curral, quantidade) VALUES (9705, 9705, 9704, 'K05', 5)");
+    for (const char *d : previsoes) {
+        const std::set<qlonglong> s = ordens(d);
+        EXPECT_FALSE(s.count(9704)) << d;
+        EXPECT_TRUE(s.count(9701) && s.count(9702) && s.count(9703)) << d;
+    }
 }
 
 TEST_F(RelatorioEscalaDia, AnEmptyDayPrintsAnEmptyReport) {
