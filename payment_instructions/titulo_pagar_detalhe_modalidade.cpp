@@ -349,6 +349,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaAba(const modalidades::AbaBanco &a
             if (c.maiusculas) emMaiusculas(e);
             if (c.tamanho > 0) e->setMaxLength(c.tamanho);
             if (c.hora) e->setHora();
+            if (c.bancoCredito) e->OnExit = [this, e](QWidget *) { bancoCreditoExit(e); };
             if (c.somenteLeitura) {
                 e->setReadOnly(true);
                 e->setFocusPolicy(Qt::NoFocus);

@@ -126,6 +126,12 @@ const std::vector<ItemEscolha> &tipoDocumentoAntigo() {
 using V = std::vector<Controle>;
 void junta(V &v, const V &mais) { v.insert(v.end(), mais.begin(), mais.end()); }
 
+// A credit sheet whose supplier bank (its first field) has the exit that names the bank.
+V comSaidaBanco(V v) {
+    v.front().bancoCredito = true;
+    return v;
+}
+
 // The beneficiary bank and account of a credit sheet (searches and names come with the families).
 V conta(const QString &pai, const QString &banco, const QString &ag, const QString &dag, const QString &cc, const QString &dcc,
         const char *const *rotulos = nullptr) {
@@ -578,7 +584,8 @@ AbaBanco citibank() {
          edit("DBEdit36", "pnlTopoCtb", "Valor", "VALOR")};
     junta(v, favorecido("TabCitibank", "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb", "DBEdit37", "rgTipoPessoaCtb",
                         "DBEdit39"));
-    junta(v, conta("TabCreditoCCCtb", "dbeCodBancoFornCtb", "DBEdit61", "DBEdit67", "DBEdit66", "DBEdit68"));
+    junta(v, comSaidaBanco(conta("TabCreditoCCCtb", "dbeCodBancoFornCtb", "DBEdit61", "DBEdit67", "DBEdit66",
+                               "DBEdit68")));
     junta(v, {painel("pnlFilialCCCtb", "TabCreditoCCCtb"),
               edit("dbeFilialCitiBank", "pnlFilialCCCtb", "Código Filial", "CODIGO_FILIAL"),
               botao("psqFilialCitiBank", "pnlFilialCCCtb", "Pesquisa Filial"),
@@ -601,8 +608,8 @@ AbaBanco itau() {
     junta(v, favorecido("TabItau", "pnlFavorecidoItau", "pnlDadosFavorecidoItau", "dbFavorecidoItau",
                         "rgTipoPessoaItau", "dbCnpjCpfItau"));
     const char *rotulos[4] = {"lblAgFornItau", "lblDigAgFornItau", "lblContaFornItau", "lblDigContaFornItau"};
-    junta(v, conta("TabCreditoCCItau", "dbeCodBancoFornItau", "dbAgFornItau", "dbDigAgFornItau", "dbCcFornItau",
-                   "dbDigCcFornItau", rotulos));
+    junta(v, comSaidaBanco(conta("TabCreditoCCItau", "dbeCodBancoFornItau", "dbAgFornItau", "dbDigAgFornItau",
+                               "dbCcFornItau", "dbDigCcFornItau", rotulos)));
     junta(v, {escolha("rgTipoServicoItau", "TabCreditoCCItau", "Tipo do Serviço", "FINALIDADE_DOC",
                       finalidadesPix(341))
                   .linha(),
@@ -640,8 +647,8 @@ AbaBanco santander() {
                         "dbFavorecidoSantander", "rgTipoPessoaSantander", "dbCnpjCpfSantander"));
     junta(v, {painel("pnlObservacao", "TabSantander", "Observação"),
               memo("edtObservacaoPagFor", "pnlObservacao", "Observação", "OBSERVACAO_PAGFOR").mai().leitura().titulo()});
-    junta(v, conta("TabCreditoCCSantander", "dbeCodBancoFornSantander", "dbAgFornSantander", "dbDigAgFornSantander",
-                   "dbCcFornSantander", "dbDigCcFornSantander"));
+    junta(v, comSaidaBanco(conta("TabCreditoCCSantander", "dbeCodBancoFornSantander", "dbAgFornSantander",
+                               "dbDigAgFornSantander", "dbCcFornSantander", "dbDigCcFornSantander")));
     junta(v, {painel("pnlTipoContaSantander", "TabCreditoCCSantander").meia(),
               escolha("rgTipoContaSantander", "pnlTipoContaSantander", "Tipo da Conta", "TIPO_CONTA",
                       I({{"1 - Conta Corrente", "CC"}, {"2 - Poupança", "PP"}})),
@@ -678,8 +685,8 @@ AbaBanco bradesco240() {
                         "dbFavorecidoBradesco", "rgTipoPessoaBradesco", "dbCnpjCpfBradesco"));
     const char *rotulos[4] = {"lblAgFornBradesco", "lblDigAgFornBradesco", "lblContaFornBradesco",
                               "lblDigContaFornBradesco"};
-    junta(v, conta("TabCreditoCCBradesco", "dbeCodBancoFornBradesco", "dbAgFornBradesco", "dbDigAgFornBradesco",
-                   "dbCcFornBradesco", "dbDigCcFornBradesco", rotulos));
+    junta(v, comSaidaBanco(conta("TabCreditoCCBradesco", "dbeCodBancoFornBradesco", "dbAgFornBradesco",
+                               "dbDigAgFornBradesco", "dbCcFornBradesco", "dbDigCcFornBradesco", rotulos)));
     junta(v, {escolha("rgTipoServicoBradesco", "TabCreditoCCBradesco", "Tipo do Serviço", "FINALIDADE_DOC",
                       finalidadesPix(237))
                   .linha(),
@@ -711,8 +718,8 @@ AbaBanco sicoob() {
          edit("DBEditValorSicoob", "PnlModalidade", "Valor", "VALOR")};
     junta(v, favorecido("TbSSicoob", "PnlFavorecidoSicoob", "PnlFavorecidoCPF_CNPJSicoob", "DBEditFavorecidoSicoob",
                         "rgTipoPessoaSicoob", "DBEditCnpjCpfSicoob"));
-    junta(v, conta("TbSCreditoCCSicoob", "DBEdit156", "dbAgFornSicoob", "dbDigAgFornSicoob", "dbCcFornSicoob",
-                   "dbDigCcFornSicoob"));
+    junta(v, comSaidaBanco(conta("TbSCreditoCCSicoob", "DBEdit156", "dbAgFornSicoob", "dbDigAgFornSicoob",
+                               "dbCcFornSicoob", "dbDigCcFornSicoob")));
     v.push_back(escolha("cxDBRadioGroup28", "TbSCreditoCCSicoob", "Câmara de Compensação", "CODIGO_COMPENSACAO",
                         I({{"DOC", "700"}, {"TED", "018"}})));
     junta(v, listasCredito("Sicoob", "TbSCreditoCCSicoob"));
@@ -742,8 +749,8 @@ AbaBanco sofisa() {
          edit("edtSofisaValor", "pnlTopoSofisa", "Valor", "VALOR")};
     junta(v, favorecido("tabSofisa", "pnlSofisaFavorecido", "", "edtSofisaFavorecido", "rgpSofisaTipoFavorecido",
                         "edtSofisaCPF_CNPJ"));
-    junta(v, conta("tabSofisaContaCorrente", "edtSofisaBancoFornecedor", "dbAgFornSofisa", "dbDigAgFornSofisa",
-                   "dbCcFornSofisa", "dbDigCcFornSofisa"));
+    junta(v, comSaidaBanco(conta("tabSofisaContaCorrente", "edtSofisaBancoFornecedor", "dbAgFornSofisa",
+                               "dbDigAgFornSofisa", "dbCcFornSofisa", "dbDigCcFornSofisa")));
     v.push_back(escolha("rgpSofisaCamaraCompensacao", "tabSofisaContaCorrente", "Câmara de Compensação",
                         "CODIGO_COMPENSACAO", I({{"DOC", "700"}, {"TED", "018"}})));
     junta(v, listasCredito("Sofisa", "tabSofisaContaCorrente"));
@@ -788,9 +795,9 @@ AbaBanco banrisul() {
                          {"Dados Bancários", "05"}})),
               edit("edt_Banrisul_chave_pix", "pnlBanrisulPix", "Chave PIX", "CHAVE_PIX"),
               escolha("ckb_Banrisul_tipo_conta_pix", "pnlBanrisulPix", "Tipo de Conta", "TIPO_CONTA", tiposContaPix())});
-    junta(v, conta("tabBanrisulContaCorrente", "edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor",
-                   "edtBanrisulDigitoAgenciaFornecedor", "edtBanrisulContaCorrenteFornecedor",
-                   "edtBanrisulDigitoContaCorrenteFornecedor"));
+    junta(v, comSaidaBanco(conta("tabBanrisulContaCorrente", "edtBanrisulBancoFornecedor",
+                               "edtBanrisulAgenciaFornecedor", "edtBanrisulDigitoAgenciaFornecedor",
+                               "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor")));
     for (Controle &c : v)
         if (c.nome == S("edtBanrisulAgenciaFornecedor")) c.tamanho = 5;
     junta(v, listasCredito("Banrisul", "tabBanrisulContaCorrente"));
@@ -823,8 +830,8 @@ AbaBanco safra() {
     junta(v, {painel("pnlSafraCamaraCompensacao", "tabSafraContaCorrente").meia(),
               escolha("rgpSafraCamaraCompensacao", "pnlSafraCamaraCompensacao", "Câmara de Compensação",
                       "CODIGO_COMPENSACAO", I({{"DOC", "01"}, {"TED", "02"}, {"CC", "03"}}))});
-    junta(v, conta("tabSafraContaCorrente", "edtSafraBancoFornecedor", "dbAgFornSafra", "dbDigAgFornSafra",
-                   "dbCcFornSafra", "dbDigCcFornSafra"));
+    junta(v, comSaidaBanco(conta("tabSafraContaCorrente", "edtSafraBancoFornecedor", "dbAgFornSafra",
+                               "dbDigAgFornSafra", "dbCcFornSafra", "dbDigCcFornSafra")));
     junta(v, {escolha("rgSafraCodigoOcorrencia", "tabSafraContaCorrente", "Código Ocorrência",
                       "INDICATIVO_FORMA_PAGAMENTO", ocorrencia),
               escolha("rgSafraTipoDocumento", "tabSafraContaCorrente", "Tipo Documento", "TIPO_DOCUMENTO",

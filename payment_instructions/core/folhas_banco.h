@@ -40,6 +40,7 @@ struct Controle {
     bool somenteLeitura = false;
     bool hora = false;   // a time of day, hours and minutes ("HH:MM")
     bool inteira = false; // takes a whole line of its container
+    bool bancoCredito = false; // a credit sheet's supplier bank: leaving it names the bank (or refuses it)
     QString rotulo;      // its label's name, when the layout reaches the label
     QString lista;       // a lookup's list dataset
     QString descricao;   // the list's shown column

@@ -1,6 +1,7 @@
 #include "payment_instructions/core/regras_modalidade.h"
 
 #include "framework/core/textroutines.h"
+#include "payables/core/valores_titulo.h"
 #include "platform/checkdigits/checkdigits.h"
 #include "platform/core/recusas.h"
 #include "platform/db/values.h"
@@ -165,7 +166,7 @@ std::optional<Recusa> checaTeto(Decimal valorLiquido, Decimal restante, std::opt
     // a negative amount would go into the bank file as a negative payment
     if (valorNovo < Decimal()) return advertencia(recusa::negativo(QStringLiteral("Valor")));
     const Decimal total = valorAnterior ? restante - *valorAnterior + valorNovo : restante + valorNovo;
-    if (valorLiquido.rounded(2, Rounding::HalfAwayFromZero) < total.rounded(2, Rounding::HalfAwayFromZero))
+    if (titulos::arredondaValor(2, valorLiquido) < titulos::arredondaValor(2, total))
         return advertencia(QStringLiteral("O valor a pagar não pode ser maior que o valor do título!"));
     return std::nullopt;
 }
@@ -176,7 +177,8 @@ std::optional<Recusa> checaAntesDeGravar(Linha &l, const Contexto &c) {
     if (auto r = checaTeto(c.valorLiquido, c.restante, c.valorAnterior, decimal(l, "valor")))
         return r;
 
-    // Slip amount against the title's amounts; bank 33 compares them unrounded.
+    // Slip amount against the title's amounts, each as its two-decimal text (halves away from zero);
+    // bank 33 compares them unrounded.
     const bool arredonda = numero(l, "codigo_banco_fornecedor") != 33;
     const auto ajusta = [&](Decimal d) { return arredonda ? d.rounded(2, Rounding::HalfAwayFromZero) : d; };
     const Decimal documento = ajusta(decimal(l, "valor_documento"));

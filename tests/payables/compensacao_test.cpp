@@ -169,3 +169,53 @@ TEST_F(Compensacao, AbaSoParaAsOrigensQueTemNotas) {
         EXPECT_EQ(e.PageControl1->isTabVisible(e.PageControl1->indexOf(e.tabNotaEntrada)), chave == 7101) << chave;
     });
 }
+
+// The demo's advance 571 as shipped: paid out whole, set against a title that
+// its own payment history settles (never beyond what that title had open), and
+// the panel's figures recomputed from the rows: compensated = approved invoice
+// settlements + rebate occurrences + titles paid with the advance; refunded =
+// receivable titles of the advance; balance = advanced - both.
+TEST_F(Compensacao, AdiantamentoDaDemonstracao) {
+    const auto sql = [&](const std::string &s) { return dec(tdb.adminScalar(s).c_str()); };
+    const Decimal valor = sql("SELECT valor FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = 571");
+    const Decimal compensado =
+        sql("SELECT (SELECT coalesce(sum(valor_liquido), 0) FROM valto_fin.pagamento_fatura"
+            "         WHERE sequencial_titulo_pagar = 571 AND situacao = 'A')"
+            "     + (SELECT coalesce(sum(h.complemento::numeric), 0) FROM valto_fin.historico_ocorrencia h"
+            "          JOIN valto_fin.ocorrencia_pagar o ON o.codigo_ocorrencia = h.codigo_ocorrencia"
+            "         WHERE h.sequencial_titulo_pagar = 571 AND o.tipo_complemento = 'N' AND o.campo_modificacao = 'A'"
+            "           AND o.tipo_modificacao = 'A' AND o.atualiza_titulo = 1)"
+            "     + (SELECT coalesce(sum(valor_pago), 0) FROM valto_fin.pagamento_tit_com_adiantamento"
+            "         WHERE sequencial_titulo_adiantamento = 571)");
+    const Decimal resarcido =
+        sql("SELECT coalesce(sum(valor), 0) FROM valto_fin.titulo_receber WHERE sequencial_titulo_adiantamento = 571");
+    EXPECT_EQ(valor, dec("5000"));
+    EXPECT_EQ(compensado, dec("800"));
+    EXPECT_EQ(resarcido, dec("1500"));
+    comEditor(571, [&](TF_Titulo_Pagar_Detalhe &e) {
+        EXPECT_EQ(e.Q_Total->fieldByName(S("VALOR_ADIANTAMENTO")).asDecimal(), valor);
+        EXPECT_EQ(e.Q_Total->fieldByName(S("T_COMPENSADO")).asDecimal(), compensado);
+        EXPECT_EQ(e.Q_Total->fieldByName(S("T_RESARCIDO")).asDecimal(), resarcido);
+        EXPECT_EQ(e.Q_Total->fieldByName(S("SALDO")).asDecimal(), valor - compensado - resarcido);
+        EXPECT_EQ(e.DBTextSaldo->text(), S("2.700,00"));
+    });
+    // the advance itself went out: its history pays it whole
+    EXPECT_EQ(sql("SELECT valto_fin.pkg_titulo_pagar__valor_liquidado(571, '2026-12-16')"), valor);
+    // each title paid with it: a payment row of the amount set against it, within the title's value
+    const std::string pagos = tdb.adminScalar(
+        "SELECT string_agg(sequencial_titulo_pagar::text, ',') FROM valto_fin.pagamento_tit_com_adiantamento"
+        " WHERE sequencial_titulo_adiantamento = 571");
+    ASSERT_FALSE(pagos.empty());
+    for (const QString &t : QString::fromStdString(pagos).split(u',')) {
+        const std::string k = t.toStdString();
+        SCOPED_TRACE(k);
+        EXPECT_EQ(tdb.adminScalar("SELECT count(*) FROM valto_fin.pagamento_tit_com_adiantamento c"
+                                  " WHERE c.sequencial_titulo_pagar = " + k + " AND NOT EXISTS (SELECT 1"
+                                  "  FROM valto_fin.pagamento_titulo p"
+                                  " WHERE p.sequencial_titulo_pagar = c.sequencial_titulo_pagar AND p.situacao = 'A'"
+                                  "   AND p.data_pagamento = c.data_pagamento AND p.valor_bruto = c.valor_pago)"),
+                  "0");
+        EXPECT_LE(sql("SELECT valto_fin.pkg_titulo_pagar__valor_liquidado(" + k + ", '2026-12-16')"),
+                  sql("SELECT valor FROM valto_fin.titulo_pagar WHERE sequencial_titulo_pagar = " + k));
+    }
+}

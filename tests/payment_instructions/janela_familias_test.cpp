@@ -15,6 +15,7 @@
 #include "support/tecla_f3.h"
 #include "support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -325,6 +326,91 @@ TEST_F(JanelaFamilias, BancoDoCreditoPorPesquisaENome) {
     });
     w.NovoRegistro(linha());
     EXPECT_EQ(rodou, 1);
+}
+
+// The credit sheet's supplier bank of each bank with a layout of its own:
+// leaving it typed names the bank; an unknown one is emptied (Citibank, Itaú,
+// Santander), reported with the focus back (Bradesco CNAB 240) or refused,
+// the focus kept and the row not stored (Sicoob, Sofisa, Banrisul, Safra);
+// a bank picked by the search is named too.
+TEST_F(JanelaFamilias, BancoDoFornecedorNaFolhaDeCredito) {
+    const QString naoEncontrado = S("Banco não encontrado. Verifique!");
+    const QString naoLocalizado = S("Banco do Fornecedor não Localizado! Por favor, verifique!");
+    struct Caso {
+        int banco;
+        const char *leiaute, *modo, *campo;
+        const QString *mensagem; // for bank 999; none: the name emptied, no word
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {745, "", "083", "dbeCodBancoFornCtb", nullptr, false},
+        {341, "", "03", "dbeCodBancoFornItau", nullptr, false},
+        {33, "", "03", "dbeCodBancoFornSantander", nullptr, false},
+        {237, "CNAB 240", "03", "dbeCodBancoFornBradesco", &naoEncontrado, false},
+        {756, "", "41", "DBEdit156", &naoLocalizado, true},
+        {637, "", "44", "edtSofisaBancoFornecedor", &naoLocalizado, true},
+        {41, "", "03", "edtBanrisulBancoFornecedor", &naoLocalizado, true},
+        {422, "", "TED", "edtSafraBancoFornecedor", &naoLocalizado, true},
+    };
+    tdb.admin("UPDATE valto_fin.banco SET leiaute_pagfor = 'CNAB 240' WHERE codigo_banco = 237");
+    const auto gravadas = [&] {
+        return admin("SELECT count(*) FROM valto_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar = 1");
+    };
+    const std::string antes = gravadas();
+    TF_Titulo_Pagar_Detalhe_Modalidade w(*instrucoesTitulo);
+    for (const Caso &c : casos) {
+        const std::string id = std::to_string(c.banco);
+        test::whenModal([&](QDialog *) {
+            w.activateWindow();
+            QApplication::setActiveWindow(&w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << id;
+            test::ScriptedDialogs dialogos;
+            banco(w, c.banco);
+            set("CODIGO_BANCO_FORNECEDOR", QVariant());
+            escolhe(w, c.banco, c.leiaute, c.modo);
+            set("VALOR", QVariant::fromValue(Decimal(100)));
+            set("RAZAO_SOCIAL_FAVORECIDO", S("PECUARIA BOA VISTA"));
+            set("TIPO_PESSOA_FAVORECIDO", S("F"));
+            set("CNPJ_CPF_FAVORECIDO", S("529.982.247-25"));
+            auto *campo = de<DBEdit>(w, c.campo);
+            ASSERT_TRUE(campo && campo->isVisible()) << id;
+            // an unknown bank typed and left: the name shown before goes
+            set("BANCO_CREDITO", S("BANCO ANTERIOR"));
+            ui::focusControl(campo);
+            ASSERT_TRUE(campo->hasFocus()) << id;
+            campo->selectAll();
+            QTest::keyClicks(campo, S("999"));
+            if (c.mensagem) dialogos.expect(*c.mensagem);
+            QTest::keyClick(campo, Qt::Key_Tab);
+            EXPECT_EQ(campo->hasFocus(), c.mensagem != nullptr) << id;
+            EXPECT_EQ(valor("BANCO_CREDITO"), S("")) << id;
+            if (c.recusa) {
+                // "Grava" takes the same refusal and stores nothing
+                dialogos.expect(*c.mensagem);
+                w.B_Grava->click();
+                EXPECT_TRUE(w.isVisible()) << id;
+                EXPECT_TRUE(campo->hasFocus()) << id;
+                EXPECT_EQ(gravadas(), antes) << id;
+            }
+            // a known bank typed and left is named
+            ui::focusControl(campo);
+            ASSERT_TRUE(campo->hasFocus()) << id;
+            campo->selectAll();
+            QTest::keyClicks(campo, S("341"));
+            QTest::keyClick(campo, Qt::Key_Tab);
+            EXPECT_FALSE(campo->hasFocus()) << id;
+            EXPECT_EQ(valor("BANCO_CREDITO"), S("Itaú Unibanco S.A.")) << id;
+            // and one picked by the search
+            escolheNaPesquisa("bradesco", "Código", "237", 1);
+            f3(campo);
+            EXPECT_EQ(valor("CODIGO_BANCO_FORNECEDOR"), S("237")) << id;
+            EXPECT_EQ(valor("BANCO_CREDITO"), S("Banco Bradesco S.A.")) << id;
+            linha().cancel();
+            ++rodou;
+        });
+        w.NovoRegistro(linha());
+    }
+    EXPECT_EQ(rodou, 8);
 }
 
 TEST_F(JanelaFamilias, CamaraEChaveDoBanrisul) {

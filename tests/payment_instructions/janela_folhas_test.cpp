@@ -9,6 +9,7 @@
 #include "framework/dialogs.h"
 #include "framework/guard.h"
 #include "janela_instrucao.h"
+#include "payment_instructions/core/entrada_boleto.h"
 #include "payment_instructions/core/folhas_banco.h"
 #include "payment_instructions/core/leiaute_modalidade.h"
 #include "payment_instructions/core/perfis_banco.h"
@@ -192,6 +193,19 @@ TEST_F(JanelaFolhas, CadaBancoCadaModoMostraOsControlesDaSuaTabela) {
         if (a.banco == 237)
             tdb.admin(std::string("UPDATE valto_fin.banco SET leiaute_pagfor = '") +
                       (a.leiaute.isEmpty() ? "PAGFOR" : "CNAB 240") + "' WHERE codigo_banco = 237");
+        // the credit sheet's supplier bank has its exit (the name, or the refusal of an unknown bank) on every
+        // bank whose credit sheet names the bank that way; every supplier-bank field of the table has an exit
+        const bool saidaBanco =
+            varianteBancoCredito(a.banco) != VarianteBancoCredito::Nenhuma && !(a.banco == 237 && a.leiaute.isEmpty());
+        int marcados = 0;
+        for (const Controle &c : a.controles) {
+            if (c.bancoCredito) ++marcados;
+            if (c.tipo != TipoControle::Edit || c.coluna != S("CODIGO_BANCO_FORNECEDOR")) continue;
+            auto *e = qobject_cast<ui::DBEdit *>(w.controle(c.nome));
+            ASSERT_NE(e, nullptr) << c.nome.toStdString();
+            EXPECT_TRUE(bool(e->OnExit)) << a.aba.toStdString() << ": " << c.nome.toStdString() << " has no exit";
+        }
+        EXPECT_EQ(marcados, saidaBanco ? 1 : 0) << a.aba.toStdString();
         const std::vector<QString> lista = modos(a);
         acumulado.clear();
         EXPECT_FALSE(lista.empty()) << a.banco;

@@ -230,3 +230,25 @@ TEST(RegrasModalidade, NovaLinhaEValorLivre) {
     EXPECT_EQ(valorLivre(D("1000"), D("700"), D("300")), D("600"));
     EXPECT_EQ(valorLivre(D("1000"), D("1000"), D("0")), Decimal());
 }
+
+// The ceiling compares cents, a half going to the even cent on both sides.
+TEST(RegrasModalidade, TetoArredondaMetadesAoPar) {
+    struct Caso {
+        const char *liquido, *restante, *novo;
+        bool recusa;
+    };
+    const Caso casos[] = {
+        {"100.005", "0", "100.01", true},    // the net 100,00
+        {"100.025", "0", "100.03", true},    // the net 100,02
+        {"100.035", "0", "100.04", false},   // the net 100,04
+        {"100.00", "0.005", "100.00", false}, // the total 100,00
+        {"100.01", "0.015", "100.00", true},  // the total 100,02
+        {"100.02", "0.025", "100.00", false}, // the total 100,02
+        {"0.125", "0", "0.13", true},         // the net 0,12
+        {"0.375", "0", "0.38", false},        // the net 0,38
+    };
+    for (const Caso &c : casos) {
+        const auto r = checaTeto(D(c.liquido), D(c.restante), std::nullopt, D(c.novo));
+        EXPECT_EQ(r.has_value(), c.recusa) << c.liquido << " " << c.restante << " " << c.novo;
+    }
+}
