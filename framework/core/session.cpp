@@ -6,6 +6,9 @@ namespace valto {
 namespace {
 bool g_audit = false;
 std::unique_ptr<db::Database> g_autonomous;
+// The session connection the autonomous one was opened beside: a new session
+// (another login, database or server) gets its own.
+int g_autonomousFor = 0;
 } // namespace
 
 db::Database &sessionDatabase() {
@@ -36,11 +39,13 @@ bool auditFlag() { return g_audit; }
 void setAuditFlag(bool on) { g_audit = on; }
 
 db::Database &autonomousDatabase() {
-    if (g_autonomous && g_autonomous->connected() && PQstatus(g_autonomous->handle()) == CONNECTION_OK)
-        return *g_autonomous;
     db::Database &main = sessionDatabase();
     if (!main.connected()) throw db::DbError(QStringLiteral("Banco de dados não conectado"), QStringLiteral("08003"));
     PGconn *c = main.handle();
+    if (g_autonomous && g_autonomousFor == PQbackendPID(c) && g_autonomous->connected() &&
+        PQstatus(g_autonomous->handle()) == CONNECTION_OK)
+        return *g_autonomous;
+    g_autonomous.reset();
     QString dbname = main.paramValue(QStringLiteral("SERVER NAME"));
     if (dbname.isEmpty()) dbname = QString::fromUtf8(PQdb(c));
     QString user = main.paramValue(QStringLiteral("USER NAME"));
@@ -50,6 +55,7 @@ db::Database &autonomousDatabase() {
     auto d = std::make_unique<db::Database>(QStringLiteral("Valto_Log"));
     d->open(s);
     g_autonomous = std::move(d);
+    g_autonomousFor = PQbackendPID(c);
     return *g_autonomous;
 }
 

@@ -225,7 +225,7 @@ TEST_F(JanelasPropriedade, DistanciaRepetidaOuEmpresaInexistenteRecusadaPeloBanc
     w.show();
     escolhePecuarista(w, QStringLiteral("102"));
     ASSERT_TRUE(w.MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), 1008));
-    const std::string distancias = "SELECT string_agg(codigo_empresa || ':' || distancia_asfalto, ','"
+    const std::string distancias = "SELECT string_agg(codigo_empresa || ':' || trim_scale(distancia_asfalto), ','"
                                    " ORDER BY codigo_empresa) FROM valto_pec.propriedade_rural_distancia"
                                    " WHERE id_propriedade_rural = 1008";
     const std::string antes = admin(distancias);

@@ -251,9 +251,11 @@ QStringList confere(const Escritas &achadas, const std::map<QString, Linha> &inv
             faltas << QStringLiteral("%1 `%2` writes %3 and is not in the inventory").arg(tipo, nome, junta(alvos));
             continue;
         }
-        // a table the code names itself is named by the inventory beside "(named in code)"
+        // a table or routine the code names itself (joined, or through a dataset set up
+        // elsewhere) is named by the inventory beside "(named in code)"; the run's record
+        // checks those
         const std::set<QString> &dito = it->second.escreve;
-        const bool confere = alvos.count(QStringLiteral("(named in code)"))
+        const bool confere = alvos.count(QStringLiteral("(named in code)")) || dito.count(QStringLiteral("(named in code)"))
                                  ? std::includes(dito.begin(), dito.end(), alvos.begin(), alvos.end())
                                  : dito == alvos;
         if (!confere)

@@ -90,7 +90,7 @@ TEST_F(JanelaFechar, GravacaoRecusadaSaiSemGravarENaoPrendeAProxima) {
         nome->end(false);
         QTest::keyClicks(nome, S(" RECUSADO"));
         digitado = nome->text();
-        dialogos.expect(S("recusa_teste"));
+        dialogos.expect(S("O valor informado no campo \"Razao Social Favorecido\" não é permitido."));
         w.B_Grava->click();
         // refused: still open, in edit, with what was typed
         EXPECT_TRUE(d->isVisible());
