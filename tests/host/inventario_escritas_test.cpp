@@ -276,7 +276,8 @@ QStringList confere(const Escritas &achadas, const std::map<QString, Linha> &inv
         }
     }
     for (const auto &[nome, linha] : inventario)
-        if (!achadas.count(nome)) faltas << QStringLiteral("%1 `%2` is in the inventory but writes nothing").arg(tipo, nome);
+        if (!achadas.count(nome) && !linha.escreve.count(QStringLiteral("(named in code)")))
+            faltas << QStringLiteral("%1 `%2` is in the inventory but writes nothing").arg(tipo, nome);
     return faltas;
 }
 
