@@ -2,7 +2,8 @@
 // of the demo (db/variantes/romaneio_layout_*.sql, `scripts/run --romaneio-x`),
 // and each printed figure of lot 4 (order 1009: bulls and cows, some carcasses
 // with a weight discount, a sanitary slaughter) is worked out again here from
-// the weighings by the list's own formula. The settlement e-mail of order 1008
+// the weighings by the list's own formula; layout N's copy prints lot 3 (order
+// 1008) with every figure of its summary. The settlement e-mail of order 1008
 // attaches the list of each layout, and the Araguaia statement sums the
 // slaughter registrations by age.
 
@@ -17,6 +18,7 @@
 #include "settlement/core/romaneio_matricial.h"
 #include "settlement/impressao_romaneio.h"
 #include "settlement/relatorio_acerto.h"
+#include "slaughter_schedule/romaneio_abate.h"
 #include "support/pdf_texto.h"
 #include "support/scripted_dialogs.h"
 #include "support/testdb.h"
@@ -484,6 +486,89 @@ SELECT count(*), sum(c.peso1 + c.peso2), round(sum(c.peso1 + c.peso2) / count(*)
   JOIN (SELECT DISTINCT id_lote_abate, id_classificacao_pesagem, valor_unitario FROM valto_pec.lote_abate_preco) p
     ON p.id_lote_abate = c.id_lote_abate AND p.id_classificacao_pesagem = c.id_classificacao_pesagem
  WHERE c.id_lote_abate = 4 GROUP BY c.id_classificacao_pesagem, p.valor_unitario)SQL")));
+}
+
+// Layout N on its copy, lot 3 (order 1008, a rancher who pays Funrural): the farm
+// net is the farm weight less the occurrences' discount kilos (the price lines'
+// weight discount is the same kilos already off the priced weight), the yields,
+// shrink and averages come from it and the scale weighings, and the negotiation
+// charges the rancher's rate in force; each worked out here from the stored rows.
+TEST_F(RomaneioDemo, LeiauteNImprimeCadaFiguraDoLote) {
+    variante("romaneio_layout_n");
+    EXPECT_EQ(compra::escolheRomaneio(layoutRomaneio(database)).saida, compra::SaidaRomaneio::LayoutN);
+    ASSERT_TRUE(compra::loteTemPesagens(database, 3));
+    const std::string ancora = R"SQL(
+WITH l AS (SELECT peso_fazenda AS fazenda FROM valto_pec.lote_abate WHERE id_lote_abate = 3),
+k AS (SELECT sum(o.desconto_quilos) AS kg FROM valto_pec.registro_abate_ocorrencia o
+        JOIN valto_pec.registro_abate r ON r.id_registro_abate = o.id_registro_abate WHERE r.id_lote_abate = 3),
+c AS (SELECT count(*) AS cabecas, sum(p.peso1 + p.peso2) AS carcacas FROM valto_pec.registro_abate r
+        JOIN valto_pec.carcaca_pesagem p ON p.id_carcaca_pesagem = r.id_carcaca_pesagem WHERE r.id_lote_abate = 3),
+b AS (SELECT sum(peso_bruto) AS bruto, sum(peso_liquido) AS liquido FROM valto_pec.pesagem_gado WHERE id_ordem_compra_gado = 1008),
+t AS (SELECT CASE WHEN o.funrural_livre = 1 OR coalesce(p.destaca_funrural, 0) <> 1 THEN 0
+                  WHEN coalesce(p.incidencia_funrural, 'R') = 'F' THEN p.aliquota_funrural
+                  WHEN p.tipo_pessoa = 'F' THEN par.funrural_pessoa_fisica ELSE par.funrural_pessoa_juridica END AS taxa,
+             par.valor_fundesa
+        FROM valto_pec.ordem_compra_gado o
+        JOIN valto_pec.pecuarista p ON p.id_entidade = o.id_entidade_proprietario
+        JOIN valto_pec.parametros par ON par.codigo_empresa = o.codigo_empresa
+       WHERE o.id_ordem_compra_gado = 1008),
+n AS (SELECT round(sum(peso_liquido) * min(valor_unitario) / 15, 2) AS bruto, sum(quantidade) AS cabecas,
+             count(DISTINCT valor_unitario) AS precos
+        FROM valto_pec.lote_abate_preco WHERE id_lote_abate = 3 AND tipo_peso = 'M'),
+f AS (SELECT round(n.bruto * t.taxa / 100, 2) AS funrural, round(n.cabecas * t.valor_fundesa, 2) AS fundesa FROM n, t)
+SELECT )SQL";
+    const std::string de = " FROM l, k, c, b, t, n, f";
+    // one negotiation row on the demo: one species, destination and price per arroba
+    ASSERT_EQ(formula(ancora + "n.precos" + de)[0], "1");
+    ASSERT_EQ(formula("SELECT count(DISTINCT (coalesce(p.id_especie_gado_nota, c.id_especie_gado), p.id_destino_abate))"
+                      "  FROM valto_pec.lote_abate_preco p JOIN valto_pec.classificacao_pesagem c"
+                      "    ON c.id_classificacao_pesagem = p.id_classificacao_pesagem WHERE p.id_lote_abate = 3")[0], "1");
+    ASSERT_EQ(formula("SELECT unidade_compra FROM valto_pec.parametro_ordem_compra_gado WHERE codigo_empresa = 1")[0], "A");
+    // the printed text of a figure: Brazilian form, two decimals
+    auto br = [&](const std::string &expr) {
+        return Decimal::parse(QString::fromStdString(formula(ancora + "round((" + expr + ")::numeric, 2)" + de)[0]))->toBr(2);
+    };
+
+    ui::TF_OrdemCompraDetalheRomaneioAbate janela(database);
+    const QString t = test::textoDoPdf(janela.documento(3).pdf());
+    SCOPED_TRACE(t.toStdString());
+    struct Figura {
+        const char *rotulo;
+        std::string expr;
+        const char *sufixo;
+    } rotuladas[] = {
+        {"Peso Fazenda Bruto:", "l.fazenda", ""},
+        {"Peso Fazenda Líquido:", "l.fazenda - k.kg", ""},
+        {"Peso Balança Bruto:", "b.bruto", ""},
+        {"Peso Balança Líquido:", "b.liquido", ""},
+        {"Quebra:", "l.fazenda - b.bruto", ""},
+        {"Total Carcaças:", "c.carcacas", ""},
+        {"Rendimento Indústria:", "c.carcacas / b.liquido * 100", "%"},   // nothing goes to rendering
+        {"Rendimento Fazenda:", "c.carcacas / (l.fazenda - k.kg) * 100", "%"},
+        {"Média Fazenda:", "l.fazenda / c.cabecas", ""},
+        {"Média Indústria:", "b.bruto / c.cabecas", ""},
+        {"Média Quebra:", "(l.fazenda - b.bruto) / c.cabecas", ""},
+        {"Quebra %:", "(l.fazenda - b.bruto) / l.fazenda * 100", "%"},
+    };
+    for (const Figura &f : rotuladas) {
+        const QString esperado = br(f.expr) + QString::fromLatin1(f.sufixo);
+        EXPECT_TRUE(t.contains(QRegularExpression(QRegularExpression::escape(QString::fromUtf8(f.rotulo)) + QStringLiteral("\\s+") +
+                                                  QRegularExpression::escape(esperado) + QStringLiteral("(\\s|$)"))))
+            << f.rotulo << " " << esperado.toStdString();
+    }
+    // the negotiation's row ends in gross, Funrural, Fundesa and net amounts; then the rate
+    QStringList valores;
+    for (const char *e : {"n.bruto", "f.funrural", "f.fundesa", "n.bruto - f.funrural - f.fundesa"})
+        valores << QRegularExpression::escape(br(e));
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("(^|\\s)") + valores.join(QStringLiteral("\\s+")) + QStringLiteral("(\\s|$)"))))
+        << valores.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Funrural: ") + br("t.taxa") + QStringLiteral("%")));
+    // the copy discounts kilos and charges a rate: neither figure above is trivially zero
+    EXPECT_EQ(br("k.kg"), QStringLiteral("13,75"));
+    EXPECT_EQ(br("t.taxa"), QStringLiteral("1,50"));
+    // the occurrences with a discount, the bruise that costs nothing left out
+    for (const char *o : {"Hematoma", "Abscesso vacinal", "4,50", "6,00", "3,25"}) EXPECT_TRUE(t.contains(QString::fromUtf8(o))) << o;
+    EXPECT_FALSE(t.contains(QStringLiteral("Contusão leve")));
 }
 
 // The settlement e-mail of order 1008 (lot 3) attaches the weighing list of each
