@@ -36,11 +36,7 @@ protected:
         tdb.openSession(database);
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     }
-    void variante(const char *nome) {
-        QFile f(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + QString::fromLatin1(nome) + QStringLiteral(".sql"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        tdb.admin(f.readAll().toStdString());
-    }
+    void variante(const char *nome) { tdb.variante(nome); }
     // Layout A of the order for the one lot, Funrural at 1,5 %; the summary's figures are the last row's.
     Impresso imprime(qlonglong ordem, qlonglong lote) {
         database.exec(QStringLiteral("DELETE FROM valto.clausula_in WHERE chave = 1"));

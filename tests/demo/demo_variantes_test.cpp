@@ -39,11 +39,7 @@ const QString kExportacao = QStringLiteral("Abate Bovino - Exportação");
 
 class DemoVariantesTest : public test::ListaOrdensTest {
 protected:
-    void variante(const char *nome) {
-        QFile f(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + QString::fromLatin1(nome) + QStringLiteral(".sql"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        tdb.admin(f.readAll().toStdString());
-    }
+    void variante(const char *nome) { tdb.variante(nome); }
     // The editor the list's "Altera" opens on `ordem` of the line, listed on its slaughter day.
     void noEditor(const QString &linha, qlonglong ordem, const QDate &abate,
                   const std::function<void(TF_OrdemCompraDetalhe &)> &passo) {
@@ -300,9 +296,7 @@ TEST_F(DemoVariantesTest, TabelaDasCopiasConfereComOsArquivos) {
     for (const auto &[arquivo, linhas] : porArquivo) {
         SCOPED_TRACE(arquivo.toStdString());
         test::TestDatabase copia{"valto_demo_tpl"};
-        QFile v(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + arquivo + QStringLiteral(".sql"));
-        ASSERT_TRUE(v.open(QIODevice::ReadOnly));
-        copia.admin(v.readAll().toStdString());
+        copia.variante(arquivo.toStdString());
         for (const QRegularExpressionMatch &m : linhas) {
             SCOPED_TRACE(m.captured(0).toStdString());
             EXPECT_TRUE(run.contains(QStringLiteral("[") + m.captured(1) + QStringLiteral("]=\"") +

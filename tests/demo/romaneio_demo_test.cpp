@@ -67,11 +67,7 @@ protected:
         tdb.openSession(database);
         database.exec(QStringLiteral("SELECT valto.pkg_valto__set_empresa(1)"));
     }
-    void variante(const char *nome) {
-        QFile f(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + QString::fromLatin1(nome) + QStringLiteral(".sql"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
-        tdb.admin(f.readAll().toStdString());
-    }
+    void variante(const char *nome) { tdb.variante(nome); }
     // Rows of a query by the formula, each as "a | b | c", numbers in their plain form.
     std::vector<Linha> formula(const std::string &sql) {
         std::vector<Linha> out;

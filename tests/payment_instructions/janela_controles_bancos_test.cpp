@@ -648,9 +648,7 @@ TEST_F(JanelaControlesBancos, ODemoMostraOsDoisLeiautesDoBradesco) {
         linha().cancel();
     });
     w.NovoRegistro(linha());
-    QFile variante(S(VALTO_SOURCE_DIR "/db/variantes/bradesco_cnab240.sql"));
-    ASSERT_TRUE(variante.open(QIODevice::ReadOnly));
-    tdb.admin(variante.readAll().toStdString());
+    tdb.variante("bradesco_cnab240");
     test::whenModal([&](QDialog *) {
         banco(w, 237);
         EXPECT_TRUE(w.abaVisivel(w.TabBradescoCNAB240));

@@ -4,8 +4,10 @@
 
 #include "platform/db/database.h"
 
+#include <QFile>
 #include <libpq-fe.h>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace valto::test {
@@ -42,6 +44,14 @@ public:
     // Runs statements as the cluster's superuser in this database.
     void admin(const std::string &sql) const;
     std::string adminScalar(const std::string &sql) const;
+#ifdef VALTO_SOURCE_DIR
+    // Turns this database into one of the demo's copies (db/variantes/<nome>.sql).
+    void variante(const std::string &nome) const {
+        QFile f(QStringLiteral(VALTO_SOURCE_DIR "/db/variantes/") + QString::fromStdString(nome) + QStringLiteral(".sql"));
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("no demo copy " + nome);
+        admin(f.readAll().toStdString());
+    }
+#endif
     // Moves the server clock by the given seconds from the real time.
     void setClockOffset(long long seconds) const;
 
