@@ -97,6 +97,8 @@ RegraNumero regraDoSentido(db::FieldMeaning sentido) {
     return regraDoCampo(def, QString());
 }
 
+bool lidoComoNumero(const QString &texto) { return Decimal::parseBr(texto.trimmed()).has_value(); }
+
 QString recusaAlgarismos(const QString &texto, const QString &campo) {
     for (QChar c : texto)
         if (!c.isDigit())

@@ -40,6 +40,11 @@ RegraNumero regraDoCampo(const db::FieldDef &def, const QString &rotulo);
 // the same as a field of that meaning on an unbounded numeric column.
 RegraNumero regraDoSentido(db::FieldMeaning sentido);
 
+// Whether a code field reads `texto` as a number (whole or not, in the
+// Brazilian form) rather than as a name to search: "1,555" typed into a code
+// is a number its field's rule refuses, never a name.
+bool lidoComoNumero(const QString &texto);
+
 // Why `texto` is no value for a field of digits only; empty when it is.
 QString recusaAlgarismos(const QString &texto, const QString &campo);
 

@@ -8,6 +8,7 @@
 #include "framework/dialogs.h"
 #include "framework/controls.h"
 #include "framework/guard.h"
+#include "framework/core/regranumero.h"
 #include "formas_pagamento.h"
 #include "negociacao_janela.h"
 #include "tabela_desconto.h"
@@ -464,8 +465,8 @@ void TF_OrdemCompraDetalhe::codigoNaoNumerico(QObject *o) {
     for (const Codigo &c : codigos) {
         if (o != c.campo) continue;
         const QString texto = c.campo->text().trimmed();
-        bool numero = false;
-        texto.toLongLong(&numero);
+        // a number the field's own rule refuses (a decimal in a code) is left to it
+        const bool numero = lidoComoNumero(texto);
         const db::Field f = MainTable->findField(S(c.coluna));
         if (texto.isEmpty() || numero || !f.isValid() || f.dataType() == db::FieldType::String) return;
         emEdicao();

@@ -91,3 +91,16 @@ TEST(RegraNumero, PercentualPeloRotuloOuPelaColuna) {
     for (const auto &c : casos)
         EXPECT_EQ(nomeDePercentual(S(c.coluna), S(c.rotulo)), c.percentual) << c.coluna << " " << c.rotulo;
 }
+
+// A code field searches by name only what is no number: a decimal typed into a
+// code is a number its field's rule refuses, not a name.
+TEST(RegraNumero, CodigoLidoComoNumeroOuComoNome) {
+    const struct {
+        const char *texto;
+        bool numero;
+    } casos[] = {
+        {"201", true}, {" 1001 ", true}, {"1,555", true}, {"2,5", true}, {"-3", true},
+        {"abc", false}, {"Fazenda 1", false}, {"", false},
+    };
+    for (const auto &c : casos) EXPECT_EQ(lidoComoNumero(S(c.texto)), c.numero) << c.texto;
+}

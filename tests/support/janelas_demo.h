@@ -77,7 +77,8 @@ namespace valto::test {
 using VerificaJanela = std::function<QStringList(QWidget *)>;
 
 // What `verifica` finds in the modal window `abre` shows; `dentro`, when
-// given, then runs in that window's loop (to open the windows it leads to).
+// given, runs first in that window's loop (to open the windows it leads to
+// while it is open: a check that saves the window closes it).
 inline QStringList noModal(const VerificaJanela &verifica, const std::function<void()> &abre,
                            const std::function<QStringList(QDialog *)> &dentro = {}) {
     QStringList l;
@@ -85,8 +86,8 @@ inline QStringList noModal(const VerificaJanela &verifica, const std::function<v
     QPointer<QTimer> espera = whenModal([&](QDialog *d) {
         abriu = true;
         try {
-            l << verifica(d);
             if (dentro) l << dentro(d);
+            if (d->isVisible()) l << verifica(d);
         } catch (const std::exception &e) {
             l << d->windowTitle() + QStringLiteral(": exceção: ") + QString::fromUtf8(e.what());
         }
@@ -223,6 +224,10 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         w.Edit1->setText(S("101"));
         w.Edit1Exit();
         achados << verifica(&w);
+        // what a check typed into the search is given up: rancher 101's farms again
+        if (w.MainTable->editing()) w.MainTable->cancel();
+        w.Edit1->setText(S("101"));
+        w.Edit1Exit();
         if (w.MainTable->locate(S("ID_PROPRIEDADE_RURAL"), 1001))
             achados << clica(w.B_Altera, [&](QDialog *d) {
                 // a document of the farm, a new one when it has none
@@ -301,6 +306,8 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         ui::TF_Titulo_Pagar_Detalhe_Ocorrencia ocorrencia(dados, *ed.Ocorrencias, &ed);
         achados << noModal(verifica, [&] { ocorrencia.NovoRegistro(*ed.Q_HistoricoOcorrencia); });
         if (ed.Q_HistoricoOcorrencia->editing()) ed.Q_HistoricoOcorrencia->cancel();
+        // a check that saved the title leaves it closed: it is opened again, as the user would
+        if (!dados.Q_TituloPagar->editing()) ui::guard([&] { dados.Q_TituloPagar->edit(); });
         achados << noModal(verifica, [&] { ed.B_AdicionaAnexosClick(); });
         ed.hide();
         if (dados.Q_TituloPagar->editing()) dados.Q_TituloPagar->cancel();
@@ -351,6 +358,8 @@ inline QStringList percorreJanelasDemo(db::Database &database, const VerificaJan
         ui::TF_Banco w;
         w.show();
         achados << verifica(&w);
+        // what a check typed into the bank's own fields is given up
+        if (w.MainTable->editing()) w.MainTable->cancel();
         if (w.MainTable->locate(S("CODIGO_BANCO"), 237)) {
             achados << clica(w.B_Altera, [&](QDialog *d) {
                 auto *b = static_cast<ui::TF_BancoDetalhe *>(d);
