@@ -171,6 +171,10 @@ public:
         for (ui::DBEdit *e : janela->findChildren<ui::DBEdit *>()) {
             const db::Field f = e->link()->field();
             if (!f.isValid() || e->isReadOnly() || f.def().readOnly || f.def().calculated) continue;
+            // said of every field, also of one the demo's settings keep hidden
+            if (numerico(f.def().type) && semSentido(f.def()))
+                achados << QStringLiteral("%1 / \"%2\" (%3): campo numérico sem sentido declarado nem precisão na coluna")
+                               .arg(janela->windowTitle(), e->caption(e), f.def().name);
             ui::focusControl(e);
             if (!e->hasFocus() || !e->isEnabled()) continue;
             try {
@@ -413,8 +417,6 @@ private:
         if (!e->inputMask().isEmpty()) {
             casos = {{S("123")}};
         } else if (numerico(def.type)) {
-            if (semSentido(def))
-                achados << onde + S(": campo numérico sem sentido declarado nem precisão na coluna");
             casos = {{S("-3")}, {S("99999999999999")}, {S("1.5")}, {S("abc")}, {S("1,555")}};
             if (def.type == db::FieldType::Integer) casos.push_back({S("2,5")});
             if (const QString largo = umAMais(def); !largo.isEmpty()) casos.push_back({largo});
