@@ -33,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace valto;
@@ -54,6 +55,30 @@ const EditSolto kEditsSoltos[] = {
     {"TF_GerarParcelasContasPagar", "Edit2", "2,5", "B_OK", "Projeção Dias"},
     {"TF_GeraPesagemCarcaca", "NumEdit1", "-5", "B_Sair", "Quantidade Cabeças"},
     {"TF_GeraPesagemCarcaca", "NumEdit2", "-300", "B_Sair", "Média"},
+};
+
+// While alive, every modal window opened after it is hidden as it shows (a
+// search, a question, the window a save leads to), each told to `aviso` first.
+class FechaJanelasNovas {
+public:
+    explicit FechaJanelasNovas(std::function<void(QDialog *)> aviso = {})
+        : antes_(test::visibleModalDialogs()), aviso_(std::move(aviso)) {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QDialog *d : test::visibleModalDialogs())
+                if (!antes_.contains(d)) {
+                    if (aviso_) aviso_(d);
+                    d->hide();
+                }
+        });
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+
+private:
+    QList<QDialog *> antes_;
+    std::function<void(QDialog *)> aviso_;
+    QTimer timer_;
 };
 
 bool numerico(db::FieldType t) {
@@ -157,17 +182,9 @@ public:
         QApplication::setActiveWindow(janela);
         if (!QTest::qWaitForWindowActive(janela)) return {janela->windowTitle() + QStringLiteral(": não ficou ativa")};
         // a search or question window a field opens is closed, and told
-        const QList<QDialog *> antes = test::visibleModalDialogs();
-        QTimer fecha;
-        fecha.setInterval(20);
-        QObject::connect(&fecha, &QTimer::timeout, [&] {
-            for (QDialog *d : test::visibleModalDialogs())
-                if (!antes.contains(d)) {
-                    achados << janela->windowTitle() + QStringLiteral(": abriu a janela \"%1\"").arg(d->windowTitle());
-                    d->hide();
-                }
+        FechaJanelasNovas fecha([&](QDialog *d) {
+            achados << janela->windowTitle() + QStringLiteral(": abriu a janela \"%1\"").arg(d->windowTitle());
         });
-        fecha.start();
         for (ui::DBEdit *e : janela->findChildren<ui::DBEdit *>()) {
             const db::Field f = e->link()->field();
             if (!f.isValid() || e->isReadOnly() || f.def().readOnly || f.def().calculated) continue;
@@ -286,14 +303,7 @@ private:
     // in English is a finding here, what they store is read afterwards.
     QStringList outrosCampos(QWidget *janela) {
         QStringList achados;
-        const QList<QDialog *> antes = test::visibleModalDialogs();
-        QTimer fecha;
-        fecha.setInterval(20);
-        QObject::connect(&fecha, &QTimer::timeout, [&] {
-            for (QDialog *d : test::visibleModalDialogs())
-                if (!antes.contains(d)) d->hide();
-        });
-        fecha.start();
+        FechaJanelasNovas fecha;
         auto digita = [&](QWidget *w, QLineEdit *e, const QString &texto) {
             msgs.textos.clear();
             ui::focusControl(w);
@@ -381,16 +391,10 @@ private:
         for (int vez = 0; vez < 8 && janela->isVisible() && b->isVisible() && b->isEnabled(); ++vez) {
             msgs.textos.clear();
             // a window the save leads to (the cheque layout after a bank) is closed
-            const QList<QDialog *> antes = test::visibleModalDialogs();
-            QTimer fecha;
-            fecha.setInterval(20);
-            QObject::connect(&fecha, &QTimer::timeout, [&] {
-                for (QDialog *m : test::visibleModalDialogs())
-                    if (!antes.contains(m)) m->hide();
-            });
-            fecha.start();
-            b->click();
-            fecha.stop();
+            {
+                FechaJanelasNovas fecha;
+                b->click();
+            }
             for (const QString &m : msgs.textos)
                 if (ingles.match(m).hasMatch()) achados << janela->windowTitle() + QStringLiteral(": mensagem em inglês ao gravar: ") + m;
             QString rotulo;
@@ -669,16 +673,8 @@ private:
     }
 
     void clica(QAbstractButton *b) {
-        const QList<QDialog *> antes = test::visibleModalDialogs();
-        QTimer fecha;
-        fecha.setInterval(20);
-        QObject::connect(&fecha, &QTimer::timeout, [&] {
-            for (QDialog *m : test::visibleModalDialogs())
-                if (!antes.contains(m)) m->hide();
-        });
-        fecha.start();
+        FechaJanelasNovas fecha;
         b->click();
-        fecha.stop();
     }
 
     long long guardados(const QString &marca) {
